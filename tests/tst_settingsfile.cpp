@@ -265,6 +265,20 @@ private slots:
         QCOMPARE(second.map(), first.map());
     }
 
+    void controlCharactersInValuesRoundTrip()
+    {
+        // QSettings escapes them, so our own files always pass as text.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("control.vcfg");
+        VSettings store;
+        const QString awkward = QStringLiteral("line\nbreak\ttab\x01\x1b end");
+        store.setValue("WMSI", awkward);
+        QVERIFY(store.save(path));
+        VSettings loaded;
+        QVERIFY(loaded.load(path));
+        QCOMPARE(loaded.value("WMSI"), QVariant(awkward));
+    }
+
     void savedFileIsPlainIni()
     {
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
