@@ -2,22 +2,26 @@
 
 #include <QSettings>
 
-namespace {
-
-QString preference(const char *key, const char *fallback)
+QString VPreferences::language()
 {
-    const QSettings preferences(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"));
-    return preferences.value(QLatin1String(key), QLatin1String(fallback)).toString();
+    return QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
+        .value(QLatin1String(LanguageKey)).toString();
 }
 
-} // namespace
-
-QString VPreferences::defaultApnPassword()
+void VPreferences::setLanguage(const QString &language)
 {
-    return preference(ApnPasswordKey, "pelvo");
+    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
+        .setValue(QLatin1String(LanguageKey), language);
 }
 
 QString VPreferences::defaultMeterPassword()
 {
-    return preference(MeterPasswordKey, "13572468");
+    return QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
+        .value(QLatin1String(MeterPasswordKey), QStringLiteral("13572468")).toString();
+}
+
+QString VPreferences::defaultApnPassword()
+{
+    return QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
+        .value(QLatin1String(ApnPasswordKey), QStringLiteral("pelvo")).toString();
 }

@@ -2,17 +2,23 @@
 
 #include <QString>
 
-// Built-in passwords live in the user's preferences (organization "Velkora",
-// application "Ostrelund") so they can be changed without a new build; the
-// factory value is used while the key is absent.
+// The user's preferences store (organization "Velkora", application
+// "Ostrelund"). Passwords that the tool offers by default live here rather
+// than in the program, so that a site can set its own.
 class VPreferences
 {
 public:
-    static constexpr const char *ApnPasswordKey = "Defaults/ApnPassword";
-    static constexpr const char *MeterPasswordKey = "Defaults/MeterPassword";
+    static QString language();
+    static void setLanguage(const QString &language);
 
-    // Shown for the SIM1 access point password when a store has none.
-    static QString defaultApnPassword();
-    // The meter's password for the optical port.
+    // Offered in the connection dialog and filled into the meter's P1
+    // password message when none was typed.
     static QString defaultMeterPassword();
+    // Shown for the first SIM's access point password when the modem or
+    // file gave none.
+    static QString defaultApnPassword();
+
+    static constexpr const char *LanguageKey = "Language";
+    static constexpr const char *MeterPasswordKey = "Defaults/MeterPassword";
+    static constexpr const char *ApnPasswordKey = "Defaults/ApnPassword";
 };
