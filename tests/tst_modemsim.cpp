@@ -225,6 +225,22 @@ private slots:
         QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
     }
 
+    void ptyDropIsOverWithTheNextOpening()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--drop-after", "12"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        port.write("RST=1234\rWRX=1234\r");
+        QVERIFY(sim.waitForLog("not answering"));
+        QTRY_COMPARE(sim.logged("IGNORED"), QList<QByteArray>{"=1234\rWRX=1234\r"});
+        // Closed and reopened at once, faster than a hang-up may show.
+        port.close();
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+    }
+
     void atModemDialsAndHangsUp()
     {
         ModemSim sim;

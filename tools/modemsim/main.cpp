@@ -212,7 +212,8 @@ int main(int argc, char **argv)
             if (pty->isUp()) {
                 ptyIndex = int(fds.size());
                 fds.push_back({master, short(POLLIN | (pty->hasDueOutput() ? POLLOUT : 0)), 0});
-            } else if (timeout < 0 || timeout > 20) {
+            }
+            if ((!pty->isUp() || pty->isDeaf()) && (timeout < 0 || timeout > 20)) {
                 // With no slave open the master reports a hang-up without
                 // pause; look again shortly instead of spinning on it.
                 timeout = 20;
@@ -246,6 +247,7 @@ int main(int argc, char **argv)
 
         timers.runDue();
         if (pty) {
+            pty->checkDeafMark();
             pty->runDueInput();
             if (!pty->isUp() || (ptyIndex >= 0 && fds[size_t(ptyIndex)].revents))
                 readPty();

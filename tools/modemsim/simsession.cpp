@@ -53,6 +53,7 @@ std::string upper(std::string s)
 const char meterIdentification[] = "/VLK5MTR-100\r\n";
 const char meterSerial[] = "31415926";
 const char transparentRegister[] = "S0N(0A50)";
+const cc_t deafMark = 77;
 
 } // namespace
 
@@ -95,13 +96,18 @@ void SimSession::detach(const std::string &why)
 {
     logEvent(why);
     m_up = false;
+    if (m_kind == Kind::Tcp)
+        m_fd = -1;
+    resetLine();
+}
+
+void SimSession::resetLine()
+{
     m_deaf = false;
     ++m_generation;
     m_out.clear();
     m_in.clear();
     m_parser.reset();
-    if (m_kind == Kind::Tcp)
-        m_fd = -1;
     if (m_atCallUp)
         logEvent("AT: call ended with the port");
     m_atOnline = m_atCallUp = false;
@@ -147,8 +153,11 @@ void SimSession::received(const std::string &bytes)
     } else if (!take.empty()) {
         deliver(take, rate);
     }
-    if (dropNow)
+    if (dropNow) {
         dropLink("received " + std::to_string(m_options.dropAfter) + " bytes: dropping the link (--drop-after)");
+        if (m_deaf && bytes.size() > take.size())
+            deliver(bytes.substr(take.size()), rate);
+    }
 }
 
 void SimSession::runDueInput()
@@ -275,6 +284,25 @@ void SimSession::dropLink(const std::string &why)
     } else {
         m_deaf = true;
         logEvent("pty: not answering any more until the port is closed and reopened");
+        // A close and reopen can be over before the hang-up shows on the
+        // master. Qt's serial port rewrites the line settings on open and
+        // restores them on close, so a mark left in them tells as well.
+        termios t{};
+        if (tcgetattr(m_fd, &t) == 0) {
+            t.c_cc[VTIME] = deafMark;
+            tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+}
+
+void SimSession::checkDeafMark()
+{
+    if (!m_deaf || m_kind != Kind::Pty || m_fd < 0)
+        return;
+    termios t{};
+    if (tcgetattr(m_fd, &t) == 0 && t.c_cc[VTIME] != deafMark) {
+        logEvent("pty: line settings rewritten, the port was closed or reopened");
+        resetLine();
     }
 }
 

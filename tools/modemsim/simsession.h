@@ -44,6 +44,9 @@ public:
     bool wantsTime(SimClock::time_point &when) const;
     void runDueInput();
 
+    bool isDeaf() const { return m_deaf; }
+    void checkDeafMark();         // a dropped pty answers again once reopened
+
     bool closeRequested() const { return m_closeRequested; }
     void clearCloseRequest() { m_closeRequested = false; }
 
@@ -54,6 +57,7 @@ private:
     void toModem(const std::string &bytes);
     void send(const char *tag, const std::string &bytes);
     void dropLink(const std::string &why);
+    void resetLine();
 
     // Local AT modem
     void atFeed(const std::string &bytes, int rate);
