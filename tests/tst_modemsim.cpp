@@ -142,12 +142,14 @@ private slots:
         QSerialPort port;
         QVERIFY(openPort(port, sim.ptyPath()));
         QCOMPARE(exchange(port, "PUT=1234;APN1=internet;MODE=2;*"), QByteArray("OK\r\n"));
-        QCOMPARE(exchange(port, "PUT=1234;WMSI=a=b;#"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "PUT=1234;WMSI=a=b;WMSO=c;d;#"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "PUT=1234;nonsense;#"), QByteArray("ERROR: 2\r\n"));
         QCOMPARE(exchange(port, "PUT=0000;MODE=1;#"), QByteArray("ERROR: 0\r\n"));
         QMap<QString, QString> state = sim.state();
         QCOMPARE(state.value("APN1"), QString("internet"));
         QCOMPARE(state.value("MODE"), QString("2"));
         QCOMPARE(state.value("WMSI"), QString("a=b"));
+        QCOMPARE(state.value("WMSO"), QString("c;d"));
         QVERIFY(exchange(port, "GET=1234\r", "OK\r\n").contains("\r\nAPN1=internet\r\n"));
 
         QCOMPARE(exchange(port, "PSW=1234;9876\r"), QByteArray("OK\r\n"));

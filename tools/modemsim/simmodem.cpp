@@ -152,10 +152,12 @@ bool CommandParser::takePut(ModemCommand &c)
         }
         const std::string item = m_buffer.substr(pos, end - pos);
         size_t eq = item.find('=');
-        if (eq == std::string::npos || eq == 0)
-            malformed = true;
-        else
+        if (eq != std::string::npos && eq > 0)
             items.emplace_back(item.substr(0, eq), item.substr(eq + 1));
+        else if (!items.empty())
+            items.back().second += ';' + item; // the tool sends a ';' inside a value unescaped
+        else
+            malformed = true;
         pos = end + 1;
     }
     c.raw = m_buffer.substr(0, pos + 1);
