@@ -3,6 +3,7 @@
 #include "widgets/ipitemvalidator.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,9 +26,11 @@ IPCtrl::IPCtrl(QWidget *parent)
     for (int i = 0; i < FieldCount; ++i) {
         if (i > 0) {
             auto *dot = new QLabel(QStringLiteral("."), this);
-            // The fields have no frame of their own; white dots make the
-            // four of them read as one entry box.
-            dot->setStyleSheet(QStringLiteral("background: white"));
+            // The fields have no frame of their own; dots painted in the
+            // fields' background make the four read as one entry box, in
+            // the disabled look as well.
+            dot->setBackgroundRole(QPalette::Base);
+            dot->setAutoFillBackground(true);
             layout->addWidget(dot);
         }
 
@@ -42,6 +45,10 @@ IPCtrl::IPCtrl(QWidget *parent)
         font.setFixedPitch(true);
         field->setFont(font);
         field->setValidator(new IPItemValidator(0, 255, field));
+        // A line edit asks for room for its widest glyph, which four times
+        // over is more than the widget's maximum width and would push the
+        // last field across the frame.
+        field->setMinimumWidth(QFontMetrics(font).horizontalAdvance(QLatin1Char('0')));
         layout->addWidget(field, 1);
     }
 
