@@ -4,6 +4,8 @@
 //
 // LANG loads translations/app_LANG.qm beside the executable (English when
 // absent); the files of a language other than English go to DIR/LANG/.
+// LANG "stretch" makes every text 40 % longer instead, to check that the
+// windows leave room for translations.
 // NAMEs pick shots by name prefix; without any, every shot is taken.
 //
 // To add a window, write a function that appends Shot entries (see
@@ -20,6 +22,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTranslator>
@@ -30,6 +33,29 @@
 #include <vector>
 
 namespace {
+
+// Stretches every translatable text by about 40 per cent, the way Russian
+// texts tend to run longer than their English sources, so that the layout
+// can be checked for room before a real translation exists. Texts without
+// letters (numbers, punctuation) and rich text are left alone.
+class StretchingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText,
+                      const char *disambiguation, int n) const override
+    {
+        Q_UNUSED(context)
+        Q_UNUSED(disambiguation)
+        Q_UNUSED(n)
+        const QString text = QString::fromUtf8(sourceText);
+        if (text.startsWith(QLatin1Char('<')) || !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            return QString();
+        const int extra = (text.size() * 2 + 4) / 5;
+        return text + QString(extra, QChar(0x043E)); // Cyrillic o, an average width
+    }
+
+    bool isEmpty() const override { return false; }
+};
 
 struct Shot
 {
@@ -162,7 +188,10 @@ int main(int argc, char *argv[])
 
     const QString lang = parser.value(langOption);
     QTranslator translator;
-    if (lang != QLatin1String("en")) {
+    StretchingTranslator stretching;
+    if (lang == QLatin1String("stretch")) {
+        QCoreApplication::installTranslator(&stretching);
+    } else if (lang != QLatin1String("en")) {
         const QString path = QCoreApplication::applicationDirPath()
                 + QStringLiteral("/translations/app_") + lang;
         if (!translator.load(path)) {
