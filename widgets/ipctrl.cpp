@@ -121,8 +121,14 @@ bool IPCtrl::eventFilter(QObject *watched, QEvent *event)
             break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            // Tab already moves the focus; a full field must not then pull
-            // it on once more (Shift+Tab would land two fields forward).
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            // These edit nothing. Taken as typing, a full field would hand
+            // the focus on: Shift+Tab would land one field forward instead
+            // of back, and Shift+Left could not select in a full field.
             break;
         default:
             emit signalTextChanged(field);
