@@ -269,10 +269,13 @@ void TestIPCtrl::shiftSelectsInsideFullField()
     ctrl->setText(QStringLiteral("192.168.100.1"));
     focusField(1);
     field(1)->setCursorPosition(3);
-    QTest::keyClick(field(1), Qt::Key_Left, Qt::ShiftModifier);
+    // A user's Shift goes down well before the arrow key.
+    QTest::keyPress(field(1), Qt::Key_Shift);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(field(1)->hasFocus());
+    QTest::keyClick(field(1), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyRelease(field(1), Qt::Key_Shift);
     QCOMPARE(field(1)->selectedText(), QStringLiteral("8"));
 }
 
