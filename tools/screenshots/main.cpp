@@ -72,6 +72,8 @@ QPixmap grabWindow(QWidget *window)
     return window->grab();
 }
 
+// The bare form with its texts, as the main window shows it before any
+// settings are put in. Once the MainWindow class exists, build that instead.
 void addMainWindowShots(std::vector<Shot> &shots)
 {
     struct Form
@@ -155,10 +157,20 @@ bool wanted(const Shot &shot, const QStringList &prefixes)
     return false;
 }
 
+// The offscreen platform warns about every top-level window it cannot
+// size by hints; that says nothing about the pictures.
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    QTextStream(stderr) << qFormatLogMessage(type, context, message) << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(quietMessages);
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
     // The same face on every machine, so the pictures compare across runs.
