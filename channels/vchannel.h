@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTime>
+
+class QEventLoop;
+class QIODevice;
+class Progress;
+class VCommLog;
+
+// The byte pipe to one modem. Subclasses own the device and do the
+// medium-specific opening and closing; this base does the time-limited,
+// cancellable reads and writes, the login handshake and the connected state.
+class VChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VChannel(QObject *parent = nullptr);
+    ~VChannel() override;
+
+    virtual bool open();
+    virtual void close();
+    virtual bool isOpen() const;
+    virtual QIODevice *device() const = 0;
+    virtual bool keepsConnection() const = 0;
+    virtual int timeout() const = 0;
+
+    bool login();
+
+    // Reads one answer line (up to and including its line feed) or up to
+    // maxSize bytes. The time-out is an idle time that restarts with every
+    // byte. Never negative; on failure errorText() says why.
+    qint64 read(char *buffer, qint64 maxSize, int timeoutMs);
+    bool write(const char *data, qint64 size, int timeoutMs);
+    bool write(const QString &text, int timeoutMs);
+
+    const QString &password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+    QString errorText() const { return m_errorText; }
+    // Grows by one with every failure the channel records, so that an
+    // operation can tell whether the channel failed during its own run.
+    quint64 failureCount() const { return m_failureCount; }
+    void setProgress(Progress *progress) { m_progress = progress; }
+    Progress *progress() const { return m_progress; }
+    void setCommLog(VCommLog *log) { m_commLog = log; }
+    VCommLog *commLog() const { return m_commLog; }
+
+    int connectionTime() const;
+    bool isConnected() const { return m_connected; }
+    QTime connectTime() const { return m_connectTime; }
+
+signals:
+    void connected(bool connected);
+
+protected slots:
+    void on_readyRead();
+    void on_bytesWritten(qint64 bytes);
+
+protected:
+    virtual void handleReadyRead() {}
+    virtual void handleBytesWritten(qint64) {}
+
+    void attachDevice(QIODevice *device);
+    void setErrorText(const QString &text);
+    bool isCancelled() const;
+    // Ends the current wait at once (data, a confirmation or a closed link).
+    void wakeUp();
+    // Waits with events processed until wakeUp() or at most ms milliseconds.
+    void waitForEvent(int ms);
+
+private:
+    void logIncoming(const char *data, qint64 size);
+
+    Progress *m_progress = nullptr;
+    QString m_password;
+    QString m_errorText;
+    VCommLog *m_commLog = nullptr;
+    bool m_connected = false;
+    QTime m_connectTime;
+    QElapsedTimer m_connectClock;
+    qint64 m_bytesWritten = 0;
+    bool m_dataArrived = false;
+    quint64 m_failureCount = 0;
+    QEventLoop *m_waitLoop = nullptr;
+};

@@ -1,0 +1,123 @@
+#include "channels/vchanneldirectserial.h"
+
+#include "app/delaywithevents.h"
+#include "app/progress.h"
+
+#include <QLoggingCategory>
+#include <QSerialPort>
+
+Q_LOGGING_CATEGORY(lcSerial, "brenox.serial", QtWarningMsg)
+
+namespace {
+constexpr int DirectRate = 115200;
+constexpr int CommandPauseMs = 500;
+constexpr int StartWriteBudgetMs = 500;
+} // namespace
+
+VChannelDirectSerial::VChannelDirectSerial(QObject *parent)
+    : VChannel(parent)
+{
+    m_port = new QSerialPort(this);
+    attachDevice(m_port);
+    // A vanished port (unplugged adapter, peer gone) must end waits at once.
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError && m_port->isOpen()) {
+            qCDebug(lcSerial) << "port lost:" << m_port->errorString();
+            m_port->close();
+            wakeUp();
+        }
+    });
+}
+
+VChannelDirectSerial::~VChannelDirectSerial()
+{
+    closeDirect();
+}
+
+QIODevice *VChannelDirectSerial::device() const
+{
+    return m_port;
+}
+
+QString VChannelDirectSerial::portName() const
+{
+    return m_port->portName();
+}
+
+void VChannelDirectSerial::setPortName(const QString &name)
+{
+    m_port->setPortName(name);
+}
+
+int VChannelDirectSerial::baudRate() const
+{
+    return m_port->baudRate(QSerialPort::AllDirections);
+}
+
+void VChannelDirectSerial::setBaudRate(int rate)
+{
+    m_port->setBaudRate(rate, QSerialPort::AllDirections);
+}
+
+bool VChannelDirectSerial::openPort(int rate)
+{
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        setErrorText(m_port->errorString());
+        return false;
+    }
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setBaudRate(rate, QSerialPort::AllDirections);
+    // Some ports refuse a line setting they cannot hold; that is no reason
+    // to stop, and a stale error must not fail the first read or write.
+    m_port->clearError();
+    return true;
+}
+
+void VChannelDirectSerial::closePort()
+{
+    if (m_port->isOpen())
+        m_port->close();
+}
+
+bool VChannelDirectSerial::open()
+{
+    if (isConnected())
+        return true;
+    if (!openPort(DirectRate))
+        return false;
+    Progress *sink = progress();
+    if (sink) {
+        sink->start();
+        sink->report(-1, tr("Connecting..."));
+    }
+    write(QStringLiteral("STOP=%1\r").arg(password()), timeout());
+    delayWithEvents(CommandPauseMs);
+    if (!login()) {
+        closePort();
+        if (sink)
+            sink->stop();
+        setErrorText(tr("Fail to communicate with the Modem"));
+        return false;
+    }
+    if (sink)
+        sink->stop();
+    return VChannel::open();
+}
+
+void VChannelDirectSerial::close()
+{
+    closeDirect();
+}
+
+void VChannelDirectSerial::closeDirect()
+{
+    if (!isConnected())
+        return;
+    write(QStringLiteral("START=%1\r").arg(password()), StartWriteBudgetMs);
+    delayWithEvents(CommandPauseMs);
+    closePort();
+    VChannel::close();
+}

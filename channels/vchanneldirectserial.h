@@ -1,0 +1,41 @@
+#pragma once
+
+#include "channels/vchannel.h"
+
+class QSerialPort;
+
+// A modem cabled to a COM port. Every opening sends STOP and logs in;
+// every closing sends START.
+class VChannelDirectSerial : public VChannel
+{
+    Q_OBJECT
+
+public:
+    explicit VChannelDirectSerial(QObject *parent = nullptr);
+    ~VChannelDirectSerial() override;
+
+    bool open() override;
+    void close() override;
+    QIODevice *device() const override;
+    bool keepsConnection() const override { return false; }
+    int timeout() const override { return 1500; }
+
+    QString portName() const;
+    void setPortName(const QString &name);
+    int baudRate() const;
+    void setBaudRate(int rate);
+
+protected:
+    QSerialPort *port() const { return m_port; }
+    // Opens the port read-write at 8N1, no flow control, with the given
+    // rate. Settings a port cannot hold (a pseudo-terminal's line control)
+    // are not fatal. Sets the error text and returns false when the port
+    // cannot be opened.
+    bool openPort(int rate);
+    void closePort();
+
+private:
+    void closeDirect();
+
+    QSerialPort *m_port = nullptr;
+};

@@ -1,0 +1,167 @@
+#include "protocol/vprotocol.h"
+
+#include "app/progress.h"
+#include "channels/vchannel.h"
+
+#include <QRegExp>
+#include <cstring>
+
+namespace {
+// A modem answer line is at most 1023 bytes with its CR LF.
+constexpr int AnswerBufferSize = 1024;
+const QString OkLine = QStringLiteral("OK\r\n");
+const QString ErrorPrefix = QStringLiteral("ERROR: ");
+
+QString answerText(const char *buffer, qint64 count)
+{
+    // A zero byte ends the text, as the modem's strings do.
+    const auto length = static_cast<int>(strnlen(buffer, static_cast<size_t>(count)));
+    return QString::fromLatin1(buffer, length);
+}
+} // namespace
+
+VProtocol::VProtocol(VChannel *channel, Progress *progress, QObject *parent)
+    : QObject(parent)
+    , m_channel(channel)
+    , m_progress(progress)
+{
+    if (m_channel) {
+        m_timeout = m_channel->timeout();
+        m_password = m_channel->password();
+    }
+}
+
+bool VProtocol::run()
+{
+    if (!m_channel) {
+        m_errorText = tr("Communication Channel is not provided");
+        return false;
+    }
+    if (!m_channel->open()) {
+        m_errorText = m_channel->errorText();
+        return false;
+    }
+    m_channelFailuresAtStart = m_channel->failureCount();
+    if (m_progress)
+        m_progress->start();
+    const bool result = execute();
+    if (m_progress)
+        m_progress->stop();
+    if (!m_channel->keepsConnection())
+        m_channel->close();
+    return result;
+}
+
+void VProtocol::takeChannelError()
+{
+    if (m_channel && m_channel->failureCount() != m_channelFailuresAtStart)
+        m_errorText = m_channel->errorText();
+}
+
+qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
+{
+    const qint64 count = m_channel->read(buffer, AnswerBufferSize, m_timeout + extraTimeoutMs);
+    if (count >= AnswerBufferSize) {
+        m_errorText = tr("Too long modem response");
+        return -1;
+    }
+    return count;
+}
+
+bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
+{
+    if (!m_channel->write(command.constData(), command.size(), m_timeout)) {
+        m_errorText = m_channel->errorText();
+        return false;
+    }
+    char buffer[AnswerBufferSize];
+    const qint64 count = readAnswerLine(buffer, extraTimeoutMs);
+    if (count < 0)
+        return false;
+    const QString answer = answerText(buffer, count);
+    if (answer == OkLine)
+        return true;
+    if (answer.startsWith(ErrorPrefix)) {
+        parseError(answer);
+        return false;
+    }
+    m_errorText = tr("Invalid response format");
+    return false;
+}
+
+bool VProtocol::sendCommand(const QString &command, int extraTimeoutMs)
+{
+    return sendCommand(command.toLatin1(), extraTimeoutMs);
+}
+
+bool VProtocol::send(const QString &command)
+{
+    if (!m_channel->write(command, m_timeout)) {
+        m_errorText = m_channel->errorText();
+        return false;
+    }
+    return true;
+}
+
+bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
+{
+    bool okSeen = false;
+    int collected = 0;
+    char buffer[AnswerBufferSize];
+    for (;;) {
+        const qint64 count = readAnswerLine(buffer, extraTimeoutMs);
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        const QString line = answerText(buffer, count);
+        if (line == OkLine) {
+            okSeen = true;
+            break;
+        }
+        if (line.startsWith(ErrorPrefix)) {
+            parseError(line);
+            return false;
+        }
+        if (collected >= maxLines) {
+            m_errorText = tr("Loo many lines in modem response.");
+            return false;
+        }
+        lines.append(line);
+        ++collected;
+    }
+    if (okSeen)
+        return true;
+    m_errorText = tr("No OK from modem. Response truncated.");
+    return false;
+}
+
+void VProtocol::parseError(const QString &line)
+{
+    QRegExp pattern(QStringLiteral("ERROR: (\\d*)"), Qt::CaseSensitive);
+    if (pattern.indexIn(line) < 0) {
+        m_errorText = tr("Invalid response format");
+        return;
+    }
+    bool ok = false;
+    int code = pattern.cap(1).toInt(&ok, 10);
+    if (!ok)
+        code = 0;
+    switch (code) {
+    case 0:
+        m_errorText = tr("Invalid password");
+        break;
+    case 1:
+        m_errorText = tr("Flash write failed");
+        break;
+    default:
+        m_errorText = tr("Unknown error code: %1").arg(code);
+        break;
+    }
+}
+
+void VProtocol::reportProgress(double fraction, const QString &text)
+{
+    if (m_progress)
+        m_progress->report(fraction, text);
+}

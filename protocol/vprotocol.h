@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class Progress;
+class VChannel;
+
+// One exchange with the modem after login. A subclass implements its
+// command sequence in execute(); run() opens the channel around it.
+class VProtocol : public QObject
+{
+    Q_OBJECT
+
+public:
+    VProtocol(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+
+    bool run();
+    QString errorText() const { return m_errorText; }
+    VChannel *channel() const { return m_channel; }
+
+protected:
+    virtual bool execute() = 0;
+
+    bool sendCommand(const QByteArray &command, int extraTimeoutMs);
+    bool sendCommand(const QString &command, int extraTimeoutMs);
+    bool send(const QString &command);
+    bool readLines(QStringList &lines, int maxLines, int extraTimeoutMs);
+    void parseError(const QString &line);
+    void reportProgress(double fraction, const QString &text);
+
+    void setErrorText(const QString &text) { m_errorText = text; }
+    // After a failed exchange: the channel's own words when the channel
+    // failed during this run (time-out, cancel, closed link, failed write),
+    // else the engine's text stays (an error line, a wrong answer).
+    void takeChannelError();
+    const QString &password() const { return m_password; }
+    int timeout() const { return m_timeout; }
+    Progress *progress() const { return m_progress; }
+
+private:
+    // Reads one answer line into buffer; returns the byte count, or -1
+    // (error text set) when the line does not fit.
+    qint64 readAnswerLine(char *buffer, int extraTimeoutMs);
+
+    VChannel *m_channel = nullptr;
+    Progress *m_progress = nullptr;
+    QString m_password;
+    QString m_errorText;
+    int m_timeout = 0;
+    quint64 m_channelFailuresAtStart = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "channels/vchannel.h"
+#include "support/fakedevice.h"
+
+// A channel over a FakeDevice, with the medium's properties set by the test.
+class TestChannel : public VChannel
+{
+    Q_OBJECT
+
+public:
+    explicit TestChannel(QObject *parent = nullptr)
+        : VChannel(parent)
+        , fake(new FakeDevice(this))
+    {
+        attachDevice(fake);
+        fake->open(QIODevice::ReadWrite);
+    }
+
+    bool open() override
+    {
+        ++openCount;
+        if (isConnected())
+            return true;
+        if (failOpen) {
+            setErrorText(QStringLiteral("open failed"));
+            return false;
+        }
+        if (!fake->isOpen())
+            fake->open(QIODevice::ReadWrite);
+        return VChannel::open();
+    }
+    void close() override
+    {
+        ++closeCount;
+        VChannel::close();
+    }
+    QIODevice *device() const override { return fake; }
+    bool keepsConnection() const override { return keeps; }
+    int timeout() const override { return timeoutMs; }
+
+    using VChannel::setErrorText;
+
+    FakeDevice *fake;
+    bool keeps = false;
+    bool failOpen = false;
+    int timeoutMs = 200;
+    int openCount = 0;
+    int closeCount = 0;
+};

@@ -1,0 +1,211 @@
+#include "app/progress.h"
+#include "protocol/vcommand.h"
+#include "support/testchannel.h"
+
+#include <QtTest>
+
+// Sends the first line the test gives and reads its answer lines, so the
+// engine's primitives can be driven one by one.
+class ProbeOperation : public VProtocol
+{
+public:
+    using VProtocol::VProtocol;
+    enum Mode { Single, Lines } mode = Single;
+    int maxLines = 128;
+    QStringList lines;
+
+protected:
+    bool execute() override
+    {
+        if (mode == Single)
+            return sendCommand(QStringLiteral("RST=%1\r").arg(password()), 0);
+        return send(QStringLiteral("INFO=%1\r").arg(password())) && readLines(lines, maxLines, 0);
+    }
+};
+
+class TstVProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singleLineAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("OK") << QByteArray("OK\r\n") << true << QString();
+        QTest::newRow("OK bare LF") << QByteArray("OK\n") << false << "Invalid response format";
+        QTest::newRow("lower case") << QByteArray("ok\r\n") << false << "Invalid response format";
+        QTest::newRow("OK blank") << QByteArray("OK \r\n") << false << "Invalid response format";
+        QTest::newRow("data line") << QByteArray("3C V2\r\n") << false << "Invalid response format";
+        QTest::newRow("code 0") << QByteArray("ERROR: 0\r\n") << false << "Invalid password";
+        QTest::newRow("code 1") << QByteArray("ERROR: 1\r\n") << false << "Flash write failed";
+        QTest::newRow("code 7") << QByteArray("ERROR: 7\r\n") << false << "Unknown error code: 7";
+        QTest::newRow("no digits") << QByteArray("ERROR: \r\n") << false << "Invalid password";
+        QTest::newRow("no blank") << QByteArray("ERROR:5\r\n") << false << "Invalid response format";
+        QTest::newRow("huge code") << QByteArray("ERROR: 99999999999\r\n") << false << "Invalid password";
+        QTest::newRow("zero byte") << QByteArray("OK\r\0\n", 5) << false << "Invalid response format";
+        QTest::newRow("1023 bytes") << QByteArray(1021, 'x') + "\r\n" << false << "Invalid response format";
+        QTest::newRow("1024 bytes") << QByteArray(1024, 'x') << false << "Too long modem response";
+    }
+
+    void singleLineAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, ok);
+        QFETCH(QString, error);
+
+        TestChannel channel;
+        channel.setPassword("pw");
+        channel.fake->feed(answer);
+        ProbeOperation op(&channel, nullptr);
+        QCOMPARE(op.run(), ok);
+        QCOMPARE(op.errorText(), error);
+        QCOMPARE(channel.fake->written, QByteArray("RST=pw\r"));
+    }
+
+    void multiLineAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("lines then OK") << QByteArray("IMEI=1\r\nCSQ=2\r\nOK\r\n") << 128 << true
+                                       << QStringList{"IMEI=1\r\n", "CSQ=2\r\n"} << QString();
+        QTest::newRow("only OK") << QByteArray("OK\r\n") << 128 << true << QStringList() << QString();
+        QTest::newRow("odd OKs are data") << QByteArray("ok\r\nOK\n\nERROR:1\r\nOK\r\n") << 128 << true
+                                          << QStringList{"ok\r\n", "OK\n", "\n", "ERROR:1\r\n"} << QString();
+        QTest::newRow("error line") << QByteArray("A=1\r\nERROR: 1\r\n") << 128 << false
+                                    << QStringList{"A=1\r\n"} << "Flash write failed";
+        QTest::newRow("one allowed") << QByteArray("3C\r\nOK\r\n") << 1 << true << QStringList{"3C\r\n"} << QString();
+        QTest::newRow("too many") << QByteArray("3C\r\n3D\r\nOK\r\n") << 1 << false << QStringList{"3C\r\n"}
+                                  << "Loo many lines in modem response.";
+        QTest::newRow("no OK") << QByteArray("A=1\r\n") << 128 << false << QStringList{"A=1\r\n"}
+                               << "No OK from modem. Response truncated.";
+        QTest::newRow("too long") << QByteArray(1024, 'y') << 128 << false << QStringList()
+                                  << "Too long modem response";
+    }
+
+    void multiLineAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, maxLines);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, error);
+
+        TestChannel channel;
+        channel.timeoutMs = 50;
+        channel.fake->feed(answer);
+        ProbeOperation op(&channel, nullptr);
+        op.mode = ProbeOperation::Lines;
+        op.maxLines = maxLines;
+        QCOMPARE(op.run(), ok);
+        QCOMPARE(op.lines, lines);
+        QCOMPARE(op.errorText(), error);
+    }
+
+    void nullChannel()
+    {
+        Progress progress;
+        ProbeOperation op(nullptr, &progress);
+        QVERIFY(!op.run());
+        QCOMPARE(op.errorText(), QString("Communication Channel is not provided"));
+        QVERIFY(!progress.isVisible());
+    }
+
+    void openFailureTakesChannelText()
+    {
+        TestChannel channel;
+        channel.failOpen = true;
+        ProbeOperation op(&channel, nullptr);
+        QVERIFY(!op.run());
+        QCOMPARE(op.errorText(), QString("open failed"));
+        QCOMPARE(channel.closeCount, 0);
+    }
+
+    void closesOnlyChannelsThatDoNotKeepTheLink_data()
+    {
+        QTest::addColumn<bool>("keeps");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("serial ok") << false << QByteArray("OK\r\n");
+        QTest::newRow("serial error") << false << QByteArray("ERROR: 0\r\n");
+        QTest::newRow("tcp ok") << true << QByteArray("OK\r\n");
+        QTest::newRow("tcp error") << true << QByteArray("ERROR: 0\r\n");
+    }
+
+    void closesOnlyChannelsThatDoNotKeepTheLink()
+    {
+        QFETCH(bool, keeps);
+        QFETCH(QByteArray, answer);
+        TestChannel channel;
+        channel.keeps = keeps;
+        channel.fake->feed(answer);
+        ProbeOperation op(&channel, nullptr);
+        op.run();
+        QCOMPARE(channel.isConnected(), keeps);
+    }
+
+    // A command answered with an error line keeps the engine's text, even
+    // when the channel failed in an earlier operation; a channel failure in
+    // this run shows in the channel's words.
+    void commandErrorText_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("error line") << false << QByteArray("ERROR: 1\r\n") << "Flash write failed";
+        QTest::newRow("wrong line") << false << QByteArray("what\r\n") << "Invalid response format";
+        QTest::newRow("unknown code") << false << QByteArray("ERROR: 9\r\n") << "Unknown error code: 9";
+        QTest::newRow("silence") << false << QByteArray() << "Channel read timeout.";
+        QTest::newRow("multi error") << true << QByteArray("ERROR: 0\r\n") << "Invalid password";
+        QTest::newRow("multi too many") << true << QByteArray(129 * 4, 'a').replace("aaaa", "a\r\na")
+                                        << "Loo many lines in modem response.";
+        QTest::newRow("multi truncated") << true << QByteArray("A=1\r\n") << "Channel read timeout.";
+    }
+
+    void commandErrorText()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+
+        TestChannel channel;
+        channel.timeoutMs = 30;
+        channel.setErrorText("stale text from an earlier failure");
+        channel.fake->feed(answer);
+        VCommand command("RST=%1\r", "Resetting Modem...", &channel, nullptr);
+        command.multiLine = multi;
+        QVERIFY(!command.run());
+        QCOMPARE(command.errorText(), error);
+    }
+
+    void commandSendsTemplateWithPassword()
+    {
+        TestChannel channel;
+        channel.setPassword("secret");
+        channel.fake->feed("IMEI=1\r\nOK\r\n");
+        VCommand info("INFO=%1\r", "Info", &channel, nullptr);
+        info.multiLine = true;
+        QVERIFY(info.run());
+        QCOMPARE(channel.fake->written, QByteArray("INFO=secret\r"));
+        QCOMPARE(info.lines, QStringList{"IMEI=1\r\n"});
+    }
+
+    void passwordIsCopiedAtConstruction()
+    {
+        TestChannel channel;
+        channel.setPassword("old");
+        VCommand command("DEF=%1\r", "x", &channel, nullptr);
+        channel.setPassword("new");
+        channel.fake->feed("OK\r\n");
+        QVERIFY(command.run());
+        QCOMPARE(channel.fake->written, QByteArray("DEF=old\r"));
+    }
+};
+
+QTEST_MAIN(TstVProtocol)
+#include "tst_vprotocol.moc"
