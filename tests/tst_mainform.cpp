@@ -213,9 +213,9 @@ void TestMainForm::widgets_data()
     check("EDNS", "tab_2", QStringLiteral("Enable checking IP addresses of DNS servers"), false);
     checkableGroup("EPNG1", "tab_2", QStringLiteral("Enable PING check"), true);
     label("lblIPP1", "EPNG1", QStringLiteral("IP Address"));
-    edit("IPP1", "EPNG1", 25, QStringLiteral("google.com"));
+    edit("IPP1", "EPNG1", 25, QStringLiteral("dns.google"));
     label("lblIPP2", "EPNG1", QStringLiteral("IP Address"));
-    edit("IPP2", "EPNG1", 25, QStringLiteral("ya.ru"));
+    edit("IPP2", "EPNG1", 25, QStringLiteral("one.one.one.one"));
 
     // Interfaces
     group("groupBox_10", "tab_3", QStringLiteral("Interface"));
@@ -464,8 +464,8 @@ void TestMainForm::retranslationResetsTextsAndKeepsItemOrder()
 
     // The five start texts are put back; other fields keep what they hold.
     QCOMPARE(ui->txtPIN1->text(), QString());
-    QCOMPARE(ui->IPP1->text(), QStringLiteral("google.com!"));
-    QCOMPARE(ui->IPP2->text(), QStringLiteral("ya.ru!"));
+    QCOMPARE(ui->IPP1->text(), QStringLiteral("dns.google!"));
+    QCOMPARE(ui->IPP2->text(), QStringLiteral("one.one.one.one!"));
     QCOMPARE(ui->WMSI->text(), QStringLiteral("start!"));
     QCOMPARE(ui->WMSO->text(), QStringLiteral("stop!"));
     QCOMPARE(ui->txtAPN1->text(), QStringLiteral("internet"));

@@ -13,6 +13,8 @@
 
 #include "app/mainformtexts.h"
 #include "app/progress.h"
+#include "channels/vcommlog.h"
+#include "channels/vcommlogdialog.h"
 #include "ui_mainwindow.h"
 #include "widgets/ipctrl.h"
 
@@ -114,6 +116,20 @@ void addProgressShots(std::vector<Shot> &shots)
                      }});
 }
 
+void addCommLogShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("commlog"), []() {
+                         VCommLogDialog dialog;
+                         VCommLog *log = dialog.commLog();
+                         log->log(QByteArrayLiteral("WRX=pelvo\r"), true);
+                         log->log(QByteArrayLiteral("OK\r\n"), false);
+                         log->log(QByteArrayLiteral("GET=pelvo\r"), true);
+                         log->log(QByteArrayLiteral("APN1=internet\r\nMODE=1\r\nPTC1=9000\r\nOK\r\n"), false);
+                         log->flush();
+                         return grabWindow(&dialog);
+                     }});
+}
+
 void addWidgetShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("widget-ipctrl"), []() {
@@ -142,6 +158,7 @@ std::vector<Shot> allShots()
     std::vector<Shot> shots;
     addMainWindowShots(shots);
     addProgressShots(shots);
+    addCommLogShots(shots);
     addWidgetShots(shots);
     return shots;
 }
