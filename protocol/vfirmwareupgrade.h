@@ -12,7 +12,7 @@ public:
     // The hardware-version byte of a firmware file is stored XOR-ed with
     // this mask of our firmware format.
     static constexpr quint8 HardwareVersionMask = 0x5A;
-    static constexpr qint64 HardwareVersionOffset = 1280;
+    static constexpr int HardwareVersionOffset = 1280;
     static constexpr int BlockSize = 512;
 
     VFirmwareUpgrade(VChannel *channel, Progress *progress, QObject *parent = nullptr);
