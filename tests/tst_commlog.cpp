@@ -1,0 +1,112 @@
+#include "channels/vcommlog.h"
+#include "channels/vcommlogdialog.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+QStringList shown(QTextBrowser &view, VCommLog &log)
+{
+    log.flush();
+    return view.toPlainText().split('\n');
+}
+} // namespace
+
+class TstCommLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dump_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("outgoing");
+        QTest::addColumn<QStringList>("lines");
+
+        const QString pad(36, ' ');
+        QTest::newRow("OK in") << QByteArray("OK\r\n") << false
+                               << QStringList{"<IN>:", "4F 4B 0D 0A " + pad + "  OK.."};
+        QTest::newRow("16 bytes") << QByteArray("0123456789ABCDEF") << true
+                                  << QStringList{"<OUT>:",
+                                                 "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46   0123456789ABCDEF"};
+        QTest::newRow("17 bytes") << QByteArray("0123456789ABCDEFG") << false
+                                  << QStringList{"<IN>:",
+                                                 "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46   0123456789ABCDEF",
+                                                 "47" + QString(46, ' ') + "  G"};
+        QTest::newRow("non-printable") << QByteArray("\x00\x1f\x7f\x80\xff ~", 7) << false
+                                       << QStringList{"<IN>:", "00 1F 7F 80 FF 20 7E " + QString(27, ' ') + "  ..... ~"};
+        QTest::newRow("modem password") << QByteArray("WRX=pw1\r") << true
+                                        << QStringList{"<OUT>:", "57 52 58 3D ** ** ** 0D " + QString(24, ' ') + "  WRX=***."};
+        QTest::newRow("password change") << QByteArray("PSW=ab;xyz\r") << true
+                                         << QStringList{"<OUT>:", "50 53 57 3D ** ** 3B ** ** ** 0D " + QString(15, ' ')
+                                                                      + "  PSW=**;***."};
+        QTest::newRow("block header") << QByteArray("BLK=p;007;\x01", 11) << true
+                                      << QStringList{"<OUT>:", "42 4C 4B 3D ** 3B 30 30 37 3B 01 " + QString(15, ' ')
+                                                                   + "  BLK=*;007;."};
+        QTest::newRow("meter password") << QByteArray("\x01P1\x02(1357)\x03\x61") << true
+                                        << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 61 " + QString(12, ' ')
+                                                                     + "  .P1.(****).a"};
+        QTest::newRow("answers not masked") << QByteArray("PSW1=x\r\n") << false
+                                            << QStringList{"<IN>:", "50 53 57 31 3D 78 0D 0A " + QString(24, ' ')
+                                                                        + "  PSW1=x.."};
+        QTest::newRow("AT command") << QByteArray("ATD123\r") << true
+                                    << QStringList{"<OUT>:", "41 54 44 31 32 33 0D " + QString(27, ' ') + "  ATD123."};
+    }
+
+    void dump()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, outgoing);
+        QFETCH(QStringList, lines);
+        QTextBrowser view;
+        VCommLog log(&view);
+        log.log(data, outgoing);
+        QCOMPARE(shown(view, log), lines);
+    }
+
+    void headersOnlyOnDirectionChange()
+    {
+        QTextBrowser view;
+        VCommLog log(&view);
+        log.log("A", true);
+        log.log("B", false);
+        log.log("C", false);
+        log.log(QByteArray(), false);
+        log.log(QByteArray(), true);
+        const QStringList lines = shown(view, log);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.at(0), QString("<OUT>:"));
+        QCOMPARE(lines.at(2), QString("<IN>:"));
+        QVERIFY(lines.at(3).endsWith("  B"));
+        QVERIFY(lines.at(4).endsWith("  C"));
+        QCOMPARE(lines.at(5), QString("<OUT>:"));
+    }
+
+    void clearKeepsDirection()
+    {
+        VCommLogDialog dialog;
+        auto *view = dialog.findChild<QTextBrowser *>("textBrowser");
+        auto *clear = dialog.findChild<QPushButton *>("pushButton");
+        QVERIFY(view && clear);
+        QCOMPARE(dialog.windowTitle(), QString("Communication Log"));
+        dialog.commLog()->log("A", false);
+        clear->click();
+        dialog.commLog()->log("B", false);
+        const QStringList lines = shown(*view, *dialog.commLog());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.at(0).endsWith("  B"));
+        QVERIFY(view->font().fixedPitch());
+    }
+
+    void batchesReachTheViewWithoutFlush()
+    {
+        QTextBrowser view;
+        VCommLog log(&view);
+        log.log("A", false);
+        QTRY_COMPARE(view.toPlainText().split('\n').size(), 2);
+    }
+};
+
+QTEST_MAIN(TstCommLog)
+#include "tst_commlog.moc"

@@ -1,0 +1,217 @@
+#include "app/progress.h"
+#include "channels/vcommlog.h"
+#include "support/testchannel.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QtTest>
+
+class TstVChannel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void login_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("OK") << QByteArray("OK\r\n") << true << QString();
+        QTest::newRow("bare LF") << QByteArray("OK\n") << false << QString();
+        QTest::newRow("error line") << QByteArray("ERROR: 0\r\n") << false << QString();
+        QTest::newRow("silence") << QByteArray() << false << "Channel read timeout.";
+    }
+
+    void login()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, ok);
+        QFETCH(QString, error);
+        TestChannel channel;
+        channel.timeoutMs = 50;
+        channel.setPassword("p;1");
+        channel.fake->feed(answer);
+        QCOMPARE(channel.login(), ok);
+        QCOMPARE(channel.fake->written, QByteArray("WRX=p;1\r"));
+        QCOMPARE(channel.errorText(), error);
+    }
+
+    void readStopsAtLineFeedAndMaxSize()
+    {
+        TestChannel channel;
+        channel.fake->feed("OK\r\nOK\r\n");
+        char buf[16];
+        QCOMPARE(channel.read(buf, 4, 100), qint64(4));
+        QCOMPARE(QByteArray(buf, 4), QByteArray("OK\r\n"));
+        QCOMPARE(channel.read(buf, 2, 100), qint64(2));
+        QCOMPARE(channel.read(buf, 16, 100), qint64(2));
+        QCOMPARE(QByteArray(buf, 2), QByteArray("\r\n"));
+        QCOMPARE(channel.read(buf, 0, 100), qint64(0));
+        QCOMPARE(channel.read(buf, -1, 100), qint64(0));
+    }
+
+    void readWakesOnDataAtOnce()
+    {
+        TestChannel channel;
+        channel.fake->feedLater(40, "OK\r\n");
+        QElapsedTimer clock;
+        clock.start();
+        char buf[8];
+        QCOMPARE(channel.read(buf, 8, 5000), qint64(4));
+        // Woken by the data, not by a polling step after it.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void trickleKeepsReadAlive()
+    {
+        TestChannel channel;
+        const QByteArray line("ABCDEFGHIJ\r\n");
+        channel.fake->trickle(line, 40); // 12 bytes over ~480 ms, budget 150 ms
+        char buf[32];
+        QCOMPARE(channel.read(buf, 32, 150), qint64(line.size()));
+        QCOMPARE(QByteArray(buf, line.size()), line);
+    }
+
+    void gapLongerThanBudgetTimesOut()
+    {
+        TestChannel channel;
+        channel.fake->feed("AB");
+        channel.fake->feedLater(400, "C\r\n");
+        char buf[32];
+        QCOMPARE(channel.read(buf, 32, 100), qint64(2));
+        QCOMPARE(channel.errorText(), QString("Channel read timeout."));
+    }
+
+    void noCarrierClosesTheChannel()
+    {
+        TestChannel channel;
+        QVERIFY(channel.open());
+        QSignalSpy spy(&channel, &VChannel::connected);
+        channel.fake->feed("NO CARRIER\r\n");
+        char buf[64];
+        QCOMPARE(channel.read(buf, 64, 100), qint64(12));
+        QCOMPARE(channel.closeCount, 1);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!channel.isConnected());
+    }
+
+    void cancelDuringReadAndWrite()
+    {
+        Progress progress;
+        TestChannel channel;
+        channel.setProgress(&progress);
+        progress.start();
+        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
+        QTimer::singleShot(60, cancel, &QPushButton::click);
+        char buf[8];
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(channel.read(buf, 8, 5000), qint64(0));
+        QCOMPARE(channel.errorText(), QString("Operation cancelled"));
+        QVERIFY(clock.elapsed() < 2000);
+        // The flag stays set: every further read or write fails at once.
+        QVERIFY(!channel.write("X", 1, 1000));
+        QCOMPARE(channel.errorText(), QString("Operation cancelled"));
+        QCOMPARE(channel.fake->written, QByteArray());
+        progress.stop();
+        channel.fake->confirmWrites = false;
+        QTimer::singleShot(60, cancel, &QPushButton::click);
+        progress.start();
+        QVERIFY(!channel.write("Y", 1, 5000));
+        QCOMPARE(channel.errorText(), QString("Operation cancelled"));
+        progress.stop();
+    }
+
+    void writeNeverConfirmedTimesOut()
+    {
+        TestChannel channel;
+        channel.fake->confirmWrites = false;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!channel.write("RST=1\r", 6, 100));
+        QCOMPARE(channel.errorText(), QString("Channel write timeout."));
+        QVERIFY(clock.elapsed() >= 90);
+        QCOMPARE(channel.fake->written, QByteArray("RST=1\r"));
+    }
+
+    void writeWithoutBudgetHandsOverThenFails()
+    {
+        TestChannel channel;
+        QVERIFY(!channel.write("AB", 2, 0));
+        QCOMPARE(channel.fake->written, QByteArray("AB"));
+        QCOMPARE(channel.errorText(), QString("Channel write timeout."));
+        QVERIFY(channel.write("", 0, 0));
+    }
+
+    void writeInSeveralPassesLogsEachByteOnce()
+    {
+        QTextBrowser view;
+        VCommLog log(&view);
+        TestChannel channel;
+        channel.setCommLog(&log);
+        channel.fake->acceptPerWrite = 3;
+        QVERIFY(channel.write("ABCDEFGH", 8, 1000));
+        QCOMPARE(channel.fake->written, QByteArray("ABCDEFGH"));
+        log.flush();
+        const QStringList lines = view.toPlainText().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(1).right(8), QString("ABCDEFGH"));
+    }
+
+    void failedWriteIsLoggedOnceWithDeviceError()
+    {
+        QTextBrowser view;
+        VCommLog log(&view);
+        TestChannel channel;
+        channel.setCommLog(&log);
+        channel.fake->failWrites = true;
+        QVERIFY(!channel.write("AB", 2, 1000));
+        QCOMPARE(channel.errorText(), QString("Fake write failure"));
+        log.flush();
+        QCOMPARE(view.toPlainText().split('\n').size(), 2);
+    }
+
+    void closedDeviceEndsReadAndWrite()
+    {
+        TestChannel channel;
+        QTimer::singleShot(50, channel.fake, [&] { channel.fake->close(); });
+        char buf[8];
+        QCOMPARE(channel.read(buf, 8, 5000), qint64(0));
+        QCOMPARE(channel.errorText(), QString("Channel closed unexpectedly"));
+        QVERIFY(!channel.write("A", 1, 100));
+        QCOMPARE(channel.errorText(), QString("Channel closed unexpectedly"));
+    }
+
+    void failureCountGrowsWithEveryFailure()
+    {
+        TestChannel channel;
+        const quint64 before = channel.failureCount();
+        char buf[4];
+        channel.read(buf, 4, 10);
+        QCOMPARE(channel.failureCount(), before + 1);
+    }
+
+    void connectionTime()
+    {
+        TestChannel channel;
+        QCOMPARE(channel.connectionTime(), 0);
+        QVERIFY(channel.open());
+        QCOMPARE(channel.connectionTime(), 0);
+        QVERIFY(channel.connectTime().isValid());
+        channel.close();
+        QCOMPARE(channel.connectionTime(), 0);
+    }
+
+    void baseCloseAlwaysEmits()
+    {
+        TestChannel channel;
+        QSignalSpy spy(&channel, &VChannel::connected);
+        channel.close();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+    }
+};
+
+QTEST_MAIN(TstVChannel)
+#include "tst_vchannel.moc"
