@@ -1,6 +1,8 @@
 #include "app/progress.h"
 #include "protocol/firmwareupgrade.h"
+#include "channels/vchanneldirectserial.h"
 #include "protocol/vfirmwareupgrade.h"
+#include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -58,6 +60,16 @@ QProgressBar *progressBar(Progress &progress)
     return progress.findChild<QProgressBar *>();
 }
 
+// The mnemonics of the commands the simulated modem received.
+QStringList mnemonics(const ModemSim &sim)
+{
+    QStringList out;
+    const QStringList commands = sim.receivedCommands();
+    for (const QString &command : commands)
+        out << command.left(command.indexOf(QLatin1Char('=')));
+    return out;
+}
+
 } // namespace
 
 class TstFirmware : public QObject
@@ -77,7 +89,83 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    }
+
+    // The whole path over a serial line to the simulated modem: what it
+    // stores must be the file, byte for byte.
+    void simulatedModem_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("resetSettings");
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("blocksStored");
+        QTest::addColumn<QStringList>("commands");
+
+        const QStringList session{"STOP", "WRX"};
+        QTest::newRow("smallest usable file") << 1281 << false << QStringList() << QString() << 3
+                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "START"};
+        QTest::newRow("reset settings") << 1281 << true << QStringList() << QString() << 3
+                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "START"};
+        QTest::newRow("other hardware") << 1281 << true << QStringList{"--hw-version", "41"}
+                                        << "Unexpected Modem hardware version 41 V2.17 build 0412\r\n 3C" << 0
+                                        << session + QStringList{"VER", "START"};
+        QTest::newRow("flash write fails") << 2000 << false << QStringList{"--error", "BLK:1"}
+                                       << "Flash write failed" << 0
+                                       << session + QStringList{"VER", "ERF", "BLK", "START"};
+        QTest::newRow("link lost at block 2") << 3000 << false << QStringList{"--drop-at-block", "2"}
+                                              << "Channel read timeout." << 2
+                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK"};
+        QTest::newRow("short file") << 1280 << false << QStringList()
+                                    << "Fail to read harwave version from firmware file" << 0
+                                    << session + QStringList{"START"};
+    }
+
+    void simulatedModem()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, resetSettings);
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, error);
+        QFETCH(int, blocksStored);
+        QFETCH(QStringList, commands);
+
+        ModemSim sim;
+        QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+        const QString path = m_dir.filePath(QStringLiteral("sim.vka"));
+        QVERIFY(ModemSim::makeImage(path, 0x3C, size));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
+        VChannelDirectSerial channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword(QStringLiteral("1234"));
+        Progress progress;
+        channel.setProgress(&progress);
+        VFirmwareUpgrade upgrade(&channel, &progress);
+        upgrade.setFileName(path);
+        upgrade.setResetSettings(resetSettings);
+
+        QCOMPARE(upgrade.run(), error.isEmpty());
+        QCOMPARE(upgrade.errorText(), error);
+        // A modem that dropped the link no longer listens, not even to START.
+        if (commands.last() == QLatin1String("START"))
+            QVERIFY(sim.waitForCommand(QStringLiteral("START")));
+        QCOMPARE(mnemonics(sim), commands);
+        if (error.isEmpty()) {
+            QCOMPARE(sim.image(), padded(bytes));
+            QCOMPARE(progressBar(progress)->value(), 100);
+        } else {
+            QCOMPARE(sim.image(), padded(bytes).left(blocksStored * 512));
+        }
+        QVERIFY(!fileHeldOpen(path));
+    }
 
     // Sizes around the block boundaries: the packets, their numbers and
     // checksums, the 0xFF padding and the final progress.

@@ -1,6 +1,9 @@
 #include "app/progress.h"
+#include "channels/vchanneldirectserial.h"
 #include "protocol/passwordchangedlg.h"
+#include "protocol/vcommand.h"
 #include "protocol/vpasswordchange.h"
+#include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -14,6 +17,35 @@ class TstPassword : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit()); }
+
+    // Over a serial line the channel closes after every operation, so the
+    // next operation logs in again: with the new password.
+    void nextOperationLogsInWithNewPassword()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword(QStringLiteral("1234"));
+        Progress progress;
+        channel.setProgress(&progress);
+
+        PasswordChangeDlg dialog(&channel, &progress);
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Fresh%2"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword2"))->setText(QStringLiteral("Fresh%2"));
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Done"));
+        QCOMPARE(sim.state().value(QStringLiteral("#password")), QStringLiteral("Fresh%2"));
+
+        VCommand reset(QStringLiteral("RST=%1\r"), QStringLiteral("Resetting Modem..."), &channel, &progress);
+        QVERIFY2(reset.run(), qPrintable(reset.errorText()));
+        QVERIFY(sim.waitForCommand(QStringLiteral("START=Fresh%2")));
+        QCOMPARE(sim.receivedCommands(),
+                 (QStringList{"STOP=1234\r", "WRX=1234\r", "PSW=1234;Fresh%2\r", "START=Fresh%2\r",
+                              "STOP=Fresh%2\r", "WRX=Fresh%2\r", "RST=Fresh%2\r", "START=Fresh%2\r"}));
+    }
+
     // The dialog from typing to the status line: what goes to the modem
     // and which password the channel holds afterwards.
     void dialog_data()
