@@ -1,5 +1,7 @@
 #include "app/progress.h"
+#include "channels/vchanneldirectserial.h"
 #include "protocol/info.h"
+#include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -33,6 +35,38 @@ class TstInfo : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit()); }
+
+    // The real answer over a serial line, an item the table does not know included.
+    void simulatedModem()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--info", "TIME=2026-12-15 06:00:00", "--info", "BAND=B1"}),
+                 qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword(QStringLiteral("1234"));
+        Progress progress;
+        channel.setProgress(&progress);
+
+        Info info(&channel, &progress);
+        QCOMPARE(status(info), QStringLiteral("Done"));
+        QCOMPARE(infoText(info)->toPlainText(),
+                 shown({"Hardware ID                      3C",
+                        "Software ID                      V2.17 build 0412",
+                        "Device Model                     Velkora GSM-3G",
+                        "Network Technology               3G",
+                        "Module Type                      MX300",
+                        "Module Software ID               MX300R04A09",
+                        "IMEI                             356938035643809",
+                        "IMSI                             250011234567890",
+                        "CCID                             89701011234567890123",
+                        "Operator                         Example Mobile",
+                        "Signal Quality                   21,0",
+                        "Date/Time                        2026-12-15 06:00:00",
+                        "BAND                             B1"}));
+    }
+
     void formatting_data()
     {
         QTest::addColumn<QByteArray>("answer");
