@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace {
 // 512 data bytes and their checksum.
 constexpr int PacketPayloadSize = VFirmwareUpgrade::BlockSize + 1;
@@ -41,7 +43,7 @@ bool VFirmwareUpgrade::execute()
     if (m_resetSettings && !sendStep(QStringLiteral("ERS=%1\r")))
         return false;
 
-    QByteArray packet;
+    QByteArray packet;  // reused: one allocation for the whole transfer
     qint64 bytesSent = 0;
     int blockNumber = 0;
     while (!file.atEnd()) {
