@@ -49,6 +49,12 @@ public:
     void setCommLog(VCommLog *log) { m_commLog = log; }
     VCommLog *commLog() const { return m_commLog; }
 
+    // True while an operation runs on this channel. The window stays
+    // responsive during an operation, so a second one could otherwise start
+    // and interleave its commands with the first.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
+
     int connectionTime() const;
     bool isConnected() const { return m_connected; }
     QTime connectTime() const { return m_connectTime; }
@@ -80,6 +86,7 @@ private:
     QString m_errorText;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;
+    bool m_busy = false;
     QTime m_connectTime;
     QElapsedTimer m_connectClock;
     qint64 m_bytesWritten = 0;

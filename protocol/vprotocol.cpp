@@ -37,6 +37,18 @@ bool VProtocol::run()
         m_errorText = tr("Communication Channel is not provided");
         return false;
     }
+    if (m_channel->isBusy()) {
+        m_errorText = tr("Another operation is still running");
+        return false;
+    }
+    m_channel->setBusy(true);
+    const bool result = openAndExecute();
+    m_channel->setBusy(false);
+    return result;
+}
+
+bool VProtocol::openAndExecute()
+{
     if (!m_channel->open()) {
         m_errorText = m_channel->errorText();
         return false;

@@ -41,6 +41,7 @@ protected:
     Progress *progress() const { return m_progress; }
 
 private:
+    bool openAndExecute();
     // Reads one answer line into buffer; returns the byte count, or -1
     // (error text set) when the line does not fit.
     qint64 readAnswerLine(char *buffer, int extraTimeoutMs);

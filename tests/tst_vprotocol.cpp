@@ -195,6 +195,25 @@ private slots:
         QCOMPARE(info.lines, QStringList{"IMEI=1\r\n"});
     }
 
+    // The window stays responsive during a run, so a second operation may be
+    // started from it; it must not interleave its commands with the first.
+    void secondOperationWhileOneRunsIsRefused()
+    {
+        TestChannel channel;
+        channel.keeps = true;
+        VCommand first("RST=%1\r", "x", &channel, nullptr);
+        VCommand second("DEF=%1\r", "x", &channel, nullptr);
+        bool secondResult = true;
+        QTimer::singleShot(20, [&] { secondResult = second.run(); });
+        channel.fake->feedLater(80, "OK\r\n");
+        QVERIFY(first.run());
+        QVERIFY(!secondResult);
+        QCOMPARE(second.errorText(), QString("Another operation is still running"));
+        QCOMPARE(channel.fake->written, QByteArray("RST=\r"));
+        channel.fake->feed("OK\r\n");
+        QVERIFY(second.run());
+    }
+
     void passwordIsCopiedAtConstruction()
     {
         TestChannel channel;
