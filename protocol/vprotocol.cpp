@@ -37,6 +37,8 @@ bool VProtocol::run()
         m_errorText = tr("Communication Channel is not provided");
         return false;
     }
+    if (!checkBeforeOpen())
+        return false;
     if (!m_channel->open()) {
         m_errorText = m_channel->errorText();
         return false;
