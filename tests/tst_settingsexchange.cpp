@@ -1,6 +1,8 @@
 #include "app/progress.h"
+#include "channels/vchanneldirectserial.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
+#include "support/modemsim.h"
 #include "support/testchannel.h"
 
 #include <QAbstractButton>
@@ -30,6 +32,11 @@ class TstSettingsExchange : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    }
+
     void readParsesAnswerLines_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -211,6 +218,53 @@ private slots:
         QVERIFY2(write.errorText().contains("WMSI"), qPrintable(write.errorText()));
         QVERIFY(channel.fake->written.isEmpty());
         QCOMPARE(channel.openCount, 0);
+    }
+
+    // Read a whole configuration from the simulated modem over a serial
+    // link, change it and write it back: every key arrives as it was sent.
+    // (Each serial operation costs a second of STOP and START pauses.)
+    void readAndWriteThroughModem()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--password", "s3cret", "--set", "WMSI=wake=up"}), qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword("s3cret");
+
+        VReadSettings read(&channel, nullptr);
+        QVERIFY2(read.run(), qPrintable(read.errorText()));
+        QCOMPARE(read.settings.map().size(), 101);
+        QCOMPARE(read.settings.value("WMSI"), QVariant("wake=up"));
+        QCOMPARE(read.settings.value("BDRT"), QVariant("4"));
+        QCOMPARE(read.settings.value("PHN0"), QVariant("+7"));
+        QCOMPARE(read.settings.value("PTC1"), QVariant(""));
+
+        VSettings edited;
+        edited.assign(read.settings);
+        edited.setValue("APN1", "internet.example");
+        edited.setValue("MODE", 2);
+        edited.setValue("NTPZ", "-5");
+        edited.setValue("WMSO", "sleep=now");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(edited);
+        QVERIFY2(write.run(), qPrintable(write.errorText()));
+
+        QStringList packets;
+        for (const QString &command : sim.receivedCommands()) {
+            if (command.startsWith("PUT="))
+                packets << command;
+        }
+        QVERIFY(packets.size() >= 2);
+        for (int i = 0; i < packets.size(); ++i) {
+            QVERIFY(packets.at(i).size() <= 1024);
+            QVERIFY(packets.at(i).endsWith(i + 1 < packets.size() ? "*" : "#"));
+        }
+
+        QMap<QString, QString> expected;
+        for (auto it = edited.map().cbegin(); it != edited.map().cend(); ++it)
+            expected.insert(it.key(), it.value().toString());
+        expected.insert("#password", "s3cret");
+        QTRY_COMPARE(sim.state(), expected);
     }
 };
 
