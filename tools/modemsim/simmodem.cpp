@@ -205,8 +205,8 @@ std::vector<std::pair<std::string, std::string>> Modem::factoryDefaults()
         {"PTSR", "9000"}, {"EIP1", ""}, {"EIP2", ""}, {"EIP3", ""}, {"EIP4", ""},
         {"MPSZ", "1024"}, {"TRDT", "300"}, {"SITT", "600"}, {"DTAD", "1"},
         // Connection checks
-        {"ESCH", "0"}, {"SCH1", "check.example.org:8080"}, {"SCH2", "8.8.8.8:8080"},
-        {"EPNG", "1"}, {"IPP1", "ping1.example.org"}, {"IPP2", "ping2.example.org"},
+        {"ESCH", "0"}, {"SCH1", "dns.google:8080"}, {"SCH2", "8.8.8.8:8080"},
+        {"EPNG", "1"}, {"IPP1", "dns.google"}, {"IPP2", "one.one.one.one"},
         {"EDNS", "1"}, {"PPNG", "10"},
         // Serial interfaces
         {"MPRT", "0"}, {"MAPT", "1"}, {"BDRT", "4"}, {"BITS", "3"},
@@ -217,8 +217,8 @@ std::vector<std::pair<std::string, std::string>> Modem::factoryDefaults()
         // Restart and time
         {"RSIT", "1"}, {"RSHR", "24"}, {"RSDT", "1"}, {"DTHR", "16"},
         {"DTMN", "30"}, {"GPHR", "2"}, {"NTPE", "0"},
-        {"NTP1", "ntp1.example.org:123"}, {"NTP2", "ntp2.example.org:123"},
-        {"NTP3", "ntp3.example.org:123"}, {"NTPZ", "+12"},
+        {"NTP1", "0.pool.ntp.org:123"}, {"NTP2", "1.pool.ntp.org:123"},
+        {"NTP3", "2.pool.ntp.org:123"}, {"NTPZ", "+12"},
         // Sleep schedule
         {"WMMD", "0"}, {"WMTP", "0"}, {"WMWT", "01:00"}, {"WMON", "06:00"},
         {"WME1", "0:00:00:00"}, {"WME2", "0:00:00:00"}, {"WME3", "0:00:00:00"},
