@@ -245,26 +245,35 @@ private slots:
         edited.setValue("MODE", 2);
         edited.setValue("NTPZ", "-5");
         edited.setValue("WMSO", "sleep=now");
+        // A key no widget knows, long enough that the write takes more
+        // than one packet.
+        edited.setValue("ZZZZ", filler(700));
         VWriteSettings write(&channel, nullptr);
         write.setSettings(edited);
         QVERIFY2(write.run(), qPrintable(write.errorText()));
-
-        QStringList packets;
-        for (const QString &command : sim.receivedCommands()) {
-            if (command.startsWith("PUT="))
-                packets << command;
-        }
-        QVERIFY(packets.size() >= 2);
-        for (int i = 0; i < packets.size(); ++i) {
-            QVERIFY(packets.at(i).size() <= 1024);
-            QVERIFY(packets.at(i).endsWith(i + 1 < packets.size() ? "*" : "#"));
-        }
 
         QMap<QString, QString> expected;
         for (auto it = edited.map().cbegin(); it != edited.map().cend(); ++it)
             expected.insert(it.key(), it.value().toString());
         expected.insert("#password", "s3cret");
         QTRY_COMPARE(sim.state(), expected);
+
+        // The simulator's log comes in on its own time.
+        const auto putPackets = [&sim] {
+            QStringList packets;
+            for (const QString &command : sim.receivedCommands()) {
+                if (command.startsWith("PUT="))
+                    packets << command;
+            }
+            return packets;
+        };
+        QTRY_VERIFY(putPackets().join(QString()).endsWith("#"));
+        const QStringList packets = putPackets();
+        QVERIFY(packets.size() >= 2);
+        for (int i = 0; i < packets.size(); ++i) {
+            QVERIFY(packets.at(i).size() <= 1024);
+            QVERIFY(packets.at(i).endsWith(i + 1 < packets.size() ? "*" : "#"));
+        }
     }
 };
 
