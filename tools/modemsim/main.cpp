@@ -201,22 +201,25 @@ int main(int argc, char **argv)
     while (!g_quit) {
         std::vector<pollfd> fds;
         int ptyIndex = -1, listenIndex = -1, clientIndex = -1;
-        int timeout = -1;
+        // Microseconds: paced traffic schedules bytes well below a millisecond
+        // apart, and rounding every wait up to whole milliseconds would slow
+        // the simulated line down.
+        long long timeout = -1;
         auto consider = [&](SimClock::time_point when) {
-            long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - SimClock::now()).count();
-            ms = std::max(0LL, ms + 1);
-            if (timeout < 0 || ms < timeout)
-                timeout = int(std::min(ms, 60000LL));
+            long long us = std::chrono::duration_cast<std::chrono::microseconds>(when - SimClock::now()).count();
+            us = std::max(0LL, us);
+            if (timeout < 0 || us < timeout)
+                timeout = std::min(us, 60000000LL);
         };
         if (pty) {
             if (pty->isUp()) {
                 ptyIndex = int(fds.size());
                 fds.push_back({master, short(POLLIN | (pty->hasDueOutput() ? POLLOUT : 0)), 0});
             }
-            if ((!pty->isUp() || pty->isDeaf()) && (timeout < 0 || timeout > 20)) {
+            if ((!pty->isUp() || pty->isDeaf()) && (timeout < 0 || timeout > 20000)) {
                 // With no slave open the master reports a hang-up without
                 // pause; look again shortly instead of spinning on it.
-                timeout = 20;
+                timeout = 20000;
             }
             SimClock::time_point when;
             if (pty->wantsTime(when))
@@ -237,7 +240,10 @@ int main(int argc, char **argv)
         if (!timers.empty())
             consider(timers.next());
 
-        int r = ::poll(fds.data(), fds.size(), timeout);
+        timespec wait{};
+        wait.tv_sec = timeout / 1000000;
+        wait.tv_nsec = (timeout % 1000000) * 1000;
+        int r = ::ppoll(fds.data(), fds.size(), timeout < 0 ? nullptr : &wait, nullptr);
         if (r < 0 && errno != EINTR) {
             std::perror("modemsim: poll");
             break;
