@@ -37,6 +37,8 @@ bool VProtocol::run()
         m_errorText = tr("Communication Channel is not provided");
         return false;
     }
+    if (!checkBeforeOpen())
+        return false;
     if (m_channel->isBusy()) {
         m_errorText = tr("Another operation is still running");
         return false;

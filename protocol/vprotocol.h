@@ -23,6 +23,10 @@ public:
 
 protected:
     virtual bool execute() = 0;
+    // Runs before the channel is opened. An operation that can tell from
+    // its own data that it must not go ahead sets the error text and
+    // returns false, and the modem is not disturbed at all.
+    virtual bool checkBeforeOpen() { return true; }
 
     bool sendCommand(const QByteArray &command, int extraTimeoutMs);
     bool sendCommand(const QString &command, int extraTimeoutMs);

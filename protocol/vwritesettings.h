@@ -1,0 +1,27 @@
+#pragma once
+
+#include "protocol/vprotocol.h"
+#include "settings/vsettings.h"
+
+// Sends every setting of a store to the modem in PUT packets, each
+// acknowledged before the next goes out.
+class VWriteSettings : public VProtocol
+{
+    Q_OBJECT
+
+public:
+    VWriteSettings(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+
+    void setSettings(const VSettings &settings);
+
+    // A packet with its items stays below this many characters; the
+    // terminator may bring it to exactly this length.
+    static constexpr int PacketLimit = 1024;
+
+protected:
+    bool checkBeforeOpen() override;
+    bool execute() override;
+
+private:
+    VSettings m_settings;
+};

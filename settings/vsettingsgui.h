@@ -1,0 +1,182 @@
+#pragma once
+
+#include "settings/vsettingsview.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace Ui {
+class MainWindow;
+}
+
+// Binds the main window's setting widgets to the settings store. refresh()
+// puts every value into its widgets with their signals live, so a widget
+// that changes reports its own (clamped, cut or unselected) value back like
+// a user's edit would; the store never refreshes the view that reported,
+// which is what ends the exchange. The slots also carry the form's enabling
+// rules and keep the two SIM cards consistent.
+class VSettingsGUI : public VSettingsView
+{
+    Q_OBJECT
+
+public:
+    VSettingsGUI(Ui::MainWindow *form, QObject *parent = nullptr);
+
+    void refresh(VSettings *settings) override;
+
+private slots:
+    // SIM cards
+    void on_radioSIM1_toggled(bool checked);
+    void on_radioSIM2_toggled(bool checked);
+    void on_txtSIMSwapInterval_valueChanged(int value);
+    void on_txtRMNS_valueChanged(int value);
+    void on_txtAPN1_textChanged(const QString &text);
+    void on_txtAPN2_textChanged(const QString &text);
+    void on_txtLOG1_textChanged(const QString &text);
+    void on_txtLOG2_textChanged(const QString &text);
+    void on_txtPSW1_textChanged(const QString &text);
+    void on_txtPSW2_textChanged(const QString &text);
+    void on_txtPIN1_textChanged(const QString &text);
+    void on_txtPIN2_textChanged(const QString &text);
+    void on_chkSIM1Enable_toggled(bool checked);
+    void on_chkSIM2Enable_toggled(bool checked);
+    void on_chkROA1_toggled(bool checked);
+    void on_chkROA2_toggled(bool checked);
+    void on_NET1_currentIndexChanged(int index);
+    void on_NET2_currentIndexChanged(int index);
+
+    // Operating mode
+    void on_radioModeModem_toggled(bool checked);
+    void on_radioModeClient_toggled(bool checked);
+    void on_radioModeServer_toggled(bool checked);
+    void on_APHN_toggled(bool checked);
+    void on_GCSD_valueChanged(int value);
+    void on_IPC1_textChanged(const QString &text);
+    void on_IPC2_textChanged(const QString &text);
+    void on_PTC1_valueChanged(int value);
+    void on_PTC2_valueChanged(int value);
+    void on_EIP1_textChanged(const QString &text);
+    void on_EIP2_textChanged(const QString &text);
+    void on_EIP3_textChanged(const QString &text);
+    void on_EIP4_textChanged(const QString &text);
+    void on_PTSR_valueChanged(int value);
+    void on_MPSZ_valueChanged(int value);
+    void on_TRDT_valueChanged(int value);
+    void on_SITT_valueChanged(int value);
+    void on_DTAD_valueChanged(int value);
+
+    // Connection checks
+    void on_ESCH_toggled(bool checked);
+    void on_SCH1_IP_textChanged(const QString &text);
+    void on_SCH1_PORT_valueChanged(int value);
+    void on_SCH2_IP_textChanged(const QString &text);
+    void on_SCH2_PORT_valueChanged(int value);
+    void on_EPNG1_toggled(bool checked);
+    void on_IPP1_textChanged(const QString &text);
+    void on_IPP2_textChanged(const QString &text);
+    void on_EDNS_toggled(bool checked);
+    void on_PPNG_valueChanged(int value);
+
+    // Serial interfaces
+    void on_MPRT_RS232_toggled(bool checked);
+    void on_MPRT_RS485_toggled(bool checked);
+    void on_MAPT_currentIndexChanged(int index);
+    void on_BDRT_currentIndexChanged(int index);
+    void on_BITS_currentIndexChanged(int index);
+    void on_PRTY_currentIndexChanged(int index);
+    void on_STOP_currentIndexChanged(int index);
+
+    // Restart timers
+    void on_RSIT_toggled(bool checked);
+    void on_RSHR_valueChanged(int value);
+    void on_RSDT_toggled(bool checked);
+    void on_DTHR_valueChanged(int value);
+    void on_DTMN_valueChanged(int value);
+    void on_GPHR_valueChanged(int value);
+
+    // Phone book
+    void on_phoneBook_phoneChanged(const QString &phone, int index);
+    void on_phoneBook_phoneGroupChanged(const QString &phone, const QString &mask, int index);
+
+    // Remote access
+    void on_DBEN_toggled(bool checked);
+    void on_DBMD_C_toggled(bool checked);
+    void on_DBMD_S_toggled(bool checked);
+    void on_DBIP_textChanged(const QString &text);
+    void on_DBPC_valueChanged(int value);
+    void on_DBPS_valueChanged(int value);
+    void on_DBAF_toggled(bool checked);
+    void on_DBPG_valueChanged(int value);
+
+    // Time
+    void on_NTPE_toggeld(bool checked);
+    void on_NTP1_textChanged(const QString &text);
+    void on_NTP1_P_valueChanged(int value);
+    void on_NTP2_textChanged(const QString &text);
+    void on_NTP2_P_valueChanged(int value);
+    void on_NTP3_textChanged(const QString &text);
+    void on_NTP3_P_valueChanged(int value);
+    void on_NTPZ_valueChanged(int value);
+
+    // Sleep schedule
+    void on_WMMD_toggled(bool checked);
+    void on_WMTP_toggled(bool checked);
+    void on_WMWT_H_valueChanged(int value);
+    void on_WMWT_M_valueChanged(int value);
+    void on_WMON_H_valueChanged(int value);
+    void on_WMON_M_valueChanged(int value);
+    // The day slots take the combo boxes' currentIndexChanged.
+    void on_WME1_EN_toggled(bool checked);
+    void on_WME1_EV_valueChanged(int index);
+    void on_WME1_H_valueChanged(int value);
+    void on_WME1_M_valueChanged(int value);
+    void on_WME2_EN_toggled(bool checked);
+    void on_WME2_EV_valueChanged(int index);
+    void on_WME2_H_valueChanged(int value);
+    void on_WME2_M_valueChanged(int value);
+    void on_WME3_EN_toggled(bool checked);
+    void on_WME3_EV_valueChanged(int index);
+    void on_WME3_H_valueChanged(int value);
+    void on_WME3_M_valueChanged(int value);
+    void on_WME4_EN_toggled(bool checked);
+    void on_WME4_EV_valueChanged(int index);
+    void on_WME4_H_valueChanged(int value);
+    void on_WME4_M_valueChanged(int value);
+    void on_WME5_EN_toggled(bool checked);
+    void on_WME5_EV_valueChanged(int index);
+    void on_WME5_H_valueChanged(int value);
+    void on_WME5_M_valueChanged(int value);
+    void on_WMES_toggled(bool checked);
+    void on_WMGI_valueChanged(int value);
+    void on_WMIS_toggled(bool checked);
+    void on_WMGO_valueChanged(int value);
+    void on_WMSI_textChanged(const QString &text);
+    void on_WMSO_textChanged(const QString &text);
+
+private:
+    // One row of the event schedule: enable box, day, hour, minute.
+    struct EventRow
+    {
+        QCheckBox *enable;
+        QComboBox *day;
+        QSpinBox *hour;
+        QSpinBox *minute;
+    };
+
+    void connectSignals();
+    void report(const QString &key, const QVariant &value);
+    void reportFlag(const QString &key, bool checked);
+    void reportAddress(const QString &key, const QString &text);
+    void reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port);
+    void reportSocketCheckPort(const QString &key, const QLineEdit *host, int port);
+    void reportNtpServer(int server);
+    void reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes);
+    void reportEvent(int row);
+    void setEventRowEnabled(int row, bool enabled);
+    void simDisabled(int sim);
+    EventRow eventRow(int row) const;
+
+    Ui::MainWindow *ui;
+};

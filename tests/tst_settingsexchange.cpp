@@ -1,0 +1,281 @@
+#include "app/progress.h"
+#include "channels/vchanneldirectserial.h"
+#include "protocol/vreadsettings.h"
+#include "protocol/vwritesettings.h"
+#include "support/modemsim.h"
+#include "support/testchannel.h"
+
+#include <QAbstractButton>
+#include <QProgressBar>
+#include <QtTest>
+
+namespace {
+
+VSettings *storeOf(const QVariantMap &values, QObject *parent)
+{
+    auto *store = new VSettings(parent);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store->setValue(it.key(), it.value());
+    return store;
+}
+
+// "PUT=pw;" and one item "Knnn=<length times x>;" come to 13 + length.
+QString filler(int length)
+{
+    return QString(length, QLatin1Char('x'));
+}
+
+} // namespace
+
+class TstSettingsExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    }
+
+    void readParsesAnswerLines_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("lines then OK")
+            << QByteArray("APN1=internet\r\nMODE=2\r\nOK\r\n") << true
+            << QVariantMap{{"APN1", "internet"}, {"MODE", "2"}} << QString();
+        QTest::newRow("value with =")
+            << QByteArray("WMSI=a=b=c\r\nPSW1==x\r\nOK\r\n") << true
+            << QVariantMap{{"WMSI", "a=b=c"}, {"PSW1", "=x"}} << QString();
+        QTest::newRow("empty value") << QByteArray("PSW2=\r\nOK\r\n") << true
+                                     << QVariantMap{{"PSW2", ""}} << QString();
+        QTest::newRow("unknown key kept") << QByteArray("ZZ9Z=1\r\nOK\r\n") << true
+                                          << QVariantMap{{"ZZ9Z", "1"}} << QString();
+        QTest::newRow("only OK") << QByteArray("OK\r\n") << true << QVariantMap() << QString();
+        QTest::newRow("bare line feed") << QByteArray("APN1=x\nOK\r\n") << false << QVariantMap()
+                                        << "Invalid settings format";
+        QTest::newRow("no =") << QByteArray("MODE=1\r\nrubbish\r\nOK\r\n") << false << QVariantMap()
+                              << "Invalid settings format";
+        QTest::newRow("error line") << QByteArray("MODE=1\r\nERROR: 0\r\n") << false << QVariantMap()
+                                    << "Invalid password";
+        QTest::newRow("unknown error") << QByteArray("ERROR: 4\r\n") << false << QVariantMap()
+                                       << "Unknown error code: 4";
+    }
+
+    void readParsesAnswerLines()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, ok);
+        QFETCH(QVariantMap, values);
+        QFETCH(QString, error);
+
+        TestChannel channel;
+        channel.timeoutMs = 20;
+        channel.setPassword("pw");
+        // A failure of an earlier operation must not stand in for this one.
+        channel.setErrorText("stale text from an earlier failure");
+        channel.fake->feed(answer);
+        VReadSettings read(&channel, nullptr);
+        QCOMPARE(read.run(), ok);
+        QCOMPARE(read.errorText(), error);
+        QCOMPARE(channel.fake->written, QByteArray("GET=pw\r"));
+        if (!ok)
+            return;
+        QCOMPARE(read.settings.map().keys(), values.keys());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QVariant value = read.settings.value(it.key());
+            QCOMPARE(value.userType(), int(QMetaType::QString));
+            QCOMPARE(value.toString(), it.value().toString());
+        }
+    }
+
+    // An answer that stops short fails in the channel's words. Cancelling
+    // stands in for the read time-out, which GET stretches by two seconds.
+    void readStoppedShortTakesChannelText()
+    {
+        TestChannel channel;
+        channel.fake->feed("MODE=1\r\n");
+        Progress progress;
+        auto *cancel = progress.findChild<QAbstractButton *>("btnCancel");
+        QVERIFY(cancel);
+        channel.setProgress(&progress);
+        QTimer::singleShot(50, cancel, &QAbstractButton::click);
+        VReadSettings read(&channel, &progress);
+        QVERIFY(!read.run());
+        QCOMPARE(read.errorText(), QString("Operation cancelled"));
+    }
+
+    void writePacksIntoPackets_data()
+    {
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<QByteArrayList>("packets");
+
+        QTest::newRow("empty store") << QVariantMap() << QByteArrayList();
+        QTest::newRow("one packet, key order, values as text")
+            << QVariantMap{{"MODE", 2}, {"APN1", "inter=net"}, {"NTPZ", "+12"}, {"SCH1", "é:80"}}
+            << QByteArrayList{"PUT=pw;APN1=inter=net;MODE=2;NTPZ=+12;SCH1=\xE9:80;#"};
+        // 7 + (6 + 500) + (6 + 504) = 1023: the item still fits, and the
+        // terminator brings the packet to 1024.
+        QTest::newRow("1023 before the terminator")
+            << QVariantMap{{"K001", filler(500)}, {"K002", filler(504)}}
+            << QByteArrayList{"PUT=pw;K001=" + filler(500).toLatin1() + ";K002=" + filler(504).toLatin1() + ";#"};
+        // One character more and the packet goes out first.
+        QTest::newRow("1024 sends first")
+            << QVariantMap{{"K001", filler(500)}, {"K002", filler(505)}}
+            << QByteArrayList{"PUT=pw;K001=" + filler(500).toLatin1() + ";*",
+                              "PUT=pw;K002=" + filler(505).toLatin1() + ";#"};
+        QTest::newRow("three packets")
+            << QVariantMap{{"K001", filler(600)}, {"K002", filler(600)}, {"K003", "a"}, {"K004", filler(600)}}
+            << QByteArrayList{"PUT=pw;K001=" + filler(600).toLatin1() + ";*",
+                              "PUT=pw;K002=" + filler(600).toLatin1() + ";K003=a;*",
+                              "PUT=pw;K004=" + filler(600).toLatin1() + ";#"};
+        // Nothing comes before an item that no packet can hold.
+        QTest::newRow("oversized first item")
+            << QVariantMap{{"K001", filler(1100)}, {"K002", "b"}}
+            << QByteArrayList{"PUT=pw;K001=" + filler(1100).toLatin1() + ";*", "PUT=pw;K002=b;#"};
+    }
+
+    void writePacksIntoPackets()
+    {
+        QFETCH(QVariantMap, values);
+        QFETCH(QByteArrayList, packets);
+
+        TestChannel channel;
+        channel.setPassword("pw");
+        for (int i = 0; i < packets.size(); ++i)
+            channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf(values, this));
+        QVERIFY2(write.run(), qPrintable(write.errorText()));
+        QCOMPARE(channel.fake->written, packets.join());
+        for (const QByteArray &packet : packets)
+            QVERIFY(packet.size() <= 1024 || packet.count(';') == 2);
+    }
+
+    void writeStopsAtRefusedPacket()
+    {
+        TestChannel channel;
+        channel.setPassword("pw");
+        channel.setErrorText("stale text from an earlier failure");
+        channel.fake->feed("OK\r\nERROR: 1\r\nOK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", filler(600)}}, this));
+        QVERIFY(!write.run());
+        QCOMPARE(write.errorText(), QString("Flash write failed"));
+        QCOMPARE(channel.fake->written, "PUT=pw;K001=" + filler(600).toLatin1() + ";*"
+                                       + "PUT=pw;K002=" + filler(600).toLatin1() + ";*");
+        QVERIFY(!channel.isConnected());
+    }
+
+    void writeKeepsEngineTextWhenModemIsSilent()
+    {
+        TestChannel channel;
+        channel.timeoutMs = 20;
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"MODE", 1}}, this));
+        QVERIFY(!write.run());
+        QCOMPARE(write.errorText(), QString("Invalid response format"));
+    }
+
+    void writeMovesProgressOnAcknowledgedPackets()
+    {
+        TestChannel channel;
+        Progress progress;
+        auto *bar = progress.findChild<QProgressBar *>("progressBar");
+        QVERIFY(bar);
+        QList<int> shown;
+        connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
+        channel.fake->feed("OK\r\nOK\r\nOK\r\n");
+        VWriteSettings write(&channel, &progress);
+        // Packets of 1, 2 and 1 items out of 4.
+        write.setSettings(*storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", "a"},
+                                    {"K004", filler(600)}}, this));
+        QVERIFY(write.run());
+        shown.removeAll(0);
+        QCOMPARE(shown, (QList<int>{25, 75}));
+    }
+
+    void writeRefusesValuesPacketsCannotCarry_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("semicolon") << "a;PSW1=x";
+        QTest::newRow("carriage return") << "a\rb";
+        QTest::newRow("line feed") << "a\nb";
+        QTest::newRow("outside Latin-1") << QString::fromUtf8("Ж");
+    }
+
+    void writeRefusesValuesPacketsCannotCarry()
+    {
+        QFETCH(QString, value);
+        TestChannel channel;
+        channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"APN1", "fine"}, {"WMSI", value}, {"MODE", 1}}, this));
+        QVERIFY(!write.run());
+        QVERIFY2(write.errorText().contains("WMSI"), qPrintable(write.errorText()));
+        QVERIFY(channel.fake->written.isEmpty());
+        QCOMPARE(channel.openCount, 0);
+    }
+
+    // Read a whole configuration from the simulated modem over a serial
+    // link, change it and write it back: every key arrives as it was sent.
+    // (Each serial operation costs a second of STOP and START pauses.)
+    void readAndWriteThroughModem()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--password", "s3cret", "--set", "WMSI=wake=up"}), qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword("s3cret");
+
+        VReadSettings read(&channel, nullptr);
+        QVERIFY2(read.run(), qPrintable(read.errorText()));
+        QCOMPARE(read.settings.map().size(), 101);
+        QCOMPARE(read.settings.value("WMSI"), QVariant("wake=up"));
+        QCOMPARE(read.settings.value("BDRT"), QVariant("4"));
+        QCOMPARE(read.settings.value("PHN0"), QVariant("+7"));
+        QCOMPARE(read.settings.value("PTC1"), QVariant(""));
+
+        VSettings edited;
+        edited.assign(read.settings);
+        edited.setValue("APN1", "internet.example");
+        edited.setValue("MODE", 2);
+        edited.setValue("NTPZ", "-5");
+        edited.setValue("WMSO", "sleep=now");
+        // A key no widget knows, long enough that the write takes more
+        // than one packet.
+        edited.setValue("ZZZZ", filler(700));
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(edited);
+        QVERIFY2(write.run(), qPrintable(write.errorText()));
+
+        QMap<QString, QString> expected;
+        for (auto it = edited.map().cbegin(); it != edited.map().cend(); ++it)
+            expected.insert(it.key(), it.value().toString());
+        expected.insert("#password", "s3cret");
+        QTRY_COMPARE(sim.state(), expected);
+
+        // The simulator's log comes in on its own time.
+        const auto putPackets = [&sim] {
+            QStringList packets;
+            for (const QString &command : sim.receivedCommands()) {
+                if (command.startsWith("PUT="))
+                    packets << command;
+            }
+            return packets;
+        };
+        QTRY_VERIFY(putPackets().join(QString()).endsWith("#"));
+        const QStringList packets = putPackets();
+        QVERIFY(packets.size() >= 2);
+        for (int i = 0; i < packets.size(); ++i) {
+            QVERIFY(packets.at(i).size() <= 1024);
+            QVERIFY(packets.at(i).endsWith(i + 1 < packets.size() ? "*" : "#"));
+        }
+    }
+};
+
+QTEST_MAIN(TstSettingsExchange)
+#include "tst_settingsexchange.moc"
