@@ -18,6 +18,7 @@ constexpr int MeterPasswordLength = 8;
 constexpr unsigned long RateSwitchPauseUs = 220000;
 constexpr int TransparentSettleMs = 1000;
 constexpr int TransparentAnswerSize = 5;
+constexpr int StandardTimeoutMs = 3000;
 
 const QByteArray RequestMessage = QByteArrayLiteral("/?!\r\n");
 // ACK, normal protocol "0", 9600 baud "5", programming mode "1".
@@ -121,26 +122,31 @@ bool VChannelOpto::activateTransparentMode()
     // dialogue run on to the W1 answer, which decides.
     setLineFormat(QSerialPort::Data7, QSerialPort::EvenParity);
     serial->setBaudRate(SignOnRate, QSerialPort::AllDirections);
-    write(RequestMessage.constData(), RequestMessage.size(), 500);
-    read(buffer, 128, 1500);
-    write(OptionSelectMessage.constData(), OptionSelectMessage.size(), 1500);
+    write(RequestMessage.constData(), RequestMessage.size(), meterBudget(500));
+    read(buffer, 128, meterBudget(1500));
+    write(OptionSelectMessage.constData(), OptionSelectMessage.size(), meterBudget(1500));
     QThread::usleep(RateSwitchPauseUs);
     serial->setBaudRate(MeterRate, QSerialPort::AllDirections);
     serial->clearError();
 
-    read(buffer, 16, 500);
+    read(buffer, 16, meterBudget(500));
     const QByteArray password = passwordMessage(m_meterPassword);
-    write(password.constData(), password.size(), 1000);
-    read(buffer, 1, 5000);
+    write(password.constData(), password.size(), meterBudget(1000));
+    read(buffer, 1, meterBudget(5000));
 
     const QByteArray w1 = transparentModeMessage();
-    write(w1.constData(), w1.size(), 500);
-    const qint64 n = read(buffer, TransparentAnswerSize, 1000);
+    write(w1.constData(), w1.size(), meterBudget(500));
+    const qint64 n = read(buffer, TransparentAnswerSize, meterBudget(1000));
     if (n == TransparentAnswerSize)
         return true;
     qCDebug(lcOpto) << "W1 answered with" << n << "bytes";
     setErrorText(tr("Unable to activate transparent mode"));
     return false;
+}
+
+int VChannelOpto::meterBudget(int ms) const
+{
+    return static_cast<int>(qint64(ms) * timeout() / StandardTimeoutMs);
 }
 
 void VChannelOpto::close()

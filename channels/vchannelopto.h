@@ -33,6 +33,9 @@ public:
 
 protected:
     bool activateTransparentMode();
+    // The meter's answer budgets are set for the standard time-out and
+    // keep their proportions when a subclass shortens it.
+    int meterBudget(int ms) const;
 
 private:
     void closeOpto();
