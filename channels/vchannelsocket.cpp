@@ -98,6 +98,8 @@ bool VChannelSocket::open()
     if (!waitForConnection()) {
         m_closing = true;
         m_socket->abort();
+        // abort() leaves a socket that never connected open as a device.
+        m_socket->close();
         m_closing = false;
         if (sink)
             sink->stop();
