@@ -15,6 +15,7 @@ namespace {
 constexpr int RefreshIntervalMs = 500;
 constexpr int DirectSerialRate = 115200;
 constexpr int MeterPasswordLength = 8;
+Connect::PortLister portLister = nullptr;
 } // namespace
 
 Connect::Connect(VChannel *current, QWidget *parent)
@@ -37,9 +38,16 @@ Connect::Connect(VChannel *current, QWidget *parent)
 
 Connect::~Connect() = default;
 
-QList<QPair<QString, QString>> Connect::presentPorts() const
+void Connect::setPortLister(PortLister lister)
 {
-    QList<QPair<QString, QString>> ports;
+    portLister = lister;
+}
+
+Connect::PortList Connect::presentPorts()
+{
+    if (portLister)
+        return portLister();
+    PortList ports;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos)
         ports.append({info.portName(), info.description()});

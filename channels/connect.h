@@ -34,9 +34,12 @@ public:
     VChannel *createChannel();
     void showHint(QWidget *widget, const QString &text);
 
-protected:
     // Port name and description of every serial port present now.
-    virtual QList<QPair<QString, QString>> presentPorts() const;
+    using PortList = QList<QPair<QString, QString>>;
+    using PortLister = PortList (*)();
+    // Where the port lists come from; null (the default) is the system's
+    // serial ports. For tests, which cannot plug adapters in and out.
+    static void setPortLister(PortLister lister);
 
 private slots:
     void on_groupSerialPort_clicked();
@@ -52,6 +55,7 @@ private:
     void prefill(VChannel *current);
     void chooseGroup(QWidget *group);
     static void selectPort(QComboBox *list, const QString &portName);
+    static PortList presentPorts();
 
     QScopedPointer<Ui::Connect> ui;
     QTimer *refreshTimer = nullptr;
