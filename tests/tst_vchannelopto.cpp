@@ -7,6 +7,53 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <dlfcn.h>
+#include <map>
+#include <termios.h>
+
+// A pseudo-terminal forces 8N1. To see the line formats the channel asks
+// for, the test stands in for the C library's termios calls: every request
+// is recorded and read back as made, as a real serial port would hold it.
+namespace {
+bool lineFormatsRecorded = false;
+std::map<int, termios> heldFormats;
+QStringList requestedFormats;
+
+QString describeFormat(const termios &tio)
+{
+    const int bits = (tio.c_cflag & CSIZE) == CS7 ? 7 : (tio.c_cflag & CSIZE) == CS8 ? 8 : 0;
+    const char parity = !(tio.c_cflag & PARENB) ? 'N' : (tio.c_cflag & PARODD) ? 'O' : 'E';
+    const speed_t speed = cfgetospeed(&tio);
+    const int rate = speed == B300 ? 300 : speed == B9600 ? 9600 : -1;
+    return QString("%1%2 %3").arg(bits).arg(parity).arg(rate);
+}
+} // namespace
+
+extern "C" int tcsetattr(int fd, int action, const termios *tio)
+{
+    using Real = int (*)(int, int, const termios *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcsetattr"));
+    if (lineFormatsRecorded) {
+        heldFormats[fd] = *tio;
+        const QString format = describeFormat(*tio);
+        if (requestedFormats.isEmpty() || requestedFormats.last() != format)
+            requestedFormats.append(format);
+    }
+    return real(fd, action, tio);
+}
+
+extern "C" int tcgetattr(int fd, termios *tio)
+{
+    using Real = int (*)(int, termios *);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcgetattr"));
+    const auto held = heldFormats.find(fd);
+    if (lineFormatsRecorded && held != heldFormats.end()) {
+        *tio = held->second;
+        return 0;
+    }
+    return real(fd, tio);
+}
+
 namespace {
 // A shorter time-out, so that the meter's silences are waited out quickly;
 // the meter's budgets shrink with it.
@@ -139,6 +186,30 @@ private slots:
             // Sign-on at 300 baud, the rest at 9600.
             QCOMPARE(meter.ratesAtRules(), (QList<int>{9600, 300, 300, 9600, 9600, 9600}));
         }
+    }
+
+    void lineFormats()
+    {
+        PtyPeer meter;
+        meter.answer(Login, "");
+        meter.answer(W1, "\x06\x01\x02\x03\x04");
+        meter.answer(Login, "OK\r\n");
+        FastOpto channel;
+        channel.setPortName(meter.path());
+        channel.setPassword("1234");
+        heldFormats.clear();
+        requestedFormats.clear();
+        lineFormatsRecorded = true;
+        const bool opened = channel.open();
+        lineFormatsRecorded = false;
+        heldFormats.clear();
+        QVERIFY(opened);
+        // Sign-on at 300 baud 7E1, the meter at 9600 7E1, the modem at
+        // 9600 8N1; the steps between come from setting one item at a time.
+        const int signOn = requestedFormats.indexOf("7E 300");
+        QVERIFY2(signOn > 0, qPrintable(requestedFormats.join(", ")));
+        QVERIFY(requestedFormats.mid(0, signOn).contains("8N 9600"));
+        QCOMPARE(requestedFormats.mid(signOn), (QStringList{"7E 300", "7E 9600", "7N 9600", "8N 9600"}));
     }
 
     void closeAlwaysEmitsAndSendsNothing()
