@@ -1,8 +1,10 @@
+#include "app/progress.h"
 #include "channels/vchannelcsd.h"
 #include "protocol/vcommand.h"
 #include "support/ptypeer.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -147,6 +149,25 @@ private slots:
         QCOMPARE(call.modem.received(), At + Dial + Login + HangUp);
         QVERIFY(!call.channel->isOpen());
         QCOMPARE(call.spy.count(), 0);
+    }
+
+    void cancelWhileDialling()
+    {
+        Call call;
+        call.modem.answer(At, "OK\r\n");
+        Progress progress;
+        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
+        QVERIFY(cancel);
+        call.channel->setProgress(&progress);
+        QTimer::singleShot(100, cancel, [cancel] { cancel->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!call.channel->open());
+        QCOMPARE(call.channel->errorText(), QString("No response from local modem: Operation cancelled"));
+        // Far from the sixty seconds a silent dial may take per line.
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!call.channel->isOpen());
+        QCOMPARE(call.modem.received(), At + Dial);
     }
 
     void dialString_data()

@@ -1,7 +1,9 @@
+#include "app/progress.h"
 #include "channels/vchannelopto.h"
 #include "settings/vpreferences.h"
 #include "support/ptypeer.h"
 
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -210,6 +212,27 @@ private slots:
         QVERIFY2(signOn > 0, qPrintable(requestedFormats.join(", ")));
         QVERIFY(requestedFormats.mid(0, signOn).contains("8N 9600"));
         QCOMPARE(requestedFormats.mid(signOn), (QStringList{"7E 300", "7E 9600", "7N 9600", "8N 9600"}));
+    }
+
+    void cancelEndsTheMeterDialogue()
+    {
+        PtyPeer meter;
+        Progress progress;
+        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
+        QVERIFY(cancel);
+        // The real channel: its meter budgets would take seconds.
+        VChannelOpto channel;
+        channel.setPortName(meter.path());
+        channel.setPassword("1234");
+        channel.setProgress(&progress);
+        QTimer::singleShot(100, cancel, [cancel] { cancel->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!channel.open());
+        QCOMPARE(channel.errorText(), QString("Unable to activate transparent mode"));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(meter.received(), Login);
+        QVERIFY(!channel.isOpen());
     }
 
     void closeAlwaysEmitsAndSendsNothing()
