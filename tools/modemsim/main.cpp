@@ -1,1 +1,296 @@
-int main() { return 0; }
+// modemsim: plays a Velkora modem on the far side of a pseudo-terminal or a
+// TCP connection, so that the tool can be tried and tested without hardware.
+// It is written from the modem's side of the protocol and deliberately shares
+// no code with the tool. See docs/modemsim.md.
+
+#include "simlog.h"
+#include "simmodem.h"
+#include "simoptions.h"
+#include "simsession.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+
+void onSignal(int)
+{
+    g_quit = 1;
+}
+
+int makeImage(const SimOptions &o)
+{
+    std::string image(size_t(o.makeImageSize), '\0');
+    std::uint32_t x = 0x2545F491u; // fixed seed: the same image every time
+    for (char &b : image) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = char(x >> 24);
+    }
+    const unsigned char versionMask = 0x5A;
+    if (image.size() > 1280)
+        image[1280] = char((unsigned char)o.makeImageHw ^ versionMask);
+    std::ofstream out(o.makeImage, std::ios::binary | std::ios::trunc);
+    out.write(image.data(), std::streamsize(image.size()));
+    if (!out) {
+        std::fprintf(stderr, "modemsim: cannot write %s\n", o.makeImage.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void setNonBlocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Bytes the modem wrote that the last user of the port never read would reach
+// the next user; on a real cable they are lost when the port closes.
+void discardUnreadOutput(const std::string &slave)
+{
+    int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    tcflush(fd, TCIFLUSH);
+    ::close(fd);
+}
+
+int openListener(int port, int &actualPort)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(std::uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    actualPort = ntohs(addr.sin_port);
+    setNonBlocking(fd);
+    return fd;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const SimOptions options = parseOptions(argc, argv);
+    if (!options.makeImage.empty())
+        return makeImage(options);
+
+    // Tests start the simulator as a child; it must not outlive a crashed test.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Modem modem(options);
+    SimTimers timers;
+    std::unique_ptr<SimSession> pty;
+    std::unique_ptr<SimSession> tcp;
+    int master = -1;
+    std::string slave;
+    int listener = -1;
+    int tcpPort = 0;
+
+    if (options.pty) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
+            std::fprintf(stderr, "modemsim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
+            return 1;
+        }
+        slave = ptsname(master);
+        setNonBlocking(master);
+        termios t{};
+        if (tcgetattr(master, &t) == 0) {
+            cfmakeraw(&t);
+            cfsetspeed(&t, B9600);
+            tcsetattr(master, TCSANOW, &t);
+        }
+        if (!options.link.empty()) {
+            struct stat st {};
+            if (lstat(options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                ::unlink(options.link.c_str());
+            if (::symlink(slave.c_str(), options.link.c_str()) != 0) {
+                std::fprintf(stderr, "modemsim: cannot place the link %s: %s\n",
+                             options.link.c_str(), std::strerror(errno));
+                return 1;
+            }
+        }
+        pty = std::make_unique<SimSession>(SimSession::Kind::Pty, modem, options, timers);
+        pty->attach(master);
+    }
+    if (options.tcpPort >= 0) {
+        listener = openListener(options.tcpPort, tcpPort);
+        if (listener < 0) {
+            std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d: %s\n",
+                         options.tcpPort, std::strerror(errno));
+            return 1;
+        }
+        tcp = std::make_unique<SimSession>(SimSession::Kind::Tcp, modem, options, timers);
+    }
+
+    modem.writeState();
+    if (pty)
+        std::printf("PTY %s\n", slave.c_str());
+    if (!options.link.empty())
+        std::printf("LINK %s\n", options.link.c_str());
+    if (tcp)
+        std::printf("TCP %d\n", tcpPort);
+    std::printf("READY\n");
+    std::fflush(stdout);
+
+    char buffer[4096];
+    auto readPty = [&] {
+        for (;;) {
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                if (!pty->isUp()) {
+                    pty->attach(master);
+                    logEvent("pty opened");
+                }
+                pty->received(std::string(buffer, size_t(n)));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN) {
+                if (!pty->isUp()) {
+                    pty->attach(master);
+                    logEvent("pty opened");
+                }
+                return;
+            }
+            // EIO: no one holds the slave open.
+            if (pty->isUp()) {
+                pty->detach("pty closed");
+                discardUnreadOutput(slave);
+            }
+            return;
+        }
+    };
+
+    while (!g_quit) {
+        std::vector<pollfd> fds;
+        int ptyIndex = -1, listenIndex = -1, clientIndex = -1;
+        int timeout = -1;
+        auto consider = [&](SimClock::time_point when) {
+            long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - SimClock::now()).count();
+            ms = std::max(0LL, ms + 1);
+            if (timeout < 0 || ms < timeout)
+                timeout = int(std::min(ms, 60000LL));
+        };
+        if (pty) {
+            if (pty->isUp()) {
+                ptyIndex = int(fds.size());
+                fds.push_back({master, short(POLLIN | (pty->hasDueOutput() ? POLLOUT : 0)), 0});
+            }
+            if ((!pty->isUp() || pty->isDeaf()) && (timeout < 0 || timeout > 20)) {
+                // With no slave open the master reports a hang-up without
+                // pause; look again shortly instead of spinning on it.
+                timeout = 20;
+            }
+            SimClock::time_point when;
+            if (pty->wantsTime(when))
+                consider(when);
+        }
+        if (tcp) {
+            if (tcp->isUp()) {
+                clientIndex = int(fds.size());
+                fds.push_back({tcp->fd(), short(POLLIN | (tcp->hasDueOutput() ? POLLOUT : 0)), 0});
+            } else {
+                listenIndex = int(fds.size());
+                fds.push_back({listener, POLLIN, 0});
+            }
+            SimClock::time_point when;
+            if (tcp->wantsTime(when))
+                consider(when);
+        }
+        if (!timers.empty())
+            consider(timers.next());
+
+        int r = ::poll(fds.data(), fds.size(), timeout);
+        if (r < 0 && errno != EINTR) {
+            std::perror("modemsim: poll");
+            break;
+        }
+        if (g_quit)
+            break;
+
+        timers.runDue();
+        if (pty) {
+            pty->checkDeafMark();
+            pty->runDueInput();
+            if (!pty->isUp() || (ptyIndex >= 0 && fds[size_t(ptyIndex)].revents))
+                readPty();
+            pty->flushOutput();
+        }
+        if (tcp) {
+            tcp->runDueInput();
+            if (listenIndex >= 0 && (fds[size_t(listenIndex)].revents & POLLIN)) {
+                int client = ::accept(listener, nullptr, nullptr);
+                if (client >= 0) {
+                    setNonBlocking(client);
+                    tcp->attach(client);
+                    logEvent("TCP client connected");
+                }
+            } else if (clientIndex >= 0 && fds[size_t(clientIndex)].revents) {
+                for (;;) {
+                    ssize_t n = ::read(tcp->fd(), buffer, sizeof buffer);
+                    if (n > 0) {
+                        tcp->received(std::string(buffer, size_t(n)));
+                        if (tcp->closeRequested())
+                            break;
+                        continue;
+                    }
+                    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                        break;
+                    int fd = tcp->fd();
+                    tcp->detach("TCP client closed");
+                    ::close(fd);
+                    break;
+                }
+            }
+            if (tcp->closeRequested()) {
+                tcp->clearCloseRequest();
+                int fd = tcp->fd();
+                tcp->detach("TCP client disconnected by the modem");
+                ::close(fd);
+            }
+            tcp->flushOutput();
+        }
+    }
+
+    if (!options.link.empty())
+        ::unlink(options.link.c_str());
+    logEvent("exit");
+    return 0;
+}

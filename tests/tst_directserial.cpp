@@ -1,0 +1,179 @@
+#include "app/progress.h"
+#include "channels/vchanneldirectserial.h"
+#include "protocol/vcommand.h"
+#include "support/modemsim.h"
+
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TstDirectSerial : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void setUp(VChannelDirectSerial &channel, const ModemSim &sim, const QString &password = "1234")
+    {
+        channel.setPortName(sim.ptyPath());
+        channel.setBaudRate(115200);
+        channel.setPassword(password);
+    }
+
+private slots:
+    void resetSendsTheWholeSequence()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        channel.setBaudRate(9600); // opened at 115200 all the same
+        QSignalSpy connectedSpy(&channel, &VChannel::connected);
+
+        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, nullptr);
+        QVERIFY2(reset.run(), qPrintable(reset.errorText()));
+        QVERIFY(sim.waitForCommand("START="));
+        QCOMPARE(sim.receivedCommands(),
+                 QStringList({"STOP=1234\r", "WRX=1234\r", "RST=1234\r", "START=1234\r"}));
+        QCOMPARE(connectedSpy.count(), 2);
+        QCOMPARE(connectedSpy.at(0).at(0).toBool(), true);
+        QCOMPARE(connectedSpy.at(1).at(0).toBool(), false);
+        QVERIFY(!channel.isOpen());
+    }
+
+    void wrongPasswordFailsTheLogin()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        VChannelDirectSerial channel;
+        setUp(channel, sim, "9999");
+        QSignalSpy connectedSpy(&channel, &VChannel::connected);
+        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, nullptr);
+        QVERIFY(!reset.run());
+        QCOMPARE(reset.errorText(), QString("Fail to communicate with the Modem"));
+        QCOMPARE(connectedSpy.count(), 0);
+        QVERIFY(!channel.isOpen());
+        // The port is free again for another program.
+        QSerialPort other(sim.ptyPath());
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        other.close();
+        // The operation never sent its command.
+        QVERIFY(!sim.receivedCommands().contains("RST=9999\r"));
+    }
+
+    void missingPortGivesThePortsError()
+    {
+        VChannelDirectSerial channel;
+        channel.setPortName("/dev/brenox-no-such-port");
+        channel.setPassword("1234");
+        VCommand reset("RST=%1\r", "x", &channel, nullptr);
+        QVERIFY(!reset.run());
+        QSerialPort probe("/dev/brenox-no-such-port");
+        probe.open(QIODevice::ReadWrite);
+        QCOMPARE(reset.errorText(), probe.errorString());
+        QVERIFY(!reset.errorText().isEmpty());
+    }
+
+    void cancelledReadReportsCancel()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--silent", "RST"}));
+        QWidget window;
+        Progress progress(&window);
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        channel.setProgress(&progress);
+        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, &progress);
+        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
+        // Press Cancel once the modem has the command and stays silent.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (sim.receivedCommands().contains("RST=1234\r")) {
+                cancel->click();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!reset.run());
+        QCOMPARE(reset.errorText(), QString("Operation cancelled"));
+        QVERIFY(clock.elapsed() < 1500 + 1000); // well before the read time-out
+        QVERIFY(!channel.isConnected());
+        QVERIFY(!progress.isVisible());
+    }
+
+    void infoReadsEveryLine()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--info", "IMEI=356938035643809"}));
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        VCommand info("INFO=%1\r", "Info", &channel, nullptr);
+        info.multiLine = true;
+        QVERIFY2(info.run(), qPrintable(info.errorText()));
+        QVERIFY(info.lines.size() >= 12);
+        QVERIFY(info.lines.contains("IMEI=356938035643809\r\n"));
+        for (const QString &line : info.lines)
+            QVERIFY(line.endsWith("\r\n"));
+    }
+
+    void modemErrorLineKeepsTheEngineText()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--error", "DEF:1"}));
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        VCommand defaults("DEF=%1\r", "x", &channel, nullptr);
+        QVERIFY(!defaults.run());
+        QCOMPARE(defaults.errorText(), QString("Flash write failed"));
+    }
+
+    void openAndCloseAreIdempotent()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        QSignalSpy spy(&channel, &VChannel::connected);
+        channel.close(); // not connected: nothing sent, nothing emitted
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(channel.open());
+        QCOMPARE(channel.baudRate(), 115200);
+        QVERIFY(channel.open()); // already connected: nothing sent
+        channel.close();
+        QVERIFY(sim.waitForCommand("START="));
+        QCOMPARE(sim.receivedCommands(), QStringList({"STOP=1234\r", "WRX=1234\r", "START=1234\r"}));
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void deletingAConnectedChannelSendsStart()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        auto *channel = new VChannelDirectSerial;
+        setUp(*channel, sim);
+        QVERIFY(channel->open());
+        delete channel;
+        QVERIFY(sim.waitForCommand("START="));
+    }
+
+    void twoOperationsOpenTwice()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        VCommand first("RST=%1\r", "x", &channel, nullptr);
+        VCommand second("DEF=%1\r", "x", &channel, nullptr);
+        QVERIFY(first.run());
+        QVERIFY(second.run());
+        QVERIFY(sim.waitForCommand("DEF="));
+        QTRY_COMPARE(sim.receivedCommands().size(), 8);
+        QCOMPARE(sim.receivedCommands().mid(4),
+                 QStringList({"STOP=1234\r", "WRX=1234\r", "DEF=1234\r", "START=1234\r"}));
+    }
+};
+
+QTEST_MAIN(TstDirectSerial)
+#include "tst_directserial.moc"

@@ -1,0 +1,349 @@
+// The simulated modem driven directly over its pseudo-terminal and its TCP
+// port, with plain Qt devices, so the tests of the channels can trust it.
+
+#include "support/modemsim.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char password[] = "1234";
+
+QByteArray blockPacket(int number, const QByteArray &data, int checksumDelta = 0)
+{
+    QByteArray packet = QByteArray("BLK=") + password + ';'
+                        + QByteArray::number(number).rightJustified(3, '0') + ';' + data;
+    int sum = 0;
+    for (char c : data)
+        sum += static_cast<unsigned char>(c);
+    packet += char((sum + checksumDelta) & 0xFF);
+    return packet;
+}
+
+// Reads until the collected bytes end with `until` or `count` bytes came in.
+QByteArray readUntil(QIODevice &device, const QByteArray &until, int count = -1, int timeoutMs = 3000)
+{
+    QByteArray got;
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        got += device.readAll();
+        if ((!until.isEmpty() && got.endsWith(until)) || (count >= 0 && got.size() >= count))
+            return got;
+        if (deadline.hasExpired())
+            return got;
+        device.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+QByteArray exchange(QIODevice &device, const QByteArray &command, const QByteArray &until = "\r\n")
+{
+    device.write(command);
+    return readUntil(device, until);
+}
+
+bool openPort(QSerialPort &port, const QString &path, qint32 rate = 115200)
+{
+    port.setPortName(path);
+    if (!port.open(QIODevice::ReadWrite))
+        return false;
+    return port.setBaudRate(rate);
+}
+
+} // namespace
+
+class TstModemSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("answer");
+
+        QTest::newRow("login") << QStringList() << QByteArray("WRX=1234\r") << QByteArray("OK\r\n");
+        QTest::newRow("login, wrong password")
+            << QStringList() << QByteArray("WRX=4321\r") << QByteArray("ERROR: 0\r\n");
+        QTest::newRow("reset, wrong password")
+            << QStringList() << QByteArray("RST=4321\r") << QByteArray("ERROR: 0\r\n");
+        QTest::newRow("own password")
+            << QStringList{"--password", "secret"} << QByteArray("WRX=secret\r") << QByteArray("OK\r\n");
+        QTest::newRow("version")
+            << QStringList{"--hw-version", "A7"} << QByteArray("VER=1234\r")
+            << QByteArray("A7 V2.17 build 0412\r\nOK\r\n");
+        QTest::newRow("error code")
+            << QStringList{"--error", "RST:7"} << QByteArray("RST=1234\r") << QByteArray("ERROR: 7\r\n");
+        QTest::newRow("garbage")
+            << QStringList{"--garbage", "WRX"} << QByteArray("WRX=1234\r") << QByteArray("#?GARBAGE?#\r\n");
+        QTest::newRow("long line")
+            << QStringList{"--long-line", "DEF"} << QByteArray("DEF=1234\r") << QByteArray(1024, 'X');
+        QTest::newRow("answer to STOP by fault switch")
+            << QStringList{"--garbage", "STOP"} << QByteArray("STOP=1234\r") << QByteArray("#?GARBAGE?#\r\n");
+    }
+
+    void answers()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, answer);
+
+        ModemSim sim;
+        QVERIFY2(sim.start(args), qPrintable(sim.errorString()));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        port.write(command);
+        QCOMPARE(readUntil(port, QByteArray(), answer.size()), answer);
+        QCOMPARE(sim.receivedCommands(), QStringList{QString::fromLatin1(command)});
+    }
+
+    void silentCommandSendsNothing()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--silent", "VER"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        port.write("VER=1234\rWRX=1234\r");
+        // Whatever came first would spoil the login's four bytes.
+        QCOMPARE(readUntil(port, "\r\n"), QByteArray("OK\r\n"));
+    }
+
+    void getListsEveryKey()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        const QByteArray answer = exchange(port, "GET=1234\r", "OK\r\n");
+        QList<QByteArray> lines = answer.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.takeLast(), QByteArray("OK\r"));
+        QCOMPARE(lines.size(), 101);
+        QVERIFY(lines.contains("PHN9=+7\r"));
+        QVERIFY(lines.contains("SCH2=8.8.8.8:8080\r"));
+        QVERIFY(lines.contains("GRP0=0000000000\r"));
+        QCOMPARE(sim.state().size(), 102); // the settings and the password
+    }
+
+    void putIsStoredAndDefaultsRestore()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "PUT=1234;APN1=internet;MODE=2;*"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "PUT=1234;WMSI=a=b;WMSO=c;d;#"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "PUT=1234;nonsense;#"), QByteArray("ERROR: 2\r\n"));
+        QCOMPARE(exchange(port, "PUT=0000;MODE=1;#"), QByteArray("ERROR: 0\r\n"));
+        QMap<QString, QString> state = sim.state();
+        QCOMPARE(state.value("APN1"), QString("internet"));
+        QCOMPARE(state.value("MODE"), QString("2"));
+        QCOMPARE(state.value("WMSI"), QString("a=b"));
+        QCOMPARE(state.value("WMSO"), QString("c;d"));
+        QVERIFY(exchange(port, "GET=1234\r", "OK\r\n").contains("\r\nAPN1=internet\r\n"));
+
+        QCOMPARE(exchange(port, "PSW=1234;9876\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "DEF=9876\r"), QByteArray("OK\r\n"));
+        state = sim.state();
+        QCOMPARE(state.value("MODE"), QString("0"));
+        QCOMPARE(state.value("#password"), QString("9876"));
+    }
+
+    void firmwareBlocksAreChecked()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QByteArray data(512, '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char(i * 7);
+        QCOMPARE(exchange(port, "ERF=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, blockPacket(0, data)), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, blockPacket(1, data, 1)), QByteArray("ERROR: 1\r\n"));
+        QCOMPARE(exchange(port, blockPacket(2, data)), QByteArray("ERROR: 1\r\n"));
+        QCOMPARE(exchange(port, blockPacket(1, data)), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "ENF=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(sim.image(), data + data);
+        QCOMPARE(sim.logged("RX").at(1), blockPacket(0, data));
+    }
+
+    void tcpServerTakesClientsOneAfterAnother()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0"}, false));
+        QVERIFY(sim.ptyPath().isEmpty());
+        QVERIFY(sim.tcpPort() != 0);
+        for (int round = 0; round < 2; ++round) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+            QVERIFY(socket.waitForConnected(3000));
+            QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+            socket.disconnectFromHost();
+            QVERIFY(sim.waitForLog("# TCP client closed"));
+            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState
+                    || socket.waitForDisconnected(3000));
+        }
+    }
+
+    void tcpDropAfterBytesClosesTheClient()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--drop-after", "12"}, false));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+        QVERIFY(socket.waitForConnected(3000));
+        QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+        socket.write("GET=1234\r");
+        QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+    }
+
+    void ptyServesAgainAfterReopen()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start());
+        {
+            QSerialPort port;
+            QVERIFY(openPort(port, sim.ptyPath()));
+            QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+            // An answer left unread must not reach the next user of the port.
+            port.write("GET=1234\r");
+            QVERIFY(port.waitForBytesWritten(1000));
+            QVERIFY(sim.waitForCommand("GET="));
+        }
+        QVERIFY(sim.waitForLog("# pty closed"));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+    }
+
+    void ptyDropIsOverWithTheNextOpening()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--drop-after", "12"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        port.write("RST=1234\rWRX=1234\r");
+        QVERIFY(sim.waitForLog("not answering"));
+        QTRY_COMPARE(sim.logged("IGNORED"), QList<QByteArray>{"=1234\rWRX=1234\r"});
+        // Closed and reopened at once, faster than a hang-up may show.
+        port.close();
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+    }
+
+    void atModemDialsAndHangsUp()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--atmodem", "--at-guard-ms", "100", "--at-drop-after-commands", "2"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath(), 9600));
+        QCOMPARE(exchange(port, "AT\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "ATD5551234\r"), QByteArray("CONNECT 9600\r\n"));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QTest::qWait(150); // the escape sequence needs the guard time of silence
+        QCOMPARE(exchange(port, "+++"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "ATH0\r"), QByteArray("OK\r\n"));
+        QCOMPARE(sim.logged("AT RX"),
+                 (QList<QByteArray>{"AT\r", "ATD5551234\r", "+++", "ATH0\r"}));
+
+        // The second call drops after two modem commands.
+        QCOMPARE(exchange(port, "ATD5551234\r"), QByteArray("CONNECT 9600\r\n"));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "RST=1234\r", "NO CARRIER\r\n"), QByteArray("OK\r\nNO CARRIER\r\n"));
+    }
+
+    void atModemDialResults_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("no carrier") << "nocarrier" << QByteArray("NO CARRIER\r\n");
+        QTest::newRow("busy") << "busy" << QByteArray("BUSY\r\n");
+    }
+
+    void atModemDialResults()
+    {
+        QFETCH(QString, result);
+        QFETCH(QByteArray, answer);
+        ModemSim sim;
+        QVERIFY(sim.start({"--atmodem", "--at-echo", "--at-dial", result}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath(), 9600));
+        QCOMPARE(exchange(port, "AT\r", "OK\r\n"), QByteArray("AT\r\nOK\r\n"));
+        QCOMPARE(exchange(port, "ATD1\r", answer), "ATD1\r\n" + answer);
+    }
+
+    void meterOpensTransparentMode()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--meter", "13572468", "--meter-idle-ms", "0"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath(), 9600));
+
+        // Not transparent yet: the meter does not listen at 9600 before the sign-on.
+        port.write("WRX=1234\r");
+        QVERIFY(sim.waitForLog("METER IGNORED@9600 WRX=1234\\r"));
+
+        QVERIFY(port.setBaudRate(300));
+        QCOMPARE(exchange(port, "/?!\r\n"), QByteArray("/VLK5MTR-100\r\n"));
+        port.write("\x06" "051\r\n");
+        QVERIFY(sim.waitForLog("waiting for the port to switch to 9600 baud"));
+        QVERIFY(port.setBaudRate(9600));
+        const QByteArray p0 = readUntil(port, QByteArray(), 16);
+        QCOMPARE(p0.left(4), QByteArray("\x01P0\x02"));
+        QCOMPARE(p0.size(), 16);
+
+        const QByteArray p1("\x01P1\x02(13572468)\x03\x69", 16);
+        QCOMPARE(exchange(port, p1, "\x06"), QByteArray("\x06"));
+        const QByteArray w1("\x01W1\x02S0N(0A50)\x03\x3F", 15);
+        port.write(w1);
+        QCOMPARE(readUntil(port, QByteArray(), 5).size(), 5);
+        QCOMPARE(sim.logged("METER RX").mid(2), (QList<QByteArray>{p1, w1}));
+
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        port.close();
+        QVERIFY(openPort(port, sim.ptyPath(), 9600));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+    }
+
+    void meterRefusesWrongPassword()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--meter", "11111111"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath(), 300));
+        QCOMPARE(exchange(port, "/?!\r\n"), QByteArray("/VLK5MTR-100\r\n"));
+        port.write("\x06" "051\r\n");
+        QVERIFY(sim.waitForLog("waiting for the port"));
+        QVERIFY(port.setBaudRate(9600));
+        QCOMPARE(readUntil(port, QByteArray(), 16).size(), 16);
+        QCOMPARE(exchange(port, QByteArray("\x01P1\x02(13572468)\x03\x69", 16), "\x15"), QByteArray("\x15"));
+        QCOMPARE(exchange(port, QByteArray("\x01W1\x02S0N(0A50)\x03\x3F", 15), "\x15"), QByteArray("\x15"));
+    }
+
+    void makeImageMasksTheHardwareVersion()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fw.vka");
+        QVERIFY(ModemSim::makeImage(file, 0x3C, 1281));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.size(), 1281);
+        QCOMPARE(static_cast<unsigned char>(bytes.at(1280)), static_cast<unsigned char>(0x3C ^ 0x5A));
+    }
+};
+
+QTEST_MAIN(TstModemSim)
+#include "tst_modemsim.moc"

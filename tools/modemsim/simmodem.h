@@ -1,0 +1,75 @@
+#pragma once
+
+#include "simoptions.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One command as it came off the line.
+struct ModemCommand
+{
+    std::string raw;        // the exact bytes, terminator included
+    std::string mnemonic;   // "GET", "PUT", ... (empty when the line has no '=')
+    std::string password;   // first argument
+    std::string rest;       // everything after the password and its ';'
+    bool hasRest = false;   // a ';' followed the password (PSW needs one)
+    std::vector<std::pair<std::string, std::string>> items; // PUT items
+    char terminator = 0;    // PUT: '*' or '#'
+    std::string blockNumber; // BLK
+    std::string blockData;   // BLK: 512 bytes
+    unsigned char checksum = 0; // BLK
+    bool malformed = false;
+};
+
+// Splits the byte stream into commands: lines ended by CR, PUT packets ended
+// by '*' or '#', and BLK packets with their 513 raw bytes.
+class CommandParser
+{
+public:
+    std::vector<ModemCommand> feed(const std::string &bytes);
+    void reset() { m_buffer.clear(); }
+
+private:
+    bool takePut(ModemCommand &c);
+    bool takeBlock(ModemCommand &c);
+    bool takeLine(ModemCommand &c);
+    std::string m_buffer;
+};
+
+struct ModemReply
+{
+    std::string bytes;   // what goes back on the line (may be empty)
+    bool drop = false;   // the link is to be dropped instead of answering
+};
+
+// The modem behind the line: settings, password, firmware transfer. Shared
+// by every link, as a real modem has one configuration whatever port is used.
+class Modem
+{
+public:
+    explicit Modem(const SimOptions &options);
+    ModemReply handle(const ModemCommand &c);
+    void writeState() const;
+
+    static std::vector<std::pair<std::string, std::string>> factoryDefaults();
+
+private:
+    ModemReply execute(const ModemCommand &c);
+    ModemReply block(const ModemCommand &c);
+    void restoreDefaults();
+    void writeImage() const;
+    std::string settingsAnswer() const;
+    std::string infoAnswer() const;
+
+    const SimOptions &m_options;
+    std::vector<std::pair<std::string, std::string>> m_defaults;
+    std::map<std::string, std::string> m_settings;
+    std::string m_password;
+    bool m_stopped = false;
+    bool m_transferOpen = false;
+    int m_nextBlock = 0;
+    std::string m_image;
+    bool m_blockDropDone = false;
+};

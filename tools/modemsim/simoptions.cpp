@@ -1,0 +1,203 @@
+#include "simoptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char usage[] =
+"Usage: modemsim [options]\n"
+"Plays a Velkora modem on a pseudo-terminal and/or a TCP port of 127.0.0.1.\n"
+"Prints \"PTY <slave path>\", \"LINK <path>\", \"TCP <port>\" and \"READY\" on stdout,\n"
+"then logs the exchange on stderr (RX/TX lines with C-style escapes).\n"
+"\n"
+"Links:\n"
+"  --pty                     create a pseudo-terminal (the default without --tcp)\n"
+"  --link PATH               also place a symlink to the pty slave at PATH\n"
+"  --tcp PORT                listen on 127.0.0.1:PORT, one client after another\n"
+"                            (0 = any free port, printed as \"TCP <port>\")\n"
+"\n"
+"The modem:\n"
+"  --password PW             modem password (default 1234)\n"
+"  --hw-version HH           hardware version, two hex digits (default 3C)\n"
+"  --set KEY=VALUE           start value of a setting, also restored by DEF/ERS\n"
+"                            (repeatable)\n"
+"  --info CODE=VALUE         replace or add an INFO item (repeatable)\n"
+"  --state-out FILE          after every change write the settings as KEY=value\n"
+"                            lines and \"#password=<pw>\" to FILE (atomic rename)\n"
+"  --image-out FILE          write the received firmware image to FILE (after\n"
+"                            every block and at ENF)\n"
+"\n"
+"Faults (CMD is a mnemonic such as WRX, STOP, GET, PUT, RST, BLK; a faulted\n"
+"command is not carried out):\n"
+"  --silent CMD              send no answer\n"
+"  --error CMD:CODE          answer \"ERROR: CODE\\r\\n\"\n"
+"  --garbage CMD             answer a garbage line \"#?GARBAGE?#\\r\\n\"\n"
+"  --long-line CMD           answer 1024 bytes without a line feed\n"
+"  --trickle-ms N            wait N ms between the bytes it sends\n"
+"  --drop-after N            drop the link after N received bytes (once): a TCP\n"
+"                            client is disconnected; on the pty the modem stops\n"
+"                            answering until the port is closed and reopened\n"
+"  --drop-at-block N         drop the link (as above) when block N arrives\n"
+"  --pace                    send and take bytes at the line rate that the tool\n"
+"                            set on the pty (10 bits per byte)\n"
+"\n"
+"Local AT modem in front of the pty (CSD dial-up):\n"
+"  --atmodem                 enable it\n"
+"  --at-echo                 echo each command line before the answer\n"
+"  --at-connect TEXT         answer to ATD (default \"CONNECT 9600\")\n"
+"  --at-dial RESULT          connect (default), nocarrier, busy or silent\n"
+"  --at-guard-ms N           silence before \"+++\" (default 1000)\n"
+"  --at-drop-after-commands N  end each call with NO CARRIER after N modem\n"
+"                            commands (default 0 = never)\n"
+"\n"
+"Electricity meter in front of the pty (optical port, IEC 62056-21):\n"
+"  --meter PASSWORD          enable it; PASSWORD is the P1 password (8 chars)\n"
+"  --meter-idle-ms N         transparent mode ends after N ms without received\n"
+"                            bytes (default 5000, 0 = never)\n"
+"  --meter-transparent       already transparent at start\n"
+"  --meter-never-transparent answer W1 but stay a meter\n"
+"  --meter-bad-answer        answer W1 with 4 bytes instead of 5 (stays a meter)\n"
+"\n"
+"Firmware image maker:\n"
+"  --make-image FILE --hw HH --size N\n"
+"                            write N pseudo-random bytes whose byte at offset\n"
+"                            1280 is HH XOR 0x5A, then exit\n"
+"\n"
+"  --help                    this text\n";
+
+[[noreturn]] void fail(const std::string &why)
+{
+    std::fprintf(stderr, "modemsim: %s (see --help)\n", why.c_str());
+    std::exit(2);
+}
+
+long long toNumber(const std::string &option, const std::string &text)
+{
+    char *end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 0)
+        fail(option + " needs a number, not \"" + text + "\"");
+    return v;
+}
+
+int toHexByte(const std::string &option, const std::string &text)
+{
+    char *end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 16);
+    if (text.empty() || text.size() > 2 || *end != '\0' || v < 0 || v > 255)
+        fail(option + " needs two hex digits, not \"" + text + "\"");
+    return int(v);
+}
+
+std::pair<std::string, std::string> splitAt(const std::string &option, const std::string &text, char sep)
+{
+    size_t pos = text.find(sep);
+    if (pos == std::string::npos || pos == 0)
+        fail(option + " needs KEY" + sep + "VALUE, not \"" + text + "\"");
+    return {text.substr(0, pos), text.substr(pos + 1)};
+}
+
+} // namespace
+
+SimOptions parseOptions(int argc, char **argv)
+{
+    SimOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                fail(opt + " needs a value");
+            return argv[++i];
+        };
+        if (opt == "--help" || opt == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        } else if (opt == "--pty") {
+            o.pty = true;
+        } else if (opt == "--link") {
+            o.link = value();
+            o.pty = true;
+        } else if (opt == "--tcp") {
+            long long p = toNumber(opt, value());
+            if (p > 65535)
+                fail("--tcp port out of range");
+            o.tcpPort = int(p);
+        } else if (opt == "--password") {
+            o.password = value();
+        } else if (opt == "--hw-version") {
+            o.hwVersion = toHexByte(opt, value());
+        } else if (opt == "--set") {
+            o.presets.push_back(splitAt(opt, value(), '='));
+        } else if (opt == "--info") {
+            o.infoItems.push_back(splitAt(opt, value(), '='));
+        } else if (opt == "--state-out") {
+            o.stateOut = value();
+        } else if (opt == "--image-out") {
+            o.imageOut = value();
+        } else if (opt == "--silent") {
+            o.silent.insert(value());
+        } else if (opt == "--error") {
+            auto kv = splitAt(opt, value(), ':');
+            o.errors[kv.first] = int(toNumber(opt, kv.second));
+        } else if (opt == "--garbage") {
+            o.garbage.insert(value());
+        } else if (opt == "--long-line") {
+            o.longLine.insert(value());
+        } else if (opt == "--trickle-ms") {
+            o.trickleMs = int(toNumber(opt, value()));
+        } else if (opt == "--drop-after") {
+            o.dropAfter = toNumber(opt, value());
+        } else if (opt == "--drop-at-block") {
+            o.dropAtBlock = int(toNumber(opt, value()));
+        } else if (opt == "--pace") {
+            o.pace = true;
+        } else if (opt == "--atmodem") {
+            o.atModem = true;
+        } else if (opt == "--at-echo") {
+            o.atEcho = true;
+        } else if (opt == "--at-connect") {
+            o.atConnect = value();
+        } else if (opt == "--at-dial") {
+            const std::string v = value();
+            if (v == "connect") o.atDial = DialResult::Connect;
+            else if (v == "nocarrier") o.atDial = DialResult::NoCarrier;
+            else if (v == "busy") o.atDial = DialResult::Busy;
+            else if (v == "silent") o.atDial = DialResult::Silent;
+            else fail("--at-dial takes connect, nocarrier, busy or silent");
+        } else if (opt == "--at-guard-ms") {
+            o.atGuardMs = int(toNumber(opt, value()));
+        } else if (opt == "--at-drop-after-commands") {
+            o.atDropAfterCommands = int(toNumber(opt, value()));
+        } else if (opt == "--meter") {
+            o.meter = true;
+            o.meterPassword = value();
+        } else if (opt == "--meter-idle-ms") {
+            o.meterIdleMs = int(toNumber(opt, value()));
+        } else if (opt == "--meter-transparent") {
+            o.meterTransparent = true;
+        } else if (opt == "--meter-never-transparent") {
+            o.meterNeverTransparent = true;
+        } else if (opt == "--meter-bad-answer") {
+            o.meterBadAnswer = true;
+        } else if (opt == "--make-image") {
+            o.makeImage = value();
+        } else if (opt == "--hw") {
+            o.makeImageHw = toHexByte(opt, value());
+        } else if (opt == "--size") {
+            o.makeImageSize = toNumber(opt, value());
+        } else {
+            fail("unknown option " + opt);
+        }
+    }
+    if (!o.makeImage.empty() && (o.makeImageHw < 0 || o.makeImageSize < 0))
+        fail("--make-image needs --hw and --size");
+    if (o.tcpPort < 0)
+        o.pty = true;
+    if ((o.atModem || o.meter) && !o.pty)
+        fail("--atmodem and --meter sit in front of the pty; add --pty");
+    if ((o.meterTransparent || o.meterNeverTransparent || o.meterBadAnswer) && !o.meter)
+        fail("the --meter-* switches need --meter");
+    return o;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class DialResult { Connect, NoCarrier, Busy, Silent };
+
+struct SimOptions
+{
+    // Links
+    bool pty = false;
+    std::string link;              // symlink to the pty slave
+    int tcpPort = -1;              // -1: no TCP server
+
+    // The modem
+    std::string password = "1234";
+    int hwVersion = 0x3C;
+    std::vector<std::pair<std::string, std::string>> presets;  // --set
+    std::vector<std::pair<std::string, std::string>> infoItems; // --info
+    std::string stateOut;
+    std::string imageOut;
+
+    // Faults, keyed by mnemonic
+    std::set<std::string> silent;
+    std::map<std::string, int> errors;
+    std::set<std::string> garbage;
+    std::set<std::string> longLine;
+    int trickleMs = 0;
+    long long dropAfter = -1;
+    int dropAtBlock = -1;
+    bool pace = false;
+
+    // Local AT modem in front of the line
+    bool atModem = false;
+    bool atEcho = false;
+    std::string atConnect = "CONNECT 9600";
+    DialResult atDial = DialResult::Connect;
+    int atGuardMs = 1000;
+    int atDropAfterCommands = 0;
+
+    // Electricity meter in front of the line
+    bool meter = false;
+    std::string meterPassword;
+    int meterIdleMs = 5000;
+    bool meterTransparent = false;
+    bool meterNeverTransparent = false;
+    bool meterBadAnswer = false;
+
+    // Image maker
+    std::string makeImage;
+    int makeImageHw = -1;
+    long long makeImageSize = -1;
+};
+
+// Parses the command line; on --help prints the usage and exits 0, on a bad
+// option prints the reason and exits 2.
+SimOptions parseOptions(int argc, char **argv);
