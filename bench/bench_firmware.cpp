@@ -1,0 +1,180 @@
+// Firmware update of a 256 KiB image over the direct serial channel to the
+// simulated modem pacing at 115200 baud, with the communication log window
+// open. Compares the elapsed time with the time the line itself needs.
+//
+//   bench_firmware [--modemsim PATH] [--size BYTES] [--hidden-log]
+
+#include "app/progress.h"
+#include "channels/vchanneldirectserial.h"
+#include "channels/vcommlogdialog.h"
+#include "protocol/vfirmwareupgrade.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double LineRate = 115200.0;
+constexpr double BitsPerByte = 10.0;   // start, 8 data bits, stop
+constexpr double FixedPausesS = 1.0;   // 500 ms after STOP and after START
+
+QByteArray unescape(const QByteArray &in)
+{
+    QByteArray out;
+    for (int i = 0; i < in.size(); ++i) {
+        if (in.at(i) != '\\' || i + 1 >= in.size()) {
+            out += in.at(i);
+            continue;
+        }
+        const char e = in.at(++i);
+        if (e == 'x') {
+            out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += e == 'r' ? '\r' : e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        }
+    }
+    return out;
+}
+
+// Bytes the modem took in and sent out, from its RX and TX log lines.
+qint64 bytesOnTheLine(const QByteArray &log)
+{
+    qint64 total = 0;
+    const QList<QByteArray> lines = log.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("RX ") || line.startsWith("TX "))
+            total += unescape(line.mid(3)).size();
+    }
+    return total;
+}
+
+int fail(const QString &why)
+{
+    std::fprintf(stderr, "bench_firmware: %s\n", qPrintable(why));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString simulator = QStringLiteral(MODEMSIM_PATH);
+    qint64 size = 256 * 1024;
+    bool showLog = true;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--modemsim") && i + 1 < args.size())
+            simulator = args.at(++i);
+        else if (args.at(i) == QLatin1String("--size") && i + 1 < args.size())
+            size = args.at(++i).toLongLong();
+        else if (args.at(i) == QLatin1String("--hidden-log"))
+            showLog = false;
+        else
+            return fail(QStringLiteral("unknown argument %1").arg(args.at(i)));
+    }
+
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("bench.vka"));
+    const QString received = dir.filePath(QStringLiteral("received.bin"));
+    if (QProcess::execute(simulator, {"--make-image", firmware, "--hw", "3C", "--size", QString::number(size)}) != 0)
+        return fail(QStringLiteral("cannot make the image with %1").arg(simulator));
+
+    QProcess sim;
+    sim.start(simulator, {"--pty", "--pace", "--image-out", received});
+    QString ptyPath;
+    bool ready = false;
+    while (!ready && sim.waitForReadyRead(5000)) {
+        while (sim.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("PTY ")))
+                ptyPath = line.mid(4);
+            ready = ready || line == QLatin1String("READY");
+        }
+    }
+    if (!ready || ptyPath.isEmpty())
+        return fail(QStringLiteral("the simulator did not come up"));
+
+    Progress progress;
+    VCommLogDialog logWindow;
+    if (showLog)
+        logWindow.show();
+    VChannelDirectSerial channel;
+    channel.setPortName(ptyPath);
+    channel.setPassword(QStringLiteral("1234"));
+    channel.setProgress(&progress);
+    channel.setCommLog(logWindow.commLog());
+
+    // The tool's own share: from the last answer byte that came in to the
+    // moment the next command has left, summed over every exchange.
+    // And the modem's: from the moment a command has left to the first
+    // byte of its answer.
+    QElapsedTimer clock;
+    qint64 lastReadNs = -1;
+    qint64 lastWriteNs = -1;
+    qint64 turnaroundNs = 0;
+    qint64 answerWaitNs = 0;
+    int exchanges = 0;
+    QObject::connect(channel.device(), &QIODevice::readyRead, [&] {
+        lastReadNs = clock.nsecsElapsed();
+        if (lastWriteNs >= 0)
+            answerWaitNs += lastReadNs - lastWriteNs;
+        lastWriteNs = -1;
+    });
+    QObject::connect(channel.device(), &QIODevice::bytesWritten, [&] {
+        lastWriteNs = clock.nsecsElapsed();
+        if (lastReadNs < 0)
+            return;
+        turnaroundNs += lastWriteNs - lastReadNs;
+        ++exchanges;
+        lastReadNs = -1;
+    });
+
+    VFirmwareUpgrade upgrade(&channel, &progress);
+    upgrade.setFileName(firmware);
+    clock.start();
+    const bool ok = upgrade.run();
+    const double elapsedS = clock.nsecsElapsed() / 1e9;
+
+    sim.terminate();
+    sim.waitForFinished(3000);
+    if (!ok)
+        return fail(QStringLiteral("the update failed: %1").arg(upgrade.errorText()));
+
+    QFile source(firmware);
+    QFile image(received);
+    if (!source.open(QIODevice::ReadOnly) || !image.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot compare the images"));
+    const QByteArray sent = source.readAll();
+    const QByteArray stored = image.readAll();
+    if (!stored.startsWith(sent) || stored.size() != (sent.size() + 511) / 512 * 512)
+        return fail(QStringLiteral("the modem stored another image"));
+
+    const qint64 bytes = bytesOnTheLine(sim.readAllStandardError());
+    const double wireS = bytes * BitsPerByte / LineRate + FixedPausesS;
+    const double modemLateS = answerWaitNs / 1e9 - (wireS - FixedPausesS);
+    QTextStream out(stdout);
+    out << "image:        " << size << " bytes, " << (size + 511) / 512 << " blocks\n"
+        << "on the line:  " << bytes << " bytes\n"
+        << "wire time:    " << QString::number(wireS, 'f', 3) << " s (10 bits a byte at 115200 baud, "
+        << "plus 1 s of pauses)\n"
+        << "elapsed:      " << QString::number(elapsedS, 'f', 3) << " s\n"
+        << "ratio:        " << QString::number(elapsedS / wireS, 'f', 3) << " (goal <= 1.05)\n"
+        << "tool's turnaround: " << QString::number(turnaroundNs / 1e9, 'f', 3) << " s over " << exchanges
+        << " exchanges (" << QString::number(exchanges ? turnaroundNs / 1e6 / exchanges : 0.0, 'f', 3)
+        << " ms each)\n"
+        << "answer waits: " << QString::number(answerWaitNs / 1e9, 'f', 3) << " s, of which "
+        << QString::number(modemLateS, 'f', 3) << " s beyond the wire time (the modem's own delay)\n"
+        << "ratio without the modem's delay: " << QString::number((elapsedS - modemLateS) / wireS, 'f', 3) << "\n";
+    return 0;
+}

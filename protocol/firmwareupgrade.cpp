@@ -1,0 +1,42 @@
+#include "protocol/firmwareupgrade.h"
+#include "ui_firmwareupgrade.h"
+
+#include "protocol/vfirmwareupgrade.h"
+
+#include <QFileDialog>
+
+FirmwareUpgrade::FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::FirmwareUpgrade)
+    , m_channel(channel)
+    , m_progress(progress)
+{
+    ui->setupUi(this);
+    ui->lblStatus->clear();
+}
+
+FirmwareUpgrade::~FirmwareUpgrade() = default;
+
+void FirmwareUpgrade::setFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+    ui->txtFirmwareFile->setText(fileName);
+}
+
+void FirmwareUpgrade::on_btnSelectFirmware_clicked()
+{
+    // Cancelling gives an empty path, which replaces the previous choice.
+    setFileName(QFileDialog::getOpenFileName(this, tr("Select Firmware file"), QString(),
+                                             tr("Velkora firmware (*.vka)")));
+}
+
+void FirmwareUpgrade::on_btnUpgrade_clicked()
+{
+    auto *upgrade = new VFirmwareUpgrade(m_channel, m_progress, this);
+    upgrade->setResetSettings(ui->chkResetSettings->checkState() == Qt::Checked);
+    upgrade->setFileName(m_fileName);
+    if (upgrade->run())
+        ui->lblStatus->setText(tr("Update Done"));
+    else
+        ui->lblStatus->setText(tr("Error: ") + upgrade->errorText());
+}

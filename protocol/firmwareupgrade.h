@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <QScopedPointer>
+
+class Progress;
+class VChannel;
+
+namespace Ui {
+class FirmwareUpgrade;
+}
+
+// Picks a firmware file and runs the upgrade on the current channel.
+class FirmwareUpgrade : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
+    ~FirmwareUpgrade() override;
+
+    QString fileName() const { return m_fileName; }
+    // What the file dialog does with its answer; also usable without it.
+    void setFileName(const QString &fileName);
+
+private slots:
+    void on_btnSelectFirmware_clicked();
+    void on_btnUpgrade_clicked();
+
+private:
+    QScopedPointer<Ui::FirmwareUpgrade> ui;
+    VChannel *m_channel = nullptr;
+    Progress *m_progress = nullptr;
+    QString m_fileName;
+};

@@ -1,0 +1,73 @@
+#include "protocol/info.h"
+#include "ui_info.h"
+
+#include "protocol/vcommand.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+Info::Info(VChannel *channel, Progress *progress, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::frmInfo)
+    , m_channel(channel)
+    , m_progress(progress)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    ui->lblStatus->clear();
+    ui->txtInfo->clear();
+
+    m_labels.insert(QStringLiteral("HARD"), tr("Hardware ID"));
+    m_labels.insert(QStringLiteral("SOFT"), tr("Software ID"));
+    m_labels.insert(QStringLiteral("TYPE"), tr("Device Model"));
+    m_labels.insert(QStringLiteral("CELL"), tr("Network Technology"));
+    m_labels.insert(QStringLiteral("CGMM"), tr("Module Type"));
+    m_labels.insert(QStringLiteral("CGMR"), tr("Module Software ID"));
+    m_labels.insert(QStringLiteral("IMEI"), tr("IMEI"));
+    m_labels.insert(QStringLiteral("IMSI"), tr("IMSI"));
+    m_labels.insert(QStringLiteral("CCID"), tr("CCID"));
+    m_labels.insert(QStringLiteral("OPER"), tr("Operator"));
+    m_labels.insert(QStringLiteral("SYGN"), tr("Signal Quality"));
+    m_labels.insert(QStringLiteral("TIME"), tr("Date/Time"));
+
+    refresh();
+}
+
+Info::~Info() = default;
+
+void Info::refresh()
+{
+    auto *command = new VCommand(QStringLiteral("INFO=%1\r"), QStringLiteral("Info"),
+                                 m_channel, m_progress, this);
+    command->multiLine = true;
+    if (command->run()) {
+        showInfo(command->lines);
+        ui->lblStatus->setText(tr("Done"));
+    } else {
+        // The previous answer stays readable.
+        ui->lblStatus->setText(tr("Error: ") + command->errorText());
+    }
+}
+
+void Info::showInfo(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines) {
+        const QString code = line.left(4);
+        const QString value = line.mid(5).trimmed();
+        const QString label = m_labels.value(code, code).toString();
+        text += QString::asprintf("%-33s%s\r\n", label.toUtf8().constData(),
+                                  value.toUtf8().constData());
+    }
+    ui->txtInfo->setPlainText(text);
+}
+
+void Info::on_btnRefresh_clicked()
+{
+    refresh();
+}
+
+void Info::on_btnCopy_clicked()
+{
+    QGuiApplication::clipboard()->setText(ui->txtInfo->toPlainText(), QClipboard::Clipboard);
+}

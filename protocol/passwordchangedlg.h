@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QScopedPointer>
+
+class Progress;
+class VChannel;
+
+namespace Ui {
+class PasswordChangeDlg;
+}
+
+// Asks for the new modem password twice and sends it.
+class PasswordChangeDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
+    ~PasswordChangeDlg() override;
+
+private slots:
+    void on_pushButton_clicked();
+
+private:
+    QScopedPointer<Ui::PasswordChangeDlg> ui;
+    VChannel *m_channel = nullptr;
+    Progress *m_progress = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "protocol/vpasswordchange.h"
+
+#include "channels/vchannel.h"
+
+VPasswordChange::VPasswordChange(VChannel *channel, Progress *progress, QObject *parent)
+    : VProtocol(channel, progress, parent)
+{
+}
+
+VPasswordChange::PasswordProblem VPasswordChange::checkNewPassword(const QString &password)
+{
+    if (password.isEmpty())
+        return PasswordProblem::Empty;
+    for (const QChar c : password) {
+        if (c == QLatin1Char(';'))
+            return PasswordProblem::Separator;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return PasswordProblem::LineBreak;
+        if (c.unicode() > 0xFF)
+            return PasswordProblem::NotLatin1;
+    }
+    return PasswordProblem::None;
+}
+
+bool VPasswordChange::execute()
+{
+    reportProgress(-1, tr("Changing Password..."));
+    // The dialog refuses these before anything is sent; this keeps any
+    // other caller from locking the modem out or bending the command.
+    if (checkNewPassword(m_newPassword) != PasswordProblem::None) {
+        setErrorText(tr("The new password cannot be sent to the modem"));
+        return false;
+    }
+    // One pass: a "%2" inside the old password stays as it is.
+    const QString command = QStringLiteral("PSW=%1;%2\r").arg(password(), m_newPassword);
+    if (!sendCommand(command, 500)) {
+        takeChannelError();
+        return false;
+    }
+    // The modem now knows only the new password: the closing command of
+    // this run, the next operation and the next login must carry it.
+    channel()->setPassword(m_newPassword);
+    return true;
+}

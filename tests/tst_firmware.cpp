@@ -1,0 +1,466 @@
+#include "app/progress.h"
+#include "protocol/firmwareupgrade.h"
+#include "channels/vchanneldirectserial.h"
+#include "protocol/vfirmwareupgrade.h"
+#include "support/modemsim.h"
+#include "support/scriptedmodem.h"
+#include "support/testchannel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Firmware bytes with a recognisable pattern and the hardware version
+// stored at its place (when the file is long enough to hold it).
+QByteArray firmwareImage(int size, quint8 hardwareVersion)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + 13) & 0xFF);
+    if (size > VFirmwareUpgrade::HardwareVersionOffset)
+        bytes[VFirmwareUpgrade::HardwareVersionOffset] =
+            static_cast<char>(hardwareVersion ^ VFirmwareUpgrade::HardwareVersionMask);
+    return bytes;
+}
+
+// The file as the modem must receive it: whole, the last block padded with 0xFF.
+QByteArray padded(const QByteArray &file)
+{
+    const int blocks = (file.size() + 511) / 512;
+    return file + QByteArray(blocks * 512 - file.size(), '\xFF');
+}
+
+// Whether this process still holds a descriptor on the file.
+bool fileHeldOpen(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    const QStringList entries = fds.entryList(QDir::Files | QDir::System);
+    for (const QString &entry : entries) {
+        if (QFileInfo(fds.filePath(entry)).symLinkTarget() == canonical)
+            return true;
+    }
+#else
+    Q_UNUSED(path)
+#endif
+    return false;
+}
+
+QProgressBar *progressBar(Progress &progress)
+{
+    return progress.findChild<QProgressBar *>();
+}
+
+// The mnemonics of the commands the simulated modem received.
+QStringList mnemonics(const ModemSim &sim)
+{
+    QStringList out;
+    const QStringList commands = sim.receivedCommands();
+    for (const QString &command : commands)
+        out << command.left(command.indexOf(QLatin1Char('=')));
+    return out;
+}
+
+} // namespace
+
+class TstFirmware : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    }
+
+    // The whole path over a serial line to the simulated modem: what it
+    // stores must be the file, byte for byte.
+    void simulatedModem_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("resetSettings");
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("blocksStored");
+        QTest::addColumn<QStringList>("commands");
+
+        const QStringList session{"STOP", "WRX"};
+        QTest::newRow("smallest usable file") << 1281 << false << QStringList() << QString() << 3
+                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "START"};
+        QTest::newRow("reset settings") << 1281 << true << QStringList() << QString() << 3
+                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "START"};
+        QTest::newRow("other hardware") << 1281 << true << QStringList{"--hw-version", "41"}
+                                        << "Unexpected Modem hardware version 41 V2.17 build 0412\r\n 3C" << 0
+                                        << session + QStringList{"VER", "START"};
+        QTest::newRow("flash write fails") << 2000 << false << QStringList{"--error", "BLK:1"}
+                                       << "Flash write failed" << 0
+                                       << session + QStringList{"VER", "ERF", "BLK", "START"};
+        QTest::newRow("link lost at block 2") << 3000 << false << QStringList{"--drop-at-block", "2"}
+                                              << "Channel read timeout." << 2
+                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK"};
+        QTest::newRow("short file") << 1280 << false << QStringList()
+                                    << "Fail to read harwave version from firmware file" << 0
+                                    << session + QStringList{"START"};
+    }
+
+    void simulatedModem()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, resetSettings);
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, error);
+        QFETCH(int, blocksStored);
+        QFETCH(QStringList, commands);
+
+        ModemSim sim;
+        QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+        const QString path = m_dir.filePath(QStringLiteral("sim.vka"));
+        QVERIFY(ModemSim::makeImage(path, 0x3C, size));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+
+        VChannelDirectSerial channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword(QStringLiteral("1234"));
+        Progress progress;
+        channel.setProgress(&progress);
+        VFirmwareUpgrade upgrade(&channel, &progress);
+        upgrade.setFileName(path);
+        upgrade.setResetSettings(resetSettings);
+
+        QCOMPARE(upgrade.run(), error.isEmpty());
+        QCOMPARE(upgrade.errorText(), error);
+        // A modem that dropped the link no longer listens, not even to START.
+        if (commands.last() == QLatin1String("START"))
+            QVERIFY(sim.waitForCommand(QStringLiteral("START")));
+        QCOMPARE(mnemonics(sim), commands);
+        if (error.isEmpty()) {
+            QCOMPARE(sim.image(), padded(bytes));
+            QCOMPARE(progressBar(progress)->value(), 100);
+        } else {
+            QCOMPARE(sim.image(), padded(bytes).left(blocksStored * 512));
+        }
+        QVERIFY(!fileHeldOpen(path));
+    }
+
+    // Sizes around the block boundaries: the packets, their numbers and
+    // checksums, the 0xFF padding and the final progress.
+    void transfer_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("blocks");
+
+        QTest::newRow("smallest usable file") << 1281 << 3;
+        QTest::newRow("exact multiple of 512") << 1536 << 3;
+        QTest::newRow("one byte past a block") << 1537 << 4;
+        QTest::newRow("block numbers past 999") << 1000 * 512 + 100 << 1001;
+    }
+
+    void transfer()
+    {
+        QFETCH(int, size);
+        QFETCH(int, blocks);
+
+        const QByteArray bytes = firmwareImage(size, 0x3C);
+        const QString path = writeFile(QStringLiteral("fw.vka"), bytes);
+        TestChannel channel;
+        channel.setPassword(QStringLiteral("pw"));
+        ScriptedModem modem(&channel);
+        Progress progress;
+
+        VFirmwareUpgrade upgrade(&channel, &progress);
+        upgrade.setFileName(path);
+        QVERIFY2(upgrade.run(), qPrintable(upgrade.errorText()));
+
+        QCOMPARE(modem.image, padded(bytes));
+        QCOMPARE(modem.badChecksums, 0);
+        QCOMPARE(modem.blockNumbers.size(), blocks);
+        for (int i = 0; i < blocks; ++i)
+            QCOMPARE(modem.blockNumbers.at(i), i);
+        QCOMPARE(modem.commands.first(), QStringLiteral("VER=pw"));
+        QCOMPARE(modem.commands.at(1), QStringLiteral("ERF=pw"));
+        QCOMPARE(modem.commands.at(2), QStringLiteral("BLK=pw;000;"));
+        QCOMPARE(modem.commands.last(), QStringLiteral("ENF=pw"));
+        QCOMPARE(modem.commands.size(), blocks + 3);
+        if (blocks > 1000) {
+            QCOMPARE(modem.commands.at(2 + 999), QStringLiteral("BLK=pw;999;"));
+            QCOMPARE(modem.commands.at(2 + 1000), QStringLiteral("BLK=pw;1000;"));
+        }
+        QCOMPARE(progressBar(progress)->value(), 100);
+        QVERIFY(!fileHeldOpen(path));
+    }
+
+    void lastShortBlockBytes()
+    {
+        const QByteArray bytes = firmwareImage(1281, 0x3C);
+        TestChannel channel;
+        channel.setPassword(QStringLiteral("pw"));
+        ScriptedModem modem(&channel);
+        VFirmwareUpgrade upgrade(&channel, nullptr);
+        upgrade.setFileName(writeFile(QStringLiteral("short-last.vka"), bytes));
+        QVERIFY(upgrade.run());
+
+        // Header, 257 file bytes, 255 bytes of padding, checksum over all 512.
+        const QByteArray last = bytes.mid(1024) + QByteArray(255, '\xFF');
+        quint8 sum = 0;
+        for (char c : last)
+            sum = static_cast<quint8>(sum + static_cast<quint8>(c));
+        const QByteArray packet = "BLK=pw;002;" + last + char(sum);
+        QVERIFY(channel.fake->written.contains(packet + "ENF=pw\r"));
+    }
+
+    // The password goes into every command as it is, "%2" included.
+    void passwordWithMarkers()
+    {
+        TestChannel channel;
+        channel.setPassword(QStringLiteral("a%2b%1"));
+        ScriptedModem modem(&channel);
+        VFirmwareUpgrade upgrade(&channel, nullptr);
+        upgrade.setFileName(writeFile(QStringLiteral("markers.vka"), firmwareImage(1281, 0x3C)));
+        QVERIFY(upgrade.run());
+        QCOMPARE(modem.commands.first(), QStringLiteral("VER=a%2b%1"));
+        QCOMPARE(modem.commands.at(2), QStringLiteral("BLK=a%2b%1;000;"));
+    }
+
+    void hardwareVersion_data()
+    {
+        QTest::addColumn<int>("fileVersion");
+        QTest::addColumn<QByteArray>("verAnswer");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("same") << 0x3C << QByteArray("3C\r\nOK\r\n") << QString();
+        QTest::newRow("case and tail ignored") << 0x3C << QByteArray("3c rev B\r\nOK\r\n") << QString();
+        QTest::newRow("padded with zero") << 0x0A << QByteArray("0a\r\nOK\r\n") << QString();
+        QTest::newRow("other version") << 0x3C << QByteArray("3D\r\nOK\r\n")
+                                       << QStringLiteral("Unexpected Modem hardware version 3D\r\n 3C");
+        QTest::newRow("marker in the modem's line") << 0x3C << QByteArray("%2\r\nOK\r\n")
+                                                    << QStringLiteral("Unexpected Modem hardware version %2\r\n 3C");
+        QTest::newRow("OK alone") << 0x3C << QByteArray("OK\r\n")
+                                  << QStringLiteral("Unable to parse Modem hardware version");
+        QTest::newRow("two lines") << 0x3C << QByteArray("3C\r\n3C\r\nOK\r\n")
+                                   << QStringLiteral("Loo many lines in modem response.");
+        QTest::newRow("error line") << 0x3C << QByteArray("ERROR: 0\r\n") << QStringLiteral("Invalid password");
+        QTest::newRow("no OK") << 0x3C << QByteArray("3C\r\n") << QStringLiteral("Channel read timeout.");
+    }
+
+    void hardwareVersion()
+    {
+        QFETCH(int, fileVersion);
+        QFETCH(QByteArray, verAnswer);
+        QFETCH(QString, error);
+
+        TestChannel channel;
+        channel.timeoutMs = 20;
+        ScriptedModem modem(&channel);
+        modem.answers.insert("VER", verAnswer);
+        VFirmwareUpgrade upgrade(&channel, nullptr);
+        upgrade.setFileName(writeFile(QStringLiteral("hw.vka"), firmwareImage(1281, quint8(fileVersion))));
+
+        QCOMPARE(upgrade.run(), error.isEmpty());
+        QCOMPARE(upgrade.errorText(), error);
+        // Nothing is erased when the version does not fit.
+        if (!error.isEmpty())
+            QCOMPARE(modem.commands, QStringList{QStringLiteral("VER=")});
+    }
+
+    void unusableFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("missing") << "missing.vka" << -1 << "No such file or directory";
+        QTest::newRow("no file chosen") << "" << -1 << "No file name specified";
+        QTest::newRow("one byte short") << "short.vka" << 1280
+                                        << "Fail to read harwave version from firmware file";
+        QTest::newRow("empty") << "empty.vka" << 0 << "Fail to read harwave version from firmware file";
+    }
+
+    void unusableFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(QString, error);
+
+        QString path;
+        if (size >= 0)
+            path = writeFile(name, firmwareImage(size, 0x3C));
+        else if (!name.isEmpty())
+            path = m_dir.filePath(name);
+        TestChannel channel;
+        ScriptedModem modem(&channel);
+        VFirmwareUpgrade upgrade(&channel, nullptr);
+        upgrade.setFileName(path);
+        QVERIFY(!upgrade.run());
+        QCOMPARE(upgrade.errorText(), error);
+        QVERIFY(channel.fake->written.isEmpty());
+        if (size >= 0)
+            QVERIFY(!fileHeldOpen(path));
+    }
+
+    void failureDuringTransfer_data()
+    {
+        QTest::addColumn<QByteArray>("step");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("blocksSent");
+
+        QTest::newRow("ERF refused") << QByteArray("ERF") << -1 << QByteArray("ERROR: 1\r\n") << false
+                                     << "Flash write failed" << 0;
+        QTest::newRow("block refused") << QByteArray("BLK") << 1 << QByteArray("ERROR: 1\r\n") << false
+                                       << "Flash write failed" << 2;
+        QTest::newRow("block answered by data") << QByteArray("BLK") << 1 << QByteArray("BLK\r\n") << false
+                                                << "Invalid response format" << 2;
+        QTest::newRow("cancel during a block") << QByteArray("BLK") << 1 << QByteArray() << true
+                                               << "Operation cancelled" << 2;
+        QTest::newRow("ENF refused") << QByteArray("ENF") << -1 << QByteArray("ERROR: 9\r\n") << false
+                                     << "Unknown error code: 9" << 5;
+    }
+
+    void failureDuringTransfer()
+    {
+        QFETCH(QByteArray, step);
+        QFETCH(int, block);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, cancel);
+        QFETCH(QString, error);
+        QFETCH(int, blocksSent);
+
+        const QString path = writeFile(QStringLiteral("fail.vka"), firmwareImage(5 * 512 - 3, 0x3C));
+        TestChannel channel;
+        ScriptedModem modem(&channel);
+        Progress progress;
+        channel.setProgress(&progress);
+        if (block >= 0)
+            modem.blockAnswers.insert(block, answer);
+        else
+            modem.answers.insert(step, answer);
+        if (cancel) {
+            modem.onCommand = [&progress, block](const QByteArray &, int number) {
+                if (number == block)
+                    progress.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            };
+        }
+
+        VFirmwareUpgrade upgrade(&channel, &progress);
+        upgrade.setFileName(path);
+        QVERIFY(!upgrade.run());
+        QCOMPARE(upgrade.errorText(), error);
+        QCOMPARE(modem.blockNumbers.size(), blocksSent);
+        // Nothing is sent after the failure, and the file is let go.
+        QCOMPARE(modem.commands.last().left(3).toLatin1(), step);
+        QVERIFY(!fileHeldOpen(path));
+        QCOMPARE(channel.closeCount, 1);
+    }
+
+    // The dialog: the chosen file, the "Reset settings" box and the status.
+    void dialog_data()
+    {
+        QTest::addColumn<bool>("resetSettings");
+        QTest::addColumn<QByteArray>("verAnswer");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("status");
+
+        QTest::newRow("plain") << false << QByteArray("3C\r\nOK\r\n")
+                               << QStringList{"VER=pw", "ERF=pw", "BLK=pw;000;", "BLK=pw;001;",
+                                              "BLK=pw;002;", "ENF=pw"}
+                               << "Update Done";
+        QTest::newRow("reset settings") << true << QByteArray("3C\r\nOK\r\n")
+                                        << QStringList{"VER=pw", "ERF=pw", "ERS=pw", "BLK=pw;000;",
+                                                       "BLK=pw;001;", "BLK=pw;002;", "ENF=pw"}
+                                        << "Update Done";
+        QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"VER=pw"}
+                                        << "Error: Unexpected Modem hardware version 41\r\n 3C";
+    }
+
+    void dialog()
+    {
+        QFETCH(bool, resetSettings);
+        QFETCH(QByteArray, verAnswer);
+        QFETCH(QStringList, commands);
+        QFETCH(QString, status);
+
+        const QString path = writeFile(QStringLiteral("dialog.vka"), firmwareImage(1281, 0x3C));
+        TestChannel channel;
+        channel.setPassword(QStringLiteral("pw"));
+        ScriptedModem modem(&channel);
+        modem.answers.insert("VER", verAnswer);
+        Progress progress;
+        FirmwareUpgrade dialog(&channel, &progress);
+        auto *status_ = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
+        QVERIFY(status_->text().isEmpty());
+
+        dialog.setFileName(path);
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("txtFirmwareFile"))->text(), path);
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkResetSettings"))->setChecked(resetSettings);
+        dialog.findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->click();
+
+        QCOMPARE(status_->text(), status);
+        QCOMPARE(modem.commands, commands);
+    }
+
+    // "..." opens the file dialog; its answer, also an empty one, becomes the choice.
+    void selectFileDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("file chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void selectFileDialog()
+    {
+        QFETCH(bool, accept);
+
+        const QString path = writeFile(QStringLiteral("picked.vka"), firmwareImage(1281, 0x3C));
+        FirmwareUpgrade dialog(nullptr, nullptr);
+        dialog.setFileName(QStringLiteral("previous.vka"));
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(fileDialog);
+            seen = true;
+            QCOMPARE(fileDialog->windowTitle(), QStringLiteral("Select Firmware file"));
+            QCOMPARE(fileDialog->nameFilters(), QStringList{"Velkora firmware (*.vka)"});
+            if (accept) {
+                fileDialog->selectFile(path);
+                QMetaObject::invokeMethod(fileDialog, "accept");
+            } else {
+                fileDialog->reject();
+            }
+        });
+        dialog.findChild<QPushButton *>(QStringLiteral("btnSelectFirmware"))->click();
+        QVERIFY(seen);
+        const QString expected = accept ? path : QString();
+        QCOMPARE(dialog.fileName(), expected);
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("txtFirmwareFile"))->text(), expected);
+    }
+};
+
+QTEST_MAIN(TstFirmware)
+#include "tst_firmware.moc"

@@ -1,0 +1,258 @@
+// Renders windows of the program into PNG files, one file per shot.
+//
+//   screenshots [--lang LANG] [--out DIR] [--list] [NAME...]
+//
+// LANG loads translations/app_LANG.qm beside the executable (English when
+// absent); the files of a language other than English go to DIR/LANG/.
+// LANG "stretch" makes every text 40 % longer instead, to check that the
+// windows leave room for translations.
+// NAMEs pick shots by name prefix; without any, every shot is taken.
+//
+// To add a window, write a function that appends Shot entries (see
+// addMainWindowShots) and call it from allShots().
+
+#include "app/mainformtexts.h"
+#include "app/progress.h"
+#include "channels/vcommlog.h"
+#include "channels/vcommlogdialog.h"
+#include "ui_mainwindow.h"
+#include "widgets/ipctrl.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFont>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Stretches every translatable text by about 40 per cent, the way Russian
+// texts tend to run longer than their English sources, so that the layout
+// can be checked for room before a real translation exists. Texts without
+// letters (numbers, punctuation) and rich text are left alone.
+class StretchingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText,
+                      const char *disambiguation, int n) const override
+    {
+        Q_UNUSED(context)
+        Q_UNUSED(disambiguation)
+        Q_UNUSED(n)
+        const QString text = QString::fromUtf8(sourceText);
+        if (text.startsWith(QLatin1Char('<')) || !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            return QString();
+        const int extra = (text.size() * 2 + 4) / 5;
+        return text + QString(extra, QChar(0x043E)); // Cyrillic o, an average width
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+struct Shot
+{
+    QString name;                     // file name without ".png"
+    std::function<QPixmap()> take;    // builds the window and grabs it
+};
+
+// Shows a top-level window off screen, lets it settle and grabs it.
+QPixmap grabWindow(QWidget *window)
+{
+    window->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    return window->grab();
+}
+
+// The bare form with its texts, as the main window shows it before any
+// settings are put in. Once the MainWindow class exists, build that instead.
+void addMainWindowShots(std::vector<Shot> &shots)
+{
+    struct Form
+    {
+        QMainWindow window;
+        Ui::MainWindow ui;
+        Form()
+        {
+            ui.setupUi(&window);
+            retranslateMainForm(&ui, &window);
+            window.setWindowTitle(window.windowTitle() + QLatin1Char(' ')
+                                  + QCoreApplication::applicationVersion());
+        }
+    };
+    // One window for all tabs; built on first use so that the chosen
+    // translator is already installed.
+    auto form = std::make_shared<std::unique_ptr<Form>>();
+    const char *const tabNames[] = {"mode", "sim", "ping", "interfaces",
+                                    "phonebook", "access", "restart", "schedule"};
+    for (int i = 0; i < 8; ++i) {
+        shots.push_back({QStringLiteral("mainwindow-%1-%2").arg(i + 1).arg(QLatin1String(tabNames[i])),
+                         [form, i]() {
+                             if (!*form)
+                                 form->reset(new Form);
+                             (*form)->ui.tabWidget->setCurrentIndex(i);
+                             return grabWindow(&(*form)->window);
+                         }});
+    }
+}
+
+void addProgressShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("progress"), []() {
+                         Progress progress;
+                         progress.setWindowModality(Qt::NonModal);
+                         progress.report(0.42, QObject::tr("Reading Settings from Modem..."));
+                         return grabWindow(&progress);
+                     }});
+}
+
+void addCommLogShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("commlog"), []() {
+                         VCommLogDialog dialog;
+                         VCommLog *log = dialog.commLog();
+                         log->log(QByteArrayLiteral("WRX=pelvo\r"), true);
+                         log->log(QByteArrayLiteral("OK\r\n"), false);
+                         log->log(QByteArrayLiteral("GET=pelvo\r"), true);
+                         log->log(QByteArrayLiteral("APN1=internet\r\nMODE=1\r\nPTC1=9000\r\nOK\r\n"), false);
+                         log->flush();
+                         return grabWindow(&dialog);
+                     }});
+}
+
+void addWidgetShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("widget-ipctrl"), []() {
+                         QWidget panel;
+                         auto *layout = new QVBoxLayout(&panel);
+                         auto *plain = new IPCtrl(&panel);
+                         plain->setText(QStringLiteral("192.168.100.254"));
+                         // As placed in the main window form.
+                         auto *boxed = new IPCtrl(&panel);
+                         boxed->setFrameShape(QFrame::Box);
+                         boxed->setFrameShadow(QFrame::Sunken);
+                         boxed->setText(QStringLiteral("10.0.0.1"));
+                         auto *disabled = new IPCtrl(&panel);
+                         disabled->setFrameShape(QFrame::Box);
+                         disabled->setFrameShadow(QFrame::Sunken);
+                         disabled->setEnabled(false);
+                         layout->addWidget(plain);
+                         layout->addWidget(boxed);
+                         layout->addWidget(disabled);
+                         return grabWindow(&panel);
+                     }});
+}
+
+std::vector<Shot> allShots()
+{
+    std::vector<Shot> shots;
+    addMainWindowShots(shots);
+    addProgressShots(shots);
+    addCommLogShots(shots);
+    addWidgetShots(shots);
+    return shots;
+}
+
+bool wanted(const Shot &shot, const QStringList &prefixes)
+{
+    if (prefixes.isEmpty())
+        return true;
+    for (const QString &prefix : prefixes) {
+        if (shot.name.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+// The offscreen platform warns about every top-level window it cannot
+// size by hints; that says nothing about the pictures.
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    QTextStream(stderr) << qFormatLogMessage(type, context, message) << '\n';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(quietMessages);
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
+    // The same face on every machine, so the pictures compare across runs.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders windows of the program to PNG files."));
+    parser.addHelpOption();
+    QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Interface language."),
+                                  QStringLiteral("LANG"), QStringLiteral("en"));
+    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Output folder."),
+                                 QStringLiteral("DIR"), QStringLiteral("docs/screenshots"));
+    QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Enlarge every picture N times (for close inspection)."),
+                                   QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the shots and exit."));
+    parser.addOptions({langOption, outOption, scaleOption, listOption});
+    parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Shot name prefixes."), QStringLiteral("[name...]"));
+    parser.process(app);
+
+    const std::vector<Shot> shots = allShots();
+    QTextStream out(stdout);
+    if (parser.isSet(listOption)) {
+        for (const Shot &shot : shots)
+            out << shot.name << '\n';
+        return 0;
+    }
+
+    const QString lang = parser.value(langOption);
+    QTranslator translator;
+    StretchingTranslator stretching;
+    if (lang == QLatin1String("stretch")) {
+        QCoreApplication::installTranslator(&stretching);
+    } else if (lang != QLatin1String("en")) {
+        const QString path = QCoreApplication::applicationDirPath()
+                + QStringLiteral("/translations/app_") + lang;
+        if (!translator.load(path)) {
+            QTextStream(stderr) << "cannot load " << path << ".qm\n";
+            return 1;
+        }
+        QCoreApplication::installTranslator(&translator);
+    }
+
+    QDir dir(parser.value(outOption));
+    if (lang != QLatin1String("en"))
+        dir.setPath(dir.filePath(lang));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        QTextStream(stderr) << "cannot create " << dir.path() << '\n';
+        return 1;
+    }
+
+    const int scale = qBound(1, parser.value(scaleOption).toInt(), 8);
+    int failures = 0;
+    for (const Shot &shot : shots) {
+        if (!wanted(shot, parser.positionalArguments()))
+            continue;
+        const QString file = dir.filePath(shot.name + QStringLiteral(".png"));
+        QPixmap picture = shot.take();
+        if (scale > 1)
+            picture = picture.scaled(picture.size() * scale);
+        if (picture.save(file)) {
+            out << file << '\n';
+        } else {
+            QTextStream(stderr) << "cannot write " << file << '\n';
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

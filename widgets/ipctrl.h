@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFrame>
+
+class QLineEdit;
+
+// Editor for a dotted IPv4 address: four octet fields behind one sunken
+// frame. The arrow keys cross between the fields and a full field hands
+// the focus on to the next one.
+class IPCtrl : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit IPCtrl(QWidget *parent = nullptr);
+    ~IPCtrl() override;
+
+    // Empty fields read as "0"; other texts are taken as they stand.
+    QString text() const;
+    // Fills the fields from a dotted text (missing octets become "0",
+    // octets past the fourth are ignored) and always emits textChanged.
+    void setText(const QString &text);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    void slotTextChanged(QLineEdit *pEdit);
+
+signals:
+    void signalTextChanged(QLineEdit *pEdit);
+    void textChanged(const QString &text);
+
+private slots:
+    void itemTextChanged(const QString &text);
+
+private:
+    static constexpr int FieldCount = 4;
+    // Digits of the largest octet, 255.
+    static constexpr int MaxOctetDigits = 3;
+
+    int fieldIndex(QObject *object) const;
+
+    QLineEdit *fields[FieldCount] = {};
+};
