@@ -132,9 +132,15 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
             setErrorText(tr("Operation cancelled"));
             break;
         }
-        const qint64 r = dev ? dev->read(buffer + count, 1) : -1;
+        // A device closed under the read (a dropped call, a lost port) has
+        // no error of its own to tell; say what happened.
+        if (!dev || !dev->isOpen()) {
+            setErrorText(tr("Channel closed unexpectedly"));
+            break;
+        }
+        const qint64 r = dev->read(buffer + count, 1);
         if (r < 0) {
-            setErrorText(dev ? dev->errorString() : tr("Channel closed unexpectedly"));
+            setErrorText(dev->errorString());
             break;
         }
         if (r == 1) {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QScopedPointer>
+#include <QString>
+
+class QComboBox;
+class QTimer;
+class VChannel;
+
+namespace Ui {
+class Connect;
+}
+
+// Chooses how to reach the modem and builds that channel, unopened. The
+// caller runs exec() and, when it returns Accepted, takes channel(); the
+// channel's Qt parent is the dialog's parent, so it outlives the dialog.
+class Connect : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // current: the channel in use, if any; the form starts filled from it.
+    explicit Connect(VChannel *current, QWidget *parent = nullptr);
+    ~Connect() override;
+
+    // The channel built by OK; null until then and after Cancel, so that a
+    // dialog closed any other way never hands back the current channel.
+    VChannel *channel() const { return m_channel; }
+
+    void refreshPorts();
+    VChannel *createChannel();
+    void showHint(QWidget *widget, const QString &text);
+
+    // Port name and description of every serial port present now.
+    using PortList = QList<QPair<QString, QString>>;
+    using PortLister = PortList (*)();
+    // Where the port lists come from; null (the default) is the system's
+    // serial ports. For tests, which cannot plug adapters in and out.
+    static void setPortLister(PortLister lister);
+
+private slots:
+    void on_groupSerialPort_clicked();
+    void on_groupDialup_clicked();
+    void on_groupInternet_clicked();
+    void on_btnOk_clicked();
+    void on_btnCancel_clicked();
+    void on_chkOpticalMode_toggled(bool checked);
+
+private:
+    // Connected to the refresh timer directly (not a by-name slot).
+    void on_timeout();
+    void prefill(VChannel *current);
+    void chooseGroup(QWidget *group);
+    static void selectPort(QComboBox *list, const QString &portName);
+    static PortList presentPorts();
+
+    QScopedPointer<Ui::Connect> ui;
+    QTimer *refreshTimer = nullptr;
+    VChannel *m_channel = nullptr;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "channels/vchanneldirectserial.h"
+
+// A remote modem reached by a data call placed through a local AT modem on
+// a COM port. The call stays up between operations until the user hangs
+// up or the local modem reports NO CARRIER.
+class VChannelCSD : public VChannelDirectSerial
+{
+    Q_OBJECT
+
+public:
+    explicit VChannelCSD(QObject *parent = nullptr);
+    ~VChannelCSD() override;
+
+    bool open() override;
+    void close() override;
+    bool keepsConnection() const override { return true; }
+    int timeout() const override { return 10000; }
+
+    QString phoneNumber() const { return m_phoneNumber; }
+    void setPhoneNumber(const QString &number) { m_phoneNumber = number; }
+
+    // The number as it goes into the dial command: only the characters of
+    // a dial string, so that a typed or pasted number can never end the
+    // command early or append a command of its own.
+    static QString dialString(const QString &number);
+
+protected:
+    void handleReadyRead() override;
+
+    bool dial();
+    void hangUp();
+
+private:
+    // Sends a command to the local modem and reads up to five lines for an
+    // answer that begins with the given text.
+    bool command(const QString &text, const QByteArray &answer, int lineTimeoutMs);
+    void closeCall();
+
+    QString m_phoneNumber;
+};

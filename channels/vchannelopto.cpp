@@ -1,0 +1,161 @@
+#include "channels/vchannelopto.h"
+
+#include "app/delaywithevents.h"
+#include "app/progress.h"
+#include "settings/vpreferences.h"
+
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcOpto, "brenox.opto", QtWarningMsg)
+
+namespace {
+constexpr int MeterRate = 9600;
+constexpr int SignOnRate = 300;
+constexpr int MeterPasswordLength = 8;
+// The meter needs this long after the option select message before it
+// listens at the new rate.
+constexpr unsigned long RateSwitchPauseUs = 220000;
+constexpr int TransparentSettleMs = 1000;
+constexpr int TransparentAnswerSize = 5;
+constexpr int StandardTimeoutMs = 3000;
+
+const QByteArray RequestMessage = QByteArrayLiteral("/?!\r\n");
+// ACK, normal protocol "0", 9600 baud "5", programming mode "1".
+const QByteArray OptionSelectMessage = QByteArrayLiteral("\x06" "051\r\n");
+
+char blockCheck(const QByteArray &message)
+{
+    // Exclusive or of everything after the leading SOH, ETX included.
+    char bcc = 0;
+    for (int i = 1; i < message.size(); ++i)
+        bcc ^= message.at(i);
+    return bcc;
+}
+} // namespace
+
+VChannelOpto::VChannelOpto(QObject *parent)
+    : VChannelDirectSerial(parent)
+{
+}
+
+VChannelOpto::~VChannelOpto()
+{
+    closeOpto();
+}
+
+QByteArray VChannelOpto::passwordMessage(const QString &meterPassword)
+{
+    QByteArray digits = VPreferences::defaultMeterPassword().toLatin1().left(MeterPasswordLength);
+    digits = digits.leftJustified(MeterPasswordLength, '0');
+    const QByteArray given = meterPassword.left(MeterPasswordLength).toLatin1();
+    digits.replace(0, given.size(), given);
+
+    QByteArray message = QByteArrayLiteral("\x01P1\x02(") + digits + QByteArrayLiteral(")\x03");
+    message.append(blockCheck(message));
+    return message;
+}
+
+QByteArray VChannelOpto::transparentModeMessage()
+{
+    QByteArray message = QByteArrayLiteral("\x01W1\x02S0N(0A50)\x03");
+    message.append(blockCheck(message));
+    return message;
+}
+
+void VChannelOpto::setLineFormat(QSerialPort::DataBits dataBits, QSerialPort::Parity parity)
+{
+    QSerialPort *serial = port();
+    const bool ok = serial->setParity(parity) & serial->setDataBits(dataBits);
+    if (!ok) {
+        // A port that cannot hold the meter's 7E1 (a pseudo-terminal, some
+        // adapters) still carries the bytes; the meter decides.
+        qCDebug(lcOpto) << "line format" << dataBits << parity << "refused:" << serial->errorString();
+        serial->clearError();
+    }
+}
+
+bool VChannelOpto::open()
+{
+    if (isConnected())
+        return true;
+    if (!openPort(MeterRate))
+        return false;
+    Progress *sink = progress();
+    if (sink) {
+        sink->start();
+        sink->report(-1, tr("Connecting..."));
+    }
+    if (login()) {
+        qCDebug(lcOpto) << "meter already transparent";
+        if (sink)
+            sink->stop();
+        return VChannel::open();
+    }
+    if (!activateTransparentMode()) {
+        if (sink)
+            sink->stop();
+        closePort();
+        return false;
+    }
+    setLineFormat(QSerialPort::Data8, QSerialPort::NoParity);
+    delayWithEvents(TransparentSettleMs);
+    if (login()) {
+        if (sink)
+            sink->stop();
+        return VChannel::open();
+    }
+    if (sink)
+        sink->stop();
+    closePort();
+    setErrorText(tr("Transparent mode is enabled but modem still not responding"));
+    return false;
+}
+
+bool VChannelOpto::activateTransparentMode()
+{
+    qCDebug(lcOpto) << "opening the meter dialogue";
+    QSerialPort *serial = port();
+    char buffer[128];
+
+    // The answers before W1 are not needed: a silent meter simply lets the
+    // dialogue run on to the W1 answer, which decides.
+    setLineFormat(QSerialPort::Data7, QSerialPort::EvenParity);
+    serial->setBaudRate(SignOnRate, QSerialPort::AllDirections);
+    write(RequestMessage.constData(), RequestMessage.size(), meterBudget(500));
+    read(buffer, 128, meterBudget(1500));
+    write(OptionSelectMessage.constData(), OptionSelectMessage.size(), meterBudget(1500));
+    QThread::usleep(RateSwitchPauseUs);
+    serial->setBaudRate(MeterRate, QSerialPort::AllDirections);
+    serial->clearError();
+
+    read(buffer, 16, meterBudget(500));
+    const QByteArray password = passwordMessage(m_meterPassword);
+    write(password.constData(), password.size(), meterBudget(1000));
+    read(buffer, 1, meterBudget(5000));
+
+    const QByteArray w1 = transparentModeMessage();
+    write(w1.constData(), w1.size(), meterBudget(500));
+    const qint64 n = read(buffer, TransparentAnswerSize, meterBudget(1000));
+    if (n == TransparentAnswerSize)
+        return true;
+    qCDebug(lcOpto) << "W1 answered with" << n << "bytes";
+    setErrorText(tr("Unable to activate transparent mode"));
+    return false;
+}
+
+int VChannelOpto::meterBudget(int ms) const
+{
+    return static_cast<int>(qint64(ms) * timeout() / StandardTimeoutMs);
+}
+
+void VChannelOpto::close()
+{
+    closeOpto();
+}
+
+void VChannelOpto::closeOpto()
+{
+    closePort();
+    VChannel::close();
+}

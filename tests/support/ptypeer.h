@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+// The far end of a pseudo-terminal, scripted by the test: the channel opens
+// path() like a COM port, and every rule answers once when its trigger has
+// arrived, in the order the rules were given.
+class PtyPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PtyPeer(QObject *parent = nullptr);
+    ~PtyPeer() override;
+
+    bool isValid() const { return m_master >= 0; }
+    QString path() const { return m_path; }
+
+    // When the bytes received since the previous rule fired contain
+    // trigger, send reply (which may be empty: the peer stays silent).
+    void answer(const QByteArray &trigger, const QByteArray &reply);
+    void send(const QByteArray &bytes);
+    // Everything received so far.
+    QByteArray received() const { return m_received; }
+    int pendingRules() const { return m_rules.size(); }
+    // The line speed the other end set, as the kernel holds it.
+    int baudRate() const;
+    // The line speed at the moment each rule fired, in firing order.
+    QList<int> ratesAtRules() const { return m_ratesAtRules; }
+
+private:
+    void readMaster();
+
+    struct Rule {
+        QByteArray trigger;
+        QByteArray reply;
+    };
+    int m_master = -1;
+    // Kept open so that the master never sees a hang-up while the channel
+    // closes and reopens the port between operations.
+    int m_slave = -1;
+    QString m_path;
+    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_received;
+    int m_scanFrom = 0;
+    QList<Rule> m_rules;
+    QList<int> m_ratesAtRules;
+};

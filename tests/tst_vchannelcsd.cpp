@@ -1,0 +1,194 @@
+#include "app/progress.h"
+#include "channels/vchannelcsd.h"
+#include "protocol/vcommand.h"
+#include "support/ptypeer.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// Login through the call gives up quickly, so a silent remote modem costs
+// little; the local modem's own budgets stay as they are.
+class FastCSD : public VChannelCSD
+{
+public:
+    int timeout() const override { return 300; }
+};
+
+const QByteArray At = "AT\r";
+const QByteArray Dial = "ATD5551234\r";
+const QByteArray Login = "WRX=1234\r";
+const QByteArray Reset = "RST=1234\r";
+const QByteArray HangUp = "+++ATH0\r";
+} // namespace
+
+class TstVChannelCSD : public QObject
+{
+    Q_OBJECT
+
+    struct Call {
+        PtyPeer modem;
+        QPointer<FastCSD> channel = new FastCSD;
+        QSignalSpy spy{channel.data(), &VChannel::connected};
+
+        Call()
+        {
+            channel->setPortName(modem.path());
+            channel->setBaudRate(19200);
+            channel->setPassword("1234");
+            channel->setPhoneNumber("555-1234");
+        }
+        ~Call() { delete channel; }
+
+        // Echo on, as most local modems come out of the box.
+        void answerDial()
+        {
+            modem.answer(At, "AT\r\r\nOK\r\n");
+            modem.answer(Dial, "ATD5551234\r\r\nCONNECT 9600/RLP\r\n");
+            modem.answer(Login, "OK\r\n");
+        }
+        void answerHangUp()
+        {
+            modem.answer("+++", "OK\r\n");
+            modem.answer("ATH0\r", "OK\r\n");
+        }
+        bool reset()
+        {
+            VCommand command("RST=%1\r", "Resetting Modem...", channel, nullptr);
+            return command.run();
+        }
+    };
+
+private slots:
+    void oneCallServesTwoOperations()
+    {
+        Call call;
+        call.answerDial();
+        call.modem.answer(Reset, "OK\r\n");
+        call.modem.answer(Reset, "OK\r\n");
+        call.answerHangUp();
+
+        QVERIFY(call.reset());
+        QVERIFY(call.reset());
+        QCOMPARE(call.modem.received(), At + Dial + Login + Reset + Reset);
+        QCOMPARE(call.modem.baudRate(), 19200);
+        QVERIFY(call.channel->isConnected());
+        QCOMPARE(call.spy.count(), 1);
+    }
+
+    void hangsUpOnCloseAndOnDelete_data()
+    {
+        QTest::addColumn<bool>("byDelete");
+        QTest::newRow("close") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void hangsUpOnCloseAndOnDelete()
+    {
+        QFETCH(bool, byDelete);
+        Call call;
+        call.answerDial();
+        call.answerHangUp();
+        QVERIFY(call.channel->open());
+        if (byDelete)
+            delete call.channel;
+        else
+            call.channel->close();
+        QCOMPARE(call.modem.received(), At + Dial + Login + HangUp);
+        QCOMPARE(call.spy.count(), 2);
+        QCOMPARE(call.spy.at(1).at(0).toBool(), false);
+        if (!byDelete) {
+            QVERIFY(!call.channel->isOpen());
+            call.channel->close();
+            QCOMPARE(call.modem.received(), At + Dial + Login + HangUp);
+            QCOMPARE(call.spy.count(), 2);
+        }
+    }
+
+    void noCarrierAnsweringTheDial()
+    {
+        Call call;
+        call.modem.answer(At, "OK\r\n");
+        call.modem.answer(Dial, "NO CARRIER\r\n");
+        QVERIFY(!call.channel->open());
+        QCOMPARE(call.channel->errorText(),
+                 QString("No response from local modem: Channel closed unexpectedly"));
+        QVERIFY(!call.channel->isOpen());
+        QVERIFY(!call.channel->isConnected());
+        QCOMPARE(call.spy.count(), 1);
+        QCOMPARE(call.spy.at(0).at(0).toBool(), false);
+        QCOMPARE(call.modem.received(), At + Dial);
+    }
+
+    void noCarrierDuringAnOperation()
+    {
+        Call call;
+        call.answerDial();
+        call.modem.answer(Reset, "NO CARRIER\r\n");
+        VCommand command("RST=%1\r", "Resetting Modem...", call.channel, nullptr);
+        QVERIFY(!command.run());
+        QCOMPARE(command.errorText(), QString("Channel closed unexpectedly"));
+        QVERIFY(!call.channel->isConnected());
+        QVERIFY(!call.channel->isOpen());
+        QCOMPARE(call.spy.count(), 2);
+        // The call is gone: closing sends no hang-up.
+        call.channel->close();
+        QCOMPARE(call.modem.received(), At + Dial + Login + Reset);
+    }
+
+    void remoteModemSilent()
+    {
+        Call call;
+        call.modem.answer(At, "OK\r\n");
+        call.modem.answer(Dial, "CONNECT\r\n");
+        call.answerHangUp();
+        QVERIFY(!call.channel->open());
+        QCOMPARE(call.channel->errorText(), QString("Remote modem is not responding"));
+        QCOMPARE(call.modem.received(), At + Dial + Login + HangUp);
+        QVERIFY(!call.channel->isOpen());
+        QCOMPARE(call.spy.count(), 0);
+    }
+
+    void cancelWhileDialling()
+    {
+        Call call;
+        call.modem.answer(At, "OK\r\n");
+        Progress progress;
+        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
+        QVERIFY(cancel);
+        call.channel->setProgress(&progress);
+        QTimer::singleShot(100, cancel, [cancel] { cancel->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!call.channel->open());
+        QCOMPARE(call.channel->errorText(), QString("No response from local modem: Operation cancelled"));
+        // Far from the sixty seconds a silent dial may take per line.
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!call.channel->isOpen());
+        QCOMPARE(call.modem.received(), At + Dial);
+    }
+
+    void dialString_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("dial");
+        QTest::newRow("plain") << "5551234" << "5551234";
+        QTest::newRow("formatted") << "+7 (495) 123-45-67" << "+74951234567";
+        QTest::newRow("modifiers") << "T9W,555*1#" << "T9W,555*1#";
+        QTest::newRow("second command") << "555\rATZ" << "555AT";
+        QTest::newRow("voice call") << "555;" << "555";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void dialString()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, dial);
+        QCOMPARE(VChannelCSD::dialString(number), dial);
+    }
+};
+
+QTEST_MAIN(TstVChannelCSD)
+#include "tst_vchannelcsd.moc"
