@@ -8,10 +8,7 @@
 
 #include "app/delaywithevents.h"
 #include "channels/vchanneldirectserial.h"
-#if __has_include("channels/vchannelsocket.h")
 #include "channels/vchannelsocket.h"
-#define HAVE_SOCKET_CHANNEL 1
-#endif
 #include "protocol/vprotocol.h"
 
 #include <QCoreApplication>
@@ -243,7 +240,6 @@ int main(int argc, char *argv[])
         printCase("serial", summarize(trips.samples), summarize(reference), trips.samples.size());
     }
 
-#ifdef HAVE_SOCKET_CHANNEL
     if (withTcp) {
         VChannelSocket channel;
         channel.setHost(QStringLiteral("127.0.0.1"));
@@ -264,8 +260,5 @@ int main(int argc, char *argv[])
         const auto reference = referenceSamples(&socket, password, referenceCount);
         printCase("tcp", summarize(trips.samples), summarize(reference), trips.samples.size());
     }
-#else
-    Q_UNUSED(withTcp)
-#endif
     return 0;
 }
