@@ -1,11 +1,12 @@
+#include "app/mainwindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral("1.0.4"));
-    QMainWindow window;
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
+    MainWindow window;
     window.show();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "settings/vpreferences.h"
 
 #include <QSerialPortInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolTip>
 
@@ -25,6 +26,14 @@ Connect::Connect(VChannel *current, QWidget *parent)
     ui->setupUi(this);
     // The meter password offered by default is the site's, not the program's.
     ui->txtMeterPassword->setText(VPreferences::defaultMeterPassword());
+
+    // Ports the system does not list (a pseudo-terminal, a link made by
+    // another program, some virtual adapters) can still be typed by name.
+    for (QComboBox *list : {ui->cmbSerialPort, ui->cmbDialupSerialPort}) {
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->lineEdit()->setPlaceholderText(tr("Port name or device path"));
+    }
 
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(RefreshIntervalMs);
@@ -87,10 +96,24 @@ void Connect::refreshPorts()
 
 void Connect::selectPort(QComboBox *list, const QString &portName)
 {
+    bool found = false;
     for (int i = 0; i < list->count(); ++i) {
-        if (list->itemData(i).toString() == portName)
+        if (list->itemData(i).toString() == portName) {
             list->setCurrentIndex(i);
+            found = true;
+        }
     }
+    // A port that was typed in is shown as typed.
+    if (!found && !portName.isEmpty())
+        list->setEditText(portName);
+}
+
+QString Connect::chosenPort(const QComboBox *list)
+{
+    const QString typed = list->currentText().trimmed();
+    if (list->currentIndex() >= 0 && typed == list->itemText(list->currentIndex()))
+        return list->currentData().toString();
+    return typed;
 }
 
 void Connect::prefill(VChannel *current)
@@ -187,7 +210,7 @@ VChannel *Connect::createChannel()
             meterPassword->selectAll();
             return nullptr;
         }
-        const QString portName = ui->cmbSerialPort->currentData().toString();
+        const QString portName = chosenPort(ui->cmbSerialPort);
         if (portName.isEmpty()) {
             showHint(ui->cmbSerialPort, tr("No serial port selected"));
             return nullptr;
@@ -207,7 +230,7 @@ VChannel *Connect::createChannel()
     }
 
     if (ui->groupDialup->isChecked()) {
-        const QString portName = ui->cmbDialupSerialPort->currentData().toString();
+        const QString portName = chosenPort(ui->cmbDialupSerialPort);
         if (portName.isEmpty()) {
             showHint(ui->cmbDialupSerialPort, tr("No serial port selected"));
             return nullptr;

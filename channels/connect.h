@@ -55,6 +55,8 @@ private:
     void prefill(VChannel *current);
     void chooseGroup(QWidget *group);
     static void selectPort(QComboBox *list, const QString &portName);
+    // The system name of the chosen port: the list item's, or what was typed.
+    static QString chosenPort(const QComboBox *list);
     static PortList presentPorts();
 
     QScopedPointer<Ui::Connect> ui;

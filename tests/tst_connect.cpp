@@ -167,6 +167,25 @@ private slots:
         QCOMPARE(QToolTip::text(), QString());
     }
 
+    // Ports the system does not list (a pseudo-terminal, a link) can be typed.
+    void typedPortIsUsedAndShownAgain()
+    {
+        Connect dialog(nullptr);
+        child<QLineEdit>(&dialog, "txtPassword")->setText("1234");
+        auto *ports = child<QComboBox>(&dialog, "cmbSerialPort");
+        ports->setEditText("/tmp/modem-link");
+        QScopedPointer<VChannel> channel(dialog.createChannel());
+        QVERIFY(channel);
+        QCOMPARE(qobject_cast<VChannelDirectSerial *>(channel.data())->portName(), QString("/tmp/modem-link"));
+
+        Connect again(channel.data());
+        QCOMPARE(child<QComboBox>(&again, "cmbSerialPort")->currentText(), QString("/tmp/modem-link"));
+        child<QComboBox>(&again, "cmbSerialPort")->setCurrentIndex(0);
+        QScopedPointer<VChannel> listed(again.createChannel());
+        QCOMPARE(qobject_cast<VChannelDirectSerial *>(listed.data())->portName(),
+                 child<QComboBox>(&again, "cmbSerialPort")->itemData(0).toString());
+    }
+
     void cancelBuildsNothing()
     {
         Connect dialog(nullptr);
