@@ -141,6 +141,10 @@ void MainWindow::adoptChannel(VChannel *channel)
 
 bool MainWindow::selectChannel()
 {
+    // An operation still opening the channel (the STOP pause, dialling)
+    // holds it by a plain pointer: it must not be deleted under it.
+    if (m_channel && m_channel->isBusy())
+        return false;
     Connect dialog(m_channel, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -200,7 +204,9 @@ void MainWindow::on_actionWriteSettings_triggered()
     showStatus(tr("Writing Settings from Modem..."));
     auto *operation = new VWriteSettings(m_channel, m_progress, this);
     operation->setSettings(*m_settings);
-    showOutcome(operation->run(), operation->errorText());
+    // The error text exists only once the run is over: read it after.
+    const bool ok = operation->run();
+    showOutcome(ok, operation->errorText());
 }
 
 void MainWindow::on_actionLoadSettings_triggered()

@@ -9,6 +9,18 @@ ScriptedModem::ScriptedModem(TestChannel *channel)
     connect(channel->fake, &QIODevice::bytesWritten, this, &ScriptedModem::process);
 }
 
+namespace {
+int packetEnd(const QByteArray &packet)
+{
+    for (int i = 0; i < packet.size(); ++i) {
+        const char c = packet.at(i);
+        if ((c == '*' || c == '#') && (i == 0 || packet.at(i - 1) == ';'))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
 void ScriptedModem::process()
 {
     const QByteArray &written = m_channel->fake->written;
@@ -34,10 +46,13 @@ void ScriptedModem::process()
             answer("BLK", block, "OK\r\n");
             continue;
         }
-        const int end = rest.indexOf('\r');
+        // A PUT packet has no CR: it ends with "*" (more follow) or "#"
+        // (the last one), which stays part of the command.
+        const bool packet = rest.startsWith("PUT=");
+        const int end = packet ? packetEnd(rest) : rest.indexOf('\r');
         if (end < 0)
             return;
-        const QByteArray command = rest.left(end);
+        const QByteArray command = rest.left(packet ? end + 1 : end);
         m_parsed += end + 1;
         commands.append(QString::fromLatin1(command));
         const QByteArray mnemonic = command.left(command.indexOf('='));

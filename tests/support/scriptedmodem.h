@@ -27,7 +27,8 @@ public:
     // Called for every command before it is answered.
     std::function<void(const QByteArray &mnemonic, int block)> onCommand;
 
-    QStringList commands;       // as written, without the CR; BLK without its payload
+    QStringList commands;       // as written, without the CR; BLK without its payload;
+                                // PUT with its closing "*" or "#"
     QList<int> blockNumbers;
     QByteArray image;           // the 512 data bytes of every block, in order
     int badChecksums = 0;

@@ -1,0 +1,498 @@
+#include "app/mainwindow.h"
+#include "app/progress.h"
+#include "channels/connect.h"
+#include "channels/vchanneldirectserial.h"
+#include "channels/vcommlog.h"
+#include "channels/vcommlogdialog.h"
+#include "settings/vsettings.h"
+#include "support/modaldriver.h"
+#include "support/modemsim.h"
+#include "support/scriptedmodem.h"
+#include "support/testchannel.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Connect::PortList noPorts()
+{
+    return {};
+}
+
+// A channel whose closing takes a while, as a dial-up hang-up does: it
+// reports connected(false) only when the test says so.
+class SlowClosingChannel : public TestChannel
+{
+    Q_OBJECT
+
+public:
+    using TestChannel::TestChannel;
+    void close() override { ++closeCount; }
+    void finishClosing() { VChannel::close(); }
+};
+
+// A channel whose opening waits for the line, as a direct serial channel
+// does between STOP and the login: the window is still live meanwhile.
+class SlowOpeningChannel : public TestChannel
+{
+    Q_OBJECT
+
+public:
+    using TestChannel::TestChannel;
+    bool open() override
+    {
+        if (!isConnected())
+            waitForEvent(openDelayMs);
+        return TestChannel::open();
+    }
+    int openDelayMs = 300;
+};
+
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void connectionGroupFollowsChannel();
+    void disconnectWithoutChannelChangesNothing();
+    void disconnectShowsDisconnectingUntilClosed_data();
+    void disconnectShowsDisconnectingUntilClosed();
+    void communicationLogIsModeless();
+    void guardWithoutChannelAsksForOne_data();
+    void guardWithoutChannelAsksForOne();
+    void guardWithClosedChannelGoesOn_data();
+    void guardWithClosedChannelGoesOn();
+    void serviceDialogsComeUp_data();
+    void serviceDialogsComeUp();
+    void cancelledConnectionKeepsChannel();
+    void acceptedConnectionReplacesChannel();
+    void connectionRefusedWhileChannelIsBusy();
+    void serviceCommandsAgainstModem_data();
+    void serviceCommandsAgainstModem();
+
+private:
+    QString status() const { return m_window->statusBar()->currentMessage(); }
+    QString connectionStatus() const { return child<QLabel>("lblConnectionStatus")->text(); }
+    QString connectionTime() const { return child<QLabel>("lblConnectionTime")->text(); }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QAction *action(const QString &name) const { return child<QAction>(qPrintable(name)); }
+    QString commLogText() const;
+
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *object = m_window->findChild<T *>(QLatin1String(name));
+        if (!object)
+            qFatal("no %s in the main window", name);
+        return object;
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TstMainWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
+    // The system's ports must not leak into the connection dialog.
+    Connect::setPortLister(&noPorts);
+}
+
+void TstMainWindow::init()
+{
+    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_window.reset(new MainWindow);
+}
+
+void TstMainWindow::cleanup()
+{
+    m_window.reset();
+}
+
+QString TstMainWindow::commLogText() const
+{
+    VCommLogDialog *dialog = m_window->commLogDialog();
+    dialog->commLog()->flush();
+    return dialog->findChild<QTextBrowser *>(QStringLiteral("textBrowser"))->toPlainText();
+}
+
+void TstMainWindow::startState()
+{
+    QCOMPARE(status(), QStringLiteral("Ready"));
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QCOMPARE(connectionTime(), QStringLiteral("Connection Time: 0 sec"));
+    QVERIFY(!button("btnDisconnect")->isEnabled());
+    QVERIFY(button("btnConfiguration")->isEnabled());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Brenox 1.0.4"));
+    QVERIFY(!m_window->channel());
+    QVERIFY(!m_window->commLogDialog()->isVisible());
+    QVERIFY(!m_window->progress()->isVisible());
+}
+
+// A channel that stays connected (dial-up, TCP): the group mirrors it, the
+// time counts, and a language switch meanwhile keeps both.
+void TstMainWindow::connectionGroupFollowsChannel()
+{
+    auto *channel = new TestChannel;
+    channel->keeps = true;
+    m_window->adoptChannel(channel);
+    QCOMPARE(channel->parent(), m_window.get());
+    QCOMPARE(channel->progress(), m_window->progress());
+    QCOMPARE(channel->commLog(), m_window->commLogDialog()->commLog());
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+
+    QVERIFY(channel->open());
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Connected"));
+    QVERIFY(button("btnDisconnect")->isEnabled());
+    QVERIFY(!button("btnConfiguration")->isEnabled());
+    QCOMPARE(connectionTime(), QStringLiteral("Connection Time: 0 sec"));
+    QTRY_COMPARE_WITH_TIMEOUT(connectionTime(), QStringLiteral("Connection Time: 1 sec"), 3000);
+
+    action("actionEnglish")->trigger();
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Connected"));
+    QVERIFY(connectionTime() != QStringLiteral("Connection Time: 0 sec"));
+
+    channel->close();
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QCOMPARE(connectionTime(), QStringLiteral("Connection Time: 0 sec"));
+    QVERIFY(!button("btnDisconnect")->isEnabled());
+    QVERIFY(button("btnConfiguration")->isEnabled());
+    QCOMPARE(m_window->channel(), channel);
+    QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+void TstMainWindow::disconnectWithoutChannelChangesNothing()
+{
+    // The button is disabled then; the slot itself must cope all the same.
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "on_btnDisconnect_clicked"));
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QCOMPARE(connectionTime(), QStringLiteral("Connection Time: 0 sec"));
+    QCOMPARE(status(), QStringLiteral("Ready"));
+    QVERIFY(!m_window->channel());
+}
+
+void TstMainWindow::disconnectShowsDisconnectingUntilClosed_data()
+{
+    QTest::addColumn<bool>("slowClose");
+    QTest::newRow("closes at once") << false;
+    QTest::newRow("closing takes a while") << true;
+}
+
+void TstMainWindow::disconnectShowsDisconnectingUntilClosed()
+{
+    QFETCH(bool, slowClose);
+
+    auto *channel = slowClose ? new SlowClosingChannel : new TestChannel;
+    channel->keeps = true;
+    m_window->adoptChannel(channel);
+    QVERIFY(channel->open());
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Connected"));
+
+    button("btnDisconnect")->click();
+    QCOMPARE(channel->closeCount, 1);
+    QCOMPARE(connectionTime(), QStringLiteral("Connection Time: 0 sec"));
+    if (slowClose) {
+        QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnecting..."));
+        QVERIFY(button("btnDisconnect")->isEnabled());
+        static_cast<SlowClosingChannel *>(channel)->finishClosing();
+    }
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QCOMPARE(connectionTime(), QStringLiteral("Connection Time: 0 sec"));
+    QVERIFY(!button("btnDisconnect")->isEnabled());
+    QVERIFY(button("btnConfiguration")->isEnabled());
+    // The channel stays current: the next action opens it again.
+    QCOMPARE(m_window->channel(), channel);
+}
+
+void TstMainWindow::communicationLogIsModeless()
+{
+    VCommLogDialog *dialog = m_window->commLogDialog();
+    dialog->commLog()->log(QByteArrayLiteral("OK\r\n"), false);
+    const QString text = commLogText();
+
+    action("actionCommunication_Log")->trigger();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(dialog->parentWidget(), m_window.get());
+
+    dialog->move(dialog->pos() + QPoint(37, 23));
+    const QRect geometry = dialog->geometry();
+    action("actionCommunication_Log")->trigger();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->geometry(), geometry);
+    QCOMPARE(commLogText(), text);
+    QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+void TstMainWindow::guardWithoutChannelAsksForOne_data()
+{
+    QTest::addColumn<QString>("actionName");
+    for (const char *name : {"actionReadSettings", "actionWriteSettings", "actionReset", "actionDefaultSettings",
+                             "actionInfo", "actionPassword_Change", "actionFirmwareUpgrade"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Cancelling the connection dialog ends the action: no status text, no
+// channel, and the action's own dialog does not come up.
+void TstMainWindow::guardWithoutChannelAsksForOne()
+{
+    QFETCH(QString, actionName);
+
+    const QVariantMap before = m_window->settings()->map();
+    ModalDriver driver([this](QWidget *dialog) {
+        QCOMPARE(dialog->parentWidget(), m_window.get());
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    action(actionName)->trigger();
+    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(status(), QStringLiteral("Ready"));
+    QVERIFY(!m_window->channel());
+    QCOMPARE(m_window->settings()->map(), before);
+}
+
+void TstMainWindow::guardWithClosedChannelGoesOn_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QByteArray>("mnemonic");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("Reset") << "actionReset" << QByteArray("RST") << QByteArray("OK\r\n") << "Done";
+    QTest::newRow("Write Default Settings") << "actionDefaultSettings" << QByteArray("DEF")
+                                            << QByteArray("OK\r\n") << "Done";
+    QTest::newRow("Read Settings") << "actionReadSettings" << QByteArray("GET")
+                                   << QByteArray("MODE=1\r\nOK\r\n") << "Done";
+    QTest::newRow("Write Settings") << "actionWriteSettings" << QByteArray("PUT") << QByteArray("OK\r\n")
+                                    << "Done";
+    QTest::newRow("Write Settings, error line") << "actionWriteSettings" << QByteArray("PUT")
+                                                << QByteArray("ERROR: 1\r\n") << "Error: Flash write failed";
+    QTest::newRow("Reset, error line") << "actionReset" << QByteArray("RST") << QByteArray("ERROR: 0\r\n")
+                                       << "Error: Invalid password";
+}
+
+// A channel that is current but closed is used as it is: no dialog asks.
+void TstMainWindow::guardWithClosedChannelGoesOn()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QByteArray, mnemonic);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, outcome);
+
+    auto *channel = new TestChannel;
+    channel->setPassword(QStringLiteral("pw"));
+    ScriptedModem modem(channel);
+    modem.answers.insert(mnemonic, answer);
+    m_window->adoptChannel(channel);
+    QVERIFY(!channel->isConnected());
+
+    ModalDriver driver;
+    action(actionName)->trigger();
+    QCOMPARE(driver.seen, QStringList());
+    QCOMPARE(status(), outcome);
+    QCOMPARE(channel->openCount, 1);
+    QVERIFY(!modem.commands.isEmpty());
+    QVERIFY2(modem.commands.first().startsWith(QString::fromLatin1(mnemonic + "=pw")),
+             qPrintable(modem.commands.join(QLatin1Char('|'))));
+    // The operation closed the channel; the window did not replace it.
+    QCOMPARE(m_window->channel(), channel);
+    QVERIFY(!channel->isConnected());
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+}
+
+void TstMainWindow::serviceDialogsComeUp_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("Info") << "actionInfo" << "Info";
+    QTest::newRow("Change Password") << "actionPassword_Change" << "PasswordChangeDlg";
+    QTest::newRow("Firmware Update") << "actionFirmwareUpgrade" << "FirmwareUpgrade";
+}
+
+void TstMainWindow::serviceDialogsComeUp()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QString, dialogClass);
+
+    auto *channel = new TestChannel;
+    ScriptedModem modem(channel);
+    modem.infoAnswer = "HARD=3C\r\nOK\r\n";
+    m_window->adoptChannel(channel);
+
+    QPointer<QWidget> shown;
+    ModalDriver driver([&](QWidget *dialog) {
+        shown = dialog;
+        QCOMPARE(dialog->parentWidget(), m_window.get());
+        ModalDriver::reject(dialog);
+    });
+    action(actionName)->trigger();
+    QCOMPARE(driver.seen, QStringList{dialogClass});
+    // A dialog on the stack is gone once the action returns.
+    QVERIFY(!shown);
+    QCOMPARE(m_window->channel(), channel);
+    QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+void TstMainWindow::cancelledConnectionKeepsChannel()
+{
+    auto *channel = new TestChannel;
+    channel->setPassword(QStringLiteral("4321"));
+    QPointer<TestChannel> alive(channel);
+    m_window->adoptChannel(channel);
+
+    QString shownPassword;
+    ModalDriver driver([&](QWidget *dialog) {
+        shownPassword = dialog->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->text();
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    button("btnConfiguration")->click();
+    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(shownPassword, QStringLiteral("4321"));
+    QVERIFY(alive);
+    QCOMPARE(m_window->channel(), channel);
+    QCOMPARE(channel->password(), QStringLiteral("4321"));
+    QCOMPARE(channel->closeCount, 0);
+    QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+void TstMainWindow::acceptedConnectionReplacesChannel()
+{
+    auto *old = new TestChannel;
+    old->keeps = true;
+    QPointer<TestChannel> alive(old);
+    m_window->adoptChannel(old);
+    QVERIFY(old->open());
+    // While connected the button is off; the user disconnects first.
+    button("btnDisconnect")->click();
+
+    ModalDriver driver([](QWidget *dialog) {
+        QVERIFY(acceptDirectSerial(dialog, QStringLiteral("ttyVLK7"), QStringLiteral("4321")));
+    });
+    button("btnConfiguration")->click();
+    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QVERIFY(!alive);
+    auto *serial = qobject_cast<VChannelDirectSerial *>(m_window->channel());
+    QVERIFY(serial);
+    QCOMPARE(serial->portName(), QStringLiteral("ttyVLK7"));
+    QCOMPARE(serial->password(), QStringLiteral("4321"));
+    QCOMPARE(serial->parent(), m_window.get());
+    QCOMPARE(serial->progress(), m_window->progress());
+    QCOMPARE(serial->commLog(), m_window->commLogDialog()->commLog());
+    // Built, not opened.
+    QVERIFY(!serial->isOpen());
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+// While an operation is opening the channel (STOP pause, dialling), the
+// connection group still offers "Connection". Replacing the channel then
+// would delete it under the running operation.
+void TstMainWindow::connectionRefusedWhileChannelIsBusy()
+{
+    auto *channel = new SlowOpeningChannel;
+    channel->setPassword(QStringLiteral("pw"));
+    ScriptedModem modem(channel);
+    QPointer<TestChannel> alive(channel);
+    m_window->adoptChannel(channel);
+
+    bool clicked = false;
+    QTimer::singleShot(50, this, [&] {
+        QVERIFY(button("btnConfiguration")->isEnabled());
+        button("btnConfiguration")->click();
+        clicked = true;
+    });
+    ModalDriver driver([](QWidget *dialog) {
+        acceptDirectSerial(dialog, QStringLiteral("ttyVLK7"), QStringLiteral("pw"));
+    });
+    action("actionReset")->trigger();
+    QVERIFY(clicked);
+    QCOMPARE(driver.seen, QStringList());
+    QVERIFY(alive);
+    QCOMPARE(m_window->channel(), channel);
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(modem.commands, QStringList{"RST=pw"});
+
+    // Once the operation is over, the dialog comes up again.
+    driver.setHandler([](QWidget *dialog) { ModalDriver::reject(dialog); });
+    button("btnConfiguration")->click();
+    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(m_window->channel(), channel);
+}
+
+void TstMainWindow::serviceCommandsAgainstModem_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("Reset") << "actionReset" << QStringList() << "RST" << "Done";
+    QTest::newRow("Write Default Settings") << "actionDefaultSettings" << QStringList() << "DEF"
+                                            << "Done";
+    QTest::newRow("Reset, flash error") << "actionReset" << QStringList{"--error", "RST:1"} << "RST"
+                                        << "Error: Flash write failed";
+    QTest::newRow("Write Default Settings, flash error")
+        << "actionDefaultSettings" << QStringList{"--error", "DEF:1"} << "DEF" << "Error: Flash write failed";
+}
+
+// The whole path a user takes: no channel yet, the connection dialog with
+// a typed port, the direct serial preamble, the command, the closing.
+void TstMainWindow::serviceCommandsAgainstModem()
+{
+    QFETCH(QString, actionName);
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, command);
+    QFETCH(QString, outcome);
+
+    ModemSim sim;
+    QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+    const QVariantMap before = m_window->settings()->map();
+
+    ModalDriver driver([&](QWidget *dialog) {
+        QVERIFY(acceptDirectSerial(dialog, sim.ptyPath(), QStringLiteral("1234")));
+    });
+    action(actionName)->trigger();
+    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(status(), outcome);
+
+    QVERIFY(sim.waitForCommand(QStringLiteral("START")));
+    QCOMPARE(sim.receivedCommands(), (QStringList{"STOP=1234\r", "WRX=1234\r", command + "=1234\r",
+                                                  "START=1234\r"}));
+    QCOMPARE(m_window->settings()->map(), before);
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QVERIFY(qobject_cast<VChannelDirectSerial *>(m_window->channel()));
+
+    // The communication log saw both directions, the password masked.
+    const QString log = commLogText();
+    QVERIFY2(log.contains(QStringLiteral("<OUT>:")) && log.contains(QStringLiteral("<IN>:")), qPrintable(log));
+    for (const QString &masked : {QStringLiteral("STOP=****."), QStringLiteral("WRX=****."),
+                                  command + QStringLiteral("=****."), QStringLiteral("START=****.")})
+        QVERIFY2(log.contains(masked), qPrintable(masked + QLatin1Char('\n') + log));
+    QVERIFY2(!log.contains(QStringLiteral("1234")) && !log.contains(QStringLiteral("31 32 33 34")),
+             qPrintable(log));
+    const QString answer = outcome == QLatin1String("Done") ? QStringLiteral("OK..")
+                                                            : QStringLiteral("ERROR: 1..");
+    QVERIFY2(log.contains(answer), qPrintable(log));
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
