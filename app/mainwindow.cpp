@@ -280,8 +280,10 @@ void MainWindow::chooseLanguage(const QString &language)
 
 void MainWindow::applyLanguage()
 {
+    // The default locale is the system's unless the program sets another,
+    // which is how a test stands in for a Russian system.
     const QString language =
-        m_preferences->value(QLatin1String(LanguageKey), QLocale::system().name()).toString();
+        m_preferences->value(QLatin1String(LanguageKey), QLocale().name()).toString();
     if (language == QLatin1String("ru")) {
         ui->actionRussian->setChecked(true);
         ui->actionEnglish->setChecked(false);

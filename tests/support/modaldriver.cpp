@@ -54,10 +54,18 @@ void ModalDriver::poll()
     m_current = modal;
     m_pollsOnCurrent = 0;
     seen << QLatin1String(modal->metaObject()->className());
-    if (m_handler)
-        m_handler(modal);
-    else
-        reject(modal);
+    // Handled after this poll returns: a handler may bring up a nested
+    // dialog (a question asked on accept), and a timer does not fire
+    // again while its own slot is still running.
+    QPointer<QWidget> dialog(modal);
+    QTimer::singleShot(0, this, [this, dialog] {
+        if (!dialog)
+            return;
+        if (m_handler)
+            m_handler(dialog);
+        else
+            reject(dialog);
+    });
 }
 
 bool acceptDirectSerial(QWidget *dialog, const QString &port, const QString &password)
