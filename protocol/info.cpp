@@ -37,7 +37,7 @@ Info::~Info() = default;
 
 void Info::refresh()
 {
-    auto *command = new VCommand(QStringLiteral("INFO=%1\r"), QStringLiteral("Info"),
+    auto *command = new VCommand(QStringLiteral("INFO=%1\r"), tr("Info"),
                                  m_channel, m_progress, this);
     command->multiLine = true;
     if (command->run()) {
