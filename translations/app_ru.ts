@@ -112,7 +112,7 @@
     </message>
     <message>
         <source>Firmare file</source>
-        <translation>Файл прошивки</translation>
+        <translation>Прошивка</translation>
     </message>
     <message>
         <source>...</source>
@@ -120,7 +120,7 @@
     </message>
     <message>
         <source>Reset settings</source>
-        <translation>Сбросить настройки</translation>
+        <translation>Сброс настроек</translation>
     </message>
     <message>
         <source>Update</source>
@@ -214,7 +214,7 @@
     </message>
     <message>
         <source>Connection</source>
-        <translation>Подключение</translation>
+        <translation>Подключить</translation>
     </message>
     <message>
         <source>Connection Status: Disconnected</source>
@@ -810,7 +810,7 @@
     </message>
     <message>
         <source>Last Day of Month</source>
-        <translation>Последний день месяца</translation>
+        <translation>Конец месяца</translation>
     </message>
     <message>
         <source>Time2</source>
@@ -1013,7 +1013,7 @@
     </message>
     <message>
         <source>Enter a new password: an empty one cannot log in</source>
-        <translation>Введите новый пароль: с пустым паролем вход невозможен</translation>
+        <translation>Пароль не может быть пустым</translation>
     </message>
     <message>
         <source>The password cannot contain &quot;;&quot;</source>
@@ -1021,11 +1021,11 @@
     </message>
     <message>
         <source>The password cannot contain a line break</source>
-        <translation>Пароль не может содержать перевод строки</translation>
+        <translation>В пароле есть перевод строки</translation>
     </message>
     <message>
         <source>The password can only use Latin-1 characters</source>
-        <translation>В пароле допустимы только символы Latin-1</translation>
+        <translation>Только символы Latin-1</translation>
     </message>
     <message>
         <source>Changing Password...</source>
