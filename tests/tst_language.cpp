@@ -105,7 +105,7 @@ bool hasCyrillic(const QString &text)
 bool staysAsIs(const QString &text)
 {
     static const QRegularExpression name(QStringLiteral(
-        "^(Brenox [0-9.]+|English|APN|PING|CSD|NTP|IMEI|IMSI|CCID|OK|SIM[12]|[23]G|RS232|RS485\\(RS422\\)|"
+        "^(Brenox [0-9.]+|English|APN|PING|CSD|NTP|IMEI|IMSI|CCID|OK|SIM[12]?|[23]G|RS232|RS485\\(RS422\\)|"
         "\\+79X+|\\.\\.\\.|[0-9:., ]*)$"));
     return name.match(text).hasMatch();
 }

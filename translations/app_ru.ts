@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>SIM Card</source>
-        <translation>SIM-карты</translation>
+        <translation>SIM</translation>
     </message>
     <message>
         <source>SIM1</source>
@@ -582,7 +582,7 @@
     </message>
     <message>
         <source>Interval Timer</source>
-        <translation>Таймер интервала</translation>
+        <translation>Интервальный таймер</translation>
     </message>
     <message>
         <source>Enable</source>
@@ -638,7 +638,7 @@
     </message>
     <message>
         <source>Schedule</source>
-        <translation>График</translation>
+        <translation>Расписание</translation>
     </message>
     <message>
         <source>Exit sleep mode by schedule</source>
@@ -1001,7 +1001,7 @@
     </message>
     <message>
         <source>Confirm Password</source>
-        <translation>Подтверждение</translation>
+        <translation>Повтор пароля</translation>
     </message>
     <message>
         <source>Change</source>

@@ -128,9 +128,17 @@ void addCommLogShots(std::vector<Shot> &shots)
                      }});
 }
 
+// The same port list on every machine.
+Connect::PortList samplePorts()
+{
+    return {{QStringLiteral("ttyUSB0"), QStringLiteral("USB-Serial Controller")},
+            {QStringLiteral("ttyS0"), QString()}};
+}
+
 void addConnectShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("connect"), []() {
+                         Connect::setPortLister(&samplePorts);
                          Connect dialog(nullptr, nullptr);
                          return grabWindow(&dialog);
                      }});
