@@ -286,7 +286,6 @@ void TestLanguage::russianTextsFitTheMainWindow()
 {
     MainWindow window;
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
-    QStringList cut;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // A page lays out its children when it is first shown.
@@ -294,7 +293,7 @@ void TestLanguage::russianTextsFitTheMainWindow()
         tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
     }
-    cut = cutOffTexts(&window);
+    const QStringList cut = cutOffTexts(&window);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
