@@ -332,7 +332,7 @@ void TestLanguage::passwordMessagesFitTheirLabel()
     auto *status = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
     const char *const messages[] = {"Passwords are not equal",
-                                    "Enter a new password: an empty one cannot log in",
+                                    "The password must not be empty",
                                     "The password cannot contain \";\"",
                                     "The password cannot contain a line break",
                                     "The password can only use Latin-1 characters",

@@ -1012,7 +1012,7 @@
         <translation>Пароли не совпадают</translation>
     </message>
     <message>
-        <source>Enter a new password: an empty one cannot log in</source>
+        <source>The password must not be empty</source>
         <translation>Пароль не может быть пустым</translation>
     </message>
     <message>
