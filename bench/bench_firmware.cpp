@@ -1,9 +1,12 @@
 // Firmware update of a 256 KiB image over the direct serial channel to the
 // simulated modem pacing at 115200 baud, with the communication log window
-// open. Compares the elapsed time with the time the line itself needs.
+// open. Compares the elapsed time with the time the line itself needs, and
+// prints the same figures for a channel that waits in fixed steps (sleeping
+// through 30 ms read and 20 ms write steps) as a reference.
 //
-//   bench_firmware [--modemsim PATH] [--size BYTES] [--hidden-log]
+//   bench_firmware [--modemsim PATH] [--size BYTES] [--hidden-log] [--no-reference]
 
+#include "app/delaywithevents.h"
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vcommlogdialog.h"
@@ -55,41 +58,26 @@ qint64 bytesOnTheLine(const QByteArray &log)
     return total;
 }
 
+// The reference: every wait sleeps its whole step, whatever arrives.
+class FixedStepSerial : public VChannelDirectSerial
+{
+public:
+    using VChannelDirectSerial::VChannelDirectSerial;
+
+protected:
+    void waitForEvent(int ms) override { delayWithEvents(ms); }
+};
+
 int fail(const QString &why)
 {
     std::fprintf(stderr, "bench_firmware: %s\n", qPrintable(why));
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+template<typename Channel>
+int runOnce(const char *name, const QString &simulator, const QString &firmware, const QString &received,
+            qint64 size, bool showLog, QTextStream &out)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    QString simulator = QStringLiteral(MODEMSIM_PATH);
-    qint64 size = 256 * 1024;
-    bool showLog = true;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--modemsim") && i + 1 < args.size())
-            simulator = args.at(++i);
-        else if (args.at(i) == QLatin1String("--size") && i + 1 < args.size())
-            size = args.at(++i).toLongLong();
-        else if (args.at(i) == QLatin1String("--hidden-log"))
-            showLog = false;
-        else
-            return fail(QStringLiteral("unknown argument %1").arg(args.at(i)));
-    }
-
-    QTemporaryDir dir;
-    const QString firmware = dir.filePath(QStringLiteral("bench.vka"));
-    const QString received = dir.filePath(QStringLiteral("received.bin"));
-    if (QProcess::execute(simulator, {"--make-image", firmware, "--hw", "3C", "--size", QString::number(size)}) != 0)
-        return fail(QStringLiteral("cannot make the image with %1").arg(simulator));
-
     QProcess sim;
     sim.start(simulator, {"--pty", "--pace", "--image-out", received});
     QString ptyPath;
@@ -109,7 +97,7 @@ int main(int argc, char **argv)
     VCommLogDialog logWindow;
     if (showLog)
         logWindow.show();
-    VChannelDirectSerial channel;
+    Channel channel;
     channel.setPortName(ptyPath);
     channel.setPassword(QStringLiteral("1234"));
     channel.setProgress(&progress);
@@ -163,8 +151,8 @@ int main(int argc, char **argv)
     const qint64 bytes = bytesOnTheLine(sim.readAllStandardError());
     const double wireS = bytes * BitsPerByte / LineRate + FixedPausesS;
     const double modemLateS = answerWaitNs / 1e9 - (wireS - FixedPausesS);
-    QTextStream out(stdout);
-    out << "image:        " << size << " bytes, " << (size + 511) / 512 << " blocks\n"
+    out << "== " << name << "\n"
+        << "image:        " << size << " bytes, " << (size + 511) / 512 << " blocks\n"
         << "on the line:  " << bytes << " bytes\n"
         << "wire time:    " << QString::number(wireS, 'f', 3) << " s (10 bits a byte at 115200 baud, "
         << "plus 1 s of pauses)\n"
@@ -176,5 +164,50 @@ int main(int argc, char **argv)
         << "answer waits: " << QString::number(answerWaitNs / 1e9, 'f', 3) << " s, of which "
         << QString::number(modemLateS, 'f', 3) << " s beyond the wire time (the modem's own delay)\n"
         << "ratio without the modem's delay: " << QString::number((elapsedS - modemLateS) / wireS, 'f', 3) << "\n";
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QString simulator = QStringLiteral(MODEMSIM_PATH);
+    qint64 size = 256 * 1024;
+    bool showLog = true;
+    bool withReference = true;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--modemsim") && i + 1 < args.size())
+            simulator = args.at(++i);
+        else if (args.at(i) == QLatin1String("--size") && i + 1 < args.size())
+            size = args.at(++i).toLongLong();
+        else if (args.at(i) == QLatin1String("--hidden-log"))
+            showLog = false;
+        else if (args.at(i) == QLatin1String("--no-reference"))
+            withReference = false;
+        else
+            return fail(QStringLiteral("unknown argument %1").arg(args.at(i)));
+    }
+
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("bench.vka"));
+    const QString received = dir.filePath(QStringLiteral("received.bin"));
+    if (QProcess::execute(simulator, {"--make-image", firmware, "--hw", "3C", "--size", QString::number(size)}) != 0)
+        return fail(QStringLiteral("cannot make the image with %1").arg(simulator));
+
+    QTextStream out(stdout);
+    if (const int rc = runOnce<VChannelDirectSerial>("event-driven waits", simulator, firmware, received, size,
+                                                     showLog, out))
+        return rc;
+    if (withReference) {
+        if (const int rc = runOnce<FixedStepSerial>("fixed-step reference waits", simulator, firmware, received,
+                                                    size, showLog, out))
+            return rc;
+    }
     return 0;
 }

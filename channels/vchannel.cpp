@@ -12,8 +12,10 @@
 Q_LOGGING_CATEGORY(lcChannel, "brenox.channel", QtWarningMsg)
 
 namespace {
-// Cancel is looked at no less often than this while a read or write waits.
-constexpr int CancelPollMs = 30;
+// Cancel is looked at no less often than this while a read or a write
+// waits; data and confirmations end a wait at once.
+constexpr int ReadPollMs = 30;
+constexpr int WritePollMs = 20;
 const QByteArray NoCarrier = QByteArrayLiteral("NO CARRIER");
 } // namespace
 
@@ -186,7 +188,7 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
                 failed = true;
                 break;
             }
-            waitForEvent(static_cast<int>(qMin<qint64>(left, CancelPollMs)));
+            waitForEvent(static_cast<int>(qMin<qint64>(left, ReadPollMs)));
         }
         if (failed)
             break;
@@ -258,7 +260,7 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
                 setErrorText(tr("Channel closed unexpectedly"));
                 return false;
             }
-            waitForEvent(static_cast<int>(qMin<qint64>(left, CancelPollMs)));
+            waitForEvent(static_cast<int>(qMin<qint64>(left, WritePollMs)));
         }
     }
     return true;

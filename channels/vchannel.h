@@ -76,7 +76,8 @@ protected:
     // Ends the current wait at once (data, a confirmation or a closed link).
     void wakeUp();
     // Waits with events processed until wakeUp() or at most ms milliseconds.
-    void waitForEvent(int ms);
+    // Virtual so that a benchmark can put the old fixed-step waits beside it.
+    virtual void waitForEvent(int ms);
 
 private:
     void logIncoming(const char *data, qint64 size);

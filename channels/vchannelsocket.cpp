@@ -2,7 +2,6 @@
 
 #include "app/progress.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -76,7 +75,7 @@ bool VChannelSocket::waitForConnection()
         if (left <= 0) {
             // The words the socket itself uses when a connection attempt
             // runs out of time.
-            setErrorText(QCoreApplication::translate("QAbstractSocket", "Socket operation timed out"));
+            setErrorText(tr("Socket operation timed out"));
             return false;
         }
         waitForEvent(static_cast<int>(qMin<qint64>(left, WaitStepMs)));

@@ -36,7 +36,13 @@ void FirmwareUpgrade::on_btnUpgrade_clicked()
     upgrade->setResetSettings(ui->chkResetSettings->checkState() == Qt::Checked);
     upgrade->setFileName(m_fileName);
     if (upgrade->run())
-        ui->lblStatus->setText(tr("Update Done"));
+        showStatus(tr("Update Done"));
     else
-        ui->lblStatus->setText(tr("Error: ") + upgrade->errorText());
+        showStatus(tr("Error: ") + upgrade->errorText());
+}
+
+void FirmwareUpgrade::showStatus(const QString &text)
+{
+    ui->lblStatus->setText(text);
+    ui->lblStatus->setToolTip(text);
 }

@@ -28,6 +28,8 @@ private slots:
     void on_btnUpgrade_clicked();
 
 private:
+    // The status line is narrow: its tool tip holds a long message whole.
+    void showStatus(const QString &text);
     QScopedPointer<Ui::FirmwareUpgrade> ui;
     VChannel *m_channel = nullptr;
     Progress *m_progress = nullptr;

@@ -37,7 +37,7 @@ Info::~Info() = default;
 
 void Info::refresh()
 {
-    auto *command = new VCommand(QStringLiteral("INFO=%1\r"), QStringLiteral("Info"),
+    auto *command = new VCommand(QStringLiteral("INFO=%1\r"), tr("Info"),
                                  m_channel, m_progress, this);
     command->multiLine = true;
     if (command->run()) {
@@ -49,6 +49,10 @@ void Info::refresh()
     }
 }
 
+namespace {
+constexpr int LabelWidth = 33;
+} // namespace
+
 void Info::showInfo(const QStringList &lines)
 {
     QString text;
@@ -56,8 +60,8 @@ void Info::showInfo(const QStringList &lines)
         const QString code = line.left(4);
         const QString value = line.mid(5).trimmed();
         const QString label = m_labels.value(code, code).toString();
-        text += QString::asprintf("%-33s%s\r\n", label.toUtf8().constData(),
-                                  value.toUtf8().constData());
+        // Padded by characters, not bytes, so Cyrillic labels line up too.
+        text += label.leftJustified(LabelWidth) + value + QLatin1String("\r\n");
     }
     ui->txtInfo->setPlainText(text);
 }

@@ -19,31 +19,37 @@ void PasswordChangeDlg::on_pushButton_clicked()
 {
     const QString newPassword = ui->txtPassword->text();
     if (newPassword != ui->txtPassword2->text()) {
-        ui->lblStatus->setText(tr("Passwords are not equal"));
+        showStatus(tr("Passwords are not equal"));
         return;
     }
     switch (VPasswordChange::checkNewPassword(newPassword)) {
     case VPasswordChange::PasswordProblem::None:
         break;
     case VPasswordChange::PasswordProblem::Empty:
-        ui->lblStatus->setText(tr("Enter a new password: an empty one cannot log in"));
+        showStatus(tr("The password must not be empty"));
         return;
     case VPasswordChange::PasswordProblem::Separator:
-        ui->lblStatus->setText(tr("The password cannot contain \";\""));
+        showStatus(tr("The password cannot contain \";\""));
         return;
     case VPasswordChange::PasswordProblem::LineBreak:
-        ui->lblStatus->setText(tr("The password cannot contain a line break"));
+        showStatus(tr("The password cannot contain a line break"));
         return;
     case VPasswordChange::PasswordProblem::NotLatin1:
-        ui->lblStatus->setText(tr("The password can only use Latin-1 characters"));
+        showStatus(tr("The password can only use Latin-1 characters"));
         return;
     }
 
-    ui->lblStatus->setText(tr("Changing Password..."));
+    showStatus(tr("Changing Password..."));
     auto *change = new VPasswordChange(m_channel, m_progress, this);
     change->setNewPassword(newPassword);
     if (change->run())
-        ui->lblStatus->setText(tr("Done"));
+        showStatus(tr("Done"));
     else
-        ui->lblStatus->setText(tr("Error: ") + change->errorText());
+        showStatus(tr("Error: ") + change->errorText());
+}
+
+void PasswordChangeDlg::showStatus(const QString &text)
+{
+    ui->lblStatus->setText(text);
+    ui->lblStatus->setToolTip(text);
 }

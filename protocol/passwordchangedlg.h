@@ -23,6 +23,8 @@ private slots:
     void on_pushButton_clicked();
 
 private:
+    // The status line is narrow: its tool tip holds a long message whole.
+    void showStatus(const QString &text);
     QScopedPointer<Ui::PasswordChangeDlg> ui;
     VChannel *m_channel = nullptr;
     Progress *m_progress = nullptr;

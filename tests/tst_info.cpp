@@ -105,6 +105,27 @@ private slots:
         QCOMPARE(infoText(info)->toPlainText(), shown(lines));
     }
 
+    // Labels are padded by characters, so translated (Cyrillic) labels keep
+    // the value column where the English ones have it.
+    void translatedLabelsLineUp()
+    {
+        QTranslator russian;
+        QVERIFY(russian.load(QCoreApplication::applicationDirPath() + "/translations/app_ru"));
+        QCoreApplication::installTranslator(&russian);
+        {
+            Info dialog(nullptr, nullptr);
+            dialog.showInfo({"IMEI=356938035643809\r\n", "SYGN=23\r\n", "ZZZZ=x\r\n"});
+            const QStringList lines = dialog.findChild<QPlainTextEdit *>()->toPlainText().split('\n',
+                                                                                        Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines.at(1).left(33).contains(QRegularExpression("[\\x{0400}-\\x{04FF}]")));
+            QCOMPARE(lines.at(0).mid(33).trimmed(), QString("356938035643809"));
+            QCOMPARE(lines.at(1).mid(33).trimmed(), QString("23"));
+            QCOMPARE(lines.at(2).mid(33).trimmed(), QString("x"));
+        }
+        QCoreApplication::removeTranslator(&russian);
+    }
+
     void onlyOkEmptiesTheText()
     {
         TestChannel channel;

@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("case differs") << "old" << "new" << "NEW" << ok << "Passwords are not equal"
                                       << QByteArray() << "old";
         QTest::newRow("both empty") << "old" << "" << "" << ok
-                                    << "Enter a new password: an empty one cannot log in" << QByteArray() << "old";
+                                    << "The password must not be empty" << QByteArray() << "old";
         QTest::newRow("separator") << "old" << "a;b" << "a;b" << ok << "The password cannot contain \";\""
                                    << QByteArray() << "old";
         QTest::newRow("carriage return") << "old" << "a\rb" << "a\rb" << ok

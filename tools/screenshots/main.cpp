@@ -10,12 +10,18 @@
 //
 // To add a window, write a function that appends Shot entries (see
 // addMainWindowShots) and call it from allShots().
+//
+// The main window reads its language from the preferences like the program
+// does; the tool sets them in Qt's test location, never the user's own.
 
-#include "app/mainformtexts.h"
+#include "app/mainwindow.h"
 #include "app/progress.h"
+#include "channels/connect.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogdialog.h"
-#include "ui_mainwindow.h"
+#include "protocol/firmwareupgrade.h"
+#include "protocol/info.h"
+#include "protocol/passwordchangedlg.h"
 #include "widgets/ipctrl.h"
 
 #include <QApplication>
@@ -24,7 +30,10 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTranslator>
@@ -74,34 +83,22 @@ QPixmap grabWindow(QWidget *window)
     return window->grab();
 }
 
-// The bare form with its texts, as the main window shows it before any
-// settings are put in. Once the MainWindow class exists, build that instead.
+// The main window as the program builds it: default settings in the form,
+// the language taken from the preferences that main() set up.
 void addMainWindowShots(std::vector<Shot> &shots)
 {
-    struct Form
-    {
-        QMainWindow window;
-        Ui::MainWindow ui;
-        Form()
-        {
-            ui.setupUi(&window);
-            retranslateMainForm(&ui, &window);
-            window.setWindowTitle(window.windowTitle() + QLatin1Char(' ')
-                                  + QCoreApplication::applicationVersion());
-        }
-    };
     // One window for all tabs; built on first use so that the chosen
     // translator is already installed.
-    auto form = std::make_shared<std::unique_ptr<Form>>();
+    auto window = std::make_shared<std::unique_ptr<MainWindow>>();
     const char *const tabNames[] = {"mode", "sim", "ping", "interfaces",
                                     "phonebook", "access", "restart", "schedule"};
     for (int i = 0; i < 8; ++i) {
         shots.push_back({QStringLiteral("mainwindow-%1-%2").arg(i + 1).arg(QLatin1String(tabNames[i])),
-                         [form, i]() {
-                             if (!*form)
-                                 form->reset(new Form);
-                             (*form)->ui.tabWidget->setCurrentIndex(i);
-                             return grabWindow(&(*form)->window);
+                         [window, i]() {
+                             if (!*window)
+                                 window->reset(new MainWindow);
+                             (*window)->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(i);
+                             return grabWindow(window->get());
                          }});
     }
 }
@@ -111,7 +108,8 @@ void addProgressShots(std::vector<Shot> &shots)
     shots.push_back({QStringLiteral("progress"), []() {
                          Progress progress;
                          progress.setWindowModality(Qt::NonModal);
-                         progress.report(0.42, QObject::tr("Reading Settings from Modem..."));
+                         progress.report(0.42, QCoreApplication::translate("VReadSettings",
+                                                                           "Reading settings from modem..."));
                          return grabWindow(&progress);
                      }});
 }
@@ -126,6 +124,42 @@ void addCommLogShots(std::vector<Shot> &shots)
                          log->log(QByteArrayLiteral("GET=pelvo\r"), true);
                          log->log(QByteArrayLiteral("APN1=internet\r\nMODE=1\r\nPTC1=9000\r\nOK\r\n"), false);
                          log->flush();
+                         return grabWindow(&dialog);
+                     }});
+}
+
+// The same port list on every machine.
+Connect::PortList samplePorts()
+{
+    return {{QStringLiteral("ttyUSB0"), QStringLiteral("USB-Serial Controller")},
+            {QStringLiteral("ttyS0"), QString()}};
+}
+
+void addConnectShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("connect"), []() {
+                         Connect::setPortLister(&samplePorts);
+                         Connect dialog(nullptr, nullptr);
+                         return grabWindow(&dialog);
+                     }});
+}
+
+// Without a channel the dialogs' actions fail at once, which puts their
+// longest kind of status text on show.
+void addServiceDialogShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("firmware"), []() {
+                         FirmwareUpgrade dialog(nullptr, nullptr, nullptr);
+                         dialog.findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->click();
+                         return grabWindow(&dialog);
+                     }});
+    shots.push_back({QStringLiteral("password"), []() {
+                         PasswordChangeDlg dialog(nullptr, nullptr, nullptr);
+                         dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+                         return grabWindow(&dialog);
+                     }});
+    shots.push_back({QStringLiteral("info"), []() {
+                         Info dialog(nullptr, nullptr, nullptr);
                          return grabWindow(&dialog);
                      }});
 }
@@ -159,6 +193,8 @@ std::vector<Shot> allShots()
     addMainWindowShots(shots);
     addProgressShots(shots);
     addCommLogShots(shots);
+    addConnectShots(shots);
+    addServiceDialogShots(shots);
     addWidgetShots(shots);
     return shots;
 }
@@ -229,6 +265,12 @@ int main(int argc, char *argv[])
         }
         QCoreApplication::installTranslator(&translator);
     }
+
+    // The main window applies the language of the preferences; keep the
+    // user's own preferences out of it.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
+        .setValue(QStringLiteral("Language"), lang == QLatin1String("stretch") ? QStringLiteral("en") : lang);
 
     QDir dir(parser.value(outOption));
     if (lang != QLatin1String("en"))
