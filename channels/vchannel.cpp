@@ -267,6 +267,16 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
     return true;
 }
 
+void VChannel::discardStaleInput()
+{
+    QIODevice *dev = device();
+    if (!dev || !dev->isOpen() || dev->bytesAvailable() <= 0)
+        return;
+    const QByteArray stale = dev->readAll();
+    qCDebug(lcChannel) << "discarding" << stale.size() << "stale bytes";
+    logIncoming(stale.constData(), stale.size());
+}
+
 bool VChannel::write(const QString &text, int timeoutMs)
 {
     const QByteArray bytes = text.toLatin1();

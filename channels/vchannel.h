@@ -37,6 +37,10 @@ public:
     qint64 read(char *buffer, qint64 maxSize, int timeoutMs);
     bool write(const char *data, qint64 size, int timeoutMs);
     bool write(const QString &text, int timeoutMs);
+    // Drops (and logs) bytes that arrived before an operation began: on a
+    // link that stays up, a late answer to an earlier command must not be
+    // taken for the answer to the next one.
+    void discardStaleInput();
 
     const QString &password() const { return m_password; }
     void setPassword(const QString &password) { m_password = password; }

@@ -51,11 +51,17 @@ bool VProtocol::run()
 
 bool VProtocol::openAndExecute()
 {
+    // A link that was already up may hold a late answer to a command of an
+    // earlier operation; a link opened just now holds only what the login
+    // left, which is nothing.
+    const bool linkWasUp = m_channel->isConnected();
     if (!m_channel->open()) {
         m_errorText = m_channel->errorText();
         return false;
     }
     m_channelFailuresAtStart = m_channel->failureCount();
+    if (linkWasUp)
+        m_channel->discardStaleInput();
     if (m_progress)
         m_progress->start();
     const bool result = execute();

@@ -210,8 +210,24 @@ private slots:
         QVERIFY(!secondResult);
         QCOMPARE(second.errorText(), QString("Another operation is still running"));
         QCOMPARE(channel.fake->written, QByteArray("RST=\r"));
-        channel.fake->feed("OK\r\n");
+        channel.fake->feedLater(20, "OK\r\n");
         QVERIFY(second.run());
+    }
+
+    // On a link that stays up, a late answer to an earlier command that gave
+    // up must not be taken for the answer of the next operation.
+    void lateAnswerOfAnEarlierCommandIsNotTakenAsTheNextAnswer()
+    {
+        TestChannel channel;
+        channel.keeps = true;
+        channel.timeoutMs = 30;
+        VCommand first("RST=%1\r", "x", &channel, nullptr);
+        QVERIFY(!first.run());
+        QCOMPARE(first.errorText(), QString("Channel read timeout."));
+        channel.fake->feed("OK\r\n"); // the modem answers RST late
+        VCommand second("DEF=%1\r", "x", &channel, nullptr);
+        QVERIFY(!second.run()); // DEF itself stays unanswered
+        QCOMPARE(second.errorText(), QString("Channel read timeout."));
     }
 
     void passwordIsCopiedAtConstruction()
