@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,123 @@ private slots:
     }
 
     void init() { ports = TwoPorts; }
+
+    // Each row: object name, kind, parent, geometry (empty inside a layout)
+    // and the properties the form sets.
+    void form_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QVariantMap>("properties");
+
+        auto row = [](const char *name, const char *kind, const char *parent, QRect geometry,
+                      const QVariantMap &properties) {
+            QTest::newRow(name) << kind << parent << geometry << properties;
+        };
+        const QString html = "<html><head/><body><p>%1</p></body></html>";
+        row("label_3", "QLabel", "Connect", {20, 20, 120, 16}, {{"text", "Modem Password"}});
+        row("txtPassword", "QLineEdit", "Connect", {150, 20, 113, 20},
+            {{"maxLength", 4}, {"echoMode", QLineEdit::Password}, {"text", ""}});
+        row("groupSerialPort", "QGroupBox", "Connect", {20, 50, 471, 110},
+            {{"title", "Serial port"}, {"checkable", true}, {"checked", true}});
+        row("label", "QLabel", "groupSerialPort", {10, 20, 171, 16}, {{"text", "Serial port selection"}});
+        row("cmbSerialPort", "QComboBox", "groupSerialPort", {10, 40, 451, 22}, {});
+        row("horizontalLayoutWidget", "QWidget", "groupSerialPort", {9, 69, 451, 31}, {});
+        row("chkOpticalMode", "QCheckBox", "horizontalLayoutWidget", {},
+            {{"text", "Optical Port"}, {"checked", false}});
+        row("lblMeterPassword", "QLabel", "horizontalLayoutWidget", {},
+            {{"text", "Meter Password"}, {"enabled", false}});
+        row("txtMeterPassword", "QLineEdit", "horizontalLayoutWidget", {},
+            {{"maxLength", 8}, {"echoMode", QLineEdit::Password}, {"enabled", false}, {"text", "13572468"}});
+        row("groupDialup", "QGroupBox", "Connect", {20, 180, 471, 131},
+            {{"title", "Dialup"}, {"checkable", true}, {"checked", false}});
+        row("label_7", "QLabel", "groupDialup", {10, 20, 171, 16}, {{"text", "Modem port selection"}});
+        row("cmbDialupSerialPort", "QComboBox", "groupDialup", {10, 40, 451, 22}, {});
+        row("formLayoutWidget", "QWidget", "groupDialup", {10, 70, 231, 51}, {});
+        row("label_9", "QLabel", "formLayoutWidget", {}, {{"text", "Baud Rate"}});
+        row("cmbBaud", "QComboBox", "formLayoutWidget", {},
+            {{"items", QStringList{"9600", "19200", "38400", "57600", "115200"}}, {"currentText", "9600"}});
+        row("label_8", "QLabel", "formLayoutWidget", {}, {{"text", "Phone number"}});
+        row("txtPhone", "QLineEdit", "formLayoutWidget", {},
+            {{"echoMode", QLineEdit::Normal}, {"text", ""}});
+        row("groupInternet", "QGroupBox", "Connect", {20, 330, 471, 81},
+            {{"title", "Internet"}, {"checkable", true}, {"checked", false}});
+        row("label_5", "QLabel", "groupInternet", {10, 20, 131, 16}, {{"text", html.arg("IP address")}});
+        // Placed 131 wide; the address editor is never wider than 120.
+        row("txtIP", "IPCtrl", "groupInternet", {10, 40, 120, 21},
+            {{"frameShape", QFrame::Box}, {"frameShadow", QFrame::Sunken}});
+        row("label_6", "QLabel", "groupInternet", {210, 20, 101, 16}, {{"text", html.arg("Port number")}});
+        row("txtPort", "QLineEdit", "groupInternet", {210, 40, 61, 20}, {{"maxLength", 5}, {"text", ""}});
+        row("btnOk", "QPushButton", "Connect", {150, 430, 75, 23}, {{"text", "OK"}});
+        row("btnCancel", "QPushButton", "Connect", {250, 430, 75, 23}, {{"text", "Cancel"}});
+    }
+
+    void form()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QVariantMap, properties);
+
+        ports.clear();
+        Connect dialog(nullptr);
+        QCOMPARE(dialog.objectName(), QString("Connect"));
+        QCOMPARE(dialog.windowTitle(), QString("Connection Configuration"));
+        QCOMPARE(dialog.size(), QSize(508, 475));
+
+        auto *widget = child<QWidget>(&dialog, QTest::currentDataTag());
+        QVERIFY2(widget->inherits(kind.toLatin1().constData()), widget->metaObject()->className());
+        QCOMPARE(widget->parentWidget()->objectName(), parent);
+        if (!geometry.isNull())
+            QCOMPARE(widget->geometry(), geometry);
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+            QVariant have;
+            if (it.key() == "items") {
+                auto *combo = qobject_cast<QComboBox *>(widget);
+                QStringList items;
+                for (int i = 0; i < combo->count(); ++i)
+                    items << combo->itemText(i);
+                have = items;
+            } else if (it.key() == "enabled") {
+                have = !widget->testAttribute(Qt::WA_ForceDisabled);
+            } else {
+                have = widget->property(it.key().toLatin1().constData());
+            }
+            QVERIFY2(have.isValid(), qPrintable(it.key()));
+            if (it.value().userType() == QMetaType::Int)
+                QCOMPARE(have.toInt(), it.value().toInt());
+            else if (it.value().userType() == QMetaType::QStringList)
+                QCOMPARE(have.toStringList(), it.value().toStringList());
+            else
+                QCOMPARE(have.toString(), it.value().toString());
+        }
+    }
+
+    void tabOrder()
+    {
+        const QStringList expected = QString("txtPassword groupSerialPort cmbSerialPort chkOpticalMode "
+                                             "txtMeterPassword groupDialup cmbDialupSerialPort cmbBaud txtPhone "
+                                             "groupInternet txtIP txtPort btnOk btnCancel").split(' ');
+        Connect dialog(nullptr);
+        // Walk the focus chain once around and name each stop by the form
+        // widget it belongs to (a port list's or the address's inner editors
+        // count as the list or the address).
+        QStringList met;
+        QWidget *start = child<QWidget>(&dialog, "txtPassword");
+        QWidget *w = start;
+        do {
+            for (QWidget *owner = w; owner && owner != &dialog; owner = owner->parentWidget()) {
+                if (expected.contains(owner->objectName())) {
+                    if (!met.contains(owner->objectName()))
+                        met << owner->objectName();
+                    break;
+                }
+            }
+            w = w->nextInFocusChain();
+        } while (w != start);
+        QCOMPARE(met, expected);
+    }
 
     // Each row fills the form as a user would and presses OK.
     void okButton_data()

@@ -107,6 +107,56 @@ private slots:
         }
     }
 
+    // The local modem's answers use up to five lines per command; what
+    // does not begin with the expected report only uses up a line.
+    void answerLines_data()
+    {
+        QTest::addColumn<QByteArray>("atReply");
+        QTest::addColumn<QByteArray>("dialReply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("sent");
+
+        const QByteArray connect = "CONNECT\r\n";
+        QTest::newRow("OK on the fifth line")
+            << QByteArray("AT\r\r\n\r\nRING\r\n\r\nOK\r\n") << connect << true << At + Dial + Login;
+        QTest::newRow("no OK within five lines")
+            << QByteArray("AT\r\r\n\r\nERROR\r\n\r\nERROR\r\nOK\r\n") << connect << false << At;
+        QTest::newRow("OK without its CR")
+            << QByteArray("OK\nOK\nOK\nOK\nOK\n") << connect << false << At;
+        QTest::newRow("CONNECT on the fifth line")
+            << QByteArray("OK\r\n") << QByteArray("ATD5551234\r\r\n\r\nRINGING\r\n\r\nCONNECT 9600\r\n")
+            << true << At + Dial + Login;
+        QTest::newRow("busy five times, no hang-up")
+            << QByteArray("OK\r\n") << QByteArray("BUSY\r\n").repeated(5) + connect << false << At + Dial;
+        QTest::newRow("CONNEC is no connection")
+            << QByteArray("OK\r\n") << QByteArray("CONNEC\r\n").repeated(5) << false << At + Dial;
+    }
+
+    void answerLines()
+    {
+        QFETCH(QByteArray, atReply);
+        QFETCH(QByteArray, dialReply);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, sent);
+
+        Call call;
+        call.modem.answer(At, atReply);
+        call.modem.answer(Dial, dialReply);
+        call.modem.answer(Login, "OK\r\n");
+        QCOMPARE(call.channel->open(), ok);
+        QCOMPARE(call.modem.received(), sent);
+        QCOMPARE(call.channel->isOpen(), ok);
+        if (ok) {
+            call.answerHangUp();
+            call.channel->close();
+            QCOMPARE(call.modem.received(), sent + HangUp);
+        } else {
+            QVERIFY2(call.channel->errorText().startsWith("No response from local modem: "),
+                     qPrintable(call.channel->errorText()));
+            QCOMPARE(call.spy.count(), 0);
+        }
+    }
+
     void noCarrierAnsweringTheDial()
     {
         Call call;

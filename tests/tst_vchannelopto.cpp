@@ -123,6 +123,14 @@ private slots:
         settings.remove(VPreferences::MeterPasswordKey);
     }
 
+    void passwordMessageBytes()
+    {
+        QSettings("Velkora", "Ostrelund").remove(VPreferences::MeterPasswordKey);
+        // SOH "P1" STX "(13572468)" ETX and its block check character.
+        QCOMPARE(VChannelOpto::passwordMessage("13572468"),
+                 QByteArray::fromHex("015031022831333537323436382903") + char(0x69));
+    }
+
     void transparentModeMessageIsFixed()
     {
         QCOMPARE(VChannelOpto::transparentModeMessage(),
@@ -187,6 +195,10 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) == "full opening") {
             // Sign-on at 300 baud, the rest at 9600.
             QCOMPARE(meter.ratesAtRules(), (QList<int>{9600, 300, 300, 9600, 9600, 9600}));
+            // The meter hears nothing for 220 ms after the option select
+            // message: it needs that long to change its rate.
+            const QList<qint64> times = meter.timesAtRules();
+            QVERIFY2(times.at(3) - times.at(2) >= 220, qPrintable(QString::number(times.at(3) - times.at(2))));
         }
     }
 

@@ -10,6 +10,7 @@
 PtyPeer::PtyPeer(QObject *parent)
     : QObject(parent)
 {
+    m_clock.start();
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_master < 0)
         return;
@@ -80,6 +81,7 @@ void PtyPeer::readMaster()
         const Rule rule = m_rules.takeFirst();
         m_scanFrom = at + rule.trigger.size();
         m_ratesAtRules.append(baudRate());
+        m_timesAtRules.append(m_clock.elapsed());
         send(rule.reply);
     }
 }

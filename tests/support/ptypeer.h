@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     int baudRate() const;
     // The line speed at the moment each rule fired, in firing order.
     QList<int> ratesAtRules() const { return m_ratesAtRules; }
+    // When each rule fired, in milliseconds since the peer was made.
+    QList<qint64> timesAtRules() const { return m_timesAtRules; }
 
 private:
     void readMaster();
@@ -50,4 +53,6 @@ private:
     int m_scanFrom = 0;
     QList<Rule> m_rules;
     QList<int> m_ratesAtRules;
+    QList<qint64> m_timesAtRules;
+    QElapsedTimer m_clock;
 };
