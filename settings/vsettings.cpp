@@ -105,12 +105,6 @@ void VSettings::addView(VSettingsView *view)
     view->refresh(this);
 }
 
-void VSettings::removeView(VSettingsView *view)
-{
-    if (m_views.removeAll(view) > 0)
-        disconnect(view, &VSettingsView::updated, this, &VSettings::update);
-}
-
 void VSettings::refreshViews()
 {
     notifyViews(nullptr);

@@ -32,7 +32,6 @@ public:
     const QMap<QString, QVariant> &map() const { return m_map; }
 
     void addView(VSettingsView *view);
-    void removeView(VSettingsView *view);
     void refreshViews();
 
     bool load(const QString &fileName);

@@ -373,9 +373,10 @@ void VSettingsGUI::reportNtpServer(int server)
 {
     const QLineEdit *host = server == 1 ? ui->NTP1 : server == 2 ? ui->NTP2 : ui->NTP3;
     const QSpinBox *port = server == 1 ? ui->NTP1_P : server == 2 ? ui->NTP2_P : ui->NTP3_P;
+    // Filled in one pass: a "%1" typed into the host must stay as typed.
     const QString value = host->text().isEmpty()
         ? QStringLiteral(":")
-        : QStringLiteral("%1:%2").arg(host->text()).arg(port->value());
+        : QStringLiteral("%1:%2").arg(host->text(), QString::number(port->value()));
     report(QStringLiteral("NTP%1").arg(server), value);
 }
 

@@ -236,22 +236,6 @@ private slots:
         QCOMPARE(plain.seen.value("BDRT"), QVariant(-1));
     }
 
-    void removedViewHearsNothing()
-    {
-        VSettings store;
-        RecordingView a, b;
-        store.addView(&a);
-        store.addView(&b);
-        store.removeView(&a);
-
-        store.setValue("MODE", 1);
-        QCOMPARE(a.refreshes, 1);
-        QCOMPARE(b.refreshes, 2);
-
-        a.edit("MODE", 2);
-        QCOMPARE(store.value("MODE"), QVariant(1));
-    }
-
     void destroyedViewIsForgotten()
     {
         VSettings store;

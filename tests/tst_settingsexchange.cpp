@@ -2,6 +2,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
+#include "settings/vdefaultsettings.h"
 #include "support/modemsim.h"
 #include "support/testchannel.h"
 
@@ -233,11 +234,17 @@ private slots:
 
         VReadSettings read(&channel, nullptr);
         QVERIFY2(read.run(), qPrintable(read.errorText()));
-        QCOMPARE(read.settings.map().size(), 101);
-        QCOMPARE(read.settings.value("WMSI"), QVariant("wake=up"));
-        QCOMPARE(read.settings.value("BDRT"), QVariant("4"));
-        QCOMPARE(read.settings.value("PHN0"), QVariant("+7"));
-        QCOMPARE(read.settings.value("PTC1"), QVariant(""));
+        // A modem fresh from the factory holds exactly this tool's defaults.
+        QMap<QString, QVariant> factory = defaultSettingsTable();
+        factory.insert("WMSI", "wake=up");
+        QCOMPARE(read.settings.map().keys(), factory.keys());
+        for (auto it = factory.cbegin(); it != factory.cend(); ++it) {
+            const QVariant value = read.settings.value(it.key());
+            QCOMPARE(value.userType(), int(QMetaType::QString));
+            QVERIFY2(value.toString() == it.value().toString(),
+                     qPrintable(QStringLiteral("%1: modem \"%2\", tool \"%3\"")
+                                    .arg(it.key(), value.toString(), it.value().toString())));
+        }
 
         VSettings edited;
         edited.assign(read.settings);

@@ -283,6 +283,8 @@ private slots:
         QTest::newRow("NTP2 host") << QStringList{"NTP2=time.example"} << "NTP2" << QVariant("time.example:123");
         QTest::newRow("NTP1 port") << QStringList{"NTP1=t1.example", "NTP1_P=1123"} << "NTP1"
                                    << QVariant("t1.example:1123");
+        QTest::newRow("NTP3 host with a percent sign") << QStringList{"NTP3=a%1b"} << "NTP3"
+                                                       << QVariant("a%1b:123");
         QTest::newRow("WMWT minutes") << QStringList{"WMWT_H=7", "WMWT_M=5"} << "WMWT" << QVariant("07:05");
         QTest::newRow("WMON hours") << QStringList{"WMON_H=24"} << "WMON" << QVariant("24:00");
         QTest::newRow("WME2 Friday 07:30")
