@@ -70,6 +70,7 @@ private slots:
     void cleanup();
 
     void startState();
+    void slotsAndTheirWiring();
     void connectionGroupFollowsChannel();
     void disconnectWithoutChannelChangesNothing();
     void disconnectShowsDisconnectingUntilClosed_data();
@@ -146,6 +147,42 @@ void TstMainWindow::startState()
     QVERIFY(!m_window->channel());
     QVERIFY(!m_window->commLogDialog()->isVisible());
     QVERIFY(!m_window->progress()->isVisible());
+}
+
+namespace {
+QStringList warningsSeen;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warningsSeen << message;
+}
+} // namespace
+
+// The slots in the order others rely on; the by-name wiring at construction
+// finds a signal for each slot meant for it and warns about nothing.
+void TstMainWindow::slotsAndTheirWiring()
+{
+    QStringList names;
+    const QMetaObject &meta = MainWindow::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Slot)
+            names << QString::fromLatin1(meta.method(i).methodSignature());
+    }
+    QCOMPARE(names, (QStringList{"on_actionEnglish_triggered()", "on_actionRussian_triggered()",
+                                 "on_actionReadSettings_triggered()", "on_actionWriteSettings_triggered()",
+                                 "on_actionLoadSettings_triggered()", "on_actionSaveSettings_triggered()",
+                                 "on_actionDefaultSettings_triggered()", "on_btnConfiguration_clicked()",
+                                 "on_channelConnected(bool)", "on_btnDisconnect_clicked()",
+                                 "on_actionCommunication_Log_triggered()", "on_actionPassword_Change_triggered()",
+                                 "on_actionFirmwareUpgrade_triggered()", "on_actionReset_triggered()",
+                                 "on_actionInfo_triggered()", "on_timer()"}));
+
+    m_window.reset();
+    warningsSeen.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    m_window.reset(new MainWindow);
+    qInstallMessageHandler(previous);
+    QCOMPARE(warningsSeen, QStringList());
 }
 
 // A channel that stays connected (dial-up, TCP): the group mirrors it, the
