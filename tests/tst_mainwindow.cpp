@@ -72,6 +72,7 @@ private slots:
     void startState();
     void slotsAndTheirWiring();
     void connectionGroupFollowsChannel();
+    void timeCountsWhileAnOperationRuns();
     void disconnectWithoutChannelChangesNothing();
     void disconnectShowsDisconnectingUntilClosed_data();
     void disconnectShowsDisconnectingUntilClosed();
@@ -215,6 +216,33 @@ void TstMainWindow::connectionGroupFollowsChannel()
     QVERIFY(button("btnConfiguration")->isEnabled());
     QCOMPARE(m_window->channel(), channel);
     QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+// The operation's waits keep the timer firing: a modem that takes over a
+// second to answer a Reset shows the time going up meanwhile.
+void TstMainWindow::timeCountsWhileAnOperationRuns()
+{
+    auto *channel = new TestChannel;
+    channel->keeps = true;
+    channel->timeoutMs = 5000;
+    ScriptedModem modem(channel);
+    modem.answers.insert("RST", QByteArray());
+    modem.onCommand = [channel](const QByteArray &mnemonic, int) {
+        if (mnemonic == "RST")
+            channel->fake->feedLater(1800, "OK\r\n");
+    };
+    m_window->adoptChannel(channel);
+    QVERIFY(channel->open());
+
+    QStringList seen;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] { seen << connectionTime(); });
+    watch.start(100);
+    action("actionReset")->trigger();
+    watch.stop();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QVERIFY2(seen.contains(QStringLiteral("Connection Time: 1 sec")), qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY(channel->isConnected());
 }
 
 void TstMainWindow::disconnectWithoutChannelChangesNothing()
