@@ -205,7 +205,7 @@ void TestMainForm::widgets_data()
         edit(QStringLiteral("txtLOG") + n, groupName.constData(), 25);
         edit(QStringLiteral("txtPSW") + n, groupName.constData(), 25);
         row(QStringLiteral("txtPIN") + n, "QLineEdit", groupName.constData(),
-            {{"maxLength", 4}, {"text", QString()}, {"digitsOnly", true}});
+            {{"maxLength", 4}, {"text", QString()}, {"digitsOnly", true}, {"inputMask", QString()}});
         combo(QStringLiteral("NET") + n, groupName.constData(),
               {QStringLiteral("Auto"), QStringLiteral("2G"), QStringLiteral("3G")});
     }
