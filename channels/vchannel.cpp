@@ -236,7 +236,8 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
         remaining -= n;
         position += n;
         qint64 outstanding = n;
-        if (timeoutMs <= 0) {
+        // The budget is shared by all passes of one call.
+        if (timeoutMs - budget.elapsed() <= 0) {
             setErrorText(tr("Channel write timeout."));
             return false;
         }

@@ -22,15 +22,20 @@ VPasswordChange::PasswordProblem VPasswordChange::checkNewPassword(const QString
     return PasswordProblem::None;
 }
 
+bool VPasswordChange::checkBeforeOpen()
+{
+    // The dialog refuses these before anything is sent; this keeps any
+    // other caller from locking the modem out or bending the command,
+    // without even logging in.
+    if (checkNewPassword(m_newPassword) == PasswordProblem::None)
+        return true;
+    setErrorText(tr("The new password cannot be sent to the modem"));
+    return false;
+}
+
 bool VPasswordChange::execute()
 {
     reportProgress(-1, tr("Changing Password..."));
-    // The dialog refuses these before anything is sent; this keeps any
-    // other caller from locking the modem out or bending the command.
-    if (checkNewPassword(m_newPassword) != PasswordProblem::None) {
-        setErrorText(tr("The new password cannot be sent to the modem"));
-        return false;
-    }
     // One pass: a "%2" inside the old password stays as it is.
     const QString command = QStringLiteral("PSW=%1;%2\r").arg(password(), m_newPassword);
     if (!sendCommand(command, 500)) {

@@ -24,6 +24,7 @@ public:
     static PasswordProblem checkNewPassword(const QString &password);
 
 protected:
+    bool checkBeforeOpen() override;
     bool execute() override;
 
 private:

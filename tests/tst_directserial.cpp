@@ -32,6 +32,7 @@ private slots:
 
         VCommand reset("RST=%1\r", "Resetting Modem...", &channel, nullptr);
         QVERIFY2(reset.run(), qPrintable(reset.errorText()));
+        QCOMPARE(channel.baudRate(), 115200);
         QVERIFY(sim.waitForCommand("START="));
         QCOMPARE(sim.receivedCommands(),
                  QStringList({"STOP=1234\r", "WRX=1234\r", "RST=1234\r", "START=1234\r"}));
@@ -41,24 +42,63 @@ private slots:
         QVERIFY(!channel.isOpen());
     }
 
-    void wrongPasswordFailsTheLogin()
+    // Every way the login can fail ends in the channel's own message, with
+    // the port free again and no connected signal. A Cancel pressed in the
+    // pause after STOP is only seen by the next write, the login command.
+    void failedLogin_data()
     {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("cancelOn");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("wrong password") << QStringList() << "9999" << QString()
+                                        << QStringList({"STOP=9999\r", "WRX=9999\r"});
+        QTest::newRow("cancel in the pause") << QStringList() << "1234" << "STOP=1234\r"
+                                             << QStringList({"STOP=1234\r"});
+        QTest::newRow("cancel while waiting for OK") << QStringList({"--silent", "WRX"}) << "1234"
+                                                     << "WRX=1234\r"
+                                                     << QStringList({"STOP=1234\r", "WRX=1234\r"});
+    }
+
+    void failedLogin()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, password);
+        QFETCH(QString, cancelOn);
+        QFETCH(QStringList, commands);
+
         ModemSim sim;
-        QVERIFY(sim.start());
+        QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+        QWidget window;
+        Progress progress(&window);
         VChannelDirectSerial channel;
-        setUp(channel, sim, "9999");
+        setUp(channel, sim, password);
+        channel.setProgress(&progress);
         QSignalSpy connectedSpy(&channel, &VChannel::connected);
-        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, nullptr);
-        QVERIFY(!reset.run());
-        QCOMPARE(reset.errorText(), QString("Fail to communicate with the Modem"));
+        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (!cancelOn.isEmpty() && sim.receivedCommands().contains(cancelOn)) {
+                cancel->click();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!channel.open());
+        QCOMPARE(channel.errorText(), QString("Fail to communicate with the Modem"));
+        QVERIFY(clock.elapsed() < 1500 + 500 + 1000); // a cancel ends the wait early
         QCOMPARE(connectedSpy.count(), 0);
         QVERIFY(!channel.isOpen());
+        QVERIFY(!progress.isCancelled());
+        QVERIFY(!progress.isVisible());
         // The port is free again for another program.
         QSerialPort other(sim.ptyPath());
         QVERIFY(other.open(QIODevice::ReadWrite));
         other.close();
-        // The operation never sent its command.
-        QVERIFY(!sim.receivedCommands().contains("RST=9999\r"));
+        QTRY_COMPARE(sim.receivedCommands(), commands);
     }
 
     void missingPortGivesThePortsError()

@@ -126,6 +126,37 @@ private slots:
         QCoreApplication::removeTranslator(&russian);
     }
 
+    // A label as wide as the column or wider is neither cut nor padded:
+    // the value follows it directly.
+    void wideLabelIsNotCut_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("33 characters") << QString(33, QLatin1Char('L'));
+        QTest::newRow("40 characters") << QString(40, QLatin1Char('L'));
+    }
+
+    void wideLabelIsNotCut()
+    {
+        QFETCH(QString, label);
+
+        struct WideOperator : QTranslator {
+            QString text;
+            bool isEmpty() const override { return false; }
+            QString translate(const char *context, const char *source, const char *, int) const override
+            {
+                return qstrcmp(context, "Info") == 0 && qstrcmp(source, "Operator") == 0 ? text : QString();
+            }
+        } translator;
+        translator.text = label;
+        QCoreApplication::installTranslator(&translator);
+        Info dialog(nullptr, nullptr);
+        QCoreApplication::removeTranslator(&translator);
+
+        dialog.showInfo({"OPER=Velkora\r\n", "IMEI=1\r\n"});
+        QCOMPARE(infoText(dialog)->toPlainText(),
+                 shown({label + "Velkora", "IMEI                             1"}));
+    }
+
     void onlyOkEmptiesTheText()
     {
         TestChannel channel;

@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(channel.fake->written, QByteArray("PSW=old;Se7en!\r"));
     }
 
-    // An operation given a password that the command cannot carry sends nothing.
+    // An operation given a password that the command cannot carry does
+    // not even open the channel (no login, no STOP/START on a serial line).
     void operationRefusesUnsendablePassword()
     {
         TestChannel channel;
@@ -144,6 +145,7 @@ private slots:
         QVERIFY(!change.run());
         QCOMPARE(change.errorText(), QStringLiteral("The new password cannot be sent to the modem"));
         QVERIFY(channel.fake->written.isEmpty());
+        QCOMPARE(channel.openCount, 0);
     }
 
     // Operations made after the change, on the same connection, use the new password.

@@ -159,6 +159,29 @@ private slots:
         QCOMPARE(lines.at(1).right(8), QString("ABCDEFGH"));
     }
 
+    // One dump line per read that got bytes, a failed one included; a read
+    // that got nothing adds nothing.
+    void everyReadWithBytesIsLoggedOnce()
+    {
+        QTextBrowser view;
+        VCommLog log(&view);
+        TestChannel channel;
+        channel.setCommLog(&log);
+        channel.fake->feed("OK\r\nA=1\r\nAB");
+        char buf[16];
+        QCOMPARE(channel.read(buf, 16, 50), qint64(4));
+        QCOMPARE(channel.read(buf, 16, 50), qint64(5));
+        QCOMPARE(channel.read(buf, 16, 50), qint64(2));
+        QCOMPARE(channel.read(buf, 16, 50), qint64(0));
+        log.flush();
+        const QStringList lines = view.toPlainText().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), QString("<IN>:"));
+        QVERIFY(lines.at(1).endsWith("  OK.."));
+        QVERIFY(lines.at(2).endsWith("  A=1.."));
+        QVERIFY(lines.at(3).endsWith("  AB"));
+    }
+
     void failedWriteIsLoggedOnceWithDeviceError()
     {
         QTextBrowser view;
