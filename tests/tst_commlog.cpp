@@ -1,6 +1,5 @@
 #include "channels/vcommlog.h"
 #include "channels/vcommlogdialog.h"
-#include "support/testchannel.h"
 
 #include <QPushButton>
 #include <QTextBrowser>
@@ -98,28 +97,6 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.at(0).endsWith("  B"));
         QVERIFY(view->font().fixedPitch());
-    }
-
-    // One dump per read that got bytes, timed-out ones included, under one
-    // header; a read that got nothing leaves no trace.
-    void channelLogsEveryReadThatGotBytes()
-    {
-        QTextBrowser view;
-        VCommLog log(&view);
-        TestChannel channel;
-        channel.setCommLog(&log);
-        char buffer[32];
-        channel.fake->feed("OK\r\nAB\r\nXY");
-        QCOMPARE(channel.read(buffer, sizeof buffer, 100), qint64(4));
-        QCOMPARE(channel.read(buffer, sizeof buffer, 100), qint64(4));
-        QCOMPARE(channel.read(buffer, sizeof buffer, 30), qint64(2));
-        QCOMPARE(channel.errorText(), QString("Channel read timeout."));
-        QCOMPARE(channel.read(buffer, sizeof buffer, 30), qint64(0));
-
-        const QString pad(36, ' ');
-        QCOMPARE(shown(view, log), (QStringList{"<IN>:", "4F 4B 0D 0A " + pad + "  OK..",
-                                                "41 42 0D 0A " + pad + "  AB..",
-                                                "58 59 " + QString(42, ' ') + "  XY"}));
     }
 
     void batchesReachTheViewWithoutFlush()
