@@ -51,11 +51,11 @@ private slots:
     void on_actionFirmwareUpgrade_triggered();
     void on_actionReset_triggered();
     void on_actionInfo_triggered();
-
-private:
-    // Connected to the connection timer directly (not a by-name slot).
+    // Connected to the connection timer when it is made; the timer has no
+    // object name, so the by-name wiring leaves it alone.
     void on_timer();
 
+private:
     void showConnectionStatus(const QString &state);
     void showConnectionTime(int seconds);
     void showStatus(const QString &text);

@@ -1,6 +1,8 @@
 #include "widgets/ipctrl.h"
 #include "widgets/ipitemvalidator.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,6 +15,7 @@ private slots:
     void init();
     void cleanup();
 
+    void construction();
     void validator_data();
     void validator();
     void setText_data();
@@ -68,6 +71,38 @@ void TestIPCtrl::focusField(int index)
 {
     field(index)->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(field(index)->hasFocus());
+}
+
+// Four frameless octet fields split by dots, in one sunken frame that a
+// form can lay out like any other field.
+void TestIPCtrl::construction()
+{
+    IPCtrl fresh;
+    QCOMPARE(fresh.frameShape(), QFrame::StyledPanel);
+    QCOMPARE(fresh.frameShadow(), QFrame::Sunken);
+    QCOMPARE(fresh.maximumWidth(), 120);
+    auto *row = qobject_cast<QHBoxLayout *>(fresh.layout());
+    QVERIFY(row);
+    QCOMPARE(row->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(row->spacing(), 0);
+
+    QStringList order;
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget *w = row->itemAt(i)->widget();
+        if (auto *dot = qobject_cast<QLabel *>(w)) {
+            order << dot->text();
+        } else if (auto *field = qobject_cast<QLineEdit *>(w)) {
+            order << QStringLiteral("field");
+            QVERIFY(!field->hasFrame());
+            QCOMPARE(field->alignment(), Qt::AlignCenter);
+            QVERIFY(field->font().fixedPitch());
+            auto *octet = dynamic_cast<const IPItemValidator *>(field->validator());
+            QVERIFY(octet);
+            QCOMPARE(octet->bottom(), 0);
+            QCOMPARE(octet->top(), 255);
+        }
+    }
+    QCOMPARE(order, QStringList({"field", ".", "field", ".", "field", ".", "field"}));
 }
 
 void TestIPCtrl::validator_data()

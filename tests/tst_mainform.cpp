@@ -44,6 +44,10 @@ private slots:
     void window();
     void widgets_data();
     void widgets();
+    void labelsAndNotes_data();
+    void labelsAndNotes();
+    void placement_data();
+    void placement();
     void tabs();
     void menus();
     void tabOrder();
@@ -57,6 +61,9 @@ private:
     {
         return window_->findChild<T *>(name);
     }
+    // Where a widget is drawn, in the window's coordinates, so widgets of
+    // different parents can be compared.
+    QRect drawnAt(const QWidget *w) const { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); }
 
     std::unique_ptr<QMainWindow> window_;
     std::unique_ptr<Ui::MainWindow> ui;
@@ -143,6 +150,9 @@ void TestMainForm::widgets_data()
     auto label = [&](const QString &name, const char *parent, const QString &text, bool enabled = true) {
         row(name, "QLabel", parent, {{"text", text}, {"ownEnabled", enabled}});
     };
+    auto centredLabel = [&](const QString &name, const char *parent, const QString &text) {
+        row(name, "QLabel", parent, {{"text", text}, {"alignment", int(Qt::AlignCenter)}});
+    };
 
     // Connection group
     row("groupConnection", "QGroupBox", "centralWidget",
@@ -182,7 +192,7 @@ void TestMainForm::widgets_data()
 
     // SIM Card
     radio("radioSIM1", "tab", QStringLiteral("SIM1"), true, true, true);
-    label("label_20", "tab", QStringLiteral("Main SIM card"));
+    centredLabel("label_20", "tab", QStringLiteral("Main SIM card"));
     radio("radioSIM2", "tab", QStringLiteral("SIM2"), false, false);
     check("chkSIM1Enable", "tab", QStringLiteral("Enable SIM Card"), true);
     check("chkSIM2Enable", "tab", QStringLiteral("Enable SIM Card"), false);
@@ -195,7 +205,7 @@ void TestMainForm::widgets_data()
         edit(QStringLiteral("txtLOG") + n, groupName.constData(), 25);
         edit(QStringLiteral("txtPSW") + n, groupName.constData(), 25);
         row(QStringLiteral("txtPIN") + n, "QLineEdit", groupName.constData(),
-            {{"maxLength", 4}, {"text", QString()}, {"digitsOnly", true}});
+            {{"maxLength", 4}, {"text", QString()}, {"digitsOnly", true}, {"inputMask", QString()}});
         combo(QStringLiteral("NET") + n, groupName.constData(),
               {QStringLiteral("Auto"), QStringLiteral("2G"), QStringLiteral("3G")});
     }
@@ -220,7 +230,7 @@ void TestMainForm::widgets_data()
     // Interfaces
     group("groupBox_10", "tab_3", QStringLiteral("Interface"));
     radio("MPRT_RS232", "groupBox_10", QStringLiteral("RS232"), true, true, true);
-    label("label_55", "groupBox_10", QStringLiteral("Main Interface"));
+    centredLabel("label_55", "groupBox_10", QStringLiteral("Main Interface"));
     radio("MPRT_RS485", "groupBox_10", QStringLiteral("RS485(RS422)"), false);
     combo("MAPT", "groupBox_10",
           {QStringLiteral("Auxiliary Interface Off"), QStringLiteral("Both Interfaces On"),
@@ -325,6 +335,8 @@ void TestMainForm::widgets()
             have = items;
         } else if (key == QLatin1String("ownEnabled")) {
             have = !w->testAttribute(Qt::WA_ForceDisabled);
+        } else if (key == QLatin1String("alignment")) {
+            have = int(qobject_cast<QLabel *>(w)->alignment());
         } else if (key == QLatin1String("digitsOnly")) {
             have = bool(w->inputMethodHints() & Qt::ImhDigitsOnly);
         } else {
@@ -340,6 +352,208 @@ void TestMainForm::widgets()
             QVERIFY2(have.toStringList() == want.toStringList(), qPrintable(what));
         else
             QVERIFY2(have.toString() == want.toString(), qPrintable(what + QStringLiteral(": ") + have.toString()));
+    }
+}
+
+// The label is the nearest label to the left of a field on its row, the
+// note the nearest one to its right; both share the field's parent.
+void TestMainForm::labelsAndNotes_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("note");
+
+    auto row = [](const char *name, const QString &label, const QString &note = QString()) {
+        QTest::newRow(name) << label << note;
+    };
+    const QString ip = QStringLiteral("IP Address");
+    const QString port = QStringLiteral("Port");
+    const QString colon = QStringLiteral(":");
+
+    // Mode
+    row("GCSD", QStringLiteral("Phone Group"));
+    row("IPC1", ip);
+    row("PTC1", port);
+    row("IPC2", ip);
+    row("PTC2", port);
+    row("PTSR", QStringLiteral("Tcp Listen port"));
+    row("MPSZ", QStringLiteral("Maximun TCP Packet Size"), QStringLiteral("(1..1024 bytes)"));
+    row("TRDT", QStringLiteral("Packet Data Timeout"), QStringLiteral("(1..9999 ms)"));
+    row("SITT", QStringLiteral("Socket Reconnection Interval"), QStringLiteral("(1..65535 sec)"));
+    row("DTAD", QStringLiteral("Disconnection Timeout on No Data"), QStringLiteral("(0..99 min)"));
+    // SIM Card
+    for (const char *sim : {"1", "2"}) {
+        const QByteArray n(sim);
+        QTest::newRow(("txtAPN" + n).constData()) << QStringLiteral("APN") << QString();
+        QTest::newRow(("txtLOG" + n).constData()) << QStringLiteral("Login") << QString();
+        QTest::newRow(("txtPSW" + n).constData()) << QStringLiteral("Password") << QString();
+        QTest::newRow(("txtPIN" + n).constData()) << QStringLiteral("PIN code") << QString();
+        QTest::newRow(("NET" + n).constData()) << QStringLiteral("2G/3G Priority") << QString();
+    }
+    row("txtSIMSwapInterval", QStringLiteral("SIM card change interval"), QStringLiteral("5..1440 min"));
+    row("txtRMNS", QStringLiteral("Main SIM card return interval"), QStringLiteral("5..1440 min"));
+    // PING
+    row("PPNG", QStringLiteral("Check Interval"), QStringLiteral("1..255min"));
+    row("SCH1_IP", ip);
+    row("SCH1_PORT", port);
+    row("SCH2_IP", ip);
+    row("SCH2_PORT", port);
+    row("IPP1", ip);
+    row("IPP2", ip);
+    // Interfaces
+    row("MAPT", QStringLiteral("Interface Commutation"));
+    row("BDRT", QStringLiteral("Port Speed, bit/sec"));
+    row("BITS", QStringLiteral("Bits"));
+    row("PRTY", QStringLiteral("Parity"));
+    row("STOP", QStringLiteral("Stop Bits"));
+    // Access
+    row("DBIP", ip);
+    row("DBPC", port);
+    row("DBPS", port);
+    row("DBPG", QStringLiteral("Phone Group"));
+    // Restart/Time
+    row("RSHR", QStringLiteral("Reset Period"), QStringLiteral("1..99 hour(s)"));
+    row("DTHR", QStringLiteral("<html><head/><body><p align=\"center\">Reset Time (hh:mm)</p></body></html>"));
+    row("DTMN", colon);
+    row("GPHR", QStringLiteral("Group"));
+    row("NTPZ", QStringLiteral("Time Zone"));
+    for (const char *server : {"1", "2", "3"}) {
+        const QByteArray n(server);
+        QTest::newRow(("NTP" + n).constData()) << QStringLiteral("NTP Server%1: IP Address").arg(QLatin1String(server))
+                                 << QString();
+        QTest::newRow(("NTP" + n + "_P").constData()) << port << QString();
+    }
+    // Schedule
+    row("WMWT_H", QStringLiteral("Network operation period (hh:mm)"));
+    row("WMWT_M", colon);
+    row("WMON_M", colon);
+    for (const char *event : {"WME1_M", "WME2_M", "WME3_M", "WME4_M", "WME5_M"})
+        row(event, colon);
+    row("WMGI", QStringLiteral("Phone group"));
+    row("WMGO", QStringLiteral("Phone group"));
+    row("WMSI", QStringLiteral("SMS text for sleep mode exit"));
+    row("WMSO", QStringLiteral("SMS text for sleep mode enter"));
+}
+
+void TestMainForm::labelsAndNotes()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, note);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget *field = widget(name);
+    QVERIFY2(field, qPrintable(name));
+    const QRect at = field->geometry();
+    auto sameRow = [&](const QRect &other) {
+        return other.center().y() >= at.top() && other.center().y() <= at.bottom();
+    };
+
+    QLabel *left = nullptr;
+    QLabel *right = nullptr;
+    for (QObject *object : field->parentWidget()->children()) {
+        auto *candidate = qobject_cast<QLabel *>(object);
+        if (!candidate || !sameRow(candidate->geometry()))
+            continue;
+        const QRect g = candidate->geometry();
+        if (g.right() < at.left() && (!left || g.right() > left->geometry().right()))
+            left = candidate;
+        if (g.left() > at.right() && (!right || g.left() < right->geometry().left()))
+            right = candidate;
+    }
+    QVERIFY2(left, qPrintable(name + QStringLiteral(": no label")));
+    QCOMPARE(left->text(), label);
+    if (!note.isEmpty()) {
+        QVERIFY2(right, qPrintable(name + QStringLiteral(": no note")));
+        QCOMPARE(right->text(), note);
+    }
+}
+
+// Arrangements the form promises: what lies right of, below or inside what.
+// "inside" is about where a widget is drawn, whatever its parent.
+void TestMainForm::placement_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("relation");
+    QTest::addColumn<QString>("other");
+
+    auto row = [](const char *name, const char *relation, const char *other) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(name, relation, other)))
+            << QString::fromLatin1(name) << QString::fromLatin1(relation) << QString::fromLatin1(other);
+    };
+    // Connection group, left to right; the time under the status.
+    row("lblConnectionStatus", "rightOf", "btnConfiguration");
+    row("btnDisconnect", "rightOf", "lblConnectionStatus");
+    row("lblConnectionTime", "below", "lblConnectionStatus");
+    row("tabWidget", "below", "groupConnection");
+    // Mode
+    row("radioModeModem", "inside", "groupModeModem");
+    row("radioModeClient", "inside", "groupModeClient");
+    row("radioModeServer", "inside", "groupModeServer");
+    row("PTC1", "rightOf", "IPC1");
+    row("EIP2", "rightOf", "EIP1");
+    row("EIP3", "below", "EIP1");
+    row("EIP4", "rightOf", "EIP3");
+    row("EIP4", "below", "EIP2");
+    // SIM Card
+    row("label_20", "rightOf", "radioSIM1");
+    row("radioSIM2", "rightOf", "label_20");
+    row("groupSIM2", "rightOf", "groupSIM1");
+    row("chkSIM1Enable", "inside", "groupSIM1");
+    row("chkSIM2Enable", "inside", "groupSIM2");
+    row("chkROA1", "below", "chkSIM1Enable");
+    row("chkROA2", "below", "chkSIM2Enable");
+    row("groupBox_13", "below", "groupSIM1");
+    // PING
+    row("SCH1_PORT", "rightOf", "SCH1_IP");
+    row("SCH2_IP", "below", "SCH1_IP");
+    row("IPP2", "below", "IPP1");
+    // Interfaces
+    row("label_55", "rightOf", "MPRT_RS232");
+    row("MPRT_RS485", "rightOf", "label_55");
+    // Phone Book
+    row("label_5", "rightOf", "label_4");
+    row("phoneBook", "below", "label_4");
+    // Access
+    row("DBIP", "below", "DBMD_C");
+    row("DBPC", "rightOf", "DBIP");
+    row("DBMD_S", "below", "DBIP");
+    row("DBPS", "below", "DBMD_S");
+    // Restart/Time
+    row("NTPE", "inside", "groupNTP");
+    row("NTPZ", "below", "NTPE");
+    row("NTP1_P", "rightOf", "NTP1");
+    // Schedule
+    row("WMON_H", "below", "WMTP");
+    row("WMTP_2", "below", "WMON_H");
+    row("frmTimes", "below", "WMTP_2");
+    row("WME1_EV", "rightOf", "WME1_EN");
+    row("WME1_H", "rightOf", "WME1_EV");
+    row("WME2_EN", "below", "WME1_EN");
+    row("WME5_EN", "below", "WME4_EN");
+    row("WMGI", "rightOf", "WMES");
+    row("WMGO", "rightOf", "WMIS");
+    row("WMIS", "below", "WMES");
+}
+
+void TestMainForm::placement()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, relation);
+    QFETCH(QString, other);
+
+    QWidget *w = widget(name);
+    QWidget *o = widget(other);
+    QVERIFY(w && o);
+    const QRect a = drawnAt(w);
+    const QRect b = drawnAt(o);
+    if (relation == QLatin1String("rightOf")) {
+        QVERIFY(a.left() > b.right());
+        QVERIFY(a.center().y() >= b.top() && a.center().y() <= b.bottom());
+    } else if (relation == QLatin1String("below")) {
+        QVERIFY(a.top() > b.bottom());
+    } else {
+        // Drawn in the first row of the box, under its top edge.
+        QVERIFY(b.contains(a));
+        QVERIFY(a.top() - b.top() < a.height() * 2);
     }
 }
 

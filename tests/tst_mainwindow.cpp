@@ -70,7 +70,9 @@ private slots:
     void cleanup();
 
     void startState();
+    void slotsAndTheirWiring();
     void connectionGroupFollowsChannel();
+    void timeCountsWhileAnOperationRuns();
     void disconnectWithoutChannelChangesNothing();
     void disconnectShowsDisconnectingUntilClosed_data();
     void disconnectShowsDisconnectingUntilClosed();
@@ -148,6 +150,42 @@ void TstMainWindow::startState()
     QVERIFY(!m_window->progress()->isVisible());
 }
 
+namespace {
+QStringList warningsSeen;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warningsSeen << message;
+}
+} // namespace
+
+// The slots in the order others rely on; the by-name wiring at construction
+// finds a signal for each slot meant for it and warns about nothing.
+void TstMainWindow::slotsAndTheirWiring()
+{
+    QStringList names;
+    const QMetaObject &meta = MainWindow::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        if (meta.method(i).methodType() == QMetaMethod::Slot)
+            names << QString::fromLatin1(meta.method(i).methodSignature());
+    }
+    QCOMPARE(names, (QStringList{"on_actionEnglish_triggered()", "on_actionRussian_triggered()",
+                                 "on_actionReadSettings_triggered()", "on_actionWriteSettings_triggered()",
+                                 "on_actionLoadSettings_triggered()", "on_actionSaveSettings_triggered()",
+                                 "on_actionDefaultSettings_triggered()", "on_btnConfiguration_clicked()",
+                                 "on_channelConnected(bool)", "on_btnDisconnect_clicked()",
+                                 "on_actionCommunication_Log_triggered()", "on_actionPassword_Change_triggered()",
+                                 "on_actionFirmwareUpgrade_triggered()", "on_actionReset_triggered()",
+                                 "on_actionInfo_triggered()", "on_timer()"}));
+
+    m_window.reset();
+    warningsSeen.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    m_window.reset(new MainWindow);
+    qInstallMessageHandler(previous);
+    QCOMPARE(warningsSeen, QStringList());
+}
+
 // A channel that stays connected (dial-up, TCP): the group mirrors it, the
 // time counts, and a language switch meanwhile keeps both.
 void TstMainWindow::connectionGroupFollowsChannel()
@@ -178,6 +216,33 @@ void TstMainWindow::connectionGroupFollowsChannel()
     QVERIFY(button("btnConfiguration")->isEnabled());
     QCOMPARE(m_window->channel(), channel);
     QCOMPARE(status(), QStringLiteral("Ready"));
+}
+
+// The operation's waits keep the timer firing: a modem that takes over a
+// second to answer a Reset shows the time going up meanwhile.
+void TstMainWindow::timeCountsWhileAnOperationRuns()
+{
+    auto *channel = new TestChannel;
+    channel->keeps = true;
+    channel->timeoutMs = 5000;
+    ScriptedModem modem(channel);
+    modem.answers.insert("RST", QByteArray());
+    modem.onCommand = [channel](const QByteArray &mnemonic, int) {
+        if (mnemonic == "RST")
+            channel->fake->feedLater(1800, "OK\r\n");
+    };
+    m_window->adoptChannel(channel);
+    QVERIFY(channel->open());
+
+    QStringList seen;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] { seen << connectionTime(); });
+    watch.start(100);
+    action("actionReset")->trigger();
+    watch.stop();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QVERIFY2(seen.contains(QStringLiteral("Connection Time: 1 sec")), qPrintable(seen.join(QLatin1Char('|'))));
+    QVERIFY(channel->isConnected());
 }
 
 void TstMainWindow::disconnectWithoutChannelChangesNothing()

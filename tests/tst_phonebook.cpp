@@ -1,6 +1,8 @@
 #include "widgets/phonebook.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,6 +16,7 @@ private slots:
     void cleanup();
 
     void layout();
+    void grid();
     void setPhoneGroupTicksBoxes_data();
     void setPhoneGroupTicksBoxes();
     void tickingABoxReportsTheRowMask();
@@ -82,6 +85,38 @@ void TestPhoneBook::layout()
             QVERIFY(groupBox(row, group));
             QVERIFY(!groupBox(row, group)->isChecked());
         }
+    }
+}
+
+// The cells the tab's column headings are drawn over: the number format
+// above the numbers, the group numbers above their boxes.
+void TestPhoneBook::grid()
+{
+    auto *grid = qobject_cast<QGridLayout *>(book->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(grid->horizontalSpacing(), 20);
+    QCOMPARE(grid->verticalSpacing(), 20);
+    QCOMPARE(grid->rowCount(), 11);
+    QCOMPARE(grid->columnCount(), 12);
+
+    auto at = [grid](int row, int column) {
+        QLayoutItem *item = grid->itemAtPosition(row, column);
+        return item ? item->widget() : nullptr;
+    };
+    auto labelText = [&](int row, int column) {
+        auto *label = qobject_cast<QLabel *>(at(row, column));
+        return label ? label->text() : QStringLiteral("(no label)");
+    };
+    QCOMPARE(labelText(0, 1), QStringLiteral("+79XXXXXXXXX"));
+    QCOMPARE(grid->itemAtPosition(0, 1)->alignment(), Qt::AlignCenter);
+    QVERIFY(!at(0, 0));
+    for (int n = 0; n < 10; ++n) {
+        QCOMPARE(labelText(n + 1, 0), QString::number(n + 1));
+        QCOMPARE(labelText(0, n + 2), QString::number(n));
+        QCOMPARE(at(n + 1, 1), phoneField(n));
+        for (int group = 0; group < 10; ++group)
+            QCOMPARE(at(n + 1, group + 2), groupBox(n, group));
     }
 }
 
