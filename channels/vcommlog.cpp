@@ -1,5 +1,6 @@
 #include "channels/vcommlog.h"
 
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTimer>
@@ -110,14 +111,17 @@ void VCommLog::flush()
     }
     // One insertion for the whole batch: each line still becomes a
     // paragraph of its own, as with QTextEdit::append.
+    // Follow the traffic only while the user is at the end: someone who
+    // scrolled up to read an exchange keeps their place.
+    QScrollBar *scroll = m_view->verticalScrollBar();
+    const bool following = scroll->value() >= scroll->maximum();
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
     const bool empty = m_view->document()->isEmpty();
     cursor.insertText((empty ? QString() : QStringLiteral("\n")) + m_pending.join(QLatin1Char('\n')));
     m_pending.clear();
-    // Keep following the traffic as the view grows.
-    m_view->moveCursor(QTextCursor::End);
-    m_view->ensureCursorVisible();
+    if (following)
+        scroll->setValue(scroll->maximum());
 }
 
 void VCommLog::clear()

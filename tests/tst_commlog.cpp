@@ -2,6 +2,7 @@
 #include "channels/vcommlogdialog.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -97,6 +98,28 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.at(0).endsWith("  B"));
         QVERIFY(view->font().fixedPitch());
+    }
+
+    void viewFollowsTheEndUnlessTheUserScrolledUp()
+    {
+        QTextBrowser view;
+        view.resize(300, 100);
+        view.show();
+        VCommLog log(&view);
+        for (int i = 0; i < 40; ++i)
+            log.log(QByteArray(20, 'a'), i % 2);
+        log.flush();
+        QScrollBar *scroll = view.verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        scroll->setValue(0);
+        log.log("more", false);
+        log.flush();
+        QCOMPARE(scroll->value(), 0);
+        scroll->setValue(scroll->maximum());
+        log.log("more", true);
+        log.flush();
+        QCOMPARE(scroll->value(), scroll->maximum());
     }
 
     void batchesReachTheViewWithoutFlush()
