@@ -119,10 +119,16 @@ void addCommLogShots(std::vector<Shot> &shots)
     shots.push_back({QStringLiteral("commlog"), []() {
                          VCommLogDialog dialog;
                          VCommLog *log = dialog.commLog();
-                         log->log(QByteArrayLiteral("WRX=pelvo\r"), true);
+                         // As the channel hands it over: one block per write,
+                         // one per answer line read.
+                         log->log(QByteArrayLiteral("STOP=1234\r"), true);
+                         log->log(QByteArrayLiteral("WRX=1234\r"), true);
                          log->log(QByteArrayLiteral("OK\r\n"), false);
-                         log->log(QByteArrayLiteral("GET=pelvo\r"), true);
-                         log->log(QByteArrayLiteral("APN1=internet\r\nMODE=1\r\nPTC1=9000\r\nOK\r\n"), false);
+                         log->log(QByteArrayLiteral("GET=1234\r"), true);
+                         for (const char *line : {"APN1=internet\r\n", "MODE=1\r\n", "PTC1=9000\r\n",
+                                                  "SCH1=dns.google:8080\r\n", "OK\r\n"})
+                             log->log(QByteArray(line), false);
+                         log->log(QByteArrayLiteral("START=1234\r"), true);
                          log->flush();
                          return grabWindow(&dialog);
                      }});
