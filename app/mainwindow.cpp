@@ -13,6 +13,7 @@
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
+#include "settings/vpreferences.h"
 #include "settings/vsettingsgui.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,6 @@
 
 namespace {
 constexpr int ConnectionTimeRefreshMs = 500;
-const char *const LanguageKey = "Language";
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -35,9 +35,9 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
 
-    m_preferences = new QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"), this);
+    m_preferences = new QSettings(QLatin1String(VPreferences::Organization),
+                                  QLatin1String(VPreferences::Application), this);
 
     m_connectionTimer = new QTimer(this);
     m_connectionTimer->setInterval(ConnectionTimeRefreshMs);
@@ -274,7 +274,7 @@ void MainWindow::on_actionRussian_triggered()
 
 void MainWindow::chooseLanguage(const QString &language)
 {
-    m_preferences->setValue(QLatin1String(LanguageKey), language);
+    m_preferences->setValue(QLatin1String(VPreferences::LanguageKey), language);
     applyLanguage();
 }
 
@@ -283,7 +283,7 @@ void MainWindow::applyLanguage()
     // The default locale is the system's unless the program sets another,
     // which is how a test stands in for a Russian system.
     const QString language =
-        m_preferences->value(QLatin1String(LanguageKey), QLocale().name()).toString();
+        m_preferences->value(QLatin1String(VPreferences::LanguageKey), QLocale().name()).toString();
     if (language == QLatin1String("ru")) {
         ui->actionRussian->setChecked(true);
         ui->actionEnglish->setChecked(false);

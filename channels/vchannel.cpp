@@ -63,7 +63,6 @@ void VChannel::attachDevice(QIODevice *device)
 
 void VChannel::on_readyRead()
 {
-    m_dataArrived = true;
     handleReadyRead();
     wakeUp();
 }
@@ -86,6 +85,20 @@ void VChannel::setErrorText(const QString &text)
 bool VChannel::isCancelled() const
 {
     return m_progress && m_progress->isCancelled();
+}
+
+void VChannel::beginProgress(const QString &text)
+{
+    if (!m_progress)
+        return;
+    m_progress->start();
+    m_progress->report(-1, text);
+}
+
+void VChannel::endProgress()
+{
+    if (m_progress)
+        m_progress->stop();
 }
 
 void VChannel::wakeUp()
@@ -125,6 +138,7 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
     if (maxSize <= 0)
         return 0;
     qint64 count = 0;
+    bool noCarrier = false;
     QElapsedTimer idle;
     idle.start();
     QIODevice *dev = device();
@@ -134,9 +148,10 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
             setErrorText(tr("Operation cancelled"));
             break;
         }
-        // A device closed under the read (a dropped call, a lost port) has
-        // no error of its own to tell; say what happened.
-        if (!dev || !dev->isOpen()) {
+        // A link that went down under the read (a dropped call, a lost port,
+        // a closed connection) is reported as such, once the bytes that did
+        // arrive are taken, not with whatever the device says next.
+        if (!dev || !dev->isOpen() || (!isOpen() && dev->bytesAvailable() <= 0)) {
             setErrorText(tr("Channel closed unexpectedly"));
             break;
         }
@@ -146,17 +161,11 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
             break;
         }
         if (r == 1) {
-            const char byte = buffer[count];
-            ++count;
+            const char byte = buffer[count++];
             idle.restart();
             qCDebug(lcChannel) << "byte" << int(static_cast<unsigned char>(byte));
             if (byte == '\n') {
-                if (count >= NoCarrier.size()
-                    && QByteArray::fromRawData(buffer, NoCarrier.size()) == NoCarrier) {
-                    logIncoming(buffer, count);
-                    close();
-                    return count;
-                }
+                noCarrier = QByteArray::fromRawData(buffer, int(count)).startsWith(NoCarrier);
                 break;
             }
             if (count >= maxSize)
@@ -164,36 +173,20 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
             continue;
         }
 
-        // Nothing buffered: wait for the device, the clock or the user.
-        if (!isOpen()) {
-            setErrorText(tr("Channel closed unexpectedly"));
+        // Nothing buffered: wait for the device (a readyRead ends the wait at
+        // once), the clock or the next look at Cancel and the link.
+        const qint64 left = timeoutMs - idle.elapsed();
+        if (left <= 0) {
+            setErrorText(tr("Channel read timeout."));
             break;
         }
-        m_dataArrived = false;
-        bool failed = false;
-        while (!m_dataArrived && dev->bytesAvailable() <= 0) {
-            if (isCancelled()) {
-                setErrorText(tr("Operation cancelled"));
-                failed = true;
-                break;
-            }
-            const qint64 left = timeoutMs - idle.elapsed();
-            if (left <= 0) {
-                setErrorText(tr("Channel read timeout."));
-                failed = true;
-                break;
-            }
-            if (!isOpen()) {
-                setErrorText(tr("Channel closed unexpectedly"));
-                failed = true;
-                break;
-            }
-            waitForEvent(static_cast<int>(qMin<qint64>(left, ReadPollMs)));
-        }
-        if (failed)
-            break;
+        waitForEvent(static_cast<int>(qMin<qint64>(left, ReadPollMs)));
     }
+    // Logged before the dial-up hang-up that NO CARRIER starts, so the log
+    // stays in time order.
     logIncoming(buffer, count);
+    if (noCarrier)
+        close();
     return count;
 }
 

@@ -77,6 +77,10 @@ protected:
     void attachDevice(QIODevice *device);
     void setErrorText(const QString &text);
     bool isCancelled() const;
+    // Brackets an opening or closing step in the progress dialog, with the
+    // busy indicator and the given text; nothing without a progress sink.
+    void beginProgress(const QString &text);
+    void endProgress();
     // Ends the current wait at once (data, a confirmation or a closed link).
     void wakeUp();
     // Waits with events processed until wakeUp() or at most ms milliseconds.
@@ -95,7 +99,6 @@ private:
     QTime m_connectTime;
     QElapsedTimer m_connectClock;
     qint64 m_bytesWritten = 0;
-    bool m_dataArrived = false;
     quint64 m_failureCount = 0;
     QEventLoop *m_waitLoop = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "channels/vchannelcsd.h"
 
 #include "app/delaywithevents.h"
-#include "app/progress.h"
 
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -90,25 +89,17 @@ bool VChannelCSD::open()
     // set here.
     if (!openPort(baudRate()))
         return false;
-    Progress *sink = progress();
-    if (sink) {
-        sink->start();
-        sink->report(-1, tr("Connecting..."));
-    }
+    beginProgress(tr("Connecting..."));
     if (!dial()) {
-        if (sink)
-            sink->stop();
+        endProgress();
         closePort();
         return false;
     }
     delayWithEvents(CallSettleMs);
-    if (login()) {
-        if (sink)
-            sink->stop();
+    const bool loggedIn = login();
+    endProgress();
+    if (loggedIn)
         return VChannel::open();
-    }
-    if (sink)
-        sink->stop();
     hangUp();
     closePort();
     setErrorText(tr("Remote modem is not responding"));
@@ -124,16 +115,11 @@ void VChannelCSD::closeCall()
 {
     if (!isConnected())
         return;
-    Progress *sink = progress();
-    if (sink) {
-        sink->start();
-        sink->report(-1, tr("Disconnecting..."));
-    }
+    beginProgress(tr("Disconnecting..."));
     hangUp();
     closePort();
     VChannel::close();
-    if (sink)
-        sink->stop();
+    endProgress();
 }
 
 void VChannelCSD::handleReadyRead()

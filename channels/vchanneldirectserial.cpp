@@ -1,7 +1,6 @@
 #include "channels/vchanneldirectserial.h"
 
 #include "app/delaywithevents.h"
-#include "app/progress.h"
 
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -88,22 +87,16 @@ bool VChannelDirectSerial::open()
         return true;
     if (!openPort(DirectRate))
         return false;
-    Progress *sink = progress();
-    if (sink) {
-        sink->start();
-        sink->report(-1, tr("Connecting..."));
-    }
+    beginProgress(tr("Connecting..."));
     write(QStringLiteral("STOP=%1\r").arg(password()), timeout());
     delayWithEvents(CommandPauseMs);
-    if (!login()) {
+    const bool loggedIn = login();
+    endProgress();
+    if (!loggedIn) {
         closePort();
-        if (sink)
-            sink->stop();
         setErrorText(tr("Fail to communicate with the Modem"));
         return false;
     }
-    if (sink)
-        sink->stop();
     return VChannel::open();
 }
 

@@ -1,7 +1,6 @@
 #include "channels/vchannelopto.h"
 
 #include "app/delaywithevents.h"
-#include "app/progress.h"
 #include "settings/vpreferences.h"
 
 #include <QLoggingCategory>
@@ -81,32 +80,23 @@ bool VChannelOpto::open()
         return true;
     if (!openPort(MeterRate))
         return false;
-    Progress *sink = progress();
-    if (sink) {
-        sink->start();
-        sink->report(-1, tr("Connecting..."));
-    }
+    beginProgress(tr("Connecting..."));
     if (login()) {
         qCDebug(lcOpto) << "meter already transparent";
-        if (sink)
-            sink->stop();
+        endProgress();
         return VChannel::open();
     }
     if (!activateTransparentMode()) {
-        if (sink)
-            sink->stop();
+        endProgress();
         closePort();
         return false;
     }
     setLineFormat(QSerialPort::Data8, QSerialPort::NoParity);
     delayWithEvents(TransparentSettleMs);
-    if (login()) {
-        if (sink)
-            sink->stop();
+    const bool loggedIn = login();
+    endProgress();
+    if (loggedIn)
         return VChannel::open();
-    }
-    if (sink)
-        sink->stop();
     closePort();
     setErrorText(tr("Transparent mode is enabled but modem still not responding"));
     return false;

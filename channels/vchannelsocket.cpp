@@ -1,6 +1,5 @@
 #include "channels/vchannelsocket.h"
 
-#include "app/progress.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -86,40 +85,37 @@ bool VChannelSocket::open()
 {
     if (isConnected())
         return true;
-    Progress *sink = progress();
-    if (sink) {
-        sink->start();
-        sink->report(-1, tr("Connecting..."));
-    }
+    beginProgress(tr("Connecting..."));
     m_socketConnected = false;
     qCDebug(lcSocket) << "connecting to" << m_host << m_port;
     m_socket->connectToHost(QHostAddress(m_host), m_port, QIODevice::ReadWrite);
     if (!waitForConnection()) {
-        m_closing = true;
-        m_socket->abort();
+        abortSocket();
         // abort() leaves a socket that never connected open as a device.
         m_socket->close();
-        m_closing = false;
-        if (sink)
-            sink->stop();
+        endProgress();
         return false;
     }
-    if (!login()) {
-        if (sink)
-            sink->stop();
-        m_closing = true;
-        m_socket->abort();
-        m_closing = false;
+    const bool loggedIn = login();
+    endProgress();
+    if (!loggedIn) {
+        abortSocket();
         setErrorText(tr("Modem is not responding"));
         return false;
     }
-    if (sink)
-        sink->stop();
     if (!m_socketConnected) {
         setErrorText(tr("Server closed connection"));
         return false;
     }
     return VChannel::open();
+}
+
+void VChannelSocket::abortSocket()
+{
+    // The disconnected signal of our own abort must not close us again.
+    m_closing = true;
+    m_socket->abort();
+    m_closing = false;
 }
 
 void VChannelSocket::close()
@@ -135,11 +131,7 @@ void VChannelSocket::closeSocket()
     if (m_socketDisconnected) {
         m_socket->abort();
     } else {
-        Progress *sink = progress();
-        if (sink) {
-            sink->start();
-            sink->report(-1, tr("Disconnecting..."));
-        }
+        beginProgress(tr("Disconnecting..."));
         m_socket->disconnectFromHost();
         QElapsedTimer elapsed;
         elapsed.start();
@@ -151,8 +143,7 @@ void VChannelSocket::closeSocket()
             }
             waitForEvent(static_cast<int>(qMin<qint64>(left, WaitStepMs)));
         }
-        if (sink)
-            sink->stop();
+        endProgress();
     }
     m_closing = false;
     VChannel::close();

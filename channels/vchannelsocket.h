@@ -36,6 +36,7 @@ private:
     // Waits until the socket connects, fails, the user cancels or the
     // channel's time-out runs out; sets the error text on failure.
     bool waitForConnection();
+    void abortSocket();
     void closeSocket();
 
     QTcpSocket *m_socket = nullptr;

@@ -71,28 +71,28 @@ void VCommLog::log(const QByteArray &data, bool outgoing)
         appendLine(outgoing ? tr("<OUT>:") : tr("<IN>:"));
     }
 
-    const QByteArray mask = outgoing ? secretMask(data) : QByteArray(data.size(), 0);
-    QString hex;
-    QString text;
-    hex.reserve(HexColumnWidth);
-    text.reserve(BytesPerLine);
-    for (int i = 0; i < data.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(data.at(i));
-        if (mask.at(i)) {
-            hex += QLatin1String("** ");
-            text += QLatin1Char('*');
-        } else {
-            hex += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-            text += (byte >= 0x20 && byte <= 0x7E) ? QLatin1Char(char(byte)) : QLatin1Char('.');
+    // One dump line at a time, built in a fixed-size buffer: a firmware
+    // update passes some 270,000 bytes through here.
+    static const char Digits[] = "0123456789ABCDEF";
+    const QByteArray mask = outgoing ? secretMask(data) : QByteArray();
+    for (int start = 0; start < data.size(); start += BytesPerLine) {
+        const int n = qMin(BytesPerLine, data.size() - start);
+        char line[HexColumnWidth + 2 + BytesPerLine];
+        memset(line, ' ', sizeof line);
+        for (int i = 0; i < n; ++i) {
+            const auto byte = static_cast<unsigned char>(data.at(start + i));
+            char *hex = line + 3 * i;
+            char &text = line[HexColumnWidth + 2 + i];
+            if (!mask.isEmpty() && mask.at(start + i)) {
+                hex[0] = hex[1] = text = '*';
+            } else {
+                hex[0] = Digits[byte >> 4];
+                hex[1] = Digits[byte & 0x0F];
+                text = (byte >= 0x20 && byte <= 0x7E) ? char(byte) : '.';
+            }
         }
-        if (text.size() == BytesPerLine) {
-            appendLine(hex + QLatin1String("  ") + text);
-            hex.clear();
-            text.clear();
-        }
+        appendLine(QString::fromLatin1(line, HexColumnWidth + 2 + n));
     }
-    if (!hex.isEmpty())
-        appendLine(hex.leftJustified(HexColumnWidth, QLatin1Char(' ')) + QLatin1String("  ") + text);
 }
 
 void VCommLog::appendLine(const QString &line)

@@ -2,26 +2,18 @@
 
 #include <QSettings>
 
-QString VPreferences::language()
+QVariant VPreferences::value(const char *key, const QVariant &defaultValue)
 {
-    return QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
-        .value(QLatin1String(LanguageKey)).toString();
-}
-
-void VPreferences::setLanguage(const QString &language)
-{
-    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
-        .setValue(QLatin1String(LanguageKey), language);
+    return QSettings(QLatin1String(Organization), QLatin1String(Application))
+        .value(QLatin1String(key), defaultValue);
 }
 
 QString VPreferences::defaultMeterPassword()
 {
-    return QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
-        .value(QLatin1String(MeterPasswordKey), QStringLiteral("13572468")).toString();
+    return value(MeterPasswordKey, QStringLiteral("13572468")).toString();
 }
 
 QString VPreferences::defaultApnPassword()
 {
-    return QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund"))
-        .value(QLatin1String(ApnPasswordKey), QStringLiteral("pelvo")).toString();
+    return value(ApnPasswordKey, QStringLiteral("pelvo")).toString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // The user's preferences store (organization "Velkora", application
 // "Ostrelund"). Passwords that the tool offers by default live here rather
@@ -8,9 +9,6 @@
 class VPreferences
 {
 public:
-    static QString language();
-    static void setLanguage(const QString &language);
-
     // Offered in the connection dialog and filled into the meter's P1
     // password message when none was typed.
     static QString defaultMeterPassword();
@@ -18,7 +16,12 @@ public:
     // file gave none.
     static QString defaultApnPassword();
 
+    static constexpr const char *Organization = "Velkora";
+    static constexpr const char *Application = "Ostrelund";
     static constexpr const char *LanguageKey = "Language";
     static constexpr const char *MeterPasswordKey = "Defaults/MeterPassword";
     static constexpr const char *ApnPasswordKey = "Defaults/ApnPassword";
+
+private:
+    static QVariant value(const char *key, const QVariant &defaultValue);
 };

@@ -5,6 +5,7 @@
 #include "channels/vchannelsocket.h"
 #include "settings/vpreferences.h"
 #include "widgets/ipctrl.h"
+#include "support/testwidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,10 +55,7 @@ QString describe(const VChannel *channel)
 template<typename T>
 T *child(QObject *dialog, const char *name)
 {
-    T *widget = dialog->findChild<T *>(name);
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
+    return requireChild<T>(dialog, QLatin1String(name));
 }
 } // namespace
 

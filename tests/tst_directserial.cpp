@@ -2,11 +2,33 @@
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vcommand.h"
 #include "support/modemsim.h"
+#include "support/testwidgets.h"
 
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QtTest>
+
+// Presses the progress dialog's Cancel button as soon as the simulated
+// modem has received the given command (never for an empty one).
+class CancelWhenReceived
+{
+public:
+    CancelWhenReceived(const ModemSim &sim, Progress &progress, const QString &command)
+    {
+        auto *cancel = requireChild<QPushButton>(&progress, QStringLiteral("btnCancel"));
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &sim, cancel, command] {
+            if (!command.isEmpty() && sim.receivedCommands().contains(command)) {
+                cancel->click();
+                m_poll.stop();
+            }
+        });
+        m_poll.start(10);
+    }
+
+private:
+    QTimer m_poll;
+};
 
 class TstDirectSerial : public QObject
 {
@@ -75,15 +97,7 @@ private slots:
         setUp(channel, sim, password);
         channel.setProgress(&progress);
         QSignalSpy connectedSpy(&channel, &VChannel::connected);
-        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&] {
-            if (!cancelOn.isEmpty() && sim.receivedCommands().contains(cancelOn)) {
-                cancel->click();
-                poll.stop();
-            }
-        });
-        poll.start(10);
+        CancelWhenReceived cancel(sim, progress, cancelOn);
 
         QElapsedTimer clock;
         clock.start();
@@ -124,16 +138,8 @@ private slots:
         setUp(channel, sim);
         channel.setProgress(&progress);
         VCommand reset("RST=%1\r", "Resetting Modem...", &channel, &progress);
-        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
         // Press Cancel once the modem has the command and stays silent.
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, [&] {
-            if (sim.receivedCommands().contains("RST=1234\r")) {
-                cancel->click();
-                poll.stop();
-            }
-        });
-        poll.start(10);
+        CancelWhenReceived cancel(sim, progress, "RST=1234\r");
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!reset.run());

@@ -9,6 +9,7 @@
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
+#include "support/testwidgets.h"
 
 #include <QAction>
 #include <QLabel>
@@ -100,10 +101,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        T *object = m_window->findChild<T *>(QLatin1String(name));
-        if (!object)
-            qFatal("no %s in the main window", name);
-        return object;
+        return requireChild<T>(m_window.get(), QLatin1String(name));
     }
 
     std::unique_ptr<MainWindow> m_window;

@@ -3,6 +3,7 @@
 #include "settings/vsettings.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
+#include "support/testwidgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,10 +96,7 @@ private:
     template<typename T>
     T *child(const char *name) const
     {
-        T *object = m_window->findChild<T *>(QLatin1String(name));
-        if (!object)
-            qFatal("no %s in the main window", name);
-        return object;
+        return requireChild<T>(m_window.get(), QLatin1String(name));
     }
 
     std::unique_ptr<MainWindow> m_window;

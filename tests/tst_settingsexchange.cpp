@@ -5,6 +5,7 @@
 #include "settings/vdefaultsettings.h"
 #include "support/modemsim.h"
 #include "support/testchannel.h"
+#include "support/testwidgets.h"
 
 #include <QAbstractButton>
 #include <QProgressBar>
@@ -100,10 +101,8 @@ private slots:
         TestChannel channel;
         channel.fake->feed("MODE=1\r\n");
         Progress progress;
-        auto *cancel = progress.findChild<QAbstractButton *>("btnCancel");
-        QVERIFY(cancel);
         channel.setProgress(&progress);
-        QTimer::singleShot(50, cancel, &QAbstractButton::click);
+        pressCancelAfter(progress, 50);
         VReadSettings read(&channel, &progress);
         QVERIFY(!read.run());
         QCOMPARE(read.errorText(), QString("Operation cancelled"));

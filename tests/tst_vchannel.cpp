@@ -1,6 +1,7 @@
 #include "app/progress.h"
 #include "channels/vcommlog.h"
 #include "support/testchannel.h"
+#include "support/testwidgets.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -102,8 +103,7 @@ private slots:
         TestChannel channel;
         channel.setProgress(&progress);
         progress.start();
-        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
-        QTimer::singleShot(60, cancel, &QPushButton::click);
+        pressCancelAfter(progress, 60);
         char buf[8];
         QElapsedTimer clock;
         clock.start();
@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(channel.fake->written, QByteArray());
         progress.stop();
         channel.fake->confirmWrites = false;
-        QTimer::singleShot(60, cancel, &QPushButton::click);
         progress.start();
+        pressCancelAfter(progress, 60);
         QVERIFY(!channel.write("Y", 1, 5000));
         QCOMPARE(channel.errorText(), QString("Operation cancelled"));
         progress.stop();

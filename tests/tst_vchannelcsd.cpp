@@ -2,6 +2,7 @@
 #include "channels/vchannelcsd.h"
 #include "protocol/vcommand.h"
 #include "support/ptypeer.h"
+#include "support/testwidgets.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -206,10 +207,8 @@ private slots:
         Call call;
         call.modem.answer(At, "OK\r\n");
         Progress progress;
-        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
-        QVERIFY(cancel);
         call.channel->setProgress(&progress);
-        QTimer::singleShot(100, cancel, [cancel] { cancel->click(); });
+        pressCancelAfter(progress, 100);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!call.channel->open());

@@ -2,6 +2,7 @@
 #include "channels/vchannelopto.h"
 #include "settings/vpreferences.h"
 #include "support/ptypeer.h"
+#include "support/testwidgets.h"
 
 #include <QPushButton>
 #include <QSettings>
@@ -230,14 +231,12 @@ private slots:
     {
         PtyPeer meter;
         Progress progress;
-        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
-        QVERIFY(cancel);
         // The real channel: its meter budgets would take seconds.
         VChannelOpto channel;
         channel.setPortName(meter.path());
         channel.setPassword("1234");
         channel.setProgress(&progress);
-        QTimer::singleShot(100, cancel, [cancel] { cancel->click(); });
+        pressCancelAfter(progress, 100);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!channel.open());

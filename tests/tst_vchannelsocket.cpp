@@ -1,6 +1,7 @@
 #include "app/progress.h"
 #include "channels/vchannelsocket.h"
 #include "protocol/vcommand.h"
+#include "support/testwidgets.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -229,14 +230,12 @@ private slots:
         if (!listener.full)
             QSKIP("the loopback accepted every connection");
         Progress progress;
-        auto *cancel = progress.findChild<QPushButton *>("btnCancel");
-        QVERIFY(cancel);
         VChannelSocket channel;
         channel.setHost("127.0.0.1");
         channel.setPort(listener.port);
         channel.setPassword("1234");
         channel.setProgress(&progress);
-        QTimer::singleShot(100, cancel, [cancel] { cancel->click(); });
+        pressCancelAfter(progress, 100);
 
         QElapsedTimer clock;
         clock.start();
