@@ -3,18 +3,18 @@
 
 #include "app/mainformtexts.h"
 #include "app/progress.h"
-#include "channels/connect.h"
+#include "app/connect.h"
 #include "channels/vchannel.h"
-#include "channels/vcommlogdialog.h"
-#include "protocol/firmwareupgrade.h"
-#include "protocol/info.h"
-#include "protocol/passwordchangedlg.h"
+#include "app/vcommlogdialog.h"
+#include "app/firmwareupgrade.h"
+#include "app/info.h"
+#include "app/passwordchangedlg.h"
 #include "protocol/vcommand.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
 #include "settings/vpreferences.h"
-#include "settings/vsettingsgui.h"
+#include "app/vsettingsgui.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

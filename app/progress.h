@@ -1,5 +1,7 @@
 #pragma once
 
+#include "channels/progresssink.h"
+
 #include <QDialog>
 #include <QScopedPointer>
 
@@ -11,7 +13,7 @@ class Progress;
 
 // The one progress and cancel sink of the program. Work that ends within
 // half a second never shows the dialog.
-class Progress : public QDialog
+class Progress : public QDialog, public ProgressSink
 {
     Q_OBJECT
 
@@ -19,10 +21,10 @@ public:
     explicit Progress(QWidget *parent = nullptr);
     ~Progress() override;
 
-    void start();
-    void report(double fraction, const QString &text);
-    void stop();
-    bool isCancelled() const;
+    void start() override;
+    void report(double fraction, const QString &text) override;
+    void stop() override;
+    bool isCancelled() const override;
 
 private slots:
     void on_btnCancel_clicked();

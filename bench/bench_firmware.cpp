@@ -6,10 +6,10 @@
 //
 //   bench_firmware [--modemsim PATH] [--size BYTES] [--hidden-log] [--no-reference]
 
-#include "app/delaywithevents.h"
+#include "channels/delaywithevents.h"
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
-#include "channels/vcommlogdialog.h"
+#include "app/vcommlogdialog.h"
 #include "protocol/vfirmwareupgrade.h"
 
 #include <QApplication>

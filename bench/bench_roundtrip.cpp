@@ -6,7 +6,7 @@
 //
 // Prints one summary line per case: median, 95th percentile, ratio.
 
-#include "app/delaywithevents.h"
+#include "channels/delaywithevents.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelsocket.h"
 #include "protocol/vprotocol.h"

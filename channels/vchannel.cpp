@@ -1,7 +1,7 @@
 #include "channels/vchannel.h"
 
-#include "app/delaywithevents.h"
-#include "app/progress.h"
+#include "channels/delaywithevents.h"
+#include "channels/progresssink.h"
 #include "channels/vcommlog.h"
 
 #include <QEventLoop>

@@ -8,7 +8,7 @@
 
 class QEventLoop;
 class QIODevice;
-class Progress;
+class ProgressSink;
 class VCommLog;
 
 // The byte pipe to one modem. Subclasses own the device and do the
@@ -48,8 +48,8 @@ public:
     // Grows by one with every failure the channel records, so that an
     // operation can tell whether the channel failed during its own run.
     quint64 failureCount() const { return m_failureCount; }
-    void setProgress(Progress *progress) { m_progress = progress; }
-    Progress *progress() const { return m_progress; }
+    void setProgress(ProgressSink *progress) { m_progress = progress; }
+    ProgressSink *progress() const { return m_progress; }
     void setCommLog(VCommLog *log) { m_commLog = log; }
     VCommLog *commLog() const { return m_commLog; }
 
@@ -90,7 +90,7 @@ protected:
 private:
     void logIncoming(const char *data, qint64 size);
 
-    Progress *m_progress = nullptr;
+    ProgressSink *m_progress = nullptr;
     QString m_password;
     QString m_errorText;
     VCommLog *m_commLog = nullptr;

@@ -1,6 +1,6 @@
 #include "channels/vchannelcsd.h"
 
-#include "app/delaywithevents.h"
+#include "channels/delaywithevents.h"
 
 #include <QLoggingCategory>
 #include <QSerialPort>

@@ -1,6 +1,6 @@
 #include "channels/vchanneldirectserial.h"
 
-#include "app/delaywithevents.h"
+#include "channels/delaywithevents.h"
 
 #include <QLoggingCategory>
 #include <QSerialPort>

@@ -1,6 +1,6 @@
 #include "channels/vchannelopto.h"
 
-#include "app/delaywithevents.h"
+#include "channels/delaywithevents.h"
 #include "settings/vpreferences.h"
 
 #include <QLoggingCategory>

@@ -1,16 +1,15 @@
 #include "channels/vcommlog.h"
 
-#include <QScrollBar>
-#include <QTextBrowser>
-#include <QTextCursor>
-#include <QTimer>
+#include "channels/vcommlogsink.h"
+
+#include <QDateTime>
+#include <QStringList>
 
 #include <cstring>
 
 namespace {
 constexpr int BytesPerLine = 16;
 constexpr int HexColumnWidth = BytesPerLine * 3;
-constexpr int FlushDelayMs = 50;
 
 bool isMnemonicChar(char c)
 {
@@ -29,14 +28,20 @@ int markUntil(QByteArray &mask, const QByteArray &data, int from, const char *st
 }
 } // namespace
 
-VCommLog::VCommLog(QTextBrowser *view, QObject *parent)
+VCommLog::VCommLog(QObject *parent)
     : QObject(parent)
-    , m_view(view)
 {
-    m_flushTimer = new QTimer(this);
-    m_flushTimer->setSingleShot(true);
-    m_flushTimer->setInterval(FlushDelayMs);
-    connect(m_flushTimer, &QTimer::timeout, this, &VCommLog::flush);
+}
+
+void VCommLog::addSink(VCommLogSink *sink)
+{
+    if (sink && !m_sinks.contains(sink))
+        m_sinks.append(sink);
+}
+
+void VCommLog::removeSink(VCommLogSink *sink)
+{
+    m_sinks.removeAll(sink);
 }
 
 QByteArray VCommLog::secretMask(const QByteArray &data)
@@ -68,13 +73,27 @@ void VCommLog::log(const QByteArray &data, bool outgoing)
     if (m_first || outgoing != m_lastOutgoing) {
         m_first = false;
         m_lastOutgoing = outgoing;
-        appendLine(outgoing ? tr("<OUT>:") : tr("<IN>:"));
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString header = outgoing ? tr("<OUT>:") : tr("<IN>:");
+        for (VCommLogSink *sink : qAsConst(m_sinks))
+            sink->beginBlock(outgoing, now, header);
     }
+    if (data.isEmpty() || m_sinks.isEmpty())
+        return;
+    const QStringList lines = dumpLines(data, outgoing ? secretMask(data) : QByteArray());
+    for (VCommLogSink *sink : qAsConst(m_sinks)) {
+        for (const QString &line : lines)
+            sink->appendLine(line);
+    }
+}
 
+QStringList VCommLog::dumpLines(const QByteArray &data, const QByteArray &mask)
+{
     // One dump line at a time, built in a fixed-size buffer: a firmware
     // update passes some 270,000 bytes through here.
     static const char Digits[] = "0123456789ABCDEF";
-    const QByteArray mask = outgoing ? secretMask(data) : QByteArray();
+    QStringList lines;
+    lines.reserve((data.size() + BytesPerLine - 1) / BytesPerLine);
     for (int start = 0; start < data.size(); start += BytesPerLine) {
         const int n = qMin(BytesPerLine, data.size() - start);
         char line[HexColumnWidth + 2 + BytesPerLine];
@@ -91,43 +110,7 @@ void VCommLog::log(const QByteArray &data, bool outgoing)
                 text = (byte >= 0x20 && byte <= 0x7E) ? char(byte) : '.';
             }
         }
-        appendLine(QString::fromLatin1(line, HexColumnWidth + 2 + n));
+        lines.append(QString::fromLatin1(line, HexColumnWidth + 2 + n));
     }
-}
-
-void VCommLog::appendLine(const QString &line)
-{
-    m_pending.append(line);
-    if (!m_flushTimer->isActive())
-        m_flushTimer->start();
-}
-
-void VCommLog::flush()
-{
-    m_flushTimer->stop();
-    if (m_pending.isEmpty() || !m_view) {
-        m_pending.clear();
-        return;
-    }
-    // One insertion for the whole batch: each line still becomes a
-    // paragraph of its own, as with QTextEdit::append.
-    // Follow the traffic only while the user is at the end: someone who
-    // scrolled up to read an exchange keeps their place.
-    QScrollBar *scroll = m_view->verticalScrollBar();
-    const bool following = scroll->value() >= scroll->maximum();
-    QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
-    const bool empty = m_view->document()->isEmpty();
-    cursor.insertText((empty ? QString() : QStringLiteral("\n")) + m_pending.join(QLatin1Char('\n')));
-    m_pending.clear();
-    if (following)
-        scroll->setValue(scroll->maximum());
-}
-
-void VCommLog::clear()
-{
-    m_pending.clear();
-    m_flushTimer->stop();
-    if (m_view)
-        m_view->clear();
+    return lines;
 }

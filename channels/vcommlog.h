@@ -2,40 +2,35 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
-#include <QStringList>
+#include <QVector>
 
-class QTextBrowser;
-class QTimer;
+class VCommLogSink;
 
 // Formats the channel traffic as a hex dump with an ASCII column, grouped
-// by direction. Lines are appended to the view in batches so that a long
-// transfer does not slow down as the view grows.
+// by direction, with secrets masked, and hands the lines to its sinks (the
+// log window, a text file).
 class VCommLog : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit VCommLog(QTextBrowser *view, QObject *parent = nullptr);
+    explicit VCommLog(QObject *parent = nullptr);
 
     void log(const QByteArray &data, bool outgoing);
-    // Drops the shown text and what is still waiting to be shown; the
-    // direction state stays, so the next block of the same direction
-    // gets no new header.
-    void clear();
-    // Puts every pending line into the view now.
-    void flush();
+
+    // Sinks are not owned; a sink removes itself before it goes away.
+    void addSink(VCommLogSink *sink);
+    void removeSink(VCommLogSink *sink);
 
     // Which bytes of an outgoing block are secrets (passwords) and must be
     // shown as '*': one flag byte per data byte, non-zero for a secret.
     static QByteArray secretMask(const QByteArray &data);
 
-private:
-    void appendLine(const QString &line);
+    // The dump lines of one block of data, without a header.
+    static QStringList dumpLines(const QByteArray &data, const QByteArray &mask);
 
-    QPointer<QTextBrowser> m_view;
+private:
+    QVector<VCommLogSink *> m_sinks;
     bool m_first = true;
     bool m_lastOutgoing = false;
-    QStringList m_pending;
-    QTimer *m_flushTimer = nullptr;
 };

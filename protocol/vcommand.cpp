@@ -1,7 +1,7 @@
 #include "protocol/vcommand.h"
 
 VCommand::VCommand(const QString &commandTemplate, const QString &progressText,
-                   VChannel *channel, Progress *progress, QObject *parent)
+                   VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
     , m_commandTemplate(commandTemplate)
     , m_progressText(progressText)

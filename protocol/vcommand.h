@@ -7,7 +7,7 @@ class VCommand : public VProtocol
 {
 public:
     VCommand(const QString &commandTemplate, const QString &progressText,
-             VChannel *channel, Progress *progress, QObject *parent = nullptr);
+             VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     bool multiLine = false;
     QStringList lines;

@@ -9,7 +9,7 @@ namespace {
 constexpr int PacketPayloadSize = VFirmwareUpgrade::BlockSize + 1;
 } // namespace
 
-VFirmwareUpgrade::VFirmwareUpgrade(VChannel *channel, Progress *progress, QObject *parent)
+VFirmwareUpgrade::VFirmwareUpgrade(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
 {
 }

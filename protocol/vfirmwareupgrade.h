@@ -15,7 +15,7 @@ public:
     static constexpr int HardwareVersionOffset = 1280;
     static constexpr int BlockSize = 512;
 
-    VFirmwareUpgrade(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+    VFirmwareUpgrade(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     void setResetSettings(bool reset) { m_resetSettings = reset; }

@@ -2,7 +2,7 @@
 
 #include "channels/vchannel.h"
 
-VPasswordChange::VPasswordChange(VChannel *channel, Progress *progress, QObject *parent)
+VPasswordChange::VPasswordChange(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
 {
 }

@@ -17,7 +17,7 @@ public:
         NotLatin1,      // would reach the modem as "?"
     };
 
-    VPasswordChange(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+    VPasswordChange(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     void setNewPassword(const QString &password) { m_newPassword = password; }
 

@@ -1,6 +1,6 @@
 #include "protocol/vprotocol.h"
 
-#include "app/progress.h"
+#include "channels/progresssink.h"
 #include "channels/vchannel.h"
 
 #include <QRegExp>
@@ -20,7 +20,7 @@ QString answerText(const char *buffer, qint64 count)
 }
 } // namespace
 
-VProtocol::VProtocol(VChannel *channel, Progress *progress, QObject *parent)
+VProtocol::VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent)
     : QObject(parent)
     , m_channel(channel)
     , m_progress(progress)

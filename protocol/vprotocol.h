@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class Progress;
+class ProgressSink;
 class VChannel;
 
 // One exchange with the modem after login. A subclass implements its
@@ -15,7 +15,7 @@ class VProtocol : public QObject
     Q_OBJECT
 
 public:
-    VProtocol(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+    VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     bool run();
     QString errorText() const { return m_errorText; }
@@ -42,7 +42,7 @@ protected:
     void takeChannelError();
     const QString &password() const { return m_password; }
     int timeout() const { return m_timeout; }
-    Progress *progress() const { return m_progress; }
+    ProgressSink *progress() const { return m_progress; }
 
 private:
     bool openAndExecute();
@@ -51,7 +51,7 @@ private:
     qint64 readAnswerLine(char *buffer, int extraTimeoutMs);
 
     VChannel *m_channel = nullptr;
-    Progress *m_progress = nullptr;
+    ProgressSink *m_progress = nullptr;
     QString m_password;
     QString m_errorText;
     int m_timeout = 0;

@@ -2,7 +2,7 @@
 
 #include <QRegExp>
 
-VReadSettings::VReadSettings(VChannel *channel, Progress *progress, QObject *parent)
+VReadSettings::VReadSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
 {
 }

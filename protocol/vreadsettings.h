@@ -9,7 +9,7 @@ class VReadSettings : public VProtocol
     Q_OBJECT
 
 public:
-    VReadSettings(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+    VReadSettings(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     // What the modem sent, every value as text, under the names it used.
     // Only meaningful after a successful run().

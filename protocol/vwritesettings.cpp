@@ -15,7 +15,7 @@ bool fitsInPacket(const QString &value)
 
 } // namespace
 
-VWriteSettings::VWriteSettings(VChannel *channel, Progress *progress, QObject *parent)
+VWriteSettings::VWriteSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
 {
 }

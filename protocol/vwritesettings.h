@@ -10,7 +10,7 @@ class VWriteSettings : public VProtocol
     Q_OBJECT
 
 public:
-    VWriteSettings(VChannel *channel, Progress *progress, QObject *parent = nullptr);
+    VWriteSettings(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     void setSettings(const VSettings &settings);
 

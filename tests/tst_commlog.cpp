@@ -1,5 +1,6 @@
 #include "channels/vcommlog.h"
-#include "channels/vcommlogdialog.h"
+#include "app/vcommlogview.h"
+#include "app/vcommlogdialog.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -7,7 +8,7 @@
 #include <QtTest>
 
 namespace {
-QStringList shown(QTextBrowser &view, VCommLog &log)
+QStringList shown(QTextBrowser &view, VCommLogView &log)
 {
     log.flush();
     return view.toPlainText().split('\n');
@@ -61,21 +62,23 @@ private slots:
         QFETCH(bool, outgoing);
         QFETCH(QStringList, lines);
         QTextBrowser view;
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         log.log(data, outgoing);
-        QCOMPARE(shown(view, log), lines);
+        QCOMPARE(shown(view, logView), lines);
     }
 
     void headersOnlyOnDirectionChange()
     {
         QTextBrowser view;
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         log.log("A", true);
         log.log("B", false);
         log.log("C", false);
         log.log(QByteArray(), false);
         log.log(QByteArray(), true);
-        const QStringList lines = shown(view, log);
+        const QStringList lines = shown(view, logView);
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.at(0), QString("<OUT>:"));
         QCOMPARE(lines.at(2), QString("<IN>:"));
@@ -94,7 +97,7 @@ private slots:
         dialog.commLog()->log("A", false);
         clear->click();
         dialog.commLog()->log("B", false);
-        const QStringList lines = shown(*view, *dialog.commLog());
+        const QStringList lines = shown(*view, *dialog.logView());
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.at(0).endsWith("  B"));
         QVERIFY(view->font().fixedPitch());
@@ -105,27 +108,29 @@ private slots:
         QTextBrowser view;
         view.resize(300, 100);
         view.show();
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         for (int i = 0; i < 40; ++i)
             log.log(QByteArray(20, 'a'), i % 2);
-        log.flush();
+        logView.flush();
         QScrollBar *scroll = view.verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         QCOMPARE(scroll->value(), scroll->maximum());
         scroll->setValue(0);
         log.log("more", false);
-        log.flush();
+        logView.flush();
         QCOMPARE(scroll->value(), 0);
         scroll->setValue(scroll->maximum());
         log.log("more", true);
-        log.flush();
+        logView.flush();
         QCOMPARE(scroll->value(), scroll->maximum());
     }
 
     void batchesReachTheViewWithoutFlush()
     {
         QTextBrowser view;
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         log.log("A", false);
         QTRY_COMPARE(view.toPlainText().split('\n').size(), 2);
     }

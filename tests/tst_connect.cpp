@@ -1,4 +1,4 @@
-#include "channels/connect.h"
+#include "app/connect.h"
 #include "channels/vchannelcsd.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelopto.h"

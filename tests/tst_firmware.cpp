@@ -1,5 +1,5 @@
 #include "app/progress.h"
-#include "protocol/firmwareupgrade.h"
+#include "app/firmwareupgrade.h"
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vfirmwareupgrade.h"
 #include "support/modemsim.h"

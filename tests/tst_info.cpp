@@ -1,6 +1,6 @@
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
-#include "protocol/info.h"
+#include "app/info.h"
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"

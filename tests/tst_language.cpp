@@ -3,11 +3,11 @@
 
 #include "app/mainwindow.h"
 #include "app/progress.h"
-#include "channels/connect.h"
-#include "channels/vcommlogdialog.h"
-#include "protocol/firmwareupgrade.h"
-#include "protocol/info.h"
-#include "protocol/passwordchangedlg.h"
+#include "app/connect.h"
+#include "app/vcommlogdialog.h"
+#include "app/firmwareupgrade.h"
+#include "app/info.h"
+#include "app/passwordchangedlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,10 @@
 #include "app/mainwindow.h"
 #include "app/progress.h"
-#include "channels/connect.h"
+#include "app/connect.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vcommlog.h"
-#include "channels/vcommlogdialog.h"
+#include "app/vcommlogdialog.h"
+#include "app/vcommlogview.h"
 #include "settings/vsettings.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
@@ -131,7 +132,7 @@ void TstMainWindow::cleanup()
 QString TstMainWindow::commLogText() const
 {
     VCommLogDialog *dialog = m_window->commLogDialog();
-    dialog->commLog()->flush();
+    dialog->logView()->flush();
     return dialog->findChild<QTextBrowser *>(QStringLiteral("textBrowser"))->toPlainText();
 }
 

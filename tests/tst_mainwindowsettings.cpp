@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "channels/connect.h"
+#include "app/connect.h"
 #include "settings/vsettings.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"

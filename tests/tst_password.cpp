@@ -1,6 +1,6 @@
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
-#include "protocol/passwordchangedlg.h"
+#include "app/passwordchangedlg.h"
 #include "protocol/vcommand.h"
 #include "protocol/vpasswordchange.h"
 #include "support/modemsim.h"

@@ -2,7 +2,7 @@
 #include "settings/vdefaultsettings.h"
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"
-#include "settings/vsettingsgui.h"
+#include "app/vsettingsgui.h"
 #include "ui_mainwindow.h"
 
 #include <QtTest>

@@ -1,5 +1,6 @@
 #include "app/progress.h"
 #include "channels/vcommlog.h"
+#include "app/vcommlogview.h"
 #include "support/testchannel.h"
 #include "support/testwidgets.h"
 
@@ -147,13 +148,14 @@ private slots:
     void writeInSeveralPassesLogsEachByteOnce()
     {
         QTextBrowser view;
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         TestChannel channel;
         channel.setCommLog(&log);
         channel.fake->acceptPerWrite = 3;
         QVERIFY(channel.write("ABCDEFGH", 8, 1000));
         QCOMPARE(channel.fake->written, QByteArray("ABCDEFGH"));
-        log.flush();
+        logView.flush();
         const QStringList lines = view.toPlainText().split('\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(1).right(8), QString("ABCDEFGH"));
@@ -164,7 +166,8 @@ private slots:
     void everyReadWithBytesIsLoggedOnce()
     {
         QTextBrowser view;
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         TestChannel channel;
         channel.setCommLog(&log);
         channel.fake->feed("OK\r\nA=1\r\nAB");
@@ -173,7 +176,7 @@ private slots:
         QCOMPARE(channel.read(buf, 16, 50), qint64(5));
         QCOMPARE(channel.read(buf, 16, 50), qint64(2));
         QCOMPARE(channel.read(buf, 16, 50), qint64(0));
-        log.flush();
+        logView.flush();
         const QStringList lines = view.toPlainText().split('\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(0), QString("<IN>:"));
@@ -185,13 +188,14 @@ private slots:
     void failedWriteIsLoggedOnceWithDeviceError()
     {
         QTextBrowser view;
-        VCommLog log(&view);
+        VCommLog log;
+        VCommLogView logView(&view, &log);
         TestChannel channel;
         channel.setCommLog(&log);
         channel.fake->failWrites = true;
         QVERIFY(!channel.write("AB", 2, 1000));
         QCOMPARE(channel.errorText(), QString("Fake write failure"));
-        log.flush();
+        logView.flush();
         QCOMPARE(view.toPlainText().split('\n').size(), 2);
     }
 

@@ -1,6 +1,6 @@
 #include "support/modaldriver.h"
 
-#include "channels/connect.h"
+#include "app/connect.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

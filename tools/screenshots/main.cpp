@@ -16,12 +16,13 @@
 
 #include "app/mainwindow.h"
 #include "app/progress.h"
-#include "channels/connect.h"
+#include "app/connect.h"
 #include "channels/vcommlog.h"
-#include "channels/vcommlogdialog.h"
-#include "protocol/firmwareupgrade.h"
-#include "protocol/info.h"
-#include "protocol/passwordchangedlg.h"
+#include "app/vcommlogdialog.h"
+#include "app/vcommlogview.h"
+#include "app/firmwareupgrade.h"
+#include "app/info.h"
+#include "app/passwordchangedlg.h"
 #include "widgets/ipctrl.h"
 
 #include <QApplication>
@@ -129,7 +130,7 @@ void addCommLogShots(std::vector<Shot> &shots)
                                                   "SCH1=dns.google:8080\r\n", "OK\r\n"})
                              log->log(QByteArray(line), false);
                          log->log(QByteArrayLiteral("START=1234\r"), true);
-                         log->flush();
+                         dialog.logView()->flush();
                          return grabWindow(&dialog);
                      }});
 }

@@ -1,4 +1,5 @@
-#include "protocol/passwordchangedlg.h"
+#include "app/passwordchangedlg.h"
+#include "app/progress.h"
 #include "ui_passwordchangedlg.h"
 
 #include "protocol/vpasswordchange.h"

@@ -1,6 +1,7 @@
-#include "channels/vcommlogdialog.h"
+#include "app/vcommlogdialog.h"
 #include "ui_vcommlogdialog.h"
 
+#include "app/vcommlogview.h"
 #include "channels/vcommlog.h"
 
 VCommLogDialog::VCommLogDialog(QWidget *parent)
@@ -15,12 +16,13 @@ VCommLogDialog::VCommLogDialog(QWidget *parent)
     font.setFixedPitch(true);
     ui->textBrowser->setFont(font);
     ui->textBrowser->setLineWrapMode(QTextEdit::NoWrap);
-    m_log = new VCommLog(ui->textBrowser, this);
+    m_log = new VCommLog(this);
+    m_view = new VCommLogView(ui->textBrowser, m_log, this);
 }
 
 VCommLogDialog::~VCommLogDialog() = default;
 
 void VCommLogDialog::on_pushButton_clicked()
 {
-    m_log->clear();
+    m_view->clear();
 }

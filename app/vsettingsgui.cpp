@@ -1,4 +1,4 @@
-#include "settings/vsettingsgui.h"
+#include "app/vsettingsgui.h"
 
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"

@@ -1,4 +1,4 @@
-#include "app/delaywithevents.h"
+#include "channels/delaywithevents.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -4,6 +4,7 @@
 #include <QScopedPointer>
 
 class VCommLog;
+class VCommLogView;
 
 namespace Ui {
 class VCommLogDialog;
@@ -19,6 +20,7 @@ public:
     ~VCommLogDialog() override;
 
     VCommLog *commLog() const { return m_log; }
+    VCommLogView *logView() const { return m_view; }
 
 private slots:
     void on_pushButton_clicked();
@@ -26,4 +28,5 @@ private slots:
 private:
     QScopedPointer<Ui::VCommLogDialog> ui;
     VCommLog *m_log = nullptr;
+    VCommLogView *m_view = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "channels/connect.h"
+#include "app/connect.h"
 #include "ui_connect.h"
 
 #include "channels/vchannelcsd.h"

@@ -1,4 +1,5 @@
-#include "protocol/info.h"
+#include "app/info.h"
+#include "app/progress.h"
 #include "ui_info.h"
 
 #include "protocol/vcommand.h"

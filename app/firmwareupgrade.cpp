@@ -1,4 +1,5 @@
-#include "protocol/firmwareupgrade.h"
+#include "app/firmwareupgrade.h"
+#include "app/progress.h"
 #include "ui_firmwareupgrade.h"
 
 #include "protocol/vfirmwareupgrade.h"
