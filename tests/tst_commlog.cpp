@@ -1,5 +1,9 @@
 #include "channels/vcommlog.h"
 #include "app/vcommlogview.h"
+#include "channels/vcommlogfile.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
 #include "app/vcommlogdialog.h"
 
 #include <QPushButton>
@@ -124,6 +128,29 @@ private slots:
         log.log("more", true);
         logView.flush();
         QCOMPARE(scroll->value(), scroll->maximum());
+    }
+
+    // A kept log: every block headed by the time with milliseconds, the
+    // lines as the window shows them, secrets masked the same way.
+    void fileSinkStampsEveryBlock()
+    {
+        QBuffer file;
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        VCommLog log;
+        VCommLogFile sink(&file);
+        log.addSink(&sink);
+        log.log("WRX=secret\r", true);
+        log.log("OK\r\n", false);
+        const QStringList lines = QString::fromUtf8(file.data()).split('\n');
+        QCOMPARE(lines.size(), 5);
+        const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+        QVERIFY(stamp.match(lines.at(0)).hasMatch());
+        QVERIFY(lines.at(0).endsWith(" <OUT>:"));
+        QVERIFY(lines.at(1).endsWith("  WRX=******."));
+        QVERIFY(!file.data().contains("secret"));
+        QVERIFY(stamp.match(lines.at(2)).hasMatch());
+        QVERIFY(lines.at(2).endsWith(" <IN>:"));
+        QCOMPARE(lines.at(4), QString());
     }
 
     void batchesReachTheViewWithoutFlush()
