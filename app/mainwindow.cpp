@@ -9,6 +9,7 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/passwordchangedlg.h"
+#include "app/signalmonitor.h"
 #include "protocol/vcommand.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_progress = new Progress(this);
     m_commLogDialog = new VCommLogDialog(this);
+    connect(ui->actionSignal_Monitor, &QAction::triggered, this, &MainWindow::openSignalMonitor);
 
     showConnectionStatus(tr("Disconnected"));
     showConnectionTime(0);
@@ -258,6 +260,19 @@ void MainWindow::on_actionInfo_triggered()
         return;
     Info dialog(m_channel, m_progress, this);
     dialog.exec();
+}
+
+void MainWindow::openSignalMonitor()
+{
+    if (!ensureChannel())
+        return;
+    if (!m_signalMonitor)
+        m_signalMonitor = new SignalMonitor(this);
+    m_signalMonitor->setChannel(m_channel);
+    m_signalMonitor->show();
+    m_signalMonitor->raise();
+    m_signalMonitor->activateWindow();
+    m_signalMonitor->startMonitoring();
 }
 
 // --- language --------------------------------------------------------------------

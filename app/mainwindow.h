@@ -7,6 +7,7 @@ class Progress;
 class QSettings;
 class QTimer;
 class QTranslator;
+class SignalMonitor;
 class VChannel;
 class VCommLogDialog;
 class VSettings;
@@ -69,6 +70,10 @@ private:
     void applyLanguage();
     void chooseLanguage(const QString &language);
 
+    // Tools > Signal Monitor: not a by-name slot, so the list of the
+    // window's slots stays as the form's wiring needs it.
+    void openSignalMonitor();
+
     QScopedPointer<Ui::MainWindow> ui;
     QSettings *m_preferences = nullptr;
     QTranslator *m_translator = nullptr;
@@ -78,4 +83,5 @@ private:
     VCommLogDialog *m_commLogDialog = nullptr;
     VSettings *m_settings = nullptr;
     VSettingsGUI *m_settingsView = nullptr;
+    SignalMonitor *m_signalMonitor = nullptr; // made on first use, kept for its history
 };
