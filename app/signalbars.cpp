@@ -17,7 +17,7 @@ void SignalBars::setBars(int count, const QColor &color)
 
 QSize SignalBars::sizeHint() const
 {
-    return QSize(72, 44);
+    return QSize(88, 52);
 }
 
 void SignalBars::paintEvent(QPaintEvent *)

@@ -86,6 +86,7 @@ SignalMonitor::SignalMonitor(QWidget *parent)
     retranslate();
     scrollChartTo(QDateTime::currentDateTime());
     resize(940, 540);
+    m_btnStart->setFocus();
 }
 
 SignalMonitor::~SignalMonitor() = default;
@@ -135,7 +136,9 @@ void SignalMonitor::buildWindow()
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("currentPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setFixedWidth(260);
+    // As wide as its texts need, at least wide enough for the big value.
+    panel->setMinimumWidth(260);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_lblValue = valueLabel(panel, "lblValue");
     m_lblValue->setAlignment(Qt::AlignCenter);
     m_lblValue->setMinimumHeight(QFontMetrics(QFont(font().family(), ValuePointSize)).height() + 8);
@@ -148,11 +151,10 @@ void SignalMonitor::buildWindow()
     m_lblBand->setFont(bandFont);
     m_lblBand->setWordWrap(true);
 
+    m_lblBand->setAlignment(Qt::AlignCenter);
     auto *barsRow = new QHBoxLayout;
     barsRow->addStretch(1);
     barsRow->addWidget(m_bars);
-    barsRow->addSpacing(12);
-    barsRow->addWidget(m_lblBand, 1);
     barsRow->addStretch(1);
 
     m_lblOperatorCaption = new QLabel(panel);
@@ -184,6 +186,7 @@ void SignalMonitor::buildWindow()
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->addWidget(m_lblValue);
     panelLayout->addLayout(barsRow);
+    panelLayout->addWidget(m_lblBand);
     panelLayout->addSpacing(10);
     panelLayout->addLayout(network);
     panelLayout->addWidget(line);
@@ -212,8 +215,8 @@ void SignalMonitor::buildChart()
     m_chartView->setChart(m_chart);
 
     m_timeAxis = new QDateTimeAxis(m_chart);
-    m_timeAxis->setFormat(QStringLiteral("HH:mm:ss"));
-    m_timeAxis->setTickCount(6);
+    m_timeAxis->setFormat(QStringLiteral("HH:mm"));
+    m_timeAxis->setTickCount(6); // every two minutes
     m_chart->addAxis(m_timeAxis, Qt::AlignBottom);
 
     m_dbmAxis = new QValueAxis(m_chart);
@@ -320,6 +323,8 @@ void SignalMonitor::appendToChart(const VSignalReading &reading)
         if (!m_openSegment)
             m_openSegment = newSegment();
         m_openSegment->append(reading.timestamp.toMSecsSinceEpoch(), reading.dbm());
+        // A piece of one point shows as a dot, or it would not show at all.
+        m_openSegment->setPointsVisible(m_openSegment->count() == 1);
     }
     scrollChartTo(reading.timestamp);
 }
@@ -330,8 +335,6 @@ QLineSeries *SignalMonitor::newSegment()
     QPen pen(LineColor);
     pen.setWidthF(2.5);
     segment->setPen(pen);
-    // A piece of one point would otherwise not show at all.
-    segment->setPointsVisible(true);
     m_chart->addSeries(segment);
     segment->attachAxis(m_timeAxis);
     segment->attachAxis(m_dbmAxis);
@@ -349,8 +352,14 @@ void SignalMonitor::clearChart()
     m_openSegment = nullptr;
 }
 
-void SignalMonitor::scrollChartTo(const QDateTime &end)
+void SignalMonitor::scrollChartTo(const QDateTime &latest)
 {
+    // The right edge on the next whole minute, so that the ticks fall on
+    // whole minutes and read as plain clock times.
+    QDateTime end = latest;
+    end.setTime(QTime(latest.time().hour(), latest.time().minute()));
+    if (end < latest)
+        end = end.addSecs(60);
     const QDateTime start = end.addSecs(-ChartSpanSeconds);
     m_timeAxis->setRange(start, end);
     const qreal startMs = start.toMSecsSinceEpoch();

@@ -71,7 +71,7 @@ private:
     void showStatistics();
     void showStopped(const QString &reason);
     void appendToChart(const VSignalReading &reading);
-    void scrollChartTo(const QDateTime &end);
+    void scrollChartTo(const QDateTime &latest);
     QtCharts::QLineSeries *newSegment();
     void clearChart();
     void on_btnExport_clicked();

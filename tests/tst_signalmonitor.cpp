@@ -580,7 +580,7 @@ void TstSignalMonitor::windowLeavesAGapForUnknownLevels()
 void TstSignalMonitor::windowKeepsTenMinutes()
 {
     SignalMonitor window;
-    const QDateTime start = QDateTime::currentDateTime();
+    const QDateTime start(QDate(2026, 3, 14), QTime(10, 0, 0));
     // Fifteen minutes, a reading every 30 s, a gap after the first minute.
     for (int i = 0; i <= 30; ++i)
         window.addReading(readingAt(start.addSecs(30 * i), i == 2 ? QStringLiteral("99") : QStringLiteral("-80")));
@@ -596,6 +596,11 @@ void TstSignalMonitor::windowKeepsTenMinutes()
     QCOMPARE(window.lineSegments().first()->count(), 21);
     QCOMPARE(window.lineSegments().first()->at(0).x(), qreal(axis->min().toMSecsSinceEpoch()));
     QCOMPARE(window.series().size(), 31);
+
+    // The right edge moves on to the next whole minute.
+    window.addReading(readingAt(end.addSecs(20), QStringLiteral("-80")));
+    QCOMPARE(axis->max(), end.addSecs(60));
+    QCOMPARE(axis->min(), end.addSecs(-540));
 }
 
 void TstSignalMonitor::windowStopsWhenClosed()

@@ -23,9 +23,11 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/passwordchangedlg.h"
+#include "app/signalmonitor.h"
 #include "widgets/ipctrl.h"
 
 #include <QApplication>
+#include <QtMath>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFont>
@@ -171,6 +173,35 @@ void addServiceDialogShots(std::vector<Shot> &shots)
                      }});
 }
 
+// An antenna being turned towards the mast: poor at first, a drop to no
+// level while the cable is refitted, then the level climbs and settles.
+// Fixed times and values, so the picture is the same on every run.
+void addSignalMonitorShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("signalmonitor"), []() {
+                         auto *window = new SignalMonitor;
+                         const QDateTime start(QDate(2026, 3, 14), QTime(10, 0, 0));
+                         const int readings = 96; // eight minutes, every 5 s
+                         for (int i = 0; i < readings; ++i) {
+                             const double progress = double(i) / (readings - 1);
+                             const double trend = -104.0 + 36.0 * (1.0 - qPow(1.0 - progress, 2.0));
+                             const int wobble = qRound(2.0 * qSin(i * 0.9) + 1.5 * qCos(i * 0.37));
+                             VSignalReading reading;
+                             reading.timestamp = start.addSecs(5 * i);
+                             const bool refitting = i >= 30 && i < 34;
+                             reading.raw = refitting ? QStringLiteral("99")
+                                                     : QStringLiteral("%1 dBm").arg(qRound(trend) + wobble);
+                             reading.quality = VSignalQuality::fromText(reading.raw);
+                             reading.operatorName = QStringLiteral("Example Mobile");
+                             reading.technology = QStringLiteral("LTE");
+                             window->addReading(reading);
+                         }
+                         QPixmap picture = grabWindow(window);
+                         delete window;
+                         return picture;
+                     }});
+}
+
 void addWidgetShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("widget-ipctrl"), []() {
@@ -202,6 +233,7 @@ std::vector<Shot> allShots()
     addCommLogShots(shots);
     addConnectShots(shots);
     addServiceDialogShots(shots);
+    addSignalMonitorShots(shots);
     addWidgetShots(shots);
     return shots;
 }
