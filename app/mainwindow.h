@@ -7,6 +7,7 @@ class Progress;
 class QSettings;
 class QTimer;
 class QTranslator;
+class BatchWindow;
 class SignalMonitor;
 class VChannel;
 class VCommLogDialog;
@@ -73,6 +74,8 @@ private:
     // Tools > Signal Monitor: not a by-name slot, so the list of the
     // window's slots stays as the form's wiring needs it.
     void openSignalMonitor();
+    // Tools > Batch: likewise not a by-name slot.
+    void openBatchWindow();
 
     QScopedPointer<Ui::MainWindow> ui;
     QSettings *m_preferences = nullptr;
@@ -84,4 +87,5 @@ private:
     VSettings *m_settings = nullptr;
     VSettingsGUI *m_settingsView = nullptr;
     SignalMonitor *m_signalMonitor = nullptr; // made on first use, kept for its history
+    BatchWindow *m_batchWindow = nullptr; // made on first use; a run goes on while it is hidden
 };
