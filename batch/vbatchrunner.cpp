@@ -100,7 +100,8 @@ void VBatchRunner::startRow(int position)
     // object here, once it has ended.
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_threads.insert(job.index, thread);
+    m_threads.removeAll(QPointer<QThread>());
+    m_threads.append(thread);
     emit rowStarted(job.index);
     thread->start();
 }
@@ -108,7 +109,6 @@ void VBatchRunner::startRow(int position)
 void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
 {
     m_busyResources.remove(m_active.take(index));
-    m_threads.remove(index);
     m_report.record(result);
     writeReport();
     emit rowFinished(index, result);

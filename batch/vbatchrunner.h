@@ -72,7 +72,9 @@ private:
     QVector<int> m_pending; // positions in m_rows, in order
     QHash<int, QString> m_active; // job index -> resource key
     QSet<QString> m_busyResources;
-    QHash<int, QPointer<QThread>> m_threads;
+    // Every worker thread not yet deleted: a thread lives on briefly after
+    // its row's result has come, and must be waited for before it goes.
+    QList<QPointer<QThread>> m_threads;
     std::shared_ptr<std::atomic_bool> m_cancelFlag;
     bool m_running = false;
 };
