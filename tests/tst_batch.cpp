@@ -313,6 +313,37 @@ private slots:
         QCOMPARE(fleet.sim(1).receivedCommands().size(), seen1);
     }
 
+    void commandInterruptedWritesTheReport()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--trickle-ms", "5"}, {}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QString text = "name,connection,password\n";
+        for (int i = 0; i < 3; ++i)
+            text += QString("m%1,%2,1234\n").arg(i).arg(fleet.connection(i));
+        QVERIFY(BatchFleet::writeFile(jobs, text));
+        // The interrupt comes while m0 sends its settings, slowly.
+        VBatchCommand *command = nullptr;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (command && fleet.sim(0).waitForCommand("GET=", 0))
+                command->interrupt();
+        });
+        poll.start(20);
+        const QString report = dir.filePath("r.csv");
+        const CommandRun run = runCommand({jobs, "--steps", "backup", "--backup-dir", dir.path(), "--report", report},
+                                          &command);
+        QCOMPARE(run.status, int(VBatchCommand::Interrupted));
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY2(VBatchReport::read(report, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).status, VBatchResult::Status::Cancelled);
+        QVERIFY(fleet.sim(1).receivedCommands().isEmpty());
+        QVERIFY(fleet.sim(2).receivedCommands().isEmpty());
+    }
+
     void commandTakesItsShard()
     {
         BatchFleet fleet;
