@@ -2,6 +2,7 @@
 
 #include "batch/vbatchworker.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 VBatchRunner::VBatchRunner(QObject *parent)
@@ -19,6 +20,10 @@ VBatchRunner::~VBatchRunner()
         if (thread)
             thread->wait();
     }
+    // The results the workers sent meanwhile still go into the report.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_writePending)
+        writeReport();
 }
 
 bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan, const QString &reportFile,
@@ -110,7 +115,12 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
 {
     m_busyResources.remove(m_active.take(index));
     m_report.record(result);
-    writeReport();
+    // Rows that finish together are written together: the write goes after
+    // the results already waiting in the event queue.
+    if (!m_writePending) {
+        m_writePending = true;
+        QMetaObject::invokeMethod(this, &VBatchRunner::writeReport, Qt::QueuedConnection);
+    }
     emit rowFinished(index, result);
     scheduleRows();
     finishIfIdle();
@@ -118,6 +128,7 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
 
 void VBatchRunner::writeReport()
 {
+    m_writePending = false;
     if (m_report.fileName().isEmpty())
         return;
     QString error;

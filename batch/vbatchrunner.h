@@ -77,4 +77,5 @@ private:
     QList<QPointer<QThread>> m_threads;
     std::shared_ptr<std::atomic_bool> m_cancelFlag;
     bool m_running = false;
+    bool m_writePending = false;
 };
