@@ -4,7 +4,7 @@
 //
 //   bench_fleet [--modems N] [--jobs J] [--sample S] [--latency MS]
 //               [--faults silent=1%,badpass=2%,drop=1%,keep-old=APN1:1%]
-//               [--retries K] [--keep DIR]
+//               [--retries K] [--seed N] [--keep DIR] [--modemsim PATH]
 //
 // Prints modems per minute for each run, the speed-up, the peak resident
 // memory of this process, the rows lost (a row of the job list missing from
@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -73,6 +74,7 @@ struct RunFigures
 {
     qint64 ms = 0;
     QVector<VBatchResult> rows;
+    QHash<QString, qint64> finishedAtMs; // by name, from the run's start
 };
 
 RunFigures runBatch(const QVector<VBatchJob> &jobs, VBatchPlan plan, int parallel, const QString &report)
@@ -82,12 +84,15 @@ RunFigures runBatch(const QVector<VBatchJob> &jobs, VBatchPlan plan, int paralle
     QEventLoop loop;
     QObject::connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
     int finished = 0;
-    QObject::connect(&runner, &VBatchRunner::rowFinished, &runner, [&finished, &jobs] {
+    QElapsedTimer clock;
+    RunFigures figures;
+    QObject::connect(&runner, &VBatchRunner::rowFinished, &runner,
+                     [&finished, &jobs, &clock, &figures](int, const VBatchResult &result) {
+        figures.finishedAtMs.insert(result.name, clock.elapsed());
         ++finished;
         if (finished % 50 == 0 || finished == jobs.size())
             std::fprintf(stderr, "  %d/%d\n", finished, int(jobs.size()));
     });
-    QElapsedTimer clock;
     clock.start();
     QString error;
     if (!runner.start(jobs, plan, report, {}, &error)) {
@@ -95,7 +100,6 @@ RunFigures runBatch(const QVector<VBatchJob> &jobs, VBatchPlan plan, int paralle
         return {};
     }
     loop.exec();
-    RunFigures figures;
     figures.ms = clock.elapsed();
     VBatchReport::read(report, &figures.rows, &error);
     return figures;
@@ -119,7 +123,8 @@ int main(int argc, char *argv[])
                        {"faults", "The fleet's faults.", "list", "silent=1%,badpass=2%,drop=1%,keep-old=APN1:1%"},
                        {"retries", "Retries after a link failure.", "k", "2"},
                        {"seed", "Seed of the fleet's faults.", "n", "7"},
-                       {"keep", "Keep the job list, reports and backups in this folder.", "dir"}});
+                       {"keep", "Keep the job list, reports and backups in this folder.", "dir"},
+                       {"modemsim", "The simulator to run.", "path", QStringLiteral(MODEMSIM_PATH)}});
     parser.process(app);
     const int modems = parser.value("modems").toInt();
     const int parallel = parser.value("jobs").toInt();
@@ -133,7 +138,7 @@ int main(int argc, char *argv[])
     QProcess sim;
     sim.setProcessChannelMode(QProcess::SeparateChannels);
     sim.setStandardErrorFile(QProcess::nullDevice());
-    sim.start(QStringLiteral(MODEMSIM_PATH),
+    sim.start(parser.value("modemsim"),
               {"--fleet", QString::number(modems), "--fleet-csv", fleetCsv, "--latency", parser.value("latency"),
                "--fleet-faults", parser.value("faults"), "--seed", parser.value("seed")});
     QElapsedTimer startClock;
@@ -199,6 +204,7 @@ int main(int argc, char *argv[])
         byName.insert(row.name, row);
     int lost = 0;
     int soundDone = 0, soundOther = 0;
+    qint64 soundEndMs = 0; // when the last sound modem had finished
     QMap<QString, QMap<QString, int>> faultOutcomes; // fault -> outcome -> count
     for (const VBatchJob &job : list.jobs()) {
         if (!byName.contains(job.name)) {
@@ -207,6 +213,7 @@ int main(int argc, char *argv[])
         }
         const VBatchResult &row = byName.value(job.name);
         if (!faults.contains(job.name)) {
+            soundEndMs = qMax(soundEndMs, wide.finishedAtMs.value(job.name));
             if (row.status == VBatchResult::Status::Done) {
                 ++soundDone;
             } else {
@@ -234,6 +241,11 @@ int main(int argc, char *argv[])
     std::printf("jobs %d: %d modems in %.1f s = %.1f modems/min\n", parallel, int(wide.rows.size()), wide.ms / 1000.0,
                 fastRate);
     std::printf("speed-up: %.1fx (goal >= 40)\n", slowRate > 0 ? fastRate / slowRate : 0.0);
+    // The faulty modems set the end of the run: a silent one takes its
+    // attempts' time-outs and pauses whenever it starts.
+    const double soundRate = perMinute(soundDone, soundEndMs);
+    std::printf("sound modems: all %d finished after %.1f s = %.1f modems/min, %.1fx the rate of jobs 1\n", soundDone,
+                soundEndMs / 1000.0, soundRate, slowRate > 0 ? soundRate / slowRate : 0.0);
     std::printf("peak RSS: %.1f MB (goal < 250)\n", rssKb / 1024.0);
     std::printf("rows lost: %d (goal 0)\n", lost);
     std::printf("sound modems: %d done, %d not done\n", soundDone, soundOther);
@@ -241,6 +253,13 @@ int main(int argc, char *argv[])
         for (auto outcome = fault.value().cbegin(); outcome != fault.value().cend(); ++outcome)
             std::printf("fault %s: %d %s\n", qPrintable(fault.key()), outcome.value(), qPrintable(outcome.key()));
     }
+    const auto slowest = std::max_element(wide.rows.cbegin(), wide.rows.cend(), [](const auto &a, const auto &b) {
+        return a.durationMs < b.durationMs;
+    });
+    if (slowest != wide.rows.cend())
+        std::printf("slowest row: %s (%s) %.1f s, %d attempts; it finished %.1f s into the run\n",
+                    qPrintable(slowest->name), qPrintable(faults.value(slowest->name, QStringLiteral("sound"))),
+                    slowest->durationMs / 1000.0, slowest->attempts, wide.finishedAtMs.value(slowest->name) / 1000.0);
     const bool ok = lost == 0 && soundOther == 0;
     return ok ? 0 : 1;
 }
