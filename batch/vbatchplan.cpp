@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // What the PUT command can carry; the same rule as the command vocabulary's.
@@ -33,6 +35,9 @@ bool isPlainKey(const QString &key)
 QStringList VBatchPlan::prepare(const VJobList &list)
 {
     QStringList findings;
+    // The steps run in their fixed order, whatever order they were given in.
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
     if (steps.isEmpty())
         findings << tr("no step chosen");
     if (jobs < 1 || jobs > MaxJobs)

@@ -31,7 +31,8 @@ public:
 
     bool has(VBatchStep::Step step) const { return steps.contains(step); }
 
-    // Checks the plan against the job list and loads the template: every
+    // Puts the steps in run order, checks the plan against the job list and
+    // loads the template: every
     // file is there and sound and every step has what it needs. Returns
     // the findings (translated); empty when the run may start. Nothing is
     // sent to any modem here.

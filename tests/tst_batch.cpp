@@ -192,6 +192,47 @@ private slots:
             QVERIFY2(!command.startsWith("PUT="), qPrintable(command));
     }
 
+    void firmwarePasswordAndReset()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString image = dir.filePath("fw.vka");
+        QVERIFY(ModemSim::makeImage(image, 0x3C, 3000));
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password,new-password\n"
+                                                    "m0,%1,1234,n3w-0\nm1,%2,1234,n3w-1\n")
+                                                .arg(fleet.connection(0), fleet.connection(1))));
+        VJobList list;
+        QVERIFY(list.load(jobs, VJobList::Options{true}));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Reset, VBatchStep::Passwd, VBatchStep::Firmware};
+        plan.firmwareFile = image;
+        plan.jobs = 2;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(runner.report().rows().value(i).status, VBatchResult::Status::Done);
+            QCOMPARE(fleet.sim(i).image().left(bytes.size()), bytes);
+            QCOMPARE(fleet.sim(i).state().value("#password"), QString("n3w-%1").arg(i));
+            // Firmware, then the password, then the restart with the new one.
+            const QStringList commands = BatchFleet::commandsAfterLogin(fleet.sim(i));
+            // (indexOf with a pattern wants the whole command to match.)
+            const int erase = commands.indexOf(QRegularExpression("ERF=1234\r"));
+            QVERIFY(erase >= 0);
+            QVERIFY(erase < commands.indexOf(QRegularExpression("PSW=.*")));
+            QCOMPARE(commands.filter(QRegularExpression("^(PSW|RST)=")),
+                     QStringList({QString("PSW=1234;n3w-%1\r").arg(i), QString("RST=n3w-%1\r").arg(i)}));
+            QCOMPARE(commands.last(), QString("RST=n3w-%1\r").arg(i));
+        }
+    }
+
     void cancelReportsExactlyTheFinishedRows()
     {
         // m1 answers slowly, so it is still running when m0 has finished
@@ -260,7 +301,7 @@ private slots:
         QTemporaryDir dir;
         const QString jobs = dir.filePath("jobs.csv");
         QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,MPSZ\nm0," + fleet.connection(0) + ",1234,512\n"
-                                                + row.arg(fleet.connection(1)) + "\n"));
+                                                + QString(row).replace("%1", fleet.connection(1)) + "\n"));
         const CommandRun run = runCommand(QStringList{jobs, "--report", dir.filePath("r.csv")} + args);
         QCOMPARE(run.status, int(VBatchCommand::Usage));
         QVERIFY2(run.err.contains(what), qPrintable(run.err));
