@@ -6,8 +6,17 @@
 #include <QRegularExpression>
 #include "app/vcommlogdialog.h"
 
+#include "support/modaldriver.h"
+#include "support/testwidgets.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -16,6 +25,37 @@ QStringList shown(QTextBrowser &view, VCommLogView &log)
 {
     log.flush();
     return view.toPlainText().split('\n');
+}
+
+const QRegularExpression Stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+
+// A log window after a login, its answer, a Clear, and one more answer:
+// the last line goes on with a block whose header was cleared away.
+struct FilledLog
+{
+    FilledLog()
+    {
+        dialog.commLog()->log("WRX=secret\r", true);
+        dialog.commLog()->log("OK\r\n", false);
+        dialog.commLog()->log("GET=secret\r", true);
+        dialog.commLog()->log("MODE=1\r\n", false);
+    }
+    template<typename T>
+    T *child(const char *name) { return requireChild<T>(&dialog, QLatin1String(name)); }
+    QStringList lines()
+    {
+        dialog.logView()->flush();
+        return child<QTextBrowser>("textBrowser")->toPlainText().split('\n');
+    }
+
+    VCommLogDialog dialog;
+};
+
+QStringList withoutStamps(QStringList lines)
+{
+    for (QString &line : lines)
+        line.remove(Stamp);
+    return lines;
 }
 } // namespace
 
@@ -151,6 +191,135 @@ private slots:
         QVERIFY(stamp.match(lines.at(2)).hasMatch());
         QVERIFY(lines.at(2).endsWith(" <IN>:"));
         QCOMPARE(lines.at(4), QString());
+    }
+
+    // The time each block began is kept and shown on request; the dump
+    // lines stay as they were.
+    void timestampsToggle()
+    {
+        FilledLog log;
+        const QStringList plain = log.lines();
+        QCOMPARE(plain.size(), 8);
+        QCOMPARE(plain.at(0), QString("<OUT>:"));
+        auto *stamps = log.child<QCheckBox>("chkTimestamps");
+        QCOMPARE(stamps->text(), QString("Timestamps"));
+        QVERIFY(!stamps->isChecked());
+
+        stamps->click();
+        QStringList stamped = log.lines();
+        QCOMPARE(stamped.size(), plain.size());
+        for (int i : {0, 2, 4, 6}) {
+            QVERIFY2(Stamp.match(stamped.at(i)).hasMatch(), qPrintable(stamped.at(i)));
+            QCOMPARE(stamped.at(i).section(' ', 2), plain.at(i));
+        }
+        QCOMPARE(withoutStamps(stamped), plain);
+
+        // New traffic comes stamped while the toggle is on.
+        log.dialog.commLog()->log("PUT=secret\r", true);
+        stamped = log.lines();
+        QVERIFY(Stamp.match(stamped.at(8)).hasMatch());
+        QVERIFY(stamped.at(8).endsWith(" <OUT>:"));
+        QVERIFY(!log.child<QTextBrowser>("textBrowser")->toPlainText().contains("secret"));
+
+        stamps->click();
+        QCOMPARE(log.lines().mid(0, 8), plain);
+        QCOMPARE(log.lines().at(8), QString("<OUT>:"));
+    }
+
+    // Save writes what the window holds, every block headed by its time, as
+    // a kept log file does; after Clear, only what is shown.
+    void saveWritesStampedBlocks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("traffic.txt");
+        FilledLog log;
+        const QStringList plain = log.lines();
+
+        bool asked = false;
+        ModalDriver driver([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files) {
+                ModalDriver::reject(dialog);
+                QFAIL("not a file dialog");
+            }
+            asked = true;
+            QCOMPARE(files->windowTitle(), QString("Save Communication Log"));
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            files->findChild<QLineEdit *>("fileNameEdit")->setText(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        log.child<QPushButton>("btnSave")->click();
+        QVERIFY(asked);
+        QCOMPARE(driver.seen, QStringList{"QFileDialog"});
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString content = QString::fromUtf8(file.readAll());
+        file.close();
+        QVERIFY(!content.contains("secret"));
+        QStringList lines = content.split('\n');
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), plain.size());
+        for (int i : {0, 2, 4, 6})
+            QVERIFY2(Stamp.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+        QCOMPARE(withoutStamps(lines), plain);
+
+        // The same text as the file sink writes while the traffic runs.
+        QBuffer live;
+        QVERIFY(live.open(QIODevice::WriteOnly));
+        VCommLogFile sink(&live);
+        log.dialog.logView()->replay(&sink);
+        QCOMPARE(QString::fromUtf8(live.data()), content);
+
+        log.child<QPushButton>("pushButton")->click();
+        log.dialog.commLog()->log("OK\r\n", false);
+        QVERIFY(log.dialog.saveLog(path));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList afterClear = QString::fromUtf8(file.readAll()).split('\n');
+        QCOMPARE(afterClear.size(), 2);
+        QVERIFY(afterClear.at(0).endsWith("  OK.."));
+    }
+
+    void saveFailureIsReported()
+    {
+        FilledLog log;
+        const QString path = QDir::temp().filePath("no-such-folder-for-brenox/traffic.txt");
+        QString message;
+        ModalDriver driver([&](QWidget *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                message = box->text();
+            ModalDriver::reject(dialog);
+        });
+        QVERIFY(!log.dialog.saveLog(path));
+        QCOMPARE(driver.seen, QStringList{"QMessageBox"});
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    }
+
+    // Copy takes what the user marked, or else the whole log as shown.
+    void copyTakesSelectionOrAll()
+    {
+        FilledLog log;
+        auto *copy = log.child<QPushButton>("btnCopy");
+        QCOMPARE(copy->text(), QString("Copy"));
+        QGuiApplication::clipboard()->clear();
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), log.lines().join('\n'));
+
+        log.child<QCheckBox>("chkTimestamps")->click();
+        copy->click();
+        const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+        QVERIFY(Stamp.match(copied.at(0)).hasMatch());
+        QCOMPARE(copied, log.lines());
+
+        auto *view = log.child<QTextBrowser>("textBrowser");
+        QTextCursor cursor(view->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), log.lines().mid(1, 2).join('\n'));
+        QVERIFY(!QGuiApplication::clipboard()->text().contains("secret"));
     }
 
     void batchesReachTheViewWithoutFlush()
