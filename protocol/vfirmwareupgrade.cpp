@@ -1,5 +1,7 @@
 #include "protocol/vfirmwareupgrade.h"
 
+#include "protocol/vmodemcommands.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -38,9 +40,9 @@ bool VFirmwareUpgrade::execute()
 
     if (!checkHardwareVersion(hardwareVersion))
         return false;
-    if (!sendStep(QStringLiteral("ERF=%1\r")))
+    if (!sendStep(VModemCommands::Command::EraseFirmware))
         return false;
-    if (m_resetSettings && !sendStep(QStringLiteral("ERS=%1\r")))
+    if (m_resetSettings && !sendStep(VModemCommands::Command::EraseSettings))
         return false;
 
     QByteArray packet;  // reused: one allocation for the whole transfer
@@ -61,11 +63,7 @@ bool VFirmwareUpgrade::execute()
             checksum = static_cast<quint8>(checksum + static_cast<quint8>(payload[i]));
         payload[BlockSize] = static_cast<char>(checksum);
 
-        // Latin-1 like every other command, so that the password the modem
-        // checks here is the one it accepted at login.
-        const QString header = QStringLiteral("BLK=%1;%2;")
-                                   .arg(password(), QStringLiteral("%1").arg(blockNumber, 3, 10, QLatin1Char('0')));
-        packet = header.toLatin1();
+        packet = VModemCommands::blockHeader(password(), blockNumber);
         packet.append(payload, PacketPayloadSize);
         if (!sendCommand(packet, 3000)) {
             takeChannelError();
@@ -77,7 +75,7 @@ bool VFirmwareUpgrade::execute()
         ++blockNumber;
     }
 
-    if (!sendStep(QStringLiteral("ENF=%1\r")))
+    if (!sendStep(VModemCommands::Command::EndFirmware))
         return false;
     file.close();
     return true;
@@ -86,7 +84,7 @@ bool VFirmwareUpgrade::execute()
 bool VFirmwareUpgrade::checkHardwareVersion(quint8 expectedVersion)
 {
     QStringList lines;
-    if (!send(QStringLiteral("VER=%1\r").arg(password())) || !readLines(lines, 1, 500)) {
+    if (!send(VModemCommands::command(VModemCommands::Command::Version, password())) || !readLines(lines, 1, 500)) {
         takeChannelError();
         return false;
     }
@@ -103,9 +101,9 @@ bool VFirmwareUpgrade::checkHardwareVersion(quint8 expectedVersion)
     return true;
 }
 
-bool VFirmwareUpgrade::sendStep(const QString &commandTemplate)
+bool VFirmwareUpgrade::sendStep(VModemCommands::Command command)
 {
-    if (sendCommand(commandTemplate.arg(password()), 500))
+    if (sendCommand(VModemCommands::command(command, password()), 500))
         return true;
     takeChannelError();
     return false;

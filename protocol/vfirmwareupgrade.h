@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/vmodemcommands.h"
 #include "protocol/vprotocol.h"
 
 // Sends a firmware file to the modem: VER check, ERF, optionally ERS,
@@ -27,7 +28,7 @@ private:
     bool checkHardwareVersion(quint8 expectedVersion);
     // Fails with the channel's words when the channel gave up, else keeps
     // what the engine said about the answer.
-    bool sendStep(const QString &commandTemplate);
+    bool sendStep(VModemCommands::Command command);
 
     QString m_fileName;
     bool m_resetSettings = false;

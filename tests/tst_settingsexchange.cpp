@@ -65,6 +65,17 @@ private slots:
                                     << "Invalid password";
         QTest::newRow("unknown error") << QByteArray("ERROR: 4\r\n") << false << QVariantMap()
                                        << "Unknown error code: 4";
+        // A key that a PUT packet could not carry back unchanged.
+        QTest::newRow("empty key") << QByteArray("MODE=1\r\n=x\r\nOK\r\n") << false << QVariantMap()
+                                   << "Invalid settings format";
+        QTest::newRow("key ending a packet") << QByteArray("*Z=1\r\nOK\r\n") << false << QVariantMap()
+                                             << "Invalid settings format";
+        QTest::newRow("key with a blank") << QByteArray("AP N=1\r\nOK\r\n") << false << QVariantMap()
+                                          << "Invalid settings format";
+        QTest::newRow("key with a CR") << QByteArray("C\rDEF=1\r\nOK\r\n") << false << QVariantMap()
+                                       << "Invalid settings format";
+        QTest::newRow("key outside ASCII") << QByteArray("\xC9T=1\r\nOK\r\n") << false << QVariantMap()
+                                           << "Invalid settings format";
     }
 
     void readParsesAnswerLines()
@@ -218,6 +229,50 @@ private slots:
         QVERIFY2(write.errorText().contains("WMSI"), qPrintable(write.errorText()));
         QVERIFY(channel.fake->written.isEmpty());
         QCOMPARE(channel.openCount, 0);
+    }
+
+    // A key that a packet cannot carry would end the packet ("*Z": the
+    // modem acknowledges a packet with nothing in it), make another key
+    // ("K=X") or put a command of its own on the line ("C\rDEF").
+    void writeRefusesKeysPacketsCannotCarry_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("packet end *") << "*Z" << "*Z";
+        QTest::newRow("packet end #") << "#Z" << "#Z";
+        QTest::newRow("carriage return") << "C\rDEF" << "C\\x0DDEF";
+        QTest::newRow("equals") << "K=X" << "K=X";
+        QTest::newRow("semicolon") << "K;X" << "K;X";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "AP N" << "AP N";
+        QTest::newRow("section prefix") << "Extra/MODE" << "Extra/MODE";
+        QTest::newRow("outside ASCII") << QStringLiteral("\u00c9T") << QStringLiteral("\u00c9T");
+    }
+
+    void writeRefusesKeysPacketsCannotCarry()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        TestChannel channel;
+        channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"APN1", "fine"}, {key, "1"}, {"MODE", 1}}, this));
+        QVERIFY(!write.run());
+        QCOMPARE(write.errorText(), QStringLiteral("The key \"%1\" cannot be sent to the modem: "
+                                                   "a key holds only letters, digits and \"_\"").arg(shown));
+        QVERIFY(channel.fake->written.isEmpty());
+        QCOMPARE(channel.openCount, 0);
+    }
+
+    void writeSendsKeysOfLettersDigitsAndUnderscore()
+    {
+        TestChannel channel;
+        channel.setPassword("pw");
+        channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"ab_9", "x"}, {"Z", "y"}}, this));
+        QVERIFY2(write.run(), qPrintable(write.errorText()));
+        QCOMPARE(channel.fake->written, QByteArray("PUT=pw;Z=y;ab_9=x;#"));
     }
 
     // Read a whole configuration from the simulated modem over a serial

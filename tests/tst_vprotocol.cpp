@@ -1,5 +1,6 @@
 #include "app/progress.h"
 #include "protocol/vcommand.h"
+#include "protocol/vmodemcommands.h"
 #include "support/testchannel.h"
 
 #include <QtTest>
@@ -228,6 +229,73 @@ private slots:
         VCommand second("DEF=%1\r", "x", &channel, nullptr);
         QVERIFY(!second.run()); // DEF itself stays unanswered
         QCOMPARE(second.errorText(), QString("Channel read timeout."));
+    }
+
+    // The one rule for keys and the one for values, for every operation.
+    void whatACommandCanCarry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<int>("valueProblem");
+
+        using P = VModemCommands::ValueProblem;
+        QTest::newRow("four letters") << "APN1" << true << int(P::None);
+        QTest::newRow("lower case, underscore") << "ab_9" << true << int(P::None);
+        QTest::newRow("empty") << "" << false << int(P::None);
+        QTest::newRow("packet end *") << "*Z" << false << int(P::None);
+        QTest::newRow("packet end #") << "#Z" << false << int(P::None);
+        QTest::newRow("equals") << "K=X" << false << int(P::None);
+        QTest::newRow("blank") << "A B" << false << int(P::None);
+        QTest::newRow("slash") << "Extra/MODE" << false << int(P::None);
+        QTest::newRow("percent") << "%2AZ" << false << int(P::None);
+        QTest::newRow("Latin-1 letter") << QStringLiteral("\u00e9A") << false << int(P::None);
+        QTest::newRow("semicolon") << "A;B" << false << int(P::Separator);
+        QTest::newRow("carriage return") << "C\rDEF" << false << int(P::LineBreak);
+        QTest::newRow("line feed") << "A\nB" << false << int(P::LineBreak);
+        QTest::newRow("outside Latin-1") << QStringLiteral("\u0416") << false << int(P::NotLatin1);
+        QTest::newRow("control character") << "A\x01" << false << int(P::None);
+    }
+
+    void whatACommandCanCarry()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, key);
+        QFETCH(int, valueProblem);
+        QCOMPARE(VModemCommands::canCarryKey(text), key);
+        QCOMPARE(int(VModemCommands::valueProblem(text)), valueProblem);
+        QCOMPARE(VModemCommands::canCarryValue(text), valueProblem == int(VModemCommands::ValueProblem::None));
+    }
+
+    void commandSpelling_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+
+        using C = VModemCommands::Command;
+        const QString pw = QStringLiteral("p%2w");
+        QTest::newRow("WRX") << VModemCommands::command(C::Login, pw) << "WRX=p%2w\r";
+        QTest::newRow("STOP") << VModemCommands::command(C::Stop, pw) << "STOP=p%2w\r";
+        QTest::newRow("START") << VModemCommands::command(C::Start, pw) << "START=p%2w\r";
+        QTest::newRow("GET") << VModemCommands::command(C::GetSettings, pw) << "GET=p%2w\r";
+        QTest::newRow("RST") << VModemCommands::command(C::Reset, pw) << "RST=p%2w\r";
+        QTest::newRow("DEF") << VModemCommands::command(C::FactoryDefaults, pw) << "DEF=p%2w\r";
+        QTest::newRow("INFO") << VModemCommands::command(C::Info, pw) << "INFO=p%2w\r";
+        QTest::newRow("VER") << VModemCommands::command(C::Version, pw) << "VER=p%2w\r";
+        QTest::newRow("ERF") << VModemCommands::command(C::EraseFirmware, pw) << "ERF=p%2w\r";
+        QTest::newRow("ERS") << VModemCommands::command(C::EraseSettings, pw) << "ERS=p%2w\r";
+        QTest::newRow("ENF") << VModemCommands::command(C::EndFirmware, pw) << "ENF=p%2w\r";
+        QTest::newRow("PUT start") << VModemCommands::putStart(pw) << "PUT=p%2w;";
+        QTest::newRow("PUT item") << VModemCommands::putItem("A%2", "v%1") << "A%2=v%1;";
+        QTest::newRow("PSW") << VModemCommands::passwordChange(pw, "n%1") << "PSW=p%2w;n%1\r";
+        QTest::newRow("BLK 7") << QString::fromLatin1(VModemCommands::blockHeader(pw, 7)) << "BLK=p%2w;007;";
+        QTest::newRow("BLK 1000") << QString::fromLatin1(VModemCommands::blockHeader(pw, 1000)) << "BLK=p%2w;1000;";
+    }
+
+    void commandSpelling()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QCOMPARE(command, expected);
     }
 
     void passwordIsCopiedAtConstruction()
