@@ -1,6 +1,7 @@
 #include "app/progress.h"
 #include "protocol/vcommand.h"
 #include "protocol/vmodemcommands.h"
+#include "protocol/vmodemerror.h"
 #include "support/testchannel.h"
 
 #include <QtTest>
@@ -43,9 +44,11 @@ private slots:
         QTest::newRow("code 0") << QByteArray("ERROR: 0\r\n") << false << "Invalid password";
         QTest::newRow("code 1") << QByteArray("ERROR: 1\r\n") << false << "Flash write failed";
         QTest::newRow("code 7") << QByteArray("ERROR: 7\r\n") << false << "Unknown error code: 7";
-        QTest::newRow("no digits") << QByteArray("ERROR: \r\n") << false << "Invalid password";
+        QTest::newRow("no digits") << QByteArray("ERROR: \r\n") << false << "Invalid response format";
+        QTest::newRow("letters") << QByteArray("ERROR: abc\r\n") << false << "Invalid response format";
+        QTest::newRow("negative") << QByteArray("ERROR: -5\r\n") << false << "Invalid response format";
         QTest::newRow("no blank") << QByteArray("ERROR:5\r\n") << false << "Invalid response format";
-        QTest::newRow("huge code") << QByteArray("ERROR: 99999999999\r\n") << false << "Invalid password";
+        QTest::newRow("huge code") << QByteArray("ERROR: 99999999999\r\n") << false << "Invalid response format";
         QTest::newRow("zero byte") << QByteArray("OK\r\0\n", 5) << false << "Invalid response format";
         QTest::newRow("1023 bytes") << QByteArray(1021, 'x') + "\r\n" << false << "Invalid response format";
         QTest::newRow("1024 bytes") << QByteArray(1024, 'x') << false << "Too long modem response";
@@ -64,6 +67,45 @@ private slots:
         QCOMPARE(op.run(), ok);
         QCOMPARE(op.errorText(), error);
         QCOMPARE(channel.fake->written, QByteArray("RST=pw\r"));
+    }
+
+    void errorLineText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<QString>("text");
+
+        const QString invalid = QStringLiteral("Invalid response format");
+        QTest::newRow("code 0") << QByteArray("ERROR: 0\r\n") << true << "Invalid password";
+        QTest::newRow("code 1") << QByteArray("ERROR: 1\r\n") << true << "Flash write failed";
+        QTest::newRow("code 2") << QByteArray("ERROR: 2\r\n") << true << "Unknown error code: 2";
+        QTest::newRow("without CR LF") << QByteArray("ERROR: 1") << true << "Flash write failed";
+        QTest::newRow("leading zeros") << QByteArray("ERROR: 007\r\n") << true << "Unknown error code: 7";
+        QTest::newRow("largest int") << QByteArray("ERROR: 2147483647\r\n") << true
+                                     << "Unknown error code: 2147483647";
+        QTest::newRow("one past int") << QByteArray("ERROR: 2147483648\r\n") << true << invalid;
+        QTest::newRow("huge") << QByteArray("ERROR: 99999999999\r\n") << true << invalid;
+        QTest::newRow("nothing") << QByteArray("ERROR: \r\n") << true << invalid;
+        QTest::newRow("nothing, no CR LF") << QByteArray("ERROR: ") << true << invalid;
+        QTest::newRow("letters") << QByteArray("ERROR: abc\r\n") << true << invalid;
+        QTest::newRow("digits then letters") << QByteArray("ERROR: 1abc\r\n") << true << invalid;
+        QTest::newRow("negative") << QByteArray("ERROR: -5\r\n") << true << invalid;
+        QTest::newRow("plus sign") << QByteArray("ERROR: +5\r\n") << true << invalid;
+        QTest::newRow("second blank") << QByteArray("ERROR:  5\r\n") << true << invalid;
+        QTest::newRow("trailing blank") << QByteArray("ERROR: 5 \r\n") << true << invalid;
+        QTest::newRow("bare LF") << QByteArray("ERROR: 1\n") << true << invalid;
+        QTest::newRow("no blank") << QByteArray("ERROR:5\r\n") << false << invalid;
+        QTest::newRow("lower case") << QByteArray("error: 1\r\n") << false << invalid;
+        QTest::newRow("OK") << QByteArray("OK\r\n") << false << invalid;
+    }
+
+    void errorLineText()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, isError);
+        QFETCH(QString, text);
+        QCOMPARE(VModemError::isErrorLine(line), isError);
+        QCOMPARE(VModemError::text(line), text);
     }
 
     void multiLineAnswers_data()
