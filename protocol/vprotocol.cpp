@@ -71,9 +71,14 @@ bool VProtocol::openAndExecute()
     return result;
 }
 
+bool VProtocol::channelFailed() const
+{
+    return m_channel && m_channel->failureCount() != m_channelFailuresAtStart;
+}
+
 void VProtocol::takeChannelError()
 {
-    if (m_channel && m_channel->failureCount() != m_channelFailuresAtStart)
+    if (channelFailed())
         m_errorText = m_channel->errorText();
 }
 
@@ -89,6 +94,7 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
 
 bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
 {
+    m_modemRefused = false;
     if (!m_channel->write(command.constData(), command.size(), m_timeout)) {
         m_errorText = m_channel->errorText();
         return false;
@@ -102,6 +108,7 @@ bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
         return true;
     if (VModemError::isErrorLine(answer.toLatin1())) {
         parseError(answer);
+        m_modemRefused = true;
         return false;
     }
     m_errorText = tr("Invalid response format");

@@ -42,6 +42,7 @@ bool VWriteSettings::execute()
     const QMap<QString, QVariant> &map = m_settings.map();
     const int total = map.size();
     int count = 0;
+    int packetsAccepted = 0;
     QString packet;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QString item = VModemCommands::putItem(it.key(), it.value().toString());
@@ -49,8 +50,9 @@ bool VWriteSettings::execute()
         // nothing before it to send first.
         if (!packet.isEmpty() && packet.size() + item.size() >= PacketLimit) {
             packet += QLatin1Char(VModemCommands::PutMoreFollows);
-            if (!sendCommand(packet, 500))
+            if (!sendPacket(packet, packetsAccepted))
                 return false;
+            ++packetsAccepted;
             packet.clear();
             reportProgress(double(count) / total, QString());
         }
@@ -62,5 +64,22 @@ bool VWriteSettings::execute()
     if (packet.isEmpty())
         return true;
     packet += QLatin1Char(VModemCommands::PutLast);
-    return sendCommand(packet, 500);
+    return sendPacket(packet, packetsAccepted);
+}
+
+bool VWriteSettings::sendPacket(const QString &packet, int packetsAccepted)
+{
+    if (sendCommand(packet, 500))
+        return true;
+    // A time-out, Cancel or a dropped link in the channel's words, like
+    // every other operation; a refusal in the modem's.
+    takeChannelError();
+    // The modem keeps each packet it takes, and nothing takes them back.
+    // A packet it did not refuse may have been stored without its "OK"
+    // reaching us; then the settings are mixed if more were to follow.
+    const bool moreWereToFollow = packet.endsWith(QLatin1Char(VModemCommands::PutMoreFollows));
+    if (packetsAccepted > 0 || (moreWereToFollow && !modemRefused()))
+        setErrorText(errorText() + QLatin1Char(' ')
+                     + tr("The modem may now hold a mix of old and new settings."));
+    return false;
 }
