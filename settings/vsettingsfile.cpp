@@ -230,8 +230,10 @@ bool Parser::parseValue(const QString &key, QStringView raw, QString *value)
             result += QChar(ushort(code));
         } else {
             // QSettings would drop it silently: "C:\Users" would lose "U".
-            return fail(tr("the value of %1 holds \"\\%2\", which is no escape; write \"\\\\\" for a backslash")
-                            .arg(key, QString(e)));
+            // The character is not named: the value may be a password.
+            return fail(tr("the value of %1 holds a backslash that starts no escape; "
+                           "write \"\\\\\" for a backslash")
+                            .arg(key));
         }
         keepUpTo = result.size();
     }

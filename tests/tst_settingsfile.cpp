@@ -266,7 +266,7 @@ private slots:
                                          << "line 2: the value of APN1 opens a double quote and does not close it";
         QTest::newRow("backslash not an escape")
             << QByteArray("[General]\nDBIP=C:\\Users\n") << QVariantMap()
-            << "line 2: the value of DBIP holds \"\\U\", which is no escape; write \"\\\\\" for a backslash";
+            << "line 2: the value of DBIP holds a backslash that starts no escape; write \"\\\\\" for a backslash";
         QTest::newRow("backslash at the end") << QByteArray("[General]\nWMSI=abc\\\nd\n") << QVariantMap()
                                               << "line 2: the value of WMSI ends in \"\\\"";
         QTest::newRow("escape beyond a character") << QByteArray("[General]\nWMSI=\\x12345\n") << QVariantMap()
