@@ -1,4 +1,5 @@
 #include "channels/vcommlog.h"
+#include "channels/vcommlogsink.h"
 #include "app/vcommlogview.h"
 #include "channels/vcommlogfile.h"
 
@@ -93,9 +94,9 @@ private slots:
         QTest::newRow("meter password") << QByteArray("\x01P1\x02(1357)\x03\x61") << true
                                         << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 61 " + QString(12, ' ')
                                                                      + "  .P1.(****).a"};
-        QTest::newRow("answers not masked") << QByteArray("PSW1=x\r\n") << false
-                                            << QStringList{"<IN>:", "50 53 57 31 3D 78 0D 0A " + QString(24, ' ')
-                                                                        + "  PSW1=x.."};
+        QTest::newRow("secret in an answer") << QByteArray("PSW1=x\r\n") << false
+                                             << QStringList{"<IN>:", "50 53 57 31 3D ** 0D 0A " + QString(24, ' ')
+                                                                         + "  PSW1=*.."};
         QTest::newRow("AT command") << QByteArray("ATD123\r") << true
                                     << QStringList{"<OUT>:", "41 54 44 31 32 33 0D " + QString(27, ' ') + "  ATD123."};
     }
@@ -110,6 +111,85 @@ private slots:
         VCommLogView logView(&view, &log);
         log.log(data, outgoing);
         QCOMPARE(shown(view, logView), lines);
+    }
+
+    // The secret settings (access point passwords, SIM PINs) are masked
+    // in PUT packets and in GET answer lines; the others are shown. The
+    // ASCII column of the dump, joined, tells which bytes are masked.
+    void secretSettings_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("outgoing");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("PUT") << QByteArray("PUT=pw;APN1=net;PIN1=1234;PSW1=a=b;PSW2=;WMSI=x;#") << true
+                             << "PUT=**;APN1=net;PIN1=****;PSW1=***;PSW2=;WMSI=x;#";
+        QTest::newRow("PUT, more follow") << QByteArray("PUT=pw;PIN2=99;*") << true << "PUT=**;PIN2=**;*";
+        QTest::newRow("PUT, key only in a value") << QByteArray("PUT=pw;WMSI=PIN1=5;#") << true
+                                                  << "PUT=**;WMSI=PIN1=5;#";
+        QTest::newRow("PUT, no password") << QByteArray("PUT=;PSW2=s;#") << true << "PUT=;PSW2=*;#";
+        QTest::newRow("PUT, item without =") << QByteArray("PUT=pw;PSW1;PIN1=1;#") << true
+                                             << "PUT=**;PSW1;PIN1=*;#";
+        QTest::newRow("GET answer line") << QByteArray("PIN2=4321\r\n") << false << "PIN2=****..";
+        QTest::newRow("value with =") << QByteArray("PSW2=a=b\r\n") << false << "PSW2=***..";
+        QTest::newRow("empty value") << QByteArray("PSW2=\r\n") << false << "PSW2=..";
+        QTest::newRow("bare line feed") << QByteArray("PSW2=ab\n") << false << "PSW2=**.";
+        QTest::newRow("other keys") << QByteArray("APN1=internet\r\n") << false << "APN1=internet..";
+        QTest::newRow("prefix of a key") << QByteArray("PSW12=x\r\nXPSW1=y\r\n") << false
+                                         << "PSW12=x..XPSW1=y..";
+        // Bytes dropped before an operation come as one block of lines.
+        QTest::newRow("several lines") << QByteArray("MODE=1\r\nPSW1=abc\r\nPIN1=7\r\nOK\r\n") << false
+                                       << "MODE=1..PSW1=***..PIN1=*..OK..";
+    }
+
+    void secretSettings()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, outgoing);
+        QFETCH(QString, shown);
+        const QByteArray mask = outgoing ? VCommLog::secretMask(data) : VCommLog::answerSecretMask({}, data);
+        QString text;
+        for (const QString &line : VCommLog::dumpLines(data, mask))
+            text += line.mid(50);
+        QCOMPARE(text, shown);
+    }
+
+    // A line may come in pieces (a read that gave up, then the rest with
+    // the next read): the rest of a secret value stays masked.
+    void secretValueAcrossReads_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QStringList>("shown");
+
+        QTest::newRow("value split") << QByteArrayList{"PSW1=ab", "cd\r\n", "MODE=1\r\n"}
+                                     << QStringList{"PSW1=**", "**..", "MODE=1.."};
+        QTest::newRow("key split") << QByteArrayList{"PI", "N2=12", "34\r\nOK\r\n"}
+                                   << QStringList{"PI", "N2=**", "**..OK.."};
+        QTest::newRow("other line split") << QByteArrayList{"APN1=ab", "cd\r\nPSW2=x", "y\r\n"}
+                                          << QStringList{"APN1=ab", "cd..PSW2=*", "*.."};
+        QTest::newRow("long line before") << QByteArrayList{QByteArray(100, 'x'), "=1\r\nPIN1=", "1\r\n"}
+                                          << QStringList{QString(100, 'x'), "=1..PIN1=", "*.."};
+    }
+
+    void secretValueAcrossReads()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QStringList, shown);
+
+        struct Sink : VCommLogSink {
+            void beginBlock(bool, const QDateTime &, const QString &) override {}
+            void appendLine(const QString &line) override { text += line.mid(50); }
+            QString text;
+        } sink;
+        VCommLog log;
+        log.addSink(&sink);
+        QStringList seen;
+        for (const QByteArray &piece : pieces) {
+            sink.text.clear();
+            log.log(piece, false);
+            seen << sink.text;
+        }
+        QCOMPARE(seen, shown);
     }
 
     void headersOnlyOnDirectionChange()
