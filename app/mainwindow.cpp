@@ -15,6 +15,7 @@
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
 #include "settings/vpreferences.h"
+#include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
 
 #include <QCoreApplication>
@@ -306,8 +307,7 @@ void MainWindow::applyLanguage()
         ui->actionEnglish->setChecked(true);
         ui->actionRussian->setChecked(false);
     }
-    m_translator->load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/app_")
-                       + language);
+    m_translator->load(VTranslations::directory() + QStringLiteral("/app_") + language);
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);
