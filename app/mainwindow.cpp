@@ -15,6 +15,7 @@
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
 #include "settings/vpreferences.h"
+#include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
 #include "app/vsettingswatch.h"
 
@@ -546,8 +547,7 @@ void MainWindow::applyLanguage()
         ui->actionEnglish->setChecked(true);
         ui->actionRussian->setChecked(false);
     }
-    m_translator->load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/app_")
-                       + language);
+    m_translator->load(VTranslations::directory() + QStringLiteral("/app_") + language);
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);
