@@ -7,8 +7,9 @@
 #include "channels/vchannelsocket.h"
 #include "settings/vpreferences.h"
 
-#include <QSerialPortInfo>
 #include <QLineEdit>
+#include <QSerialPortInfo>
+#include <QSettings>
 #include <QTimer>
 #include <QToolTip>
 
@@ -17,6 +18,10 @@ constexpr int RefreshIntervalMs = 500;
 constexpr int DirectSerialRate = 115200;
 constexpr int MeterPasswordLength = 8;
 Connect::PortLister portLister = nullptr;
+// How the remembered choice names the three groups.
+constexpr const char *KindSerial = "serial";
+constexpr const char *KindDialup = "dialup";
+constexpr const char *KindInternet = "internet";
 } // namespace
 
 Connect::Connect(VChannel *current, QWidget *parent)
@@ -41,6 +46,7 @@ Connect::Connect(VChannel *current, QWidget *parent)
     refreshTimer->start();
 
     refreshPorts();
+    restoreLastChoice();
     if (current)
         prefill(current);
 }
@@ -65,32 +71,50 @@ Connect::PortList Connect::presentPorts()
 
 void Connect::refreshPorts()
 {
-    QComboBox *serial = ui->cmbSerialPort;
-    QComboBox *dialup = ui->cmbDialupSerialPort;
     const auto ports = presentPorts();
+    // Both lists start alike and change alike, so they keep the same items
+    // in the same order.
+    mergePorts(ui->cmbSerialPort, ports);
+    mergePorts(ui->cmbDialupSerialPort, ports);
+}
 
-    // Both lists hold the same items in the same order; an item is known
-    // by its whole text, and one that is no longer present is dropped.
-    for (int i = 0; i < serial->count(); ++i) {
-        serial->setItemData(i, QString());
-        dialup->setItemData(i, QString());
+void Connect::mergePorts(QComboBox *list, const PortList &ports)
+{
+    // The list's line is editable: a port the system does not list is typed
+    // there. Qt rewrites the line whenever the current item is touched (its
+    // data set, the list filled from empty, the item removed), so the
+    // refresh touches only items that really changed, and puts a typed
+    // text back, with the cursor where it was, if Qt replaced it anyway.
+    QLineEdit *line = list->lineEdit();
+    const QString shown = list->currentText();
+    const int current = list->currentIndex();
+    const bool typed = !shown.isEmpty() && (current < 0 || shown != list->itemText(current));
+    const int cursor = line->cursorPosition();
+    const int selectionStart = line->selectionStart();
+    const int selectionLength = line->selectedText().size();
+
+    // An item is known by its whole text; one no longer present is dropped.
+    QStringList texts;
+    for (const auto &port : ports)
+        texts << port.first + QLatin1String(": ") + port.second;
+    for (int i = list->count() - 1; i >= 0; --i) {
+        if (!texts.contains(list->itemText(i)))
+            list->removeItem(i);
     }
-    for (const auto &port : ports) {
-        const QString text = port.first + QLatin1String(": ") + port.second;
-        const int index = serial->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index < 0) {
-            serial->addItem(text, port.first);
-            dialup->addItem(text, port.first);
-        } else {
-            serial->setItemData(index, port.first);
-            dialup->setItemData(index, port.first);
-        }
+    for (int i = 0; i < ports.size(); ++i) {
+        const int index = list->findText(texts.at(i), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0)
+            list->addItem(texts.at(i), ports.at(i).first);
+        else if (list->itemData(index).toString() != ports.at(i).first)
+            list->setItemData(index, ports.at(i).first);
     }
-    for (QComboBox *list : {serial, dialup}) {
-        for (int i = list->count() - 1; i >= 0; --i) {
-            if (list->itemData(i).toString().isEmpty())
-                list->removeItem(i);
-        }
+
+    if (typed && list->currentText() != shown) {
+        line->setText(shown);
+        if (selectionLength > 0)
+            line->setSelection(selectionStart, selectionLength);
+        else
+            line->setCursorPosition(cursor);
     }
 }
 
@@ -136,6 +160,56 @@ void Connect::prefill(VChannel *current)
     }
 }
 
+void Connect::restoreLastChoice()
+{
+    const QSettings preferences(QLatin1String(VPreferences::Organization),
+                                QLatin1String(VPreferences::Application));
+    auto remembered = [&preferences](const char *key) {
+        return preferences.value(QLatin1String(key)).toString();
+    };
+    const QString kind = remembered(VPreferences::ConnectionKindKey);
+    if (kind == QLatin1String(KindSerial))
+        chooseGroup(ui->groupSerialPort);
+    else if (kind == QLatin1String(KindDialup))
+        chooseGroup(ui->groupDialup);
+    else if (kind == QLatin1String(KindInternet))
+        chooseGroup(ui->groupInternet);
+
+    selectPort(ui->cmbSerialPort, remembered(VPreferences::ConnectionSerialPortKey));
+    ui->chkOpticalMode->setChecked(
+        preferences.value(QLatin1String(VPreferences::ConnectionOpticalPortKey), false).toBool());
+    selectPort(ui->cmbDialupSerialPort, remembered(VPreferences::ConnectionDialupPortKey));
+    // A rate the list does not offer (an edited preferences file) is ignored.
+    const QString baudRate = remembered(VPreferences::ConnectionBaudRateKey);
+    if (ui->cmbBaud->findText(baudRate) >= 0)
+        ui->cmbBaud->setCurrentText(baudRate);
+    ui->txtPhone->setText(remembered(VPreferences::ConnectionPhoneNumberKey));
+    const QString address = remembered(VPreferences::ConnectionAddressKey);
+    if (!address.isEmpty())
+        ui->txtIP->setText(address);
+    ui->txtPort->setText(remembered(VPreferences::ConnectionTcpPortKey));
+}
+
+void Connect::rememberChoice()
+{
+    // Everything the form holds, so that the other groups come back as the
+    // user left them too; never the modem or the meter password.
+    QSettings preferences(QLatin1String(VPreferences::Organization),
+                          QLatin1String(VPreferences::Application));
+    const char *kind = ui->groupDialup->isChecked() ? KindDialup
+        : ui->groupInternet->isChecked()            ? KindInternet
+                                                    : KindSerial;
+    preferences.setValue(QLatin1String(VPreferences::ConnectionKindKey), QLatin1String(kind));
+    preferences.setValue(QLatin1String(VPreferences::ConnectionSerialPortKey), chosenPort(ui->cmbSerialPort));
+    preferences.setValue(QLatin1String(VPreferences::ConnectionOpticalPortKey), ui->chkOpticalMode->isChecked());
+    preferences.setValue(QLatin1String(VPreferences::ConnectionDialupPortKey),
+                         chosenPort(ui->cmbDialupSerialPort));
+    preferences.setValue(QLatin1String(VPreferences::ConnectionBaudRateKey), ui->cmbBaud->currentText());
+    preferences.setValue(QLatin1String(VPreferences::ConnectionPhoneNumberKey), ui->txtPhone->text());
+    preferences.setValue(QLatin1String(VPreferences::ConnectionAddressKey), ui->txtIP->text());
+    preferences.setValue(QLatin1String(VPreferences::ConnectionTcpPortKey), ui->txtPort->text());
+}
+
 void Connect::chooseGroup(QWidget *group)
 {
     ui->groupSerialPort->setChecked(group == ui->groupSerialPort);
@@ -172,8 +246,10 @@ void Connect::on_chkOpticalMode_toggled(bool checked)
 void Connect::on_btnOk_clicked()
 {
     m_channel = createChannel();
-    if (m_channel)
+    if (m_channel) {
+        rememberChoice();
         accept();
+    }
 }
 
 void Connect::on_btnCancel_clicked()

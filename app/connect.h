@@ -52,7 +52,13 @@ private slots:
 private:
     // Connected to the refresh timer directly (not a by-name slot).
     void on_timeout();
+    // Brings one port list up to date with the present ports without
+    // touching what its line shows, unless the listed port it showed is gone.
+    static void mergePorts(QComboBox *list, const PortList &ports);
     void prefill(VChannel *current);
+    // The last accepted choice, kept in the preferences without passwords.
+    void restoreLastChoice();
+    void rememberChoice();
     void chooseGroup(QWidget *group);
     static void selectPort(QComboBox *list, const QString &portName);
     // The system name of the chosen port: the list item's, or what was typed.

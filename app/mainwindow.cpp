@@ -16,19 +16,57 @@
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
 #include "settings/vpreferences.h"
+#include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
+#include "app/vsettingswatch.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIntValidator>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 
 namespace {
 constexpr int ConnectionTimeRefreshMs = 500;
+constexpr int RecentFilesShown = 5;
+const QString SettingsSuffix = QStringLiteral("vcfg");
+
+// Values are compared as text: the form reports numbers, a file gives text,
+// and 1 and "1" are the same value.
+QMap<QString, QString> asText(const QMap<QString, QVariant> &values)
+{
+    QMap<QString, QString> text;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text.insert(it.key(), it.value().toString());
+    return text;
+}
+
+// The first local settings file among what is dragged over the window.
+QString droppedSettingsFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const auto urls = data->urls();
+    for (const QUrl &url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        if (url.isLocalFile() && file.suffix().compare(SettingsSuffix, Qt::CaseInsensitive) == 0)
+            return file.absoluteFilePath();
+    }
+    return QString();
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -55,6 +93,16 @@ MainWindow::MainWindow(QWidget *parent)
     m_settings->assign(*VSettings::defaults());
     m_settingsView = new VSettingsGUI(ui.data(), this);
     m_settings->addView(m_settingsView);
+    m_settingsWatch = new VSettingsWatch(this);
+    m_settings->addView(m_settingsWatch);
+    connect(m_settingsWatch, &VSettingsWatch::changed, this, &MainWindow::updateTitle);
+    // The defaults as the form shows them are the unchanged state.
+    markUnchanged();
+
+    // Not by-name slots: the window's slot list stays as others know it.
+    connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    rebuildRecentFilesMenu();
+    setAcceptDrops(true);
 
     applyLanguage();
 
@@ -70,9 +118,19 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The channel's closing (START, hang-up) still reports to the window.
-    delete m_channel;
+    m_closingDown = true;
+    VChannel *last = m_channel;
     m_channel = nullptr;
+    retireChannel(last);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showConnectionStatus(const QString &state)
@@ -133,18 +191,41 @@ void MainWindow::adoptChannel(VChannel *channel)
 {
     if (channel == m_channel)
         return;
-    delete m_channel;
+    // The new channel is current before the old one starts closing, so an
+    // action started meanwhile uses the new one.
+    VChannel *previous = m_channel;
     m_channel = channel;
-    if (!m_channel)
+    if (m_channel) {
+        m_channel->setParent(this);
+        m_channel->setCommLog(m_commLogDialog->commLog());
+        m_channel->setProgress(m_progress);
+        connect(m_channel, &VChannel::connected, this, &MainWindow::on_channelConnected);
+    }
+    retireChannel(previous);
+    showConnectionState();
+}
+
+void MainWindow::retireChannel(VChannel *channel)
+{
+    if (!channel)
         return;
-    m_channel->setParent(this);
-    m_channel->setCommLog(m_commLogDialog->commLog());
-    m_channel->setProgress(m_progress);
-    connect(m_channel, &VChannel::connected, this, &MainWindow::on_channelConnected);
+    // Its connected(false) is no news about the current channel.
+    disconnect(channel, nullptr, this, nullptr);
+    channel->close();
+    delete channel;
+}
+
+void MainWindow::showConnectionState()
+{
+    if (m_closingDown)
+        return;
+    on_channelConnected(m_channel && m_channel->isConnected());
 }
 
 bool MainWindow::selectChannel()
 {
+    if (m_closingDown)
+        return false;
     // An operation still opening the channel (the STOP pause, dialling)
     // holds it by a plain pointer: it must not be deleted under it.
     if (m_channel && m_channel->isBusy())
@@ -159,6 +240,8 @@ bool MainWindow::selectChannel()
 
 bool MainWindow::ensureChannel()
 {
+    if (m_closingDown)
+        return false;
     return m_channel || selectChannel();
 }
 
@@ -191,13 +274,17 @@ void MainWindow::on_actionDefaultSettings_triggered()
 
 void MainWindow::on_actionReadSettings_triggered()
 {
-    if (!ensureChannel())
+    if (m_closingDown || !confirmDiscard() || !ensureChannel())
         return;
     showStatus(tr("Reading Settings from Modem..."));
     auto *operation = new VReadSettings(m_channel, m_progress, this);
     const bool ok = operation->run();
-    if (ok)
+    if (ok) {
         m_settings->assign(operation->settings);
+        // The form now shows the modem, not a file.
+        m_currentFile.clear();
+        markUnchanged();
+    }
     showOutcome(ok, operation->errorText());
 }
 
@@ -215,22 +302,176 @@ void MainWindow::on_actionWriteSettings_triggered()
 
 void MainWindow::on_actionLoadSettings_triggered()
 {
+    if (!confirmDiscard())
+        return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Load Settings file"), QString(),
                                                       tr("Velkora settings (*.vcfg)"));
     if (path.isEmpty())
         return;
-    if (!m_settings->load(path))
-        showStatus(tr("Fail to load settings"));
+    openSettingsFile(path);
 }
 
 void MainWindow::on_actionSaveSettings_triggered()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Settings file"), QString(),
+    saveSettingsAs();
+}
+
+bool MainWindow::openSettingsFile(const QString &path)
+{
+    if (!m_settings->load(path)) {
+        showStatus(tr("Fail to load settings"));
+        return false;
+    }
+    m_currentFile = QFileInfo(path).absoluteFilePath();
+    markUnchanged();
+    rememberRecentFile(m_currentFile);
+    return true;
+}
+
+bool MainWindow::saveSettingsAs()
+{
+    // Starts at the file in use, if any, so that Save writes over it with
+    // one click.
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Settings file"), m_currentFile,
                                                       tr("Velkora settings (*.vcfg)"));
     if (path.isEmpty())
-        return;
-    if (!m_settings->save(path))
+        return false;
+    if (!m_settings->save(path)) {
         showStatus(tr("Fail to save settings"));
+        return false;
+    }
+    m_currentFile = QFileInfo(path).absoluteFilePath();
+    markUnchanged();
+    rememberRecentFile(m_currentFile);
+    return true;
+}
+
+void MainWindow::loadSettingsFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        forgetRecentFile(path);
+        QMessageBox::warning(this, tr("Load Settings file"),
+                             tr("The file %1 no longer exists; it is removed from the recent files.")
+                                 .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!confirmDiscard())
+        return;
+    openSettingsFile(path);
+}
+
+// --- unsaved changes --------------------------------------------------------------
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return asText(m_settings->map()) != m_unchangedValues;
+}
+
+void MainWindow::markUnchanged()
+{
+    m_unchangedValues = asText(m_settings->map());
+    updateTitle();
+}
+
+bool MainWindow::confirmDiscard()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    QMessageBox box(QMessageBox::Warning, tr("Unsaved changes"),
+                    tr("The settings in the form have changed since they were last read, loaded or saved."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Save them to a file first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    // The standard buttons' own texts would stay English in Russian.
+    box.button(QMessageBox::Save)->setText(tr("Save"));
+    box.button(QMessageBox::Discard)->setText(tr("Discard"));
+    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveSettingsAs();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::updateTitle()
+{
+    if (m_baseTitle.isEmpty())
+        return; // the form's texts are not set yet
+    QString title = m_baseTitle + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+    if (!m_currentFile.isEmpty())
+        title = QFileInfo(m_currentFile).fileName() + QStringLiteral(" - ") + title;
+    if (hasUnsavedChanges())
+        title.prepend(QLatin1Char('*'));
+    if (title != windowTitle())
+        setWindowTitle(title);
+}
+
+// --- recent files and dropped files -----------------------------------------------
+
+QStringList MainWindow::recentFiles() const
+{
+    return m_preferences->value(QLatin1String(VPreferences::RecentFilesKey)).toStringList();
+}
+
+void MainWindow::storeRecentFiles(const QStringList &files)
+{
+    const QStringList kept = files.mid(0, RecentFilesShown);
+    m_preferences->setValue(QLatin1String(VPreferences::RecentFilesKey), kept);
+    rebuildRecentFilesMenu();
+}
+
+void MainWindow::rememberRecentFile(const QString &path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    storeRecentFiles(files);
+}
+
+void MainWindow::forgetRecentFile(const QString &path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    storeRecentFiles(files);
+}
+
+void MainWindow::rebuildRecentFilesMenu()
+{
+    QMenu *menu = ui->menuRecentFiles;
+    menu->clear();
+    const QStringList files = recentFiles().mid(0, RecentFilesShown);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i);
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setData(path);
+        // Queued: the load may ask questions and rebuilds this menu, which
+        // must not happen inside the menu's own activation.
+        connect(action, &QAction::triggered, this, [this, path] { loadSettingsFile(path); },
+                Qt::QueuedConnection);
+    }
+    menu->setEnabled(!files.isEmpty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedSettingsFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedSettingsFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The drop ends first: a question asked inside it would hold up the
+    // program the file came from.
+    QTimer::singleShot(0, this, [this, path] { loadSettingsFile(path); });
 }
 
 // --- service dialogs -------------------------------------------------------------
@@ -308,17 +549,17 @@ void MainWindow::applyLanguage()
         ui->actionEnglish->setChecked(true);
         ui->actionRussian->setChecked(false);
     }
-    m_translator->load(QCoreApplication::applicationDirPath() + QStringLiteral("/translations/app_")
-                       + language);
+    m_translator->load(VTranslations::directory() + QStringLiteral("/app_") + language);
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);
     const bool connected = m_channel && m_channel->isConnected();
     showConnectionStatus(connected ? tr("Connected") : tr("Disconnected"));
     showConnectionTime(m_channel ? m_channel->connectionTime() : 0);
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
+    m_baseTitle = windowTitle();
     m_settings->refreshViews();
     m_settings->locked = false;
+    updateTitle();
 }
 
 void MainWindow::openBatchWindow()

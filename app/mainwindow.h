@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMap>
 #include <QScopedPointer>
+#include <QString>
+#include <QStringList>
 
 class Progress;
 class QSettings;
@@ -13,6 +16,7 @@ class VChannel;
 class VCommLogDialog;
 class VSettings;
 class VSettingsGUI;
+class VSettingsWatch;
 
 namespace Ui {
 class MainWindow;
@@ -31,8 +35,19 @@ public:
 
     VChannel *channel() const { return m_channel; }
     // Makes channel current, as if the connection dialog had built it
-    // (the previous one is deleted).
+    // (the previous one is closed and deleted).
     void adoptChannel(VChannel *channel);
+
+    // Loads a settings file into the form without asking about unsaved
+    // edits (the command line's file, a fresh window); false, with the
+    // failure in the status bar, when the file cannot be loaded.
+    bool openSettingsFile(const QString &path);
+    // The file the form was last loaded from or saved to; empty after a
+    // read from the modem.
+    QString currentFile() const { return m_currentFile; }
+    // True while the form differs from what was last read, loaded or saved.
+    bool hasUnsavedChanges() const;
+    QStringList recentFiles() const;
     VSettings *settings() const { return m_settings; }
     Progress *progress() const { return m_progress; }
     VCommLogDialog *commLogDialog() const { return m_commLogDialog; }
@@ -57,13 +72,25 @@ private slots:
     // object name, so the by-name wiring leaves it alone.
     void on_timer();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     void showConnectionStatus(const QString &state);
     void showConnectionTime(int seconds);
     void showStatus(const QString &text);
     void showOutcome(bool ok, const QString &errorText);
 
+    // The connection group as the current channel stands.
+    void showConnectionState();
+
     bool selectChannel();
+    // Closes and deletes a channel that is no longer current. Its closing
+    // may run event loops (START pause, hang-up, TCP disconnect): by then
+    // nothing in the window points at it any more.
+    void retireChannel(VChannel *channel);
     // Makes sure a channel is current; false when the user cancelled.
     bool ensureChannel();
     void runCommand(const QString &commandTemplate, const QString &statusText);
@@ -76,6 +103,20 @@ private:
     void openSignalMonitor();
     // Tools > Batch: likewise not a by-name slot.
     void openBatchWindow();
+    // Unsaved edits: true when the pending step may go on (nothing to
+    // lose, saved, or discarded), false when the user cancelled.
+    bool confirmDiscard();
+    bool saveSettingsAs();
+    // What was just read, loaded or saved becomes the unchanged state.
+    void markUnchanged();
+    void updateTitle();
+    // Loads after asking about unsaved edits; a vanished file is dropped
+    // from the recent files with a message.
+    void loadSettingsFile(const QString &path);
+    void rememberRecentFile(const QString &path);
+    void forgetRecentFile(const QString &path);
+    void storeRecentFiles(const QStringList &files);
+    void rebuildRecentFilesMenu();
 
     QScopedPointer<Ui::MainWindow> ui;
     QSettings *m_preferences = nullptr;
@@ -88,4 +129,12 @@ private:
     VSettingsGUI *m_settingsView = nullptr;
     SignalMonitor *m_signalMonitor = nullptr; // made on first use, kept for its history
     BatchWindow *m_batchWindow = nullptr; // made on first use; a run goes on while it is hidden
+    VSettingsWatch *m_settingsWatch = nullptr;
+    // The store's values as text when they were last read, loaded or saved.
+    QMap<QString, QString> m_unchangedValues;
+    QString m_currentFile;
+    // The translated title without file name and version.
+    QString m_baseTitle;
+    // Set while the window goes away: no modem action may start then.
+    bool m_closingDown = false;
 };

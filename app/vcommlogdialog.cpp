@@ -3,6 +3,15 @@
 
 #include "app/vcommlogview.h"
 #include "channels/vcommlog.h"
+#include "channels/vcommlogfile.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSaveFile>
 
 VCommLogDialog::VCommLogDialog(QWidget *parent)
     : QDialog(parent)
@@ -25,4 +34,50 @@ VCommLogDialog::~VCommLogDialog() = default;
 void VCommLogDialog::on_pushButton_clicked()
 {
     m_view->clear();
+}
+
+void VCommLogDialog::on_chkTimestamps_toggled(bool checked)
+{
+    m_view->setShowTimestamps(checked);
+}
+
+void VCommLogDialog::on_btnCopy_clicked()
+{
+    // What the user marked, or else the whole log as the window shows it.
+    m_view->flush();
+    QString text = ui->textBrowser->textCursor().selectedText();
+    if (text.isEmpty())
+        text = m_view->text(m_view->showsTimestamps());
+    else
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void VCommLogDialog::on_btnSave_clicked()
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suggested = QStringLiteral("brenox-log-%1.txt").arg(now);
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Communication Log"), suggested,
+                                                      tr("Text files (*.txt);;All files (*)"));
+    if (!path.isEmpty())
+        saveLog(path);
+}
+
+bool VCommLogDialog::saveLog(const QString &path)
+{
+    // Written whole or not at all: a half-written log over an older one
+    // would lose both.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok) {
+        VCommLogFile sink(&file);
+        m_view->replay(&sink);
+        ok = file.commit();
+    }
+    if (!ok) {
+        QMessageBox::warning(this, tr("Save Communication Log"),
+                             tr("The log could not be saved to %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    return ok;
 }

@@ -22,8 +22,15 @@ public:
     VCommLog *commLog() const { return m_log; }
     VCommLogView *logView() const { return m_view; }
 
+    // Writes the log as a text file, every block headed by its time; false,
+    // after telling the user why, when the file cannot be written.
+    bool saveLog(const QString &path);
+
 private slots:
     void on_pushButton_clicked();
+    void on_btnSave_clicked();
+    void on_btnCopy_clicked();
+    void on_chkTimestamps_toggled(bool checked);
 
 private:
     QScopedPointer<Ui::VCommLogDialog> ui;

@@ -1,6 +1,7 @@
 #include "app/vcommlogview.h"
 
 #include "channels/vcommlog.h"
+#include "channels/vcommlogfile.h"
 
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -30,12 +31,30 @@ VCommLogView::~VCommLogView()
         m_source->removeSink(this);
 }
 
-void VCommLogView::beginBlock(bool, const QDateTime &, const QString &header)
+void VCommLogView::beginBlock(bool outgoing, const QDateTime &when, const QString &header)
 {
-    appendLine(header);
+    Block block;
+    block.outgoing = outgoing;
+    block.when = when;
+    block.header = header;
+    m_blocks.append(block);
+    show(headerLine(block, m_showTimestamps));
 }
 
 void VCommLogView::appendLine(const QString &line)
+{
+    if (m_blocks.isEmpty())
+        m_blocks.append(Block());
+    m_blocks.last().lines.append(line);
+    show(line);
+}
+
+QString VCommLogView::headerLine(const Block &block, bool withTimestamp) const
+{
+    return withTimestamp ? VCommLogFile::blockHeader(block.when, block.header) : block.header;
+}
+
+void VCommLogView::show(const QString &line)
 {
     m_pending.append(line);
     if (!m_flushTimer->isActive())
@@ -66,8 +85,51 @@ void VCommLogView::flush()
 
 void VCommLogView::clear()
 {
+    m_blocks.clear();
     m_pending.clear();
     m_flushTimer->stop();
     if (m_view)
         m_view->clear();
+}
+
+void VCommLogView::setShowTimestamps(bool show)
+{
+    if (show == m_showTimestamps)
+        return;
+    m_showTimestamps = show;
+    showAgain();
+}
+
+void VCommLogView::showAgain()
+{
+    m_pending.clear();
+    m_flushTimer->stop();
+    if (!m_view)
+        return;
+    QScrollBar *scroll = m_view->verticalScrollBar();
+    const bool following = scroll->value() >= scroll->maximum();
+    const int position = scroll->value();
+    m_view->setPlainText(text(m_showTimestamps));
+    scroll->setValue(following ? scroll->maximum() : position);
+}
+
+QString VCommLogView::text(bool withTimestamps) const
+{
+    QStringList lines;
+    for (const Block &block : m_blocks) {
+        if (!block.header.isEmpty())
+            lines.append(headerLine(block, withTimestamps));
+        lines.append(block.lines);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void VCommLogView::replay(VCommLogSink *sink) const
+{
+    for (const Block &block : m_blocks) {
+        if (!block.header.isEmpty())
+            sink->beginBlock(block.outgoing, block.when, block.header);
+        for (const QString &line : block.lines)
+            sink->appendLine(line);
+    }
 }

@@ -1,6 +1,7 @@
 #include "channels/vcommlog.h"
 
 #include "channels/vcommlogsink.h"
+#include "settings/vsecretkeys.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -10,6 +11,8 @@
 namespace {
 constexpr int BytesPerLine = 16;
 constexpr int HexColumnWidth = BytesPerLine * 3;
+// Enough of an unfinished line to hold any key and its "=".
+constexpr int KeptLineStart = 64;
 
 bool isMnemonicChar(char c)
 {
@@ -65,7 +68,46 @@ QByteArray VCommLog::secretMask(const QByteArray &data)
     int end = markUntil(mask, data, eq + 1, ";\r");
     if (data.startsWith("PSW=") && end < data.size() && data.at(end) == ';')
         markUntil(mask, data, end + 1, "\r");
+
+    // PUT packet: after the password, items KEY "=" value ";", then "*" or
+    // "#" where the next item would start.
+    if (data.startsWith("PUT=")) {
+        int item = end + 1;
+        while (item < data.size() && data.at(item) != '*' && data.at(item) != '#') {
+            int itemEnd = data.indexOf(';', item);
+            if (itemEnd < 0)
+                itemEnd = data.size();
+            const int equals = data.indexOf('=', item);
+            if (equals >= 0 && equals < itemEnd && VSecretKeys::contains(data.mid(item, equals - item)))
+                markUntil(mask, data, equals + 1, ";");
+            item = itemEnd + 1;
+        }
+    }
     return mask;
+}
+
+QByteArray VCommLog::answerSecretMask(const QByteArray &lineStart, const QByteArray &data)
+{
+    // Worked out on the lines as a whole, then cut to this block's bytes.
+    const QByteArray lines = lineStart + data;
+    QByteArray mask(lines.size(), 0);
+    int start = 0;
+    while (start < lines.size()) {
+        int lineEnd = lines.indexOf('\n', start);
+        if (lineEnd < 0)
+            lineEnd = lines.size();
+        const int equals = lines.indexOf('=', start);
+        if (equals >= 0 && equals < lineEnd && VSecretKeys::contains(lines.mid(start, equals - start))) {
+            // The value, without the CR of its CR LF.
+            int valueEnd = lineEnd;
+            if (valueEnd > equals + 1 && lines.at(valueEnd - 1) == '\r')
+                --valueEnd;
+            for (int i = equals + 1; i < valueEnd; ++i)
+                mask[i] = 1;
+        }
+        start = lineEnd + 1;
+    }
+    return mask.mid(lineStart.size());
 }
 
 void VCommLog::log(const QByteArray &data, bool outgoing)
@@ -78,9 +120,23 @@ void VCommLog::log(const QByteArray &data, bool outgoing)
         for (VCommLogSink *sink : qAsConst(m_sinks))
             sink->beginBlock(outgoing, now, header);
     }
-    if (data.isEmpty() || m_sinks.isEmpty())
+    if (data.isEmpty())
         return;
-    const QStringList lines = dumpLines(data, outgoing ? secretMask(data) : QByteArray());
+    QByteArray mask;
+    if (outgoing) {
+        mask = secretMask(data);
+    } else {
+        mask = answerSecretMask(m_unfinishedLine, data);
+        const int lastLineFeed = data.lastIndexOf('\n');
+        if (lastLineFeed >= 0)
+            m_unfinishedLine = data.mid(lastLineFeed + 1);
+        else
+            m_unfinishedLine += data;
+        m_unfinishedLine.truncate(KeptLineStart);
+    }
+    if (m_sinks.isEmpty())
+        return;
+    const QStringList lines = dumpLines(data, mask);
     for (VCommLogSink *sink : qAsConst(m_sinks)) {
         for (const QString &line : lines)
             sink->appendLine(line);

@@ -22,9 +22,14 @@ public:
     void addSink(VCommLogSink *sink);
     void removeSink(VCommLogSink *sink);
 
-    // Which bytes of an outgoing block are secrets (passwords) and must be
+    // Which bytes of an outgoing block are secrets (the modem and meter
+    // passwords, the values of secret settings in PUT packets) and must be
     // shown as '*': one flag byte per data byte, non-zero for a secret.
     static QByteArray secretMask(const QByteArray &data);
+    // The same for incoming answer lines: the values of secret settings
+    // in KEY=value lines. lineStart is the start of a line that an earlier
+    // block left unfinished (up to the first bytes of it), or empty.
+    static QByteArray answerSecretMask(const QByteArray &lineStart, const QByteArray &data);
 
     // The dump lines of one block of data, without a header.
     static QStringList dumpLines(const QByteArray &data, const QByteArray &mask);
@@ -33,4 +38,8 @@ private:
     QVector<VCommLogSink *> m_sinks;
     bool m_first = true;
     bool m_lastOutgoing = false;
+    // The start of an incoming line not finished yet: a read that gave up
+    // mid-line, or an answer that arrived in pieces, must not show the
+    // rest of a secret value when it comes.
+    QByteArray m_unfinishedLine;
 };

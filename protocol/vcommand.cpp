@@ -1,5 +1,11 @@
 #include "protocol/vcommand.h"
 
+VCommand::VCommand(VModemCommands::Command command, const QString &progressText,
+                   VChannel *channel, ProgressSink *progress, QObject *parent)
+    : VCommand(VModemCommands::commandTemplate(command), progressText, channel, progress, parent)
+{
+}
+
 VCommand::VCommand(const QString &commandTemplate, const QString &progressText,
                    VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
@@ -11,7 +17,7 @@ VCommand::VCommand(const QString &commandTemplate, const QString &progressText,
 bool VCommand::execute()
 {
     reportProgress(-1, m_progressText);
-    const QString command = m_commandTemplate.arg(password());
+    const QString command = VModemCommands::fill(m_commandTemplate, password());
     if (!multiLine) {
         if (sendCommand(command, 500))
             return true;

@@ -1,6 +1,7 @@
 #include "protocol/vfirmwareupgrade.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -14,58 +15,88 @@ VFirmwareUpgrade::VFirmwareUpgrade(VChannel *channel, ProgressSink *progress, QO
 {
 }
 
+bool VFirmwareUpgrade::inspectImage(const QByteArray &image, quint8 *hardwareVersion, QString *errorText)
+{
+    if (image.size() <= HardwareVersionOffset) {
+        *errorText = tr("Fail to read harwave version from firmware file");
+        return false;
+    }
+    *hardwareVersion = static_cast<quint8>(static_cast<quint8>(image.at(HardwareVersionOffset)) ^ HardwareVersionMask);
+    return true;
+}
+
+bool VFirmwareUpgrade::readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion,
+                                QString *errorText)
+{
+    const QFileInfo info(fileName);
+    // A directory, a device or a pipe: nothing to send, and a device such
+    // as /dev/zero would never end.
+    if (!fileName.isEmpty() && info.exists() && !info.isFile()) {
+        *errorText = tr("%1 is not a firmware file").arg(info.fileName());
+        return false;
+    }
+    if (info.exists() && info.size() > MaxFileSize) {
+        *errorText = tr("The firmware file is larger than %1 MiB").arg(MaxFileSize / (1024 * 1024));
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorText = file.errorString();
+        return false;
+    }
+    // One byte beyond the limit tells a file that grew since.
+    QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *errorText = file.errorString();
+        return false;
+    }
+    if (bytes.size() > MaxFileSize) {
+        *errorText = tr("The firmware file is larger than %1 MiB").arg(MaxFileSize / (1024 * 1024));
+        return false;
+    }
+    if (!inspectImage(bytes, hardwareVersion, errorText))
+        return false;
+    *image = bytes;
+    return true;
+}
+
+bool VFirmwareUpgrade::checkBeforeOpen()
+{
+    QString error;
+    if (readFile(m_fileName, &m_image, &m_hardwareVersion, &error))
+        return true;
+    setErrorText(error);
+    return false;
+}
+
 bool VFirmwareUpgrade::execute()
 {
-    // A local QFile: every return below closes it.
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setErrorText(file.errorString());
-        return false;
-    }
-    const qint64 size = file.size();
-    char storedVersion = 0;
-    if (!file.seek(HardwareVersionOffset) || file.read(&storedVersion, 1) != 1) {
-        setErrorText(tr("Fail to read harwave version from firmware file"));
-        return false;
-    }
-    if (!file.seek(0)) {
-        setErrorText(file.errorString());
-        return false;
-    }
-    const auto hardwareVersion = static_cast<quint8>(static_cast<quint8>(storedVersion) ^ HardwareVersionMask);
-
     reportProgress(0, tr("Firmware Update..."));
 
-    if (!checkHardwareVersion(hardwareVersion))
+    if (!checkHardwareVersion(m_hardwareVersion))
         return false;
-    if (!sendStep(QStringLiteral("ERF=%1\r")))
+    if (!sendStep(VModemCommands::Command::EraseFirmware))
         return false;
-    if (m_resetSettings && !sendStep(QStringLiteral("ERS=%1\r")))
+    if (m_resetSettings && !sendStep(VModemCommands::Command::EraseSettings))
         return false;
 
+    // The whole file, version byte included, in numbered blocks; the last
+    // one padded with 0xFF.
+    const qint64 size = m_image.size();
     QByteArray packet;  // reused: one allocation for the whole transfer
     qint64 bytesSent = 0;
     int blockNumber = 0;
-    while (!file.atEnd()) {
+    while (bytesSent < size) {
         char payload[PacketPayloadSize];
         memset(payload, 0xFF, BlockSize);
-        const qint64 count = file.read(payload, BlockSize);
-        if (count < 0) {
-            setErrorText(file.errorString());
-            return false;
-        }
-        if (count == 0)
-            break;
+        const auto count = static_cast<int>(qMin<qint64>(BlockSize, size - bytesSent));
+        memcpy(payload, m_image.constData() + bytesSent, static_cast<size_t>(count));
         quint8 checksum = 0;
         for (int i = 0; i < BlockSize; ++i)
             checksum = static_cast<quint8>(checksum + static_cast<quint8>(payload[i]));
         payload[BlockSize] = static_cast<char>(checksum);
 
-        // Latin-1 like every other command, so that the password the modem
-        // checks here is the one it accepted at login.
-        const QString header = QStringLiteral("BLK=%1;%2;")
-                                   .arg(password(), QStringLiteral("%1").arg(blockNumber, 3, 10, QLatin1Char('0')));
-        packet = header.toLatin1();
+        packet = VModemCommands::blockHeader(password(), blockNumber);
         packet.append(payload, PacketPayloadSize);
         if (!sendCommand(packet, 3000)) {
             takeChannelError();
@@ -77,16 +108,13 @@ bool VFirmwareUpgrade::execute()
         ++blockNumber;
     }
 
-    if (!sendStep(QStringLiteral("ENF=%1\r")))
-        return false;
-    file.close();
-    return true;
+    return sendStep(VModemCommands::Command::EndFirmware);
 }
 
 bool VFirmwareUpgrade::checkHardwareVersion(quint8 expectedVersion)
 {
     QStringList lines;
-    if (!send(QStringLiteral("VER=%1\r").arg(password())) || !readLines(lines, 1, 500)) {
+    if (!send(VModemCommands::command(VModemCommands::Command::Version, password())) || !readLines(lines, 1, 500)) {
         takeChannelError();
         return false;
     }
@@ -97,15 +125,19 @@ bool VFirmwareUpgrade::checkHardwareVersion(quint8 expectedVersion)
     const QString expected = QStringLiteral("%1").arg(expectedVersion, 2, 16, QLatin1Char('0')).toUpper();
     const QString actual = lines.first().left(2).toUpper();
     if (actual != expected) {
-        setErrorText(tr("Unexpected Modem hardware version %1 %2").arg(lines.first(), expected));
+        // The modem's line as it came, without its line break.
+        QString reported = lines.first();
+        while (reported.endsWith(QLatin1Char('\n')) || reported.endsWith(QLatin1Char('\r')))
+            reported.chop(1);
+        setErrorText(tr("Unexpected Modem hardware version %1 %2").arg(reported, expected));
         return false;
     }
     return true;
 }
 
-bool VFirmwareUpgrade::sendStep(const QString &commandTemplate)
+bool VFirmwareUpgrade::sendStep(VModemCommands::Command command)
 {
-    if (sendCommand(commandTemplate.arg(password()), 500))
+    if (sendCommand(VModemCommands::command(command, password()), 500))
         return true;
     takeChannelError();
     return false;

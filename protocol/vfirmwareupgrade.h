@@ -1,6 +1,9 @@
 #pragma once
 
+#include "protocol/vmodemcommands.h"
 #include "protocol/vprotocol.h"
+
+#include <QByteArray>
 
 // Sends a firmware file to the modem: VER check, ERF, optionally ERS,
 // numbered 512-byte BLK packets with a checksum each, then ENF.
@@ -14,21 +17,38 @@ public:
     static constexpr quint8 HardwareVersionMask = 0x5A;
     static constexpr int HardwareVersionOffset = 1280;
     static constexpr int BlockSize = 512;
+    // The file is read whole before the modem is touched; a modem's flash
+    // holds a small fraction of this, so a bigger file is the wrong file.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
     VFirmwareUpgrade(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     void setResetSettings(bool reset) { m_resetSettings = reset; }
 
+    // Whether an image can be sent at all: long enough to hold the
+    // hardware version, which it gives back. Needs no modem.
+    static bool inspectImage(const QByteArray &image, quint8 *hardwareVersion, QString *errorText);
+    // Reads a firmware file whole and inspects it.
+    static bool readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion,
+                         QString *errorText);
+
 protected:
+    // A file that cannot be sent is refused before the channel opens: no
+    // STOP/START on a serial line, no call placed over dial-up.
+    bool checkBeforeOpen() override;
     bool execute() override;
 
 private:
     bool checkHardwareVersion(quint8 expectedVersion);
     // Fails with the channel's words when the channel gave up, else keeps
     // what the engine said about the answer.
-    bool sendStep(const QString &commandTemplate);
+    bool sendStep(VModemCommands::Command command);
 
     QString m_fileName;
     bool m_resetSettings = false;
+    // Read in checkBeforeOpen: what was checked is what is sent, and no
+    // read error can stop the transfer after the flash was erased.
+    QByteArray m_image;
+    quint8 m_hardwareVersion = 0;
 };

@@ -1,6 +1,7 @@
 #include "protocol/vpasswordchange.h"
 
 #include "channels/vchannel.h"
+#include "protocol/vmodemcommands.h"
 
 VPasswordChange::VPasswordChange(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
@@ -11,13 +12,15 @@ VPasswordChange::PasswordProblem VPasswordChange::checkNewPassword(const QString
 {
     if (password.isEmpty())
         return PasswordProblem::Empty;
-    for (const QChar c : password) {
-        if (c == QLatin1Char(';'))
-            return PasswordProblem::Separator;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return PasswordProblem::LineBreak;
-        if (c.unicode() > 0xFF)
-            return PasswordProblem::NotLatin1;
+    switch (VModemCommands::valueProblem(password)) {
+    case VModemCommands::ValueProblem::None:
+        break;
+    case VModemCommands::ValueProblem::Separator:
+        return PasswordProblem::Separator;
+    case VModemCommands::ValueProblem::LineBreak:
+        return PasswordProblem::LineBreak;
+    case VModemCommands::ValueProblem::NotLatin1:
+        return PasswordProblem::NotLatin1;
     }
     return PasswordProblem::None;
 }
@@ -36,8 +39,7 @@ bool VPasswordChange::checkBeforeOpen()
 bool VPasswordChange::execute()
 {
     reportProgress(-1, tr("Changing Password..."));
-    // One pass: a "%2" inside the old password stays as it is.
-    const QString command = QStringLiteral("PSW=%1;%2\r").arg(password(), m_newPassword);
+    const QString command = VModemCommands::passwordChange(password(), m_newPassword);
     if (!sendCommand(command, 500)) {
         takeChannelError();
         return false;

@@ -2,15 +2,14 @@
 
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
+#include "protocol/vmodemerror.h"
 
-#include <QRegExp>
 #include <cstring>
 
 namespace {
 // A modem answer line is at most 1023 bytes with its CR LF.
 constexpr int AnswerBufferSize = 1024;
 const QString OkLine = QStringLiteral("OK\r\n");
-const QString ErrorPrefix = QStringLiteral("ERROR: ");
 
 QString answerText(const char *buffer, qint64 count)
 {
@@ -72,9 +71,14 @@ bool VProtocol::openAndExecute()
     return result;
 }
 
+bool VProtocol::channelFailed() const
+{
+    return m_channel && m_channel->failureCount() != m_channelFailuresAtStart;
+}
+
 void VProtocol::takeChannelError()
 {
-    if (m_channel && m_channel->failureCount() != m_channelFailuresAtStart)
+    if (channelFailed())
         m_errorText = m_channel->errorText();
 }
 
@@ -90,6 +94,7 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
 
 bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
 {
+    m_modemRefused = false;
     if (!m_channel->write(command.constData(), command.size(), m_timeout)) {
         m_errorText = m_channel->errorText();
         return false;
@@ -101,8 +106,9 @@ bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
     const QString answer = answerText(buffer, count);
     if (answer == OkLine)
         return true;
-    if (answer.startsWith(ErrorPrefix)) {
+    if (VModemError::isErrorLine(answer.toLatin1())) {
         parseError(answer);
+        m_modemRefused = true;
         return false;
     }
     m_errorText = tr("Invalid response format");
@@ -139,7 +145,7 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
             okSeen = true;
             break;
         }
-        if (line.startsWith(ErrorPrefix)) {
+        if (VModemError::isErrorLine(line.toLatin1())) {
             parseError(line);
             return false;
         }
@@ -158,26 +164,8 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
 
 void VProtocol::parseError(const QString &line)
 {
-    QRegExp pattern(QStringLiteral("ERROR: (\\d*)"), Qt::CaseSensitive);
-    if (pattern.indexIn(line) < 0) {
-        m_errorText = tr("Invalid response format");
-        return;
-    }
-    bool ok = false;
-    int code = pattern.cap(1).toInt(&ok, 10);
-    if (!ok)
-        code = 0;
-    switch (code) {
-    case 0:
-        m_errorText = tr("Invalid password");
-        break;
-    case 1:
-        m_errorText = tr("Flash write failed");
-        break;
-    default:
-        m_errorText = tr("Unknown error code: %1").arg(code);
-        break;
-    }
+    // The line came in as Latin-1, so this gives back its bytes.
+    m_errorText = VModemError::text(line.toLatin1());
 }
 
 void VProtocol::reportProgress(double fraction, const QString &text)

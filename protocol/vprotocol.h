@@ -40,6 +40,11 @@ protected:
     // failed during this run (time-out, cancel, closed link, failed write),
     // else the engine's text stays (an error line, a wrong answer).
     void takeChannelError();
+    // The channel failed during this run (time-out, cancel, closed link,
+    // failed write).
+    bool channelFailed() const;
+    // The last answer was the modem's error line: it refused the command.
+    bool modemRefused() const { return m_modemRefused; }
     const QString &password() const { return m_password; }
     int timeout() const { return m_timeout; }
     ProgressSink *progress() const { return m_progress; }
@@ -56,4 +61,5 @@ private:
     QString m_errorText;
     int m_timeout = 0;
     quint64 m_channelFailuresAtStart = 0;
+    bool m_modemRefused = false;
 };

@@ -1,6 +1,6 @@
 #include "protocol/vreadsettings.h"
 
-#include <QRegExp>
+#include "protocol/vmodemcommands.h"
 
 VReadSettings::VReadSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
@@ -11,20 +11,24 @@ bool VReadSettings::execute()
 {
     reportProgress(-1, tr("Reading settings from modem..."));
     QStringList lines;
-    if (!send(QStringLiteral("GET=%1\r").arg(password())) || !readLines(lines, 1024, 2000)) {
+    if (!send(VModemCommands::command(VModemCommands::Command::GetSettings, password())) || !readLines(lines, 1024, 2000)) {
         takeChannelError();
         return false;
     }
 
     settings.clear();
-    // Keys never contain "=", values may: the first "=" ends the key.
-    QRegExp keyValue(QStringLiteral("([^=]*)=(.*)\r\n"), Qt::CaseSensitive);
+    // Each line is KEY=value CR LF. Keys never contain "=", values may:
+    // the first "=" ends the key. A key that a PUT packet could not carry
+    // back would turn into other keys, or end the packet, on the next write.
+    const QString lineEnd = QStringLiteral("\r\n");
     for (const QString &line : qAsConst(lines)) {
-        if (keyValue.indexIn(line) < 0) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(equals);
+        if (equals < 0 || !line.endsWith(lineEnd) || !VModemCommands::canCarryKey(key)) {
             setErrorText(tr("Invalid settings format"));
             return false;
         }
-        settings.setValue(keyValue.cap(1), keyValue.cap(2));
+        settings.setValue(key, line.mid(equals + 1, line.size() - equals - 1 - lineEnd.size()));
     }
     return true;
 }

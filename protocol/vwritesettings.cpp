@@ -1,19 +1,6 @@
 #include "protocol/vwritesettings.h"
 
-namespace {
-
-// A PUT packet has no escaping: ";" ends an item, and CR or LF would end the
-// modem's line. Commands go out as Latin-1, where anything else becomes "?".
-bool fitsInPacket(const QString &value)
-{
-    for (const QChar c : value) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+#include "protocol/vmodemcommands.h"
 
 VWriteSettings::VWriteSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
@@ -27,12 +14,19 @@ void VWriteSettings::setSettings(const VSettings &settings)
 
 bool VWriteSettings::checkBeforeOpen()
 {
-    // The modem takes every packet it acknowledges, so a value it cannot be
-    // given must stop the whole write before the first packet: a half
-    // written configuration is worse than none.
+    // The modem takes every packet it acknowledges, so a key or a value it
+    // cannot be given must stop the whole write before the first packet: a
+    // half written configuration is worse than none. A bad key is worse
+    // still: "*" ends the packet, "=" makes another key, CR another command.
     const QMap<QString, QVariant> &map = m_settings.map();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!fitsInPacket(it.value().toString())) {
+        if (!VModemCommands::canCarryKey(it.key())) {
+            setErrorText(tr("The key \"%1\" cannot be sent to the modem: "
+                            "a key holds only letters, digits and \"_\"")
+                             .arg(VModemCommands::shownKey(it.key())));
+            return false;
+        }
+        if (!VModemCommands::canCarryValue(it.value().toString())) {
             setErrorText(tr("The value of %1 cannot be sent to the modem: "
                             "it contains \";\", a line break or a character outside Latin-1")
                              .arg(it.key()));
@@ -48,25 +42,44 @@ bool VWriteSettings::execute()
     const QMap<QString, QVariant> &map = m_settings.map();
     const int total = map.size();
     int count = 0;
+    int packetsAccepted = 0;
     QString packet;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        const QString item = QStringLiteral("%1=%2;").arg(it.key(), it.value().toString());
+        const QString item = VModemCommands::putItem(it.key(), it.value().toString());
         // An item too long for any packet goes alone in its own; there is
         // nothing before it to send first.
         if (!packet.isEmpty() && packet.size() + item.size() >= PacketLimit) {
-            packet += QLatin1Char('*');
-            if (!sendCommand(packet, 500))
+            packet += QLatin1Char(VModemCommands::PutMoreFollows);
+            if (!sendPacket(packet, packetsAccepted))
                 return false;
+            ++packetsAccepted;
             packet.clear();
             reportProgress(double(count) / total, QString());
         }
         if (packet.isEmpty())
-            packet = QStringLiteral("PUT=%1;").arg(password());
+            packet = VModemCommands::putStart(password());
         packet += item;
         ++count;
     }
     if (packet.isEmpty())
         return true;
-    packet += QLatin1Char('#');
-    return sendCommand(packet, 500);
+    packet += QLatin1Char(VModemCommands::PutLast);
+    return sendPacket(packet, packetsAccepted);
+}
+
+bool VWriteSettings::sendPacket(const QString &packet, int packetsAccepted)
+{
+    if (sendCommand(packet, 500))
+        return true;
+    // A time-out, Cancel or a dropped link in the channel's words, like
+    // every other operation; a refusal in the modem's.
+    takeChannelError();
+    // The modem keeps each packet it takes, and nothing takes them back.
+    // A packet it did not refuse may have been stored without its "OK"
+    // reaching us; then the settings are mixed if more were to follow.
+    const bool moreWereToFollow = packet.endsWith(QLatin1Char(VModemCommands::PutMoreFollows));
+    if (packetsAccepted > 0 || (moreWereToFollow && !modemRefused()))
+        setErrorText(errorText() + QLatin1Char(' ')
+                     + tr("The modem may now hold a mix of old and new settings."));
+    return false;
 }

@@ -23,5 +23,9 @@ protected:
     bool execute() override;
 
 private:
+    // Sends one packet; on failure sets the error text, and says so when
+    // the modem may now hold part of the new settings.
+    bool sendPacket(const QString &packet, int packetsAccepted);
+
     VSettings m_settings;
 };

@@ -22,6 +22,18 @@ public:
     static constexpr const char *MeterPasswordKey = "Defaults/MeterPassword";
     static constexpr const char *ApnPasswordKey = "Defaults/ApnPassword";
 
+    // The connection dialog's last accepted choice (never a password).
+    static constexpr const char *ConnectionKindKey = "Connection/Kind";
+    static constexpr const char *ConnectionSerialPortKey = "Connection/SerialPort";
+    static constexpr const char *ConnectionOpticalPortKey = "Connection/OpticalPort";
+    static constexpr const char *ConnectionDialupPortKey = "Connection/DialupPort";
+    static constexpr const char *ConnectionBaudRateKey = "Connection/BaudRate";
+    static constexpr const char *ConnectionPhoneNumberKey = "Connection/PhoneNumber";
+    static constexpr const char *ConnectionAddressKey = "Connection/Address";
+    static constexpr const char *ConnectionTcpPortKey = "Connection/TcpPort";
+    // Settings files last loaded or saved, most recent first.
+    static constexpr const char *RecentFilesKey = "RecentFiles";
+
 private:
     static QVariant value(const char *key, const QVariant &defaultValue);
 };

@@ -1,60 +1,16 @@
 #include "settings/vsettings.h"
 
 #include "settings/vdefaultsettings.h"
+#include "settings/vsettingsfile.h"
 #include "settings/vsettingsview.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QStringList>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcSettings, "brenox.settings", QtWarningMsg)
-
-// QSettings takes any file for INI: a firmware image picked by mistake
-// "loads" as no keys or as junk keys, and saving over it would bury those
-// in the new file. A settings file is plain text, so control characters
-// other than line ends and tabs mean it is something else.
-bool isPlainText(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    char buffer[64 * 1024];
-    qint64 count;
-    while ((count = file.read(buffer, sizeof buffer)) > 0) {
-        for (qint64 i = 0; i < count; ++i) {
-            const auto byte = static_cast<unsigned char>(buffer[i]);
-            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
-                return false;
-        }
-    }
-    return count == 0;
-}
-
-// Values from a file are text. QSettings does not quite keep to that:
-// - it splits an unquoted value at its commas, and a list's toString() is
-//   empty, so "a,b" written by hand would reach the modem as nothing;
-// - a file this process saved is served from QSettings' cache with the
-//   numbers still ints.
-QVariant asFileText(const QVariant &value)
-{
-    switch (value.userType()) {
-    case QMetaType::QStringList:
-        return value.toStringList().join(QLatin1Char(','));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-        return value.toString();
-    default:
-        return value;
-    }
-}
 
 } // namespace
 
@@ -134,25 +90,16 @@ void VSettings::notifyViews(VSettingsView *skip)
 
 bool VSettings::load(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || !info.isFile()) {
-        qCDebug(lcSettings) << "load: not a file:" << fileName;
+    // Read and checked whole before the map is touched: a refused file
+    // leaves the store as it was.
+    const VSettingsFile::Result file = VSettingsFile::read(fileName);
+    if (!file.ok) {
+        m_errorText = file.error;
+        qCDebug(lcSettings) << "load refused:" << m_errorText;
         return false;
     }
-    if (!isPlainText(fileName)) {
-        qCDebug(lcSettings) << "load: unreadable or not text:" << fileName;
-        return false;
-    }
-    const QSettings file(fileName, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
-        qCDebug(lcSettings) << "load:" << fileName << file.status();
-        return false;
-    }
-
-    m_map.clear();
-    const QStringList keys = file.allKeys();
-    for (const QString &key : keys)
-        m_map.insert(key, asFileText(file.value(key)));
+    m_errorText.clear();
+    m_map = file.values;
     notifyViews(nullptr);
     return true;
 }
@@ -160,14 +107,21 @@ bool VSettings::load(const QString &fileName)
 bool VSettings::save(const QString &fileName) const
 {
     // Entries of an existing file that the store lacks are kept, so the
-    // file must really be a settings file before we write into it.
+    // file must be one we can read back before we write into it: neither
+    // a file of another kind nor a settings file we would refuse to load.
     const QFileInfo info(fileName);
-    if (info.isFile() && !isPlainText(fileName)) {
-        qCDebug(lcSettings) << "save: refusing to write over a file that is not text:" << fileName;
-        return false;
+    if (info.exists()) {
+        const VSettingsFile::Result existing = VSettingsFile::read(fileName);
+        if (!existing.ok && !existing.noSettings) {
+            m_errorText = tr("%1 is left as it is, it cannot be read back as settings: %2")
+                              .arg(info.fileName(), existing.error);
+            qCDebug(lcSettings) << "save refused:" << m_errorText;
+            return false;
+        }
     }
     QSettings file(fileName, QSettings::IniFormat);
     if (file.status() != QSettings::NoError) {
+        m_errorText = tr("%1 cannot be written").arg(info.fileName());
         qCDebug(lcSettings) << "save:" << fileName << file.status();
         return false;
     }
@@ -177,8 +131,10 @@ bool VSettings::save(const QString &fileName) const
     file.sync();
     const QSettings::Status status = file.status();
     if (status == QSettings::AccessError || status == QSettings::FormatError) {
+        m_errorText = tr("%1 cannot be written").arg(info.fileName());
         qCDebug(lcSettings) << "save:" << fileName << status;
         return false;
     }
+    m_errorText.clear();
     return true;
 }

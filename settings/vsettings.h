@@ -11,8 +11,9 @@ class VSettingsView;
 
 // The modem's settings: four-letter keys mapped to values, plus the views
 // that show them. Values are ints or strings; consumers convert with toInt
-// or toString, so 1 and "1" mean the same. Keys are never checked: whatever
-// a file or the modem supplies is kept and written back out.
+// or toString, so 1 and "1" mean the same. Keys the tool does not know are
+// kept and written back out; keys a command cannot carry are refused where
+// they come in (a settings file, the modem's answer) and before a write.
 class VSettings : public QObject
 {
     Q_OBJECT
@@ -34,8 +35,11 @@ public:
     void addView(VSettingsView *view);
     void refreshViews();
 
+    // Both leave the store unchanged on failure and say why in errorText,
+    // naming the file (and the line at fault).
     bool load(const QString &fileName);
     bool save(const QString &fileName) const;
+    QString errorText() const { return m_errorText; }
 
     // While set, edits reported by views are dropped (the form reports its
     // own refilling during a language switch).
@@ -48,6 +52,8 @@ private:
     void notifyViews(VSettingsView *skip);
 
     QMap<QString, QVariant> m_map;
+    // Why the last load or save failed; a save does not change the settings.
+    mutable QString m_errorText;
     // A view that goes away before its store must not be called again.
     QList<QPointer<VSettingsView>> m_views;
 };

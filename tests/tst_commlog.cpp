@@ -1,4 +1,5 @@
 #include "channels/vcommlog.h"
+#include "channels/vcommlogsink.h"
 #include "app/vcommlogview.h"
 #include "channels/vcommlogfile.h"
 
@@ -6,8 +7,17 @@
 #include <QRegularExpression>
 #include "app/vcommlogdialog.h"
 
+#include "support/modaldriver.h"
+#include "support/testwidgets.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -16,6 +26,37 @@ QStringList shown(QTextBrowser &view, VCommLogView &log)
 {
     log.flush();
     return view.toPlainText().split('\n');
+}
+
+const QRegularExpression Stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} ");
+
+// A log window after a login, its answer, a Clear, and one more answer:
+// the last line goes on with a block whose header was cleared away.
+struct FilledLog
+{
+    FilledLog()
+    {
+        dialog.commLog()->log("WRX=secret\r", true);
+        dialog.commLog()->log("OK\r\n", false);
+        dialog.commLog()->log("GET=secret\r", true);
+        dialog.commLog()->log("MODE=1\r\n", false);
+    }
+    template<typename T>
+    T *child(const char *name) { return requireChild<T>(&dialog, QLatin1String(name)); }
+    QStringList lines()
+    {
+        dialog.logView()->flush();
+        return child<QTextBrowser>("textBrowser")->toPlainText().split('\n');
+    }
+
+    VCommLogDialog dialog;
+};
+
+QStringList withoutStamps(QStringList lines)
+{
+    for (QString &line : lines)
+        line.remove(Stamp);
+    return lines;
 }
 } // namespace
 
@@ -53,9 +94,9 @@ private slots:
         QTest::newRow("meter password") << QByteArray("\x01P1\x02(1357)\x03\x61") << true
                                         << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 61 " + QString(12, ' ')
                                                                      + "  .P1.(****).a"};
-        QTest::newRow("answers not masked") << QByteArray("PSW1=x\r\n") << false
-                                            << QStringList{"<IN>:", "50 53 57 31 3D 78 0D 0A " + QString(24, ' ')
-                                                                        + "  PSW1=x.."};
+        QTest::newRow("secret in an answer") << QByteArray("PSW1=x\r\n") << false
+                                             << QStringList{"<IN>:", "50 53 57 31 3D ** 0D 0A " + QString(24, ' ')
+                                                                         + "  PSW1=*.."};
         QTest::newRow("AT command") << QByteArray("ATD123\r") << true
                                     << QStringList{"<OUT>:", "41 54 44 31 32 33 0D " + QString(27, ' ') + "  ATD123."};
     }
@@ -70,6 +111,85 @@ private slots:
         VCommLogView logView(&view, &log);
         log.log(data, outgoing);
         QCOMPARE(shown(view, logView), lines);
+    }
+
+    // The secret settings (access point passwords, SIM PINs) are masked
+    // in PUT packets and in GET answer lines; the others are shown. The
+    // ASCII column of the dump, joined, tells which bytes are masked.
+    void secretSettings_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("outgoing");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("PUT") << QByteArray("PUT=pw;APN1=net;PIN1=1234;PSW1=a=b;PSW2=;WMSI=x;#") << true
+                             << "PUT=**;APN1=net;PIN1=****;PSW1=***;PSW2=;WMSI=x;#";
+        QTest::newRow("PUT, more follow") << QByteArray("PUT=pw;PIN2=99;*") << true << "PUT=**;PIN2=**;*";
+        QTest::newRow("PUT, key only in a value") << QByteArray("PUT=pw;WMSI=PIN1=5;#") << true
+                                                  << "PUT=**;WMSI=PIN1=5;#";
+        QTest::newRow("PUT, no password") << QByteArray("PUT=;PSW2=s;#") << true << "PUT=;PSW2=*;#";
+        QTest::newRow("PUT, item without =") << QByteArray("PUT=pw;PSW1;PIN1=1;#") << true
+                                             << "PUT=**;PSW1;PIN1=*;#";
+        QTest::newRow("GET answer line") << QByteArray("PIN2=4321\r\n") << false << "PIN2=****..";
+        QTest::newRow("value with =") << QByteArray("PSW2=a=b\r\n") << false << "PSW2=***..";
+        QTest::newRow("empty value") << QByteArray("PSW2=\r\n") << false << "PSW2=..";
+        QTest::newRow("bare line feed") << QByteArray("PSW2=ab\n") << false << "PSW2=**.";
+        QTest::newRow("other keys") << QByteArray("APN1=internet\r\n") << false << "APN1=internet..";
+        QTest::newRow("prefix of a key") << QByteArray("PSW12=x\r\nXPSW1=y\r\n") << false
+                                         << "PSW12=x..XPSW1=y..";
+        // Bytes dropped before an operation come as one block of lines.
+        QTest::newRow("several lines") << QByteArray("MODE=1\r\nPSW1=abc\r\nPIN1=7\r\nOK\r\n") << false
+                                       << "MODE=1..PSW1=***..PIN1=*..OK..";
+    }
+
+    void secretSettings()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, outgoing);
+        QFETCH(QString, shown);
+        const QByteArray mask = outgoing ? VCommLog::secretMask(data) : VCommLog::answerSecretMask({}, data);
+        QString text;
+        for (const QString &line : VCommLog::dumpLines(data, mask))
+            text += line.mid(50);
+        QCOMPARE(text, shown);
+    }
+
+    // A line may come in pieces (a read that gave up, then the rest with
+    // the next read): the rest of a secret value stays masked.
+    void secretValueAcrossReads_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QStringList>("shown");
+
+        QTest::newRow("value split") << QByteArrayList{"PSW1=ab", "cd\r\n", "MODE=1\r\n"}
+                                     << QStringList{"PSW1=**", "**..", "MODE=1.."};
+        QTest::newRow("key split") << QByteArrayList{"PI", "N2=12", "34\r\nOK\r\n"}
+                                   << QStringList{"PI", "N2=**", "**..OK.."};
+        QTest::newRow("other line split") << QByteArrayList{"APN1=ab", "cd\r\nPSW2=x", "y\r\n"}
+                                          << QStringList{"APN1=ab", "cd..PSW2=*", "*.."};
+        QTest::newRow("long line before") << QByteArrayList{QByteArray(100, 'x'), "=1\r\nPIN1=", "1\r\n"}
+                                          << QStringList{QString(100, 'x'), "=1..PIN1=", "*.."};
+    }
+
+    void secretValueAcrossReads()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QStringList, shown);
+
+        struct Sink : VCommLogSink {
+            void beginBlock(bool, const QDateTime &, const QString &) override {}
+            void appendLine(const QString &line) override { text += line.mid(50); }
+            QString text;
+        } sink;
+        VCommLog log;
+        log.addSink(&sink);
+        QStringList seen;
+        for (const QByteArray &piece : pieces) {
+            sink.text.clear();
+            log.log(piece, false);
+            seen << sink.text;
+        }
+        QCOMPARE(seen, shown);
     }
 
     void headersOnlyOnDirectionChange()
@@ -151,6 +271,135 @@ private slots:
         QVERIFY(stamp.match(lines.at(2)).hasMatch());
         QVERIFY(lines.at(2).endsWith(" <IN>:"));
         QCOMPARE(lines.at(4), QString());
+    }
+
+    // The time each block began is kept and shown on request; the dump
+    // lines stay as they were.
+    void timestampsToggle()
+    {
+        FilledLog log;
+        const QStringList plain = log.lines();
+        QCOMPARE(plain.size(), 8);
+        QCOMPARE(plain.at(0), QString("<OUT>:"));
+        auto *stamps = log.child<QCheckBox>("chkTimestamps");
+        QCOMPARE(stamps->text(), QString("Timestamps"));
+        QVERIFY(!stamps->isChecked());
+
+        stamps->click();
+        QStringList stamped = log.lines();
+        QCOMPARE(stamped.size(), plain.size());
+        for (int i : {0, 2, 4, 6}) {
+            QVERIFY2(Stamp.match(stamped.at(i)).hasMatch(), qPrintable(stamped.at(i)));
+            QCOMPARE(stamped.at(i).section(' ', 2), plain.at(i));
+        }
+        QCOMPARE(withoutStamps(stamped), plain);
+
+        // New traffic comes stamped while the toggle is on.
+        log.dialog.commLog()->log("PUT=secret\r", true);
+        stamped = log.lines();
+        QVERIFY(Stamp.match(stamped.at(8)).hasMatch());
+        QVERIFY(stamped.at(8).endsWith(" <OUT>:"));
+        QVERIFY(!log.child<QTextBrowser>("textBrowser")->toPlainText().contains("secret"));
+
+        stamps->click();
+        QCOMPARE(log.lines().mid(0, 8), plain);
+        QCOMPARE(log.lines().at(8), QString("<OUT>:"));
+    }
+
+    // Save writes what the window holds, every block headed by its time, as
+    // a kept log file does; after Clear, only what is shown.
+    void saveWritesStampedBlocks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("traffic.txt");
+        FilledLog log;
+        const QStringList plain = log.lines();
+
+        bool asked = false;
+        ModalDriver driver([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files) {
+                ModalDriver::reject(dialog);
+                QFAIL("not a file dialog");
+            }
+            asked = true;
+            QCOMPARE(files->windowTitle(), QString("Save Communication Log"));
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            files->findChild<QLineEdit *>("fileNameEdit")->setText(path);
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        log.child<QPushButton>("btnSave")->click();
+        QVERIFY(asked);
+        QCOMPARE(driver.seen, QStringList{"QFileDialog"});
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString content = QString::fromUtf8(file.readAll());
+        file.close();
+        QVERIFY(!content.contains("secret"));
+        QStringList lines = content.split('\n');
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), plain.size());
+        for (int i : {0, 2, 4, 6})
+            QVERIFY2(Stamp.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+        QCOMPARE(withoutStamps(lines), plain);
+
+        // The same text as the file sink writes while the traffic runs.
+        QBuffer live;
+        QVERIFY(live.open(QIODevice::WriteOnly));
+        VCommLogFile sink(&live);
+        log.dialog.logView()->replay(&sink);
+        QCOMPARE(QString::fromUtf8(live.data()), content);
+
+        log.child<QPushButton>("pushButton")->click();
+        log.dialog.commLog()->log("OK\r\n", false);
+        QVERIFY(log.dialog.saveLog(path));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList afterClear = QString::fromUtf8(file.readAll()).split('\n');
+        QCOMPARE(afterClear.size(), 2);
+        QVERIFY(afterClear.at(0).endsWith("  OK.."));
+    }
+
+    void saveFailureIsReported()
+    {
+        FilledLog log;
+        const QString path = QDir::temp().filePath("no-such-folder-for-brenox/traffic.txt");
+        QString message;
+        ModalDriver driver([&](QWidget *dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                message = box->text();
+            ModalDriver::reject(dialog);
+        });
+        QVERIFY(!log.dialog.saveLog(path));
+        QCOMPARE(driver.seen, QStringList{"QMessageBox"});
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    }
+
+    // Copy takes what the user marked, or else the whole log as shown.
+    void copyTakesSelectionOrAll()
+    {
+        FilledLog log;
+        auto *copy = log.child<QPushButton>("btnCopy");
+        QCOMPARE(copy->text(), QString("Copy"));
+        QGuiApplication::clipboard()->clear();
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), log.lines().join('\n'));
+
+        log.child<QCheckBox>("chkTimestamps")->click();
+        copy->click();
+        const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+        QVERIFY(Stamp.match(copied.at(0)).hasMatch());
+        QCOMPARE(copied, log.lines());
+
+        auto *view = log.child<QTextBrowser>("textBrowser");
+        QTextCursor cursor(view->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        copy->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), log.lines().mid(1, 2).join('\n'));
+        QVERIFY(!QGuiApplication::clipboard()->text().contains("secret"));
     }
 
     void batchesReachTheViewWithoutFlush()

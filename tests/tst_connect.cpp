@@ -14,11 +14,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QToolTip>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Connect::PortList)
+
 namespace {
+QTemporaryDir preferencesDir;
 Connect::PortList ports;
 Connect::PortList listPorts()
 {
@@ -66,12 +68,20 @@ class TstConnect : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings("Velkora", "Ostrelund").remove(VPreferences::MeterPasswordKey);
+        // Preferences of this test program alone: the dialog remembers
+        // what was accepted, and other tests accept other things.
+        QVERIFY(preferencesDir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(preferencesDir.path()));
+        QVERIFY2(QSettings("Velkora", "Ostrelund").fileName().startsWith(preferencesDir.path()),
+                 qPrintable(QSettings("Velkora", "Ostrelund").fileName()));
         Connect::setPortLister(&listPorts);
     }
 
-    void init() { ports = TwoPorts; }
+    void init()
+    {
+        ports = TwoPorts;
+        QSettings("Velkora", "Ostrelund").clear();
+    }
 
     // Each row: object name, kind, parent, geometry (empty inside a layout)
     // and the properties the form sets.
@@ -384,6 +394,166 @@ private slots:
         Connect dialog(nullptr);
         QCOMPARE(child<QLineEdit>(&dialog, "txtMeterPassword")->text(), QString("24681357"));
         settings.remove(VPreferences::MeterPasswordKey);
+    }
+
+    // The README sends users to type the simulator's link path; the list
+    // refreshes every 500 ms meanwhile, and the system may list ports of
+    // its own. Each row changes the listed ports while the path is typed.
+    void typedPortSurvivesRefreshes_data()
+    {
+        QTest::addColumn<Connect::PortList>("before");
+        QTest::addColumn<Connect::PortList>("after");
+        const Connect::PortList serial = {{"ttyS0", "Serial port"}};
+        QTest::newRow("a port is listed") << serial << serial;
+        QTest::newRow("a port comes") << Connect::PortList() << serial;
+        QTest::newRow("the listed port goes") << TwoPorts << Connect::PortList{TwoPorts.at(1)};
+        QTest::newRow("the last port goes") << serial << Connect::PortList();
+    }
+
+    void typedPortSurvivesRefreshes()
+    {
+        QFETCH(Connect::PortList, before);
+        QFETCH(Connect::PortList, after);
+
+        ports = before;
+        Connect dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        child<QLineEdit>(&dialog, "txtPassword")->setText("1234");
+        auto *list = child<QComboBox>(&dialog, "cmbSerialPort");
+        QLineEdit *line = list->lineEdit();
+        line->setFocus();
+        line->selectAll();
+
+        QTest::keyClicks(line, "/tmp/sim");
+        dialog.refreshPorts();
+        dialog.refreshPorts();
+        QCOMPARE(list->currentText(), QString("/tmp/sim"));
+        // The user goes back into the text; the ports change meanwhile.
+        line->setCursorPosition(4);
+        ports = after;
+        dialog.refreshPorts();
+        QCOMPARE(list->currentText(), QString("/tmp/sim"));
+        QCOMPARE(line->cursorPosition(), 4);
+        QTest::keyClicks(line, "-a");
+        line->end(false);
+        QTest::keyClicks(line, "/modem");
+        // The dialog's own refresh timer runs a few times.
+        QTest::qWait(1600);
+        QCOMPARE(list->currentText(), QString("/tmp-a/sim/modem"));
+        QCOMPARE(itemsOf(list), itemsOf(child<QComboBox>(&dialog, "cmbDialupSerialPort")));
+
+        child<QPushButton>(&dialog, "btnOk")->click();
+        QScopedPointer<VChannel> channel(dialog.channel());
+        QCOMPARE(describe(channel.data()), QString("serial /tmp-a/sim/modem 115200 1234"));
+
+        // Opened again with that channel, the path stays shown and used.
+        Connect again(channel.data());
+        again.show();
+        QTest::qWait(1100);
+        auto *shown = child<QComboBox>(&again, "cmbSerialPort");
+        QCOMPARE(shown->currentText(), QString("/tmp-a/sim/modem"));
+        QScopedPointer<VChannel> same(again.createChannel());
+        QCOMPARE(describe(same.data()), QString("serial /tmp-a/sim/modem 115200 1234"));
+    }
+
+    // A listed port the user picked stays picked while others come and go.
+    void pickedPortStaysPicked()
+    {
+        ports = TwoPorts;
+        Connect dialog(nullptr);
+        auto *list = child<QComboBox>(&dialog, "cmbSerialPort");
+        list->setCurrentIndex(1);
+        ports = {{"ttyACM0", "Modem"}, TwoPorts.at(1)};
+        dialog.refreshPorts();
+        QCOMPARE(list->currentData().toString(), QString("ttyUSB1"));
+        QCOMPARE(list->currentText(), QString("ttyUSB1: CP2102 Bridge"));
+    }
+
+    // What was accepted comes back in the next dialog (the next run reads
+    // the same preferences); the passwords never do.
+    void lastChoiceIsRemembered_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("built");
+        QTest::newRow("serial, typed port") << "groupSerialPort" << "serial /tmp/sim/modem 115200 Wq7x";
+        QTest::newRow("optical") << "groupSerialPort" << "optical /tmp/sim/modem 87654321 Wq7x";
+        QTest::newRow("dial-up") << "groupDialup" << "dialup ttyUSB1 57600 +7 495 1234 Wq7x";
+        QTest::newRow("internet") << "groupInternet" << "internet 10.0.0.5:4001 Wq7x";
+    }
+
+    void lastChoiceIsRemembered()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, built);
+        const bool optical = built.startsWith("optical");
+
+        {
+            Connect dialog(nullptr);
+            child<QLineEdit>(&dialog, "txtPassword")->setText("Wq7x");
+            QMetaObject::invokeMethod(child<QGroupBox>(&dialog, qPrintable(group)), "clicked", Q_ARG(bool, true));
+            child<QComboBox>(&dialog, "cmbSerialPort")->setEditText("/tmp/sim/modem");
+            child<QCheckBox>(&dialog, "chkOpticalMode")->setChecked(optical);
+            child<QLineEdit>(&dialog, "txtMeterPassword")->setText("87654321");
+            child<QComboBox>(&dialog, "cmbDialupSerialPort")->setCurrentIndex(1);
+            child<QComboBox>(&dialog, "cmbBaud")->setCurrentText("57600");
+            child<QLineEdit>(&dialog, "txtPhone")->setText("+7 495 1234");
+            child<IPCtrl>(&dialog, "txtIP")->setText("10.0.0.5");
+            child<QLineEdit>(&dialog, "txtPort")->setText("4001");
+            child<QPushButton>(&dialog, "btnOk")->click();
+            QScopedPointer<VChannel> channel(dialog.channel());
+            QCOMPARE(describe(channel.data()), built);
+        }
+
+        Connect next(nullptr);
+        for (const char *name : {"groupSerialPort", "groupDialup", "groupInternet"})
+            QCOMPARE(child<QGroupBox>(&next, name)->isChecked(), group == name);
+        QCOMPARE(child<QComboBox>(&next, "cmbSerialPort")->currentText(), QString("/tmp/sim/modem"));
+        QCOMPARE(child<QCheckBox>(&next, "chkOpticalMode")->isChecked(), optical);
+        QCOMPARE(child<QLineEdit>(&next, "txtMeterPassword")->isEnabled(), optical);
+        QCOMPARE(child<QComboBox>(&next, "cmbDialupSerialPort")->currentData().toString(), QString("ttyUSB1"));
+        QCOMPARE(child<QComboBox>(&next, "cmbBaud")->currentText(), QString("57600"));
+        QCOMPARE(child<QLineEdit>(&next, "txtPhone")->text(), QString("+7 495 1234"));
+        QCOMPARE(child<IPCtrl>(&next, "txtIP")->text(), QString("10.0.0.5"));
+        QCOMPARE(child<QLineEdit>(&next, "txtPort")->text(), QString("4001"));
+        QCOMPARE(child<QLineEdit>(&next, "txtPassword")->text(), QString());
+        QCOMPARE(child<QLineEdit>(&next, "txtMeterPassword")->text(), QString("13572468"));
+
+        // OK again builds the same channel once the password is typed.
+        child<QLineEdit>(&next, "txtPassword")->setText("Wq7x");
+        if (optical)
+            child<QLineEdit>(&next, "txtMeterPassword")->setText("87654321");
+        QScopedPointer<VChannel> again(next.createChannel());
+        QCOMPARE(describe(again.data()), built);
+
+        QSettings preferences("Velkora", "Ostrelund");
+        preferences.sync();
+        QFile stored(preferences.fileName());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray content = stored.readAll();
+        QVERIFY(content.contains("/tmp/sim/modem"));
+        QVERIFY2(!content.contains("Wq7x") && !content.contains("87654321"), content.constData());
+    }
+
+    // A cancelled dialog and a refused form remember nothing; odd stored
+    // values (an edited preferences file) are passed over.
+    void onlyAcceptedChoiceIsRemembered()
+    {
+        {
+            Connect dialog(nullptr);
+            child<QLineEdit>(&dialog, "txtPhone")->setText("555");
+            child<QPushButton>(&dialog, "btnOk")->click(); // no password: refused
+            child<QPushButton>(&dialog, "btnCancel")->click();
+        }
+        QVERIFY(QSettings("Velkora", "Ostrelund").allKeys().isEmpty());
+
+        QSettings preferences("Velkora", "Ostrelund");
+        preferences.setValue(VPreferences::ConnectionKindKey, "carrier pigeon");
+        preferences.setValue(VPreferences::ConnectionBaudRateKey, "12345");
+        preferences.sync();
+        Connect dialog(nullptr);
+        QVERIFY(child<QGroupBox>(&dialog, "groupSerialPort")->isChecked());
+        QCOMPARE(child<QComboBox>(&dialog, "cmbBaud")->currentText(), QString("9600"));
     }
 
     void groupsAreExclusive()

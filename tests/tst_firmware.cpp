@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("reset settings") << 1281 << true << QStringList() << QString() << 3
                                         << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "START"};
         QTest::newRow("other hardware") << 1281 << true << QStringList{"--hw-version", "41"}
-                                        << "Unexpected Modem hardware version 41 V2.17 build 0412\r\n 3C" << 0
+                                        << "Unexpected Modem hardware version 41 V2.17 build 0412 3C" << 0
                                         << session + QStringList{"VER", "START"};
         QTest::newRow("flash write fails") << 2000 << false << QStringList{"--error", "BLK:1"}
                                        << "Flash write failed" << 0
@@ -120,9 +120,9 @@ private slots:
         QTest::newRow("link lost at block 2") << 3000 << false << QStringList{"--drop-at-block", "2"}
                                               << "Channel read timeout." << 2
                                               << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK"};
+        // Refused before the port is opened: the modem hears nothing.
         QTest::newRow("short file") << 1280 << false << QStringList()
-                                    << "Fail to read harwave version from firmware file" << 0
-                                    << session + QStringList{"START"};
+                                    << "Fail to read harwave version from firmware file" << 0 << QStringList();
     }
 
     void simulatedModem()
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(upgrade.run(), error.isEmpty());
         QCOMPARE(upgrade.errorText(), error);
         // A modem that dropped the link no longer listens, not even to START.
-        if (commands.last() == QLatin1String("START"))
+        if (!commands.isEmpty() && commands.last() == QLatin1String("START"))
             QVERIFY(sim.waitForCommand(QStringLiteral("START")));
         QCOMPARE(mnemonics(sim), commands);
         if (error.isEmpty()) {
@@ -256,9 +256,9 @@ private slots:
         QTest::newRow("case and tail ignored") << 0x3C << QByteArray("3c rev B\r\nOK\r\n") << QString();
         QTest::newRow("padded with zero") << 0x0A << QByteArray("0a\r\nOK\r\n") << QString();
         QTest::newRow("other version") << 0x3C << QByteArray("3D\r\nOK\r\n")
-                                       << QStringLiteral("Unexpected Modem hardware version 3D\r\n 3C");
+                                       << QStringLiteral("Unexpected Modem hardware version 3D 3C");
         QTest::newRow("marker in the modem's line") << 0x3C << QByteArray("%2\r\nOK\r\n")
-                                                    << QStringLiteral("Unexpected Modem hardware version %2\r\n 3C");
+                                                    << QStringLiteral("Unexpected Modem hardware version %2 3C");
         QTest::newRow("OK alone") << 0x3C << QByteArray("OK\r\n")
                                   << QStringLiteral("Unable to parse Modem hardware version");
         QTest::newRow("two lines") << 0x3C << QByteArray("3C\r\n3C\r\nOK\r\n")
@@ -287,17 +287,24 @@ private slots:
             QCOMPARE(modem.commands, QStringList{QStringLiteral("VER=")});
     }
 
+    // A file that cannot be sent is refused before the channel is opened:
+    // no STOP/START on a serial line, no call placed over dial-up.
     void unusableFile_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("error");
 
+        const qint64 tooLarge = VFirmwareUpgrade::MaxFileSize + 1;
         QTest::newRow("missing") << "missing.vka" << -1 << "No such file or directory";
         QTest::newRow("no file chosen") << "" << -1 << "No file name specified";
+        QTest::newRow("directory") << "folder.vka" << -2 << "folder.vka is not a firmware file";
+        QTest::newRow("unreadable") << "locked.vka" << -3 << "Permission denied";
+        QTest::newRow("empty") << "empty.vka" << 0 << "Fail to read harwave version from firmware file";
+        QTest::newRow("one byte") << "one.vka" << 1 << "Fail to read harwave version from firmware file";
         QTest::newRow("one byte short") << "short.vka" << 1280
                                         << "Fail to read harwave version from firmware file";
-        QTest::newRow("empty") << "empty.vka" << 0 << "Fail to read harwave version from firmware file";
+        QTest::newRow("too large") << "huge.vka" << int(tooLarge) << "The firmware file is larger than 16 MiB";
     }
 
     void unusableFile()
@@ -306,11 +313,22 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, error);
 
-        QString path;
-        if (size >= 0)
-            path = writeFile(name, firmwareImage(size, 0x3C));
-        else if (!name.isEmpty())
-            path = m_dir.filePath(name);
+        QString path = name.isEmpty() ? QString() : m_dir.filePath(name);
+        if (size > 1281) {
+            // Sparse: the size is what counts.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        } else if (size >= 0) {
+            writeFile(name, firmwareImage(size, 0x3C));
+        } else if (size == -2) {
+            QVERIFY(QDir(m_dir.path()).mkpath(name));
+        } else if (size == -3) {
+            writeFile(name, firmwareImage(2000, 0x3C));
+            QFile::setPermissions(path, QFileDevice::Permissions());
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("file permissions do not apply to this user");
+        }
         TestChannel channel;
         ScriptedModem modem(&channel);
         VFirmwareUpgrade upgrade(&channel, nullptr);
@@ -318,8 +336,35 @@ private slots:
         QVERIFY(!upgrade.run());
         QCOMPARE(upgrade.errorText(), error);
         QVERIFY(channel.fake->written.isEmpty());
+        QCOMPARE(channel.openCount, 0);
         if (size >= 0)
             QVERIFY(!fileHeldOpen(path));
+    }
+
+    // The check that needs no modem (a fuzz target feeds it any bytes).
+    void inspectImage_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<int>("version");
+
+        QTest::newRow("empty") << QByteArray() << false << 0;
+        QTest::newRow("1280 bytes") << firmwareImage(1280, 0x3C) << false << 0;
+        QTest::newRow("1281 bytes") << firmwareImage(1281, 0x3C) << true << 0x3C;
+        QTest::newRow("version 0") << firmwareImage(4096, 0x00) << true << 0x00;
+        QTest::newRow("version FF") << firmwareImage(1300, 0xFF) << true << 0xFF;
+    }
+
+    void inspectImage()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, usable);
+        QFETCH(int, version);
+        quint8 found = 0;
+        QString error;
+        QCOMPARE(VFirmwareUpgrade::inspectImage(image, &found, &error), usable);
+        QCOMPARE(int(found), version);
+        QCOMPARE(error.isEmpty(), usable);
     }
 
     void failureDuringTransfer_data()
@@ -396,7 +441,7 @@ private slots:
                                                        "BLK=pw;001;", "BLK=pw;002;", "ENF=pw"}
                                         << "Update Done";
         QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"VER=pw"}
-                                        << "Error: Unexpected Modem hardware version 41\r\n 3C";
+                                        << "Error: Unexpected Modem hardware version 41 3C";
     }
 
     void dialog()

@@ -587,7 +587,10 @@ void TestMainForm::menus()
     QCOMPARE(describe(window_->menuBar()->actions()),
              QStringList({"menuFile:File", "menuDevice:Settings", "menuOptions:Service", "menuTools:Tools"}));
     QCOMPARE(describe(ui->menuFile->actions()),
-             QStringList({"actionLoadSettings:Load Settings", "actionSaveSettings:Save Settings"}));
+             QStringList({"actionLoadSettings:Load Settings", "actionSaveSettings:Save Settings", "-",
+                          "menuRecentFiles:Recent Files", "-", "actionExit:Exit"}));
+    // Filled by the window from the preferences.
+    QVERIFY(ui->menuRecentFiles->actions().isEmpty());
     QCOMPARE(describe(ui->menuDevice->actions()),
              QStringList({"actionReadSettings:Read Settings", "actionWriteSettings:Write Settings",
                           "actionDefaultSettings:Write Default Settings"}));
@@ -600,12 +603,20 @@ void TestMainForm::menus()
     QCOMPARE(describe(ui->menuLanguage->actions()),
              QStringList({"actionEnglish:English", QStringLiteral("actionRussian:Русский")}));
 
+    // The usual keys, shown beside the items.
+    const QMap<QString, QKeySequence> shortcuts = {
+        {"actionLoadSettings", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"actionSaveSettings", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"actionExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"actionReadSettings", QKeySequence(Qt::Key_F5)},
+        {"actionWriteSettings", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+    };
     const auto actions = window_->findChildren<QAction *>();
     for (QAction *action : actions) {
         if (action->isSeparator() || action->menu())
             continue;
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
+        QCOMPARE(action->shortcut(), shortcuts.value(action->objectName()));
         QVERIFY2(action->icon().isNull(), qPrintable(action->objectName()));
         const bool language = action == ui->actionEnglish || action == ui->actionRussian;
         QCOMPARE(action->isCheckable(), language);

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QtTest>
@@ -60,6 +59,45 @@ public:
     int openDelayMs = 300;
 };
 
+// A channel whose closing runs an event loop, as the real ones do (START
+// pause, hang-up, TCP disconnect), and that closes when deleted, as they do.
+// It counts every open asked for while it closes.
+class ClosingWithEventsChannel : public TestChannel
+{
+    Q_OBJECT
+
+public:
+    explicit ClosingWithEventsChannel(int *opensWhileClosing)
+        : m_opensWhileClosing(opensWhileClosing)
+    {
+    }
+    ~ClosingWithEventsChannel() override { close(); }
+
+    bool open() override
+    {
+        if (m_closing)
+            ++*m_opensWhileClosing;
+        return TestChannel::open();
+    }
+    void close() override
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        m_closing = true;
+        waitForEvent(300);
+        m_closing = false;
+        TestChannel::close();
+    }
+
+private:
+    int *m_opensWhileClosing;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+QTemporaryDir preferencesDir;
+
 } // namespace
 
 class TstMainWindow : public QObject
@@ -88,6 +126,9 @@ private slots:
     void cancelledConnectionKeepsChannel();
     void acceptedConnectionReplacesChannel();
     void connectionRefusedWhileChannelIsBusy();
+    void replacedChannelIsNotUsedWhileItCloses_data();
+    void replacedChannelIsNotUsedWhileItCloses();
+    void closingWindowStartsNothingWhileChannelCloses();
     void serviceCommandsAgainstModem_data();
     void serviceCommandsAgainstModem();
 
@@ -110,7 +151,11 @@ private:
 
 void TstMainWindow::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // Preferences of this test program alone.
+    QVERIFY(preferencesDir.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(preferencesDir.path()));
+    QVERIFY(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).fileName()
+                .startsWith(preferencesDir.path()));
     qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
     // The system's ports must not leak into the connection dialog.
@@ -500,6 +545,81 @@ void TstMainWindow::connectionRefusedWhileChannelIsBusy()
     button("btnConfiguration")->click();
     QCOMPARE(driver.seen, QStringList{"Connect"});
     QCOMPARE(m_window->channel(), channel);
+}
+
+void TstMainWindow::replacedChannelIsNotUsedWhileItCloses_data()
+{
+    QTest::addColumn<bool>("wasConnected");
+    QTest::newRow("closed") << false;
+    QTest::newRow("connected") << true;
+}
+
+// The old channel's closing keeps the window live; an action started then
+// goes to the new channel, never to the one being deleted.
+void TstMainWindow::replacedChannelIsNotUsedWhileItCloses()
+{
+    QFETCH(bool, wasConnected);
+
+    int opensWhileClosing = 0;
+    auto *old = new ClosingWithEventsChannel(&opensWhileClosing);
+    old->keeps = true;
+    QPointer<TestChannel> oldAlive(old);
+    m_window->adoptChannel(old);
+    if (wasConnected)
+        QVERIFY(old->open());
+
+    auto *next = new TestChannel;
+    next->setPassword(QStringLiteral("pw"));
+    ScriptedModem modem(next);
+    ModalDriver driver;
+    bool triggered = false;
+    QTimer::singleShot(50, this, [&] {
+        QVERIFY(oldAlive);
+        action(QStringLiteral("actionReset"))->trigger();
+        triggered = true;
+    });
+    m_window->adoptChannel(next);
+
+    QVERIFY(triggered);
+    QVERIFY(!oldAlive);
+    QCOMPARE(opensWhileClosing, 0);
+    QCOMPARE(driver.seen, QStringList());
+    QCOMPARE(m_window->channel(), next);
+    QCOMPARE(modem.commands, QStringList{"RST=pw"});
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
+    QVERIFY(button("btnConfiguration")->isEnabled());
+    QVERIFY(!button("btnDisconnect")->isEnabled());
+}
+
+// Closing the window closes its channel; an action reached meanwhile (a
+// shortcut, a queued click) neither uses that channel nor asks for another.
+void TstMainWindow::closingWindowStartsNothingWhileChannelCloses()
+{
+    int opensWhileClosing = 0;
+    auto *channel = new ClosingWithEventsChannel(&opensWhileClosing);
+    channel->keeps = true;
+    m_window->adoptChannel(channel);
+    QVERIFY(channel->open());
+
+    ModalDriver driver;
+    QPointer<QAction> reset = action(QStringLiteral("actionReset"));
+    QPointer<QAction> read = action(QStringLiteral("actionReadSettings"));
+    // Alive until the window's destructor has run.
+    QPointer<MainWindow> window = m_window.get();
+    bool triggered = false;
+    QTimer::singleShot(50, this, [&] {
+        QVERIFY(reset && read && window);
+        reset->trigger();
+        read->trigger();
+        QMetaObject::invokeMethod(window, "on_btnConfiguration_clicked");
+        triggered = true;
+    });
+    m_window.reset();
+
+    QVERIFY(triggered);
+    QCOMPARE(opensWhileClosing, 0);
+    QCOMPARE(driver.seen, QStringList());
 }
 
 void TstMainWindow::serviceCommandsAgainstModem_data()

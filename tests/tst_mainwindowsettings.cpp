@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTranslator>
 #include <QtTest>
@@ -101,11 +100,16 @@ private:
 
     std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_dir;
+    QTemporaryDir m_preferencesDir;
 };
 
 void TstMainWindowSettings::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // Preferences of this test program alone.
+    QVERIFY(m_preferencesDir.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_preferencesDir.path()));
+    QVERIFY(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).fileName()
+                .startsWith(m_preferencesDir.path()));
     qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
     Connect::setPortLister(&noPorts);
@@ -129,19 +133,28 @@ ModalDriver::Handler TstMainWindowSettings::connectTo(const ModemSim &sim)
 {
     const QString port = sim.ptyPath();
     return [port](QWidget *dialog) {
+        // Edits in the form are given up for what the modem holds.
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            box->button(QMessageBox::Discard)->click();
+            return;
+        }
         QVERIFY(acceptDirectSerial(dialog, port, QStringLiteral("1234")));
     };
 }
 
 // Picks path in the file dialog (the widget-based one on this platform)
 // after checking that it is the one the action should open; an empty path
-// cancels. Asked whether to replace a file, it says yes.
+// cancels. Asked whether to replace a file, it says yes; asked about
+// unsaved edits, it discards them.
 ModalDriver::Handler TstMainWindowSettings::chooseFile(const QString &path, const QString &caption,
                                                        QFileDialog::AcceptMode mode)
 {
     return [=](QWidget *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            box->button(QMessageBox::Yes)->click();
+            if (QAbstractButton *discard = box->button(QMessageBox::Discard))
+                discard->click();
+            else
+                box->button(QMessageBox::Yes)->click();
             return;
         }
         auto *files = qobject_cast<QFileDialog *>(dialog);
@@ -181,7 +194,7 @@ void TstMainWindowSettings::readEditWriteAgainstModem()
 
     ModalDriver driver(connectTo(sim));
     action("actionReadSettings")->trigger();
-    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(driver.seen, (QStringList{"QMessageBox", "Connect"}));
     QCOMPARE(status(), QStringLiteral("Done"));
 
     QCOMPARE(child<QLineEdit>("txtAPN1")->text(), QStringLiteral("m2m.velkora"));
@@ -200,7 +213,7 @@ void TstMainWindowSettings::readEditWriteAgainstModem()
     QCOMPARE(store->value(QStringLiteral("APN1")).toString(), QStringLiteral("edited.apn"));
 
     action("actionWriteSettings")->trigger();
-    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(driver.seen, (QStringList{"QMessageBox", "Connect"}));
     QCOMPARE(status(), QStringLiteral("Done"));
     QTRY_COMPARE(modemSettings(sim).value(QStringLiteral("APN1")), QStringLiteral("edited.apn"));
     QCOMPARE(modemSettings(sim).value(QStringLiteral("PTC1")), QStringLiteral("4555"));
@@ -230,7 +243,7 @@ void TstMainWindowSettings::failedReadLeavesForm()
 
     ModalDriver driver(connectTo(sim));
     action("actionReadSettings")->trigger();
-    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(driver.seen, (QStringList{"QMessageBox", "Connect"}));
     QCOMPARE(status(), QStringLiteral("Error: Flash write failed"));
     QCOMPARE(m_window->settings()->map(), store);
     QCOMPARE(snapshot(), shown);
@@ -261,7 +274,7 @@ void TstMainWindowSettings::saveThenLoadGivesBackEveryKey()
 
     driver.setHandler(chooseFile(path, QStringLiteral("Load Settings file"), QFileDialog::AcceptOpen));
     action("actionLoadSettings")->trigger();
-    QCOMPARE(driver.seen, (QStringList{"QFileDialog", "QFileDialog"}));
+    QCOMPARE(driver.seen, (QStringList{"QFileDialog", "QMessageBox", "QFileDialog"}));
     QCOMPARE(status(), QStringLiteral("Ready"));
     // A widget whose shown value changed reports it back as its own kind
     // (a number for a spin box); a key that no widget shows stays text.
@@ -297,7 +310,7 @@ void TstMainWindowSettings::loadThatChangesNothing()
 
     ModalDriver driver(chooseFile(path, QStringLiteral("Load Settings file"), QFileDialog::AcceptOpen));
     action("actionLoadSettings")->trigger();
-    QCOMPARE(driver.seen, QStringList{"QFileDialog"});
+    QCOMPARE(driver.seen, (QStringList{"QMessageBox", "QFileDialog"}));
     QCOMPARE(status(), outcome);
     QCOMPARE(m_window->settings()->map(), store);
     QCOMPARE(snapshot(), shown);
@@ -359,8 +372,9 @@ void TstMainWindowSettings::switchingLanguageKeepsFormAndTitle()
 
     const QString russianTitle = russian("MainWindow", "Brenox");
     action("actionRussian")->trigger();
-    QTRY_COMPARE(m_window->windowTitle(),
-                 (russianTitle.isEmpty() ? QStringLiteral("Brenox") : russianTitle) + QStringLiteral(" 1.0.4"));
+    // The form holds edits, which the title marks.
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("*")
+                     + (russianTitle.isEmpty() ? QStringLiteral("Brenox") : russianTitle) + QStringLiteral(" 1.0.4"));
     QVERIFY(child<QAction>("actionRussian")->isChecked());
     QVERIFY(!child<QAction>("actionEnglish")->isChecked());
     QCOMPARE(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).value("Language").toString(),
@@ -372,7 +386,7 @@ void TstMainWindowSettings::switchingLanguageKeepsFormAndTitle()
     QCOMPARE(m_window->settings()->map(), store);
 
     action("actionEnglish")->trigger();
-    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("Brenox 1.0.4"));
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("*Brenox 1.0.4"));
     QTRY_COMPARE(action("actionReadSettings")->text(), QStringLiteral("Read Settings"));
     QCOMPARE(child<QLabel>("lblConnectionStatus")->text(), QStringLiteral("Connection Status: Disconnected"));
     QCOMPARE(child<QLabel>("lblConnectionTime")->text(), QStringLiteral("Connection Time: 0 sec"));

@@ -1,5 +1,6 @@
 #include "settings/vdefaultsettings.h"
 #include "settings/vpreferences.h"
+#include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsview.h"
 
@@ -46,6 +47,20 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+    }
+
+    // The list the log masks by must name real settings: the access point
+    // passwords and the SIM PINs.
+    void secretKeysAreSettings()
+    {
+        const QMap<QString, QVariant> table = defaultSettingsTable();
+        QCOMPARE(VSecretKeys::all(), (QStringList{"PSW1", "PSW2", "PIN1", "PIN2"}));
+        for (const QString &key : VSecretKeys::all()) {
+            QVERIFY2(table.contains(key), qPrintable(key));
+            QVERIFY(VSecretKeys::contains(key.toLatin1()));
+        }
+        QVERIFY(!VSecretKeys::contains(QByteArray("APN1")));
+        QVERIFY(!VSecretKeys::contains(QStringLiteral("LOG1")));
     }
 
     void defaultTableHasEveryKeyOnce()

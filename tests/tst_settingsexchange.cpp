@@ -4,6 +4,7 @@
 #include "protocol/vwritesettings.h"
 #include "settings/vdefaultsettings.h"
 #include "support/modemsim.h"
+#include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 #include "support/testwidgets.h"
 
@@ -65,6 +66,17 @@ private slots:
                                     << "Invalid password";
         QTest::newRow("unknown error") << QByteArray("ERROR: 4\r\n") << false << QVariantMap()
                                        << "Unknown error code: 4";
+        // A key that a PUT packet could not carry back unchanged.
+        QTest::newRow("empty key") << QByteArray("MODE=1\r\n=x\r\nOK\r\n") << false << QVariantMap()
+                                   << "Invalid settings format";
+        QTest::newRow("key ending a packet") << QByteArray("*Z=1\r\nOK\r\n") << false << QVariantMap()
+                                             << "Invalid settings format";
+        QTest::newRow("key with a blank") << QByteArray("AP N=1\r\nOK\r\n") << false << QVariantMap()
+                                          << "Invalid settings format";
+        QTest::newRow("key with a CR") << QByteArray("C\rDEF=1\r\nOK\r\n") << false << QVariantMap()
+                                       << "Invalid settings format";
+        QTest::newRow("key outside ASCII") << QByteArray("\xC9T=1\r\nOK\r\n") << false << QVariantMap()
+                                           << "Invalid settings format";
     }
 
     void readParsesAnswerLines()
@@ -164,20 +176,75 @@ private slots:
         VWriteSettings write(&channel, nullptr);
         write.setSettings(*storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", filler(600)}}, this));
         QVERIFY(!write.run());
-        QCOMPARE(write.errorText(), QString("Flash write failed"));
+        QCOMPARE(write.errorText(), QString("Flash write failed The modem may now hold a mix of old and new settings."));
         QCOMPARE(channel.fake->written, "PUT=pw;K001=" + filler(600).toLatin1() + ";*"
                                        + "PUT=pw;K002=" + filler(600).toLatin1() + ";*");
         QVERIFY(!channel.isConnected());
     }
 
-    void writeKeepsEngineTextWhenModemIsSilent()
+    // A failed packet: the channel's words when the channel gave up, the
+    // modem's when it refused; and a warning when the modem may now hold
+    // some of the new settings and not the rest.
+    void writeFailureText_data()
     {
+        QTest::addColumn<int>("packets");
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("mixed");
+
+        QTest::newRow("only packet, silence") << 1 << 0 << "silence" << "Channel read timeout." << false;
+        QTest::newRow("only packet, link dropped") << 1 << 0 << "drop" << "Channel closed unexpectedly" << false;
+        QTest::newRow("only packet, Cancel") << 1 << 0 << "cancel" << "Operation cancelled" << false;
+        QTest::newRow("only packet, refused") << 1 << 0 << "refuse" << "Flash write failed" << false;
+        QTest::newRow("only packet, garbled") << 1 << 0 << "garble" << "Invalid response format" << false;
+        QTest::newRow("first of three, refused") << 3 << 0 << "refuse" << "Flash write failed" << false;
+        QTest::newRow("first of three, silence") << 3 << 0 << "silence" << "Channel read timeout." << true;
+        QTest::newRow("first of three, garbled") << 3 << 0 << "garble" << "Invalid response format" << true;
+        QTest::newRow("second of three, silence") << 3 << 1 << "silence" << "Channel read timeout." << true;
+        QTest::newRow("second of three, link dropped") << 3 << 1 << "drop" << "Channel closed unexpectedly" << true;
+        QTest::newRow("second of three, refused") << 3 << 1 << "refuse" << "Flash write failed" << true;
+        QTest::newRow("last of three, Cancel") << 3 << 2 << "cancel" << "Operation cancelled" << true;
+    }
+
+    void writeFailureText()
+    {
+        QFETCH(int, packets);
+        QFETCH(int, failAt);
+        QFETCH(QString, failure);
+        QFETCH(QString, error);
+        QFETCH(bool, mixed);
+
         TestChannel channel;
         channel.timeoutMs = 20;
-        VWriteSettings write(&channel, nullptr);
-        write.setSettings(*storeOf({{"MODE", 1}}, this));
+        channel.setErrorText("stale text from an earlier failure");
+        Progress progress;
+        channel.setProgress(&progress);
+        ScriptedModem modem(&channel);
+        modem.answers.insert("PUT", QByteArray()); // answered below
+        int packet = 0;
+        modem.onCommand = [&](const QByteArray &, int) {
+            if (packet++ != failAt)
+                channel.fake->feed("OK\r\n");
+            else if (failure == "drop")
+                channel.fake->close();
+            else if (failure == "cancel")
+                progress.findChild<QAbstractButton *>("btnCancel")->click();
+            else if (failure == "refuse")
+                channel.fake->feed("ERROR: 1\r\n");
+            else if (failure == "garble")
+                channel.fake->feed("PUT\r\n");
+        };
+        QVariantMap values;
+        for (int i = 0; i < packets; ++i)
+            values.insert(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), filler(600));
+        VWriteSettings write(&channel, &progress);
+        write.setSettings(*storeOf(values, this));
+
         QVERIFY(!write.run());
-        QCOMPARE(write.errorText(), QString("Invalid response format"));
+        const QString mix = QStringLiteral(" The modem may now hold a mix of old and new settings.");
+        QCOMPARE(write.errorText(), error + (mixed ? mix : QString()));
+        QCOMPARE(modem.commands.size(), failAt + 1);
     }
 
     void writeMovesProgressOnAcknowledgedPackets()
@@ -218,6 +285,50 @@ private slots:
         QVERIFY2(write.errorText().contains("WMSI"), qPrintable(write.errorText()));
         QVERIFY(channel.fake->written.isEmpty());
         QCOMPARE(channel.openCount, 0);
+    }
+
+    // A key that a packet cannot carry would end the packet ("*Z": the
+    // modem acknowledges a packet with nothing in it), make another key
+    // ("K=X") or put a command of its own on the line ("C\rDEF").
+    void writeRefusesKeysPacketsCannotCarry_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("packet end *") << "*Z" << "*Z";
+        QTest::newRow("packet end #") << "#Z" << "#Z";
+        QTest::newRow("carriage return") << "C\rDEF" << "C\\x0DDEF";
+        QTest::newRow("equals") << "K=X" << "K=X";
+        QTest::newRow("semicolon") << "K;X" << "K;X";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blank") << "AP N" << "AP N";
+        QTest::newRow("section prefix") << "Extra/MODE" << "Extra/MODE";
+        QTest::newRow("outside ASCII") << QStringLiteral("\u00c9T") << QStringLiteral("\u00c9T");
+    }
+
+    void writeRefusesKeysPacketsCannotCarry()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        TestChannel channel;
+        channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"APN1", "fine"}, {key, "1"}, {"MODE", 1}}, this));
+        QVERIFY(!write.run());
+        QCOMPARE(write.errorText(), QStringLiteral("The key \"%1\" cannot be sent to the modem: "
+                                                   "a key holds only letters, digits and \"_\"").arg(shown));
+        QVERIFY(channel.fake->written.isEmpty());
+        QCOMPARE(channel.openCount, 0);
+    }
+
+    void writeSendsKeysOfLettersDigitsAndUnderscore()
+    {
+        TestChannel channel;
+        channel.setPassword("pw");
+        channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"ab_9", "x"}, {"Z", "y"}}, this));
+        QVERIFY2(write.run(), qPrintable(write.errorText()));
+        QCOMPARE(channel.fake->written, QByteArray("PUT=pw;Z=y;ab_9=x;#"));
     }
 
     // Read a whole configuration from the simulated modem over a serial

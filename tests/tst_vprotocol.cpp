@@ -1,5 +1,7 @@
 #include "app/progress.h"
 #include "protocol/vcommand.h"
+#include "protocol/vmodemcommands.h"
+#include "protocol/vmodemerror.h"
 #include "support/testchannel.h"
 
 #include <QtTest>
@@ -42,9 +44,11 @@ private slots:
         QTest::newRow("code 0") << QByteArray("ERROR: 0\r\n") << false << "Invalid password";
         QTest::newRow("code 1") << QByteArray("ERROR: 1\r\n") << false << "Flash write failed";
         QTest::newRow("code 7") << QByteArray("ERROR: 7\r\n") << false << "Unknown error code: 7";
-        QTest::newRow("no digits") << QByteArray("ERROR: \r\n") << false << "Invalid password";
+        QTest::newRow("no digits") << QByteArray("ERROR: \r\n") << false << "Invalid response format";
+        QTest::newRow("letters") << QByteArray("ERROR: abc\r\n") << false << "Invalid response format";
+        QTest::newRow("negative") << QByteArray("ERROR: -5\r\n") << false << "Invalid response format";
         QTest::newRow("no blank") << QByteArray("ERROR:5\r\n") << false << "Invalid response format";
-        QTest::newRow("huge code") << QByteArray("ERROR: 99999999999\r\n") << false << "Invalid password";
+        QTest::newRow("huge code") << QByteArray("ERROR: 99999999999\r\n") << false << "Invalid response format";
         QTest::newRow("zero byte") << QByteArray("OK\r\0\n", 5) << false << "Invalid response format";
         QTest::newRow("1023 bytes") << QByteArray(1021, 'x') + "\r\n" << false << "Invalid response format";
         QTest::newRow("1024 bytes") << QByteArray(1024, 'x') << false << "Too long modem response";
@@ -63,6 +67,45 @@ private slots:
         QCOMPARE(op.run(), ok);
         QCOMPARE(op.errorText(), error);
         QCOMPARE(channel.fake->written, QByteArray("RST=pw\r"));
+    }
+
+    void errorLineText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<QString>("text");
+
+        const QString invalid = QStringLiteral("Invalid response format");
+        QTest::newRow("code 0") << QByteArray("ERROR: 0\r\n") << true << "Invalid password";
+        QTest::newRow("code 1") << QByteArray("ERROR: 1\r\n") << true << "Flash write failed";
+        QTest::newRow("code 2") << QByteArray("ERROR: 2\r\n") << true << "Unknown error code: 2";
+        QTest::newRow("without CR LF") << QByteArray("ERROR: 1") << true << "Flash write failed";
+        QTest::newRow("leading zeros") << QByteArray("ERROR: 007\r\n") << true << "Unknown error code: 7";
+        QTest::newRow("largest int") << QByteArray("ERROR: 2147483647\r\n") << true
+                                     << "Unknown error code: 2147483647";
+        QTest::newRow("one past int") << QByteArray("ERROR: 2147483648\r\n") << true << invalid;
+        QTest::newRow("huge") << QByteArray("ERROR: 99999999999\r\n") << true << invalid;
+        QTest::newRow("nothing") << QByteArray("ERROR: \r\n") << true << invalid;
+        QTest::newRow("nothing, no CR LF") << QByteArray("ERROR: ") << true << invalid;
+        QTest::newRow("letters") << QByteArray("ERROR: abc\r\n") << true << invalid;
+        QTest::newRow("digits then letters") << QByteArray("ERROR: 1abc\r\n") << true << invalid;
+        QTest::newRow("negative") << QByteArray("ERROR: -5\r\n") << true << invalid;
+        QTest::newRow("plus sign") << QByteArray("ERROR: +5\r\n") << true << invalid;
+        QTest::newRow("second blank") << QByteArray("ERROR:  5\r\n") << true << invalid;
+        QTest::newRow("trailing blank") << QByteArray("ERROR: 5 \r\n") << true << invalid;
+        QTest::newRow("bare LF") << QByteArray("ERROR: 1\n") << true << invalid;
+        QTest::newRow("no blank") << QByteArray("ERROR:5\r\n") << false << invalid;
+        QTest::newRow("lower case") << QByteArray("error: 1\r\n") << false << invalid;
+        QTest::newRow("OK") << QByteArray("OK\r\n") << false << invalid;
+    }
+
+    void errorLineText()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, isError);
+        QFETCH(QString, text);
+        QCOMPARE(VModemError::isErrorLine(line), isError);
+        QCOMPARE(VModemError::text(line), text);
     }
 
     void multiLineAnswers_data()
@@ -228,6 +271,73 @@ private slots:
         VCommand second("DEF=%1\r", "x", &channel, nullptr);
         QVERIFY(!second.run()); // DEF itself stays unanswered
         QCOMPARE(second.errorText(), QString("Channel read timeout."));
+    }
+
+    // The one rule for keys and the one for values, for every operation.
+    void whatACommandCanCarry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<int>("valueProblem");
+
+        using P = VModemCommands::ValueProblem;
+        QTest::newRow("four letters") << "APN1" << true << int(P::None);
+        QTest::newRow("lower case, underscore") << "ab_9" << true << int(P::None);
+        QTest::newRow("empty") << "" << false << int(P::None);
+        QTest::newRow("packet end *") << "*Z" << false << int(P::None);
+        QTest::newRow("packet end #") << "#Z" << false << int(P::None);
+        QTest::newRow("equals") << "K=X" << false << int(P::None);
+        QTest::newRow("blank") << "A B" << false << int(P::None);
+        QTest::newRow("slash") << "Extra/MODE" << false << int(P::None);
+        QTest::newRow("percent") << "%2AZ" << false << int(P::None);
+        QTest::newRow("Latin-1 letter") << QStringLiteral("\u00e9A") << false << int(P::None);
+        QTest::newRow("semicolon") << "A;B" << false << int(P::Separator);
+        QTest::newRow("carriage return") << "C\rDEF" << false << int(P::LineBreak);
+        QTest::newRow("line feed") << "A\nB" << false << int(P::LineBreak);
+        QTest::newRow("outside Latin-1") << QStringLiteral("\u0416") << false << int(P::NotLatin1);
+        QTest::newRow("control character") << "A\x01" << false << int(P::None);
+    }
+
+    void whatACommandCanCarry()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, key);
+        QFETCH(int, valueProblem);
+        QCOMPARE(VModemCommands::canCarryKey(text), key);
+        QCOMPARE(int(VModemCommands::valueProblem(text)), valueProblem);
+        QCOMPARE(VModemCommands::canCarryValue(text), valueProblem == int(VModemCommands::ValueProblem::None));
+    }
+
+    void commandSpelling_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+
+        using C = VModemCommands::Command;
+        const QString pw = QStringLiteral("p%2w");
+        QTest::newRow("WRX") << VModemCommands::command(C::Login, pw) << "WRX=p%2w\r";
+        QTest::newRow("STOP") << VModemCommands::command(C::Stop, pw) << "STOP=p%2w\r";
+        QTest::newRow("START") << VModemCommands::command(C::Start, pw) << "START=p%2w\r";
+        QTest::newRow("GET") << VModemCommands::command(C::GetSettings, pw) << "GET=p%2w\r";
+        QTest::newRow("RST") << VModemCommands::command(C::Reset, pw) << "RST=p%2w\r";
+        QTest::newRow("DEF") << VModemCommands::command(C::FactoryDefaults, pw) << "DEF=p%2w\r";
+        QTest::newRow("INFO") << VModemCommands::command(C::Info, pw) << "INFO=p%2w\r";
+        QTest::newRow("VER") << VModemCommands::command(C::Version, pw) << "VER=p%2w\r";
+        QTest::newRow("ERF") << VModemCommands::command(C::EraseFirmware, pw) << "ERF=p%2w\r";
+        QTest::newRow("ERS") << VModemCommands::command(C::EraseSettings, pw) << "ERS=p%2w\r";
+        QTest::newRow("ENF") << VModemCommands::command(C::EndFirmware, pw) << "ENF=p%2w\r";
+        QTest::newRow("PUT start") << VModemCommands::putStart(pw) << "PUT=p%2w;";
+        QTest::newRow("PUT item") << VModemCommands::putItem("A%2", "v%1") << "A%2=v%1;";
+        QTest::newRow("PSW") << VModemCommands::passwordChange(pw, "n%1") << "PSW=p%2w;n%1\r";
+        QTest::newRow("BLK 7") << QString::fromLatin1(VModemCommands::blockHeader(pw, 7)) << "BLK=p%2w;007;";
+        QTest::newRow("BLK 1000") << QString::fromLatin1(VModemCommands::blockHeader(pw, 1000)) << "BLK=p%2w;1000;";
+    }
+
+    void commandSpelling()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QCOMPARE(command, expected);
     }
 
     void passwordIsCopiedAtConstruction()
