@@ -2,35 +2,16 @@
 
 #include "batch/vjoblist.h"
 #include "protocol/vfirmwareupgrade.h"
+#include "protocol/vmodemcommands.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingscheck.h"
 #include "settings/vsettingsschema.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
-namespace {
-
-// What the PUT command can carry; the same rule as the command vocabulary's.
-bool canCarryValue(const QString &value)
-{
-    for (const QChar c : value) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
-bool isPlainKey(const QString &key)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return plain.match(key).hasMatch();
-}
-
-} // namespace
 
 QStringList VBatchPlan::prepare(const VJobList &list)
 {
@@ -49,7 +30,7 @@ QStringList VBatchPlan::prepare(const VJobList &list)
     if (!templateFile.isEmpty()) {
         VSettings store;
         if (!store.load(templateFile)) {
-            findings << tr("%1: cannot load the template: not a readable settings file").arg(templateFile);
+            findings << tr("cannot load the template: %1").arg(store.errorText());
         } else {
             templateValues = VSettingsSchema::textValues(store.map());
             // A template may come from a modem newer than this program and
@@ -59,10 +40,10 @@ QStringList VBatchPlan::prepare(const VJobList &list)
             const QHash<QString, int> lines = VSettingsCheck::keyLines(templateFile);
             for (auto it = templateValues.cbegin(); it != templateValues.cend(); ++it) {
                 const QString where = QStringLiteral("%1:%2").arg(templateFile).arg(lines.value(it.key()));
-                if (!isPlainKey(it.key()))
+                if (!VModemCommands::canCarryKey(it.key()))
                     findings << tr("%1: the key \"%2\" holds characters other than Latin letters, digits and \"_\"")
                                     .arg(where, it.key());
-                else if (!canCarryValue(it.value()))
+                else if (!VModemCommands::canCarryValue(it.value()))
                     findings << tr("%1: the value of %2 cannot be sent to the modem: it contains \";\", a line "
                                    "break or a character outside Latin-1").arg(where, it.key());
             }
@@ -75,13 +56,13 @@ QStringList VBatchPlan::prepare(const VJobList &list)
         findings << tr("write and verify need a template or settings columns in the job list");
 
     if (has(VBatchStep::Firmware)) {
-        const QFileInfo info(firmwareFile);
+        QByteArray image;
+        quint8 hardwareVersion = 0;
+        QString why;
         if (firmwareFile.isEmpty())
             findings << tr("the firmware step needs a firmware file");
-        else if (!info.isFile() || !info.isReadable())
-            findings << tr("%1: the firmware file cannot be read").arg(firmwareFile);
-        else if (info.size() <= VFirmwareUpgrade::HardwareVersionOffset)
-            findings << tr("%1: too short for a firmware file (%2 bytes)").arg(firmwareFile).arg(info.size());
+        else if (!VFirmwareUpgrade::readFile(firmwareFile, &image, &hardwareVersion, &why))
+            findings << tr("%1: %2").arg(firmwareFile, why);
     }
 
     if (has(VBatchStep::Backup)) {

@@ -1,8 +1,8 @@
 #include "batch/vjoblist.h"
 
 #include "batch/vcsvreader.h"
+#include "protocol/vmodemcommands.h"
 #include "protocol/vpasswordchange.h"
-#include "settings/vsettingscheck.h"
 #include "settings/vsettingsschema.h"
 
 #include <QDir>
@@ -81,11 +81,19 @@ void VJobList::addError(int line, int column, const QString &text)
 
 QString VJobList::passwordProblem(const QString &password)
 {
+    // The login carries the password as its one argument: a ";" is harmless
+    // there, but a line break ends the command and a character outside
+    // Latin-1 arrives as "?".
     for (const QChar c : password) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        switch (VModemCommands::valueProblem(QString(c))) {
+        case VModemCommands::ValueProblem::LineBreak:
             return tr("the password holds a line break, which would end the login command");
-        if (c.unicode() > 0xFF)
-            return tr("the password holds \"%1\", which the modem cannot receive").arg(QString(c));
+        case VModemCommands::ValueProblem::NotLatin1:
+            return tr("the password holds a character the modem cannot receive");
+        case VModemCommands::ValueProblem::Separator:
+        case VModemCommands::ValueProblem::None:
+            break;
+        }
     }
     return QString();
 }
@@ -270,14 +278,14 @@ bool VJobList::load(const QString &fileName, const Options &options)
             const QString value = record.fields.at(it.key()).text;
             if (value.isEmpty())
                 continue;
-            // The offline check judges a value as the form and the PUT
-            // command would take it; the command vocabulary's own rule for
-            // what a command can carry is the one that counts, and this
-            // check applies the same rule.
-            const auto findings = VSettingsCheck::check(QMap<QString, QString>{{it.value(), value}});
-            for (const VSettingsCheck::Finding &finding : findings)
+            // As the window's form would take it, and as PUT can carry it.
+            const QString formProblem = VSettingsSchema::instance().problem(it.value(), value);
+            if (!formProblem.isEmpty())
+                addError(record.line, record.fields.at(it.key()).column, tr("%1: %2").arg(it.value(), formProblem));
+            if (!VModemCommands::canCarryValue(value))
                 addError(record.line, record.fields.at(it.key()).column,
-                         tr("%1: %2").arg(it.value(), finding.text));
+                         tr("%1: the value cannot be sent to the modem: it contains \";\", a line break or a "
+                            "character outside Latin-1").arg(it.value()));
             job.overrides.insert(it.value(), value);
         }
 
