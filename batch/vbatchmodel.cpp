@@ -120,6 +120,9 @@ void VBatchModel::onRowFinished(int jobIndex, const VBatchResult &result)
         break;
     }
     r.error = result.error;
+    const int step = VBatchStep::fromName(result.step);
+    if (step >= 0)
+        r.step = VBatchStep::title(VBatchStep::Step(step));
     rowChanged(row);
     emit countsChanged();
 }
