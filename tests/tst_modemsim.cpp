@@ -178,6 +178,58 @@ private slots:
         QCOMPARE(sim.logged("RX").at(1), blockPacket(0, data));
     }
 
+    // A block number that does not fit a number is a bad argument, also where
+    // --drop-at-block compares it.
+    void blockNumberOutOfRange_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("plain") << QStringList();
+        QTest::newRow("drop at a block") << QStringList{"--drop-at-block", "5"};
+    }
+
+    void blockNumberOutOfRange()
+    {
+        QFETCH(QStringList, args);
+        ModemSim sim;
+        QVERIFY(sim.start(args));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "ERF=1234\r"), QByteArray("OK\r\n"));
+        const QByteArray data(512, '\x11');
+        QByteArray packet = blockPacket(0, data);
+        packet.replace(QByteArray(";000;"), QByteArray(";99999999999999999999;"));
+        QCOMPARE(exchange(port, packet), QByteArray("ERROR: 2\r\n"));
+        QCOMPARE(exchange(port, blockPacket(0, data)), QByteArray("OK\r\n"));
+        QVERIFY(sim.isRunning());
+    }
+
+    void stateFileIsNotWrittenThroughLinks()
+    {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim");
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("untouched\n");
+        file.close();
+        const QString state = dir.filePath("state.txt");
+        QVERIFY(QFile::link(victim, state + ".tmp"));
+        QVERIFY(QFile::link(victim, state));
+
+        ModemSim sim;
+        QVERIFY(sim.start({"--state-out", state}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "PUT=1234;APN1=internet;#"), QByteArray("OK\r\n"));
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("untouched\n"));
+        QVERIFY(!QFileInfo(state).isSymLink());
+        QCOMPARE(ModemSim::readStateFile(state).value("APN1"), QString("internet"));
+        // No temp file is left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"state.txt", "state.txt.tmp", "victim"}));
+    }
+
     void tcpServerTakesClientsOneAfterAnother()
     {
         ModemSim sim;
@@ -342,6 +394,29 @@ private slots:
         const QByteArray bytes = f.readAll();
         QCOMPARE(bytes.size(), 1281);
         QCOMPARE(static_cast<unsigned char>(bytes.at(1280)), static_cast<unsigned char>(0x3C ^ 0x5A));
+    }
+
+    void makeImageRefusesHugeSizes_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("one byte over 16 MiB") << "16777217";
+        QTest::newRow("a terabyte") << "1099511627776";
+        QTest::newRow("more than 64 bits") << "99999999999999999999";
+    }
+
+    void makeImageRefusesHugeSizes()
+    {
+        QFETCH(QString, size);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fw.vka");
+        QProcess process;
+        process.start(ModemSim::program(), {"--make-image", file, "--hw", "3C", "--size", size});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(process.exitCode() != 0);
+        const QByteArray why = process.readAllStandardError();
+        QVERIFY2(why.contains("--size"), why.constData());
+        QVERIFY(!QFile::exists(file));
     }
 };
 

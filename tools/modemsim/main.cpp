@@ -8,6 +8,7 @@
 #include "simoptions.h"
 #include "simsession.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -37,21 +37,36 @@ void onSignal(int)
 
 int makeImage(const SimOptions &o)
 {
-    std::string image(size_t(o.makeImageSize), '\0');
-    std::uint32_t x = 0x2545F491u; // fixed seed: the same image every time
-    for (char &b : image) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = char(x >> 24);
+    if (o.makeImageSize > maxImageSize) {
+        std::fprintf(stderr, "modemsim: --size %lld is too large: an image has at most %lld bytes\n",
+                     o.makeImageSize, maxImageSize);
+        return 2;
     }
-    const unsigned char versionMask = 0x5A;
-    if (image.size() > 1280)
-        image[1280] = char((unsigned char)o.makeImageHw ^ versionMask);
-    std::ofstream out(o.makeImage, std::ios::binary | std::ios::trunc);
-    out.write(image.data(), std::streamsize(image.size()));
+    FILE *out = std::fopen(o.makeImage.c_str(), "wb");
     if (!out) {
-        std::fprintf(stderr, "modemsim: cannot write %s\n", o.makeImage.c_str());
+        std::fprintf(stderr, "modemsim: cannot write %s: %s\n", o.makeImage.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::uint32_t x = 0x2545F491u; // fixed seed: the same image every time
+    const long long versionOffset = 1280;
+    const unsigned char versionMask = 0x5A;
+    std::vector<char> chunk(64 * 1024);
+    bool ok = true;
+    for (long long done = 0; ok && done < o.makeImageSize;) {
+        const size_t n = size_t(std::min<long long>((long long)chunk.size(), o.makeImageSize - done));
+        for (size_t i = 0; i < n; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            chunk[i] = char(x >> 24);
+        }
+        if (versionOffset >= done && versionOffset < done + (long long)n)
+            chunk[size_t(versionOffset - done)] = char((unsigned char)o.makeImageHw ^ versionMask);
+        ok = std::fwrite(chunk.data(), 1, n, out) == n;
+        done += (long long)n;
+    }
+    if (std::fclose(out) != 0 || !ok) {
+        std::fprintf(stderr, "modemsim: cannot write %s: %s\n", o.makeImage.c_str(), std::strerror(errno));
         return 1;
     }
     return 0;

@@ -2,9 +2,14 @@
 
 #include "simlog.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,18 +43,59 @@ const size_t maxLine = 4096;
 const size_t maxPacket = 65536;
 const size_t blockPayload = 513;
 
+bool writeAll(int fd, const std::string &content)
+{
+    const char *p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// A reader of the file sees either the old or the new content. The temp
+// file gets a fresh unpredictable name in the same folder (mkstemp opens it
+// with O_EXCL, so nothing placed there beforehand, a symlink included, is
+// written through), and rename replaces the directory entry of the target
+// itself rather than whatever it may point to.
 bool writeFileAtomically(const std::string &path, const std::string &content)
 {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(content.data(), std::streamsize(content.size()));
-        if (!out)
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = folder + '.' + base + ".XXXXXX";
+    int fd = ::mkstemp(&temp[0]);
+    if (fd < 0)
+        return false;
+    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, content);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A block number is decimal digits that fit an int; anything else is a bad
+// argument, as opposed to a good number out of sequence.
+bool parseBlockNumber(const std::string &text, int &number)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    long long value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX)
             return false;
     }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    number = int(value);
+    return true;
 }
 
 std::string hexByte(int v)
@@ -327,9 +373,9 @@ std::string Modem::infoAnswer() const
 ModemReply Modem::handle(const ModemCommand &c)
 {
     const std::string &m = c.mnemonic;
+    int blockNumber = -1;
     if (m == "BLK" && m_options.dropAtBlock >= 0 && !m_blockDropDone
-        && c.blockNumber.find_first_not_of("0123456789") == std::string::npos
-        && !c.blockNumber.empty() && std::stol(c.blockNumber) == m_options.dropAtBlock) {
+        && parseBlockNumber(c.blockNumber, blockNumber) && blockNumber == m_options.dropAtBlock) {
         m_blockDropDone = true;
         logEvent("block " + c.blockNumber + " arrived: dropping the link (--drop-at-block)");
         ModemReply r;
@@ -453,6 +499,12 @@ ModemReply Modem::execute(const ModemCommand &c)
 ModemReply Modem::block(const ModemCommand &c)
 {
     ModemReply r;
+    int number = 0;
+    if (!parseBlockNumber(c.blockNumber, number)) {
+        logEvent("block number \"" + escapeBytes(c.blockNumber) + "\" is not a number");
+        r.bytes = "ERROR: 2\r\n";
+        return r;
+    }
     r.bytes = "ERROR: 1\r\n";
     if (!m_transferOpen) {
         logEvent("BLK without ERF");
@@ -461,7 +513,7 @@ ModemReply Modem::block(const ModemCommand &c)
     char expected[16];
     std::snprintf(expected, sizeof expected, "%03d", m_nextBlock);
     if (c.blockNumber != expected) {
-        logEvent("block number " + c.blockNumber + " out of sequence, expected " + expected);
+        logEvent("block number " + escapeBytes(c.blockNumber) + " out of sequence, expected " + expected);
         return r;
     }
     unsigned sum = 0;

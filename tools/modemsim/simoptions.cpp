@@ -1,5 +1,7 @@
 #include "simoptions.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,10 +78,19 @@ const char usage[] =
 long long toNumber(const std::string &option, const std::string &text)
 {
     char *end = nullptr;
+    errno = 0;
     long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < 0)
+    if (text.empty() || *end != '\0' || v < 0 || errno == ERANGE)
         fail(option + " needs a number, not \"" + text + "\"");
     return v;
+}
+
+int toInt(const std::string &option, const std::string &text)
+{
+    const long long v = toNumber(option, text);
+    if (v > INT_MAX)
+        fail(option + " " + text + " is too large");
+    return int(v);
 }
 
 int toHexByte(const std::string &option, const std::string &text)
@@ -140,17 +151,17 @@ SimOptions parseOptions(int argc, char **argv)
             o.silent.insert(value());
         } else if (opt == "--error") {
             auto kv = splitAt(opt, value(), ':');
-            o.errors[kv.first] = int(toNumber(opt, kv.second));
+            o.errors[kv.first] = toInt(opt, kv.second);
         } else if (opt == "--garbage") {
             o.garbage.insert(value());
         } else if (opt == "--long-line") {
             o.longLine.insert(value());
         } else if (opt == "--trickle-ms") {
-            o.trickleMs = int(toNumber(opt, value()));
+            o.trickleMs = toInt(opt, value());
         } else if (opt == "--drop-after") {
             o.dropAfter = toNumber(opt, value());
         } else if (opt == "--drop-at-block") {
-            o.dropAtBlock = int(toNumber(opt, value()));
+            o.dropAtBlock = toInt(opt, value());
         } else if (opt == "--pace") {
             o.pace = true;
         } else if (opt == "--atmodem") {
@@ -167,14 +178,14 @@ SimOptions parseOptions(int argc, char **argv)
             else if (v == "silent") o.atDial = DialResult::Silent;
             else fail("--at-dial takes connect, nocarrier, busy or silent");
         } else if (opt == "--at-guard-ms") {
-            o.atGuardMs = int(toNumber(opt, value()));
+            o.atGuardMs = toInt(opt, value());
         } else if (opt == "--at-drop-after-commands") {
-            o.atDropAfterCommands = int(toNumber(opt, value()));
+            o.atDropAfterCommands = toInt(opt, value());
         } else if (opt == "--meter") {
             o.meter = true;
             o.meterPassword = value();
         } else if (opt == "--meter-idle-ms") {
-            o.meterIdleMs = int(toNumber(opt, value()));
+            o.meterIdleMs = toInt(opt, value());
         } else if (opt == "--meter-transparent") {
             o.meterTransparent = true;
         } else if (opt == "--meter-never-transparent") {

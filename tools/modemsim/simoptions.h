@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+// The largest firmware image --make-image writes: far above any real
+// firmware, and small enough to stay harmless.
+constexpr long long maxImageSize = 16LL * 1024 * 1024;
+
 enum class DialResult { Connect, NoCarrier, Busy, Silent };
 
 struct SimOptions
