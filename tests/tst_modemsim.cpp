@@ -88,6 +88,11 @@ private slots:
             << QStringList{"--garbage", "WRX"} << QByteArray("WRX=1234\r") << QByteArray("#?GARBAGE?#\r\n");
         QTest::newRow("long line")
             << QStringList{"--long-line", "DEF"} << QByteArray("DEF=1234\r") << QByteArray(1024, 'X');
+        // A CR before the header of a packet is complete makes an ordinary line of it.
+        QTest::newRow("PUT without items")
+            << QStringList() << QByteArray("PUT=1234\r") << QByteArray("ERROR: 2\r\n");
+        QTest::newRow("BLK without a block number")
+            << QStringList() << QByteArray("BLK=1234\r") << QByteArray("ERROR: 2\r\n");
         QTest::newRow("answer to STOP by fault switch")
             << QStringList{"--garbage", "STOP"} << QByteArray("STOP=1234\r") << QByteArray("#?GARBAGE?#\r\n");
     }

@@ -26,8 +26,19 @@ std::string escapeBytes(const std::string &bytes)
     return out;
 }
 
+namespace {
+bool g_logEnabled = true;
+}
+
+void setLogEnabled(bool enabled)
+{
+    g_logEnabled = enabled;
+}
+
 void logLine(const std::string &line)
 {
+    if (!g_logEnabled)
+        return;
     // One write per line: a reader never sees two lines interleaved.
     std::string buffer = line + '\n';
     const char *p = buffer.data();
@@ -43,6 +54,8 @@ void logLine(const std::string &line)
 
 void logBytes(const char *tag, const std::string &bytes)
 {
+    if (!g_logEnabled)
+        return;
     logLine(std::string(tag) + ' ' + escapeBytes(bytes));
 }
 

@@ -14,6 +14,8 @@ std::string escapeBytes(const std::string &bytes);
 void logLine(const std::string &line);
 void logBytes(const char *tag, const std::string &bytes);
 void logEvent(const std::string &text); // "# text"
+// Off, nothing is written (the fuzz target; --quiet).
+void setLogEnabled(bool enabled);
 
 inline long long msSince(SimClock::time_point t)
 {

@@ -2,6 +2,7 @@
 
 #include "simlog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -41,6 +42,7 @@ bool isPrefixOf(const std::string &s, const char *word)
 
 const size_t maxLine = 4096;
 const size_t maxPacket = 65536;
+const size_t maxHeader = 256;     // "PUT=pw;" and "BLK=pw;NNN;" end within it
 const size_t blockPayload = 513;
 
 bool writeAll(int fd, const std::string &content)
@@ -137,15 +139,18 @@ std::vector<ModemCommand> CommandParser::feed(const std::string &bytes)
     return out;
 }
 
+// Every decision below looks only at a bounded start of the buffer, so the
+// commands come out the same however the bytes were cut into reads.
+
 bool CommandParser::takeLine(ModemCommand &c)
 {
-    size_t cr = m_buffer.find('\r');
-    if (cr == std::string::npos) {
+    const size_t cr = m_buffer.find('\r');
+    if (cr == std::string::npos || cr >= maxLine) {
         if (m_buffer.size() < maxLine)
             return false;
-        c.raw = m_buffer;
+        c.raw = m_buffer.substr(0, maxLine);
         c.malformed = true;
-        m_buffer.clear();
+        m_buffer.erase(0, maxLine);
         return true;
     }
     c.raw = m_buffer.substr(0, cr + 1);
@@ -167,33 +172,57 @@ bool CommandParser::takeLine(ModemCommand &c)
     return true;
 }
 
+CommandParser::Header CommandParser::findSeparator(size_t from, size_t &at) const
+{
+    const size_t limit = std::min(m_buffer.size(), maxHeader);
+    for (at = from; at < limit; ++at) {
+        if (m_buffer[at] == ';')
+            return Header::Separator;
+        if (m_buffer[at] == '\r')
+            return Header::Line;
+    }
+    return m_buffer.size() >= maxHeader ? Header::Line : Header::Incomplete;
+}
+
+bool CommandParser::takeMalformedLine(ModemCommand &c)
+{
+    if (!takeLine(c))
+        return false;
+    c.malformed = true;
+    return true;
+}
+
 bool CommandParser::takePut(ModemCommand &c)
 {
-    size_t semi = m_buffer.find(';', 4);
-    if (semi == std::string::npos)
-        return m_buffer.size() >= maxPacket ? takeLine(c) : false;
+    size_t semi = 0;
+    switch (findSeparator(4, semi)) {
+    case Header::Incomplete: return false;
+    case Header::Line: return takeMalformedLine(c);
+    case Header::Separator: break;
+    }
+    const size_t limit = std::min(m_buffer.size(), maxPacket);
     size_t pos = semi + 1;
     std::vector<std::pair<std::string, std::string>> items;
     bool malformed = false;
     for (;;) {
-        if (pos >= m_buffer.size()) {
-            if (m_buffer.size() >= maxPacket) {
-                c.raw = m_buffer;
-                c.mnemonic = "PUT";
-                c.malformed = true;
-                m_buffer.clear();
-                return true;
-            }
-            return false;
+        if (pos >= limit) {
+            if (m_buffer.size() < maxPacket)
+                return false;
+            c.raw = m_buffer.substr(0, maxPacket);
+            c.mnemonic = "PUT";
+            c.password = m_buffer.substr(4, semi - 4);
+            c.malformed = true;
+            m_buffer.erase(0, maxPacket);
+            return true;
         }
         const char ch = m_buffer[pos];
         if (ch == '*' || ch == '#') {
             c.terminator = ch;
             break;
         }
-        size_t end = m_buffer.find(';', pos);
-        if (end == std::string::npos) {
-            pos = m_buffer.size();
+        const size_t end = m_buffer.find(';', pos);
+        if (end == std::string::npos || end >= limit) {
+            pos = limit;
             continue;
         }
         const std::string item = m_buffer.substr(pos, end - pos);
@@ -217,10 +246,14 @@ bool CommandParser::takePut(ModemCommand &c)
 
 bool CommandParser::takeBlock(ModemCommand &c)
 {
-    size_t first = m_buffer.find(';', 4);
-    size_t second = first == std::string::npos ? first : m_buffer.find(';', first + 1);
-    if (second == std::string::npos)
-        return m_buffer.size() > 64 ? takeLine(c) : false;
+    size_t first = 0, second = 0;
+    Header h = findSeparator(4, first);
+    if (h == Header::Separator)
+        h = findSeparator(first + 1, second);
+    if (h == Header::Incomplete)
+        return false;
+    if (h == Header::Line)
+        return takeMalformedLine(c);
     const size_t header = second + 1;
     if (m_buffer.size() < header + blockPayload)
         return false;
@@ -529,4 +562,29 @@ ModemReply Modem::block(const ModemCommand &c)
     writeImage();
     r.bytes = "OK\r\n";
     return r;
+}
+
+// ---------------------------------------------------------------------------
+
+void ModemEndpoint::received(const std::string &bytes)
+{
+    for (ModemCommand &c : m_parser.feed(bytes))
+        m_pending.push_back(std::move(c));
+}
+
+bool ModemEndpoint::next(ModemCommand &command, ModemReply &reply)
+{
+    if (m_pending.empty())
+        return false;
+    command = std::move(m_pending.front());
+    m_pending.pop_front();
+    logBytes("RX", command.raw);
+    reply = m_modem.handle(command);
+    return true;
+}
+
+void ModemEndpoint::reset()
+{
+    m_parser.reset();
+    m_pending.clear();
 }

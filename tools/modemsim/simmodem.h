@@ -2,6 +2,7 @@
 
 #include "simoptions.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +33,11 @@ public:
     void reset() { m_buffer.clear(); }
 
 private:
+    enum class Header { Incomplete, Separator, Line };
+    // The next ';' of a PUT or BLK header from `from` on, or the CR (or the
+    // header's length limit) that makes it an ordinary line instead.
+    Header findSeparator(size_t from, size_t &at) const;
+    bool takeMalformedLine(ModemCommand &c);
     bool takePut(ModemCommand &c);
     bool takeBlock(ModemCommand &c);
     bool takeLine(ModemCommand &c);
@@ -72,4 +78,23 @@ private:
     int m_nextBlock = 0;
     std::string m_image;
     bool m_blockDropDone = false;
+};
+
+// The modem's end of one link, without any I/O: received bytes are split
+// into commands and each is carried out and answered in turn. The pty, the
+// TCP clients and the fuzz target all drive the modem through it.
+class ModemEndpoint
+{
+public:
+    explicit ModemEndpoint(Modem &modem) : m_modem(modem) {}
+
+    void received(const std::string &bytes);
+    // Carries out the next complete command; false when none is complete.
+    bool next(ModemCommand &command, ModemReply &reply);
+    void reset();                 // the line went away: forget half a command
+
+private:
+    Modem &m_modem;
+    CommandParser m_parser;
+    std::deque<ModemCommand> m_pending;
 };

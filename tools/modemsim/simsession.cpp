@@ -75,7 +75,7 @@ void SimTimers::runDue()
 // ---------------------------------------------------------------------------
 
 SimSession::SimSession(Kind kind, Modem &modem, const SimOptions &options, SimTimers &timers)
-    : m_kind(kind), m_modem(modem), m_options(options), m_timers(timers)
+    : m_kind(kind), m_options(options), m_timers(timers), m_endpoint(modem)
 {
     m_outFree = m_inFree = m_atLastRx = m_meterLastRx = SimClock::now();
     if (options.meter && options.meterTransparent && kind == Kind::Pty) {
@@ -107,7 +107,7 @@ void SimSession::resetLine()
     ++m_generation;
     m_out.clear();
     m_in.clear();
-    m_parser.reset();
+    m_endpoint.reset();
     if (m_atCallUp)
         logEvent("AT: call ended with the port");
     m_atOnline = m_atCallUp = false;
@@ -192,9 +192,10 @@ void SimSession::afterAtModem(const std::string &bytes, int rate)
 
 void SimSession::toModem(const std::string &bytes)
 {
-    for (const ModemCommand &c : m_parser.feed(bytes)) {
-        logBytes("RX", c.raw);
-        ModemReply reply = m_modem.handle(c);
+    m_endpoint.received(bytes);
+    ModemCommand c;
+    ModemReply reply;
+    while (m_endpoint.next(c, reply)) {
         if (reply.drop) {
             dropLink("link dropped");
             return;
@@ -394,7 +395,7 @@ void SimSession::atCommandLine(const std::string &raw)
         case DialResult::Connect:
             m_atCallUp = m_atOnline = true;
             m_atCommandsInCall = 0;
-            m_parser.reset();
+            m_endpoint.reset();
             send("AT TX", m_options.atConnect + "\r\n");
             logEvent("AT: call up, the remote modem is on the line");
             break;
@@ -432,7 +433,7 @@ void SimSession::atModemCommandDone()
     if (++m_atCommandsInCall >= m_options.atDropAfterCommands) {
         logEvent("AT: the call drops after " + std::to_string(m_atCommandsInCall) + " commands");
         m_atOnline = m_atCallUp = false;
-        m_parser.reset();
+        m_endpoint.reset();
         send("AT TX", "NO CARRIER\r\n");
     }
 }
@@ -588,7 +589,7 @@ void SimSession::meterMessage(const std::string &message)
         logEvent("meter: transparent mode, passing bytes to the modem");
         m_meterPhase = MeterPhase::Transparent;
         m_meterLastRx = SimClock::now();
-        m_parser.reset();
+        m_endpoint.reset();
     } else if (command == "B0") {
         logEvent("meter: break, back to idle");
         m_meterPhase = MeterPhase::Idle;

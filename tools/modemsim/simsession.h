@@ -73,7 +73,6 @@ private:
     void meterWaitForRate(int generation, int waitedMs);
 
     const Kind m_kind;
-    Modem &m_modem;
     const SimOptions &m_options;
     SimTimers &m_timers;
     int m_fd = -1;
@@ -89,7 +88,7 @@ private:
     std::deque<InChunk> m_in;
     SimClock::time_point m_inFree;
 
-    CommandParser m_parser;
+    ModemEndpoint m_endpoint;
 
     // Local AT modem state
     bool m_atOnline = false;
