@@ -164,6 +164,21 @@ private slots:
         QCOMPARE(state.value("#password"), QString("9876"));
     }
 
+    void keepOldLeavesOneKeyUnchanged()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--keep-old", "APN1", "--set", "APN1=old.apn"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "PUT=1234;APN1=new.apn;MODE=2;*"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "PUT=1234;APN2=second;#"), QByteArray("OK\r\n"));
+        const QByteArray readBack = exchange(port, "GET=1234\r", "OK\r\n");
+        QVERIFY(readBack.contains("\r\nAPN1=old.apn\r\n"));
+        QVERIFY(readBack.contains("\r\nAPN2=second\r\n"));
+        QVERIFY(readBack.contains("\r\nMODE=2\r\n"));
+        QCOMPARE(sim.state().value("APN1"), QString("old.apn"));
+    }
+
     void firmwareBlocksAreChecked()
     {
         ModemSim sim;

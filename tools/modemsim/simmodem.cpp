@@ -471,8 +471,13 @@ ModemReply Modem::execute(const ModemCommand &c)
             r.bytes = "ERROR: 2\r\n";
             return r;
         }
-        for (const auto &item : c.items)
+        for (const auto &item : c.items) {
+            if (m_options.keepOld.count(item.first)) {
+                logEvent("PUT: " + item.first + " keeps its old value (--keep-old)");
+                continue;
+            }
             m_settings[item.first] = item.second;
+        }
         writeState();
         logEvent("PUT stored " + std::to_string(c.items.size()) + " values"
                  + (c.terminator == '*' ? ", more packets follow" : ", last packet"));

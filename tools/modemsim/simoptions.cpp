@@ -37,6 +37,8 @@ const char usage[] =
 "  --error CMD:CODE          answer \"ERROR: CODE\\r\\n\"\n"
 "  --garbage CMD             answer a garbage line \"#?GARBAGE?#\\r\\n\"\n"
 "  --long-line CMD           answer 1024 bytes without a line feed\n"
+"  --keep-old KEY            PUT answers OK but KEY keeps its old value, so a\n"
+"                            read-back differs in exactly that key (repeatable)\n"
 "  --trickle-ms N            wait N ms between the bytes it sends\n"
 "  --drop-after N            drop the link after N received bytes (once): a TCP\n"
 "                            client is disconnected; on the pty the modem stops\n"
@@ -156,6 +158,8 @@ SimOptions parseOptions(int argc, char **argv)
             o.garbage.insert(value());
         } else if (opt == "--long-line") {
             o.longLine.insert(value());
+        } else if (opt == "--keep-old") {
+            o.keepOld.insert(value());
         } else if (opt == "--trickle-ms") {
             o.trickleMs = toInt(opt, value());
         } else if (opt == "--drop-after") {

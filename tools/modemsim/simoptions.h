@@ -32,6 +32,7 @@ struct SimOptions
     std::map<std::string, int> errors;
     std::set<std::string> garbage;
     std::set<std::string> longLine;
+    std::set<std::string> keepOld;  // settings a PUT acknowledges but leaves unchanged
     int trickleMs = 0;
     long long dropAfter = -1;
     int dropAtBlock = -1;
