@@ -179,6 +179,63 @@ private slots:
         QCOMPARE(sim.state().value("APN1"), QString("old.apn"));
     }
 
+    void fixedSignal_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("item");
+        QTest::newRow("default") << QStringList() << QByteArray("SYGN=21,0");
+        QTest::newRow("fixed") << QStringList{"--fixed-signal", "7"} << QByteArray("SYGN=7,0");
+        QTest::newRow("unknown") << QStringList{"--fixed-signal", "99"} << QByteArray("SYGN=99,99");
+    }
+
+    void fixedSignal()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, item);
+        ModemSim sim;
+        QVERIFY(sim.start(args));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(exchange(port, "INFO=1234\r", "OK\r\n").contains("\r\n" + item + "\r\n"));
+    }
+
+    // The walk stays on the scale, moves, now and then cannot tell (99), and
+    // is the same for the same seed.
+    void signalDrifts()
+    {
+        auto walk = [](const QString &seed) {
+            QList<QByteArray> levels;
+            ModemSim sim;
+            if (!sim.start({"--tcp", "0", "--drift", "--drift-period-ms", "0", "--seed", seed}, false))
+                return levels;
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+            if (!socket.waitForConnected(3000))
+                return levels;
+            for (int i = 0; i < 200; ++i) {
+                const QByteArray answer = exchange(socket, "INFO=1234\r", "OK\r\n");
+                const int at = answer.indexOf("SYGN=");
+                levels << answer.mid(at + 5, answer.indexOf('\r', at) - at - 5);
+            }
+            return levels;
+        };
+        const QList<QByteArray> levels = walk("5");
+        QCOMPARE(levels.size(), 200);
+        QSet<QByteArray> seen;
+        for (const QByteArray &level : levels) {
+            const QList<QByteArray> parts = level.split(',');
+            QCOMPARE(parts.size(), 2);
+            const int rssi = parts.at(0).toInt();
+            QVERIFY2((rssi >= 0 && rssi <= 31 && parts.at(1) == "0") || level == "99,99", level.constData());
+            seen.insert(level);
+        }
+        QVERIFY(seen.contains("99,99"));
+        QVERIFY(seen.size() > 3);
+        QCOMPARE(walk("5"), levels);
+        QVERIFY(walk("6") != levels);
+    }
+
     void firmwareBlocksAreChecked()
     {
         ModemSim sim;

@@ -317,6 +317,7 @@ Modem::Modem(const SimOptions &options)
     : m_options(options)
     , m_defaults(factoryDefaults())
     , m_password(options.password)
+    , m_signal(options.signalLevel, options.drift, options.seed, options.driftPeriodMs)
 {
     for (const auto &preset : options.presets) {
         bool replaced = false;
@@ -367,7 +368,7 @@ std::string Modem::settingsAnswer() const
     return out + "OK\r\n";
 }
 
-std::string Modem::infoAnswer() const
+std::string Modem::infoAnswer()
 {
     char now[32];
     std::time_t t = std::time(nullptr);
@@ -383,7 +384,7 @@ std::string Modem::infoAnswer() const
         {"IMSI", "250011234567890"},
         {"CCID", "89701011234567890123"},
         {"OPER", "Example Mobile"},
-        {"SYGN", "21,0"},
+        {"SYGN", m_signal.next()},
         {"TIME", now},
     };
     for (const auto &extra : m_options.infoItems) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simoptions.h"
+#include "simsignal.h"
 
 #include <deque>
 #include <map>
@@ -67,7 +68,7 @@ private:
     void restoreDefaults();
     void writeImage() const;
     std::string settingsAnswer() const;
-    std::string infoAnswer() const;
+    std::string infoAnswer();
 
     const SimOptions &m_options;
     std::vector<std::pair<std::string, std::string>> m_defaults;
@@ -78,6 +79,7 @@ private:
     int m_nextBlock = 0;
     std::string m_image;
     bool m_blockDropDone = false;
+    SignalQuality m_signal;
 };
 
 // The modem's end of one link, without any I/O: received bytes are split

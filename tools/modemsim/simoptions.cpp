@@ -26,6 +26,14 @@ const char usage[] =
 "  --set KEY=VALUE           start value of a setting, also restored by DEF/ERS\n"
 "                            (repeatable)\n"
 "  --info CODE=VALUE         replace or add an INFO item (repeatable)\n"
+"  --fixed-signal LEVEL      signal quality in the INFO answer (SYGN), 0-31 or 99\n"
+"                            for unknown (default 21)\n"
+"  --drift                   the signal quality drifts: a random walk step at\n"
+"                            every INFO answer and every drift period, now and\n"
+"                            then 99 (unknown)\n"
+"  --drift-period-ms N       one more walk step per N ms (default 1000; 0 = only\n"
+"                            one step per INFO answer)\n"
+"  --seed N                  seed of the drift (default 1)\n"
 "  --state-out FILE          after every change write the settings as KEY=value\n"
 "                            lines and \"#password=<pw>\" to FILE (atomic rename)\n"
 "  --image-out FILE          write the received firmware image to FILE (after\n"
@@ -117,6 +125,7 @@ std::pair<std::string, std::string> splitAt(const std::string &option, const std
 SimOptions parseOptions(int argc, char **argv)
 {
     SimOptions o;
+    bool fixedSignal = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         auto value = [&]() -> std::string {
@@ -145,6 +154,18 @@ SimOptions parseOptions(int argc, char **argv)
             o.presets.push_back(splitAt(opt, value(), '='));
         } else if (opt == "--info") {
             o.infoItems.push_back(splitAt(opt, value(), '='));
+        } else if (opt == "--fixed-signal") {
+            const std::string v = value();
+            o.signalLevel = toInt(opt, v);
+            if (o.signalLevel > 31 && o.signalLevel != 99)
+                fail("--fixed-signal takes 0 to 31 or 99, not \"" + v + "\"");
+            fixedSignal = true;
+        } else if (opt == "--drift") {
+            o.drift = true;
+        } else if (opt == "--drift-period-ms") {
+            o.driftPeriodMs = toInt(opt, value());
+        } else if (opt == "--seed") {
+            o.seed = (unsigned long long)toNumber(opt, value());
         } else if (opt == "--state-out") {
             o.stateOut = value();
         } else if (opt == "--image-out") {
@@ -208,6 +229,8 @@ SimOptions parseOptions(int argc, char **argv)
     }
     if (!o.makeImage.empty() && (o.makeImageHw < 0 || o.makeImageSize < 0))
         fail("--make-image needs --hw and --size");
+    if (fixedSignal && o.drift)
+        fail("--fixed-signal and --drift exclude each other");
     if (o.tcpPort < 0)
         o.pty = true;
     if ((o.atModem || o.meter) && !o.pty)

@@ -24,6 +24,10 @@ struct SimOptions
     int hwVersion = 0x3C;
     std::vector<std::pair<std::string, std::string>> presets;  // --set
     std::vector<std::pair<std::string, std::string>> infoItems; // --info
+    int signalLevel = 21;          // SYGN when it does not drift (0-31, 99 unknown)
+    bool drift = false;            // SYGN takes a seeded random walk
+    int driftPeriodMs = 1000;      // one more walk step per period (0: per answer only)
+    unsigned long long seed = 1;
     std::string stateOut;
     std::string imageOut;
 
