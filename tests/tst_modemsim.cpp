@@ -4,6 +4,7 @@
 #include "support/modemsim.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -44,6 +45,45 @@ QByteArray exchange(QIODevice &device, const QByteArray &command, const QByteArr
 {
     device.write(command);
     return readUntil(device, until);
+}
+
+// The rows of a comma-separated file, each split into its fields.
+QList<QStringList> readCsv(const QString &path)
+{
+    QList<QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        rows << line.split(QLatin1Char(','));
+    return rows;
+}
+
+// A fleet modem's fault by name, from the .faults file beside the job list.
+QMap<QString, QString> readFaults(const QString &csv)
+{
+    QMap<QString, QString> faults;
+    const QList<QStringList> rows = readCsv(csv + ".faults");
+    for (int i = 1; i < rows.size(); ++i)
+        faults.insert(rows.at(i).value(0), rows.at(i).value(1));
+    return faults;
+}
+
+// name -> password from the job list.
+QMap<QString, QString> readPasswords(const QString &csv)
+{
+    QMap<QString, QString> passwords;
+    const QList<QStringList> rows = readCsv(csv);
+    for (int i = 1; i < rows.size(); ++i)
+        passwords.insert(rows.at(i).value(0), rows.at(i).value(2));
+    return passwords;
+}
+
+bool connectSocket(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    return socket.waitForConnected(3000);
 }
 
 bool openPort(QSerialPort &port, const QString &path, qint32 rate = 115200)
@@ -88,6 +128,8 @@ private slots:
             << QStringList{"--garbage", "WRX"} << QByteArray("WRX=1234\r") << QByteArray("#?GARBAGE?#\r\n");
         QTest::newRow("long line")
             << QStringList{"--long-line", "DEF"} << QByteArray("DEF=1234\r") << QByteArray(1024, 'X');
+        QTest::newRow("no password is right")
+            << QStringList{"--fault", "badpass"} << QByteArray("WRX=1234\r") << QByteArray("ERROR: 0\r\n");
         // A CR before the header of a packet is complete makes an ordinary line of it.
         QTest::newRow("PUT without items")
             << QStringList() << QByteArray("PUT=1234\r") << QByteArray("ERROR: 2\r\n");
@@ -459,6 +501,176 @@ private slots:
         QCOMPARE(readUntil(port, QByteArray(), 16).size(), 16);
         QCOMPARE(exchange(port, QByteArray("\x01P1\x02(13572468)\x03\x69", 16), "\x15"), QByteArray("\x15"));
         QCOMPARE(exchange(port, QByteArray("\x01W1\x02S0N(0A50)\x03\x3F", 15), "\x15"), QByteArray("\x15"));
+    }
+
+    void fleetModemsAnswerOnTheirOwnPorts()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("jobs.csv");
+        ModemSim sim;
+        QVERIFY2(sim.start({"--fleet", "3", "--fleet-csv", csv, "--seed", "7", "--fleet-state-dir", dir.path()}),
+                 qPrintable(sim.errorString()));
+        const QMap<QString, quint16> ports = sim.fleetPorts();
+        QCOMPARE(ports.keys(), (QList<QString>{"m001", "m002", "m003"}));
+
+        const QList<QStringList> rows = readCsv(csv);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0), (QStringList{"name", "connection", "password"}));
+        QSet<QString> passwords;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QString name = rows.at(i).at(0);
+            QCOMPARE(rows.at(i).at(1), QString("tcp:127.0.0.1:%1").arg(ports.value(name)));
+            passwords.insert(rows.at(i).at(2));
+        }
+        QCOMPARE(passwords.size(), 3);
+        QCOMPARE(readCsv(csv + ".faults"), (QList<QStringList>{{"name", "fault"}}));
+
+        for (int i = 1; i < rows.size(); ++i) {
+            const QString name = rows.at(i).at(0);
+            const QByteArray own = rows.at(i).at(2).toLatin1();
+            const QByteArray other = rows.at(i % 3 + 1).at(2).toLatin1();
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, ports.value(name)));
+            QCOMPARE(exchange(socket, "WRX=" + other + "\r"), QByteArray("ERROR: 0\r\n"));
+            QCOMPARE(exchange(socket, "WRX=" + own + "\r"), QByteArray("OK\r\n"));
+            const QByteArray settings = exchange(socket, "GET=" + own + "\r", "OK\r\n");
+            QVERIFY(settings.contains("\r\nAPN1=internet." + name.toLatin1() + "\r\n"));
+            QCOMPARE(exchange(socket, "PUT=" + own + ";MODE=2;#"), QByteArray("OK\r\n"));
+            const QMap<QString, QString> state = ModemSim::readStateFile(dir.filePath(name + ".state"));
+            QCOMPARE(state.value("MODE"), QString("2"));
+            QCOMPARE(state.value("#password"), QString::fromLatin1(own));
+        }
+    }
+
+    void fleetIsDeterministic()
+    {
+        QTemporaryDir dir;
+        auto plan = [&dir](const QString &seed, const QString &name) {
+            const QString csv = dir.filePath(name);
+            ModemSim sim;
+            if (!sim.start({"--fleet", "100", "--fleet-csv", csv, "--seed", seed, "--quiet",
+                            "--fleet-faults", "silent=2%,badpass=1%,drop=3,keep-old=APN1:1%"}))
+                return qMakePair(QMap<QString, QString>(), QMap<QString, QString>());
+            return qMakePair(readPasswords(csv), readFaults(csv));
+        };
+        const auto first = plan("11", "a.csv");
+        QCOMPARE(first.first.size(), 100);
+        QCOMPARE(first.first.firstKey(), QString("m001"));
+        QCOMPARE(first.first.lastKey(), QString("m100"));
+        const QStringList faults = first.second.values();
+        QCOMPARE(faults.size(), 7);
+        QCOMPARE(faults.count("silent"), 2);
+        QCOMPARE(faults.count("badpass"), 1);
+        QCOMPARE(faults.count("drop"), 3);
+        QCOMPARE(faults.count("keep-old=APN1"), 1);
+
+        QCOMPARE(plan("11", "b.csv"), first);
+        const auto other = plan("12", "c.csv");
+        QVERIFY(other.first != first.first);
+        QVERIFY(other.second != first.second);
+    }
+
+    void fleetFaultsBehaveAsStated()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("jobs.csv");
+        ModemSim sim;
+        QVERIFY(sim.start({"--fleet", "4", "--fleet-csv", csv,
+                           "--fleet-faults", "silent=1,badpass=1,drop=1,keep-old=APN1:1"}));
+        const QMap<QString, QString> passwords = readPasswords(csv);
+        QMap<QString, QString> byFault;
+        const QMap<QString, QString> faults = readFaults(csv);
+        for (auto it = faults.cbegin(); it != faults.cend(); ++it)
+            byFault.insert(it.value(), it.key());
+        QCOMPARE(byFault.keys(), (QList<QString>{"badpass", "drop", "keep-old=APN1", "silent"}));
+        auto login = [&](const QString &name) { return "WRX=" + passwords.value(name).toLatin1() + "\r"; };
+
+        {   // never answers, whatever comes
+            const QString name = byFault.value("silent");
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            socket.write(login(name) + "VER=" + passwords.value(name).toLatin1() + "\r");
+            QVERIFY(sim.waitForLog(name + " RX VER="));
+            socket.disconnectFromHost();
+            QVERIFY(sim.waitForLog(name + " # TCP client closed"));
+            QVERIFY(sim.logged(name + " TX").isEmpty());
+            QCOMPARE(socket.readAll(), QByteArray());
+        }
+        {   // refuses the right password
+            const QString name = byFault.value("badpass");
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, login(name)), QByteArray("ERROR: 0\r\n"));
+        }
+        {   // the settings break off and the link goes
+            const QString name = byFault.value("drop");
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, login(name)), QByteArray("OK\r\n"));
+            socket.write("GET=" + passwords.value(name).toLatin1() + "\r");
+            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+            const QByteArray partial = socket.readAll();
+            QVERIFY(partial.count('\n') > 10);
+            QVERIFY(partial.endsWith("\r\n"));
+            QVERIFY(!partial.contains("OK\r\n"));
+        }
+        {   // a write is acknowledged, one value stays as it was
+            const QString name = byFault.value("keep-old=APN1");
+            const QByteArray password = passwords.value(name).toLatin1();
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, login(name)), QByteArray("OK\r\n"));
+            QCOMPARE(exchange(socket, "PUT=" + password + ";APN1=changed;MODE=2;#"), QByteArray("OK\r\n"));
+            const QByteArray readBack = exchange(socket, "GET=" + password + "\r", "OK\r\n");
+            QVERIFY(readBack.contains("\r\nAPN1=internet." + name.toLatin1() + "\r\n"));
+            QVERIFY(readBack.contains("\r\nMODE=2\r\n"));
+        }
+    }
+
+    // An answer leaves no earlier than the latency after the command came in.
+    void latencyDelaysAnswers()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--latency", "300"}, false));
+        QTcpSocket socket;
+        QVERIFY(connectSocket(socket, sim.tcpPort()));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        clock.restart();
+        QVERIFY(exchange(socket, "GET=1234\r", "OK\r\n").endsWith("\r\nOK\r\n"));
+        QVERIFY(clock.elapsed() >= 300);
+    }
+
+    void badFleetArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no job list") << QStringList{"--fleet", "3"} << "--fleet-csv";
+        QTest::newRow("share over 100%") << QStringList{"--fleet-faults", "silent=150%"} << "silent=150%";
+        QTest::newRow("more faults than modems") << QStringList{"--fleet-faults", "silent=2,drop=2"} << "4 faulty";
+        QTest::newRow("unknown fault") << QStringList{"--fleet-faults", "melt=1"} << "melt";
+        QTest::newRow("keep-old without a key") << QStringList{"--fleet-faults", "keep-old=1"} << "keep-old=1";
+        QTest::newRow("own password") << QStringList{"--password", "x"} << "--seed";
+        QTest::newRow("no modems") << QStringList{"--fleet", "0"} << "--fleet";
+    }
+
+    void badFleetArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QStringList all = args;
+        if (!all.contains("--fleet"))
+            all = QStringList{"--fleet", "3", "--fleet-csv", dir.filePath("jobs.csv")} + all;
+        QProcess process;
+        process.start(ModemSim::program(), all);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 2);
+        const QString why = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QVERIFY(!QFile::exists(dir.filePath("jobs.csv")));
     }
 
     void makeImageMasksTheHardwareVersion()

@@ -28,6 +28,12 @@ std::string escapeBytes(const std::string &bytes)
 
 namespace {
 bool g_logEnabled = true;
+std::string g_logPrefix;
+}
+
+void setLogPrefix(const std::string &prefix)
+{
+    g_logPrefix = prefix;
 }
 
 void setLogEnabled(bool enabled)
@@ -40,7 +46,7 @@ void logLine(const std::string &line)
     if (!g_logEnabled)
         return;
     // One write per line: a reader never sees two lines interleaved.
-    std::string buffer = line + '\n';
+    std::string buffer = g_logPrefix + line + '\n';
     const char *p = buffer.data();
     size_t left = buffer.size();
     while (left > 0) {

@@ -1,16 +1,12 @@
 #include "simmodem.h"
 
+#include "simfiles.h"
 #include "simlog.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,45 +40,6 @@ const size_t maxLine = 4096;
 const size_t maxPacket = 65536;
 const size_t maxHeader = 256;     // "PUT=pw;" and "BLK=pw;NNN;" end within it
 const size_t blockPayload = 513;
-
-bool writeAll(int fd, const std::string &content)
-{
-    const char *p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
-// A reader of the file sees either the old or the new content. The temp
-// file gets a fresh unpredictable name in the same folder (mkstemp opens it
-// with O_EXCL, so nothing placed there beforehand, a symlink included, is
-// written through), and rename replaces the directory entry of the target
-// itself rather than whatever it may point to.
-bool writeFileAtomically(const std::string &path, const std::string &content)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + '.' + base + ".XXXXXX";
-    int fd = ::mkstemp(&temp[0]);
-    if (fd < 0)
-        return false;
-    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, content);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
 
 // A block number is decimal digits that fit an int; anything else is a bad
 // argument, as opposed to a good number out of sequence.
@@ -404,9 +361,25 @@ std::string Modem::infoAnswer()
     return out + "OK\r\n";
 }
 
-ModemReply Modem::handle(const ModemCommand &c)
+size_t Modem::takeBeforeDrop(size_t n, bool &dropNow)
+{
+    dropNow = false;
+    if (m_options.dropAfter >= 0 && !m_dropAfterDone && m_receivedTotal + (long long)n >= m_options.dropAfter) {
+        n = size_t(m_options.dropAfter - m_receivedTotal);
+        dropNow = true;
+        m_dropAfterDone = true;
+    }
+    m_receivedTotal += (long long)n;
+    return n;
+}
+
+ModemReply Modem::handle(const ModemCommand &c, LinkState &link)
 {
     const std::string &m = c.mnemonic;
+    if (m_options.neverAnswers) {
+        logEvent("not answered (--fault silent)");
+        return ModemReply();
+    }
     int blockNumber = -1;
     if (m == "BLK" && m_options.dropAtBlock >= 0 && !m_blockDropDone
         && parseBlockNumber(c.blockNumber, blockNumber) && blockNumber == m_options.dropAtBlock) {
@@ -434,7 +407,32 @@ ModemReply Modem::handle(const ModemCommand &c)
         r.bytes = std::string(1024, 'X');
         return r;
     }
-    return execute(c);
+    if (m_options.dropsMidOperation && link.loggedIn && isKnown(m) && m != "WRX" && m != "STOP" && m != "START")
+        return dropMidOperation(c);
+    r = execute(c);
+    if (m == "WRX" && r.bytes == "OK\r\n")
+        link.loggedIn = true;
+    return r;
+}
+
+// The link goes while the operation after the login runs: a listing (GET,
+// INFO) breaks off after half its lines, any other command is not carried out.
+ModemReply Modem::dropMidOperation(const ModemCommand &c)
+{
+    ModemReply r;
+    r.drop = true;
+    std::string full;
+    if (c.mnemonic == "GET")
+        full = settingsAnswer();
+    else if (c.mnemonic == "INFO")
+        full = infoAnswer();
+    size_t keep = 0;
+    for (size_t lines = std::count(full.begin(), full.end(), '\n') / 2; lines > 0; --lines)
+        keep = full.find('\n', keep) + 1;
+    r.bytes = full.substr(0, keep);
+    logEvent(c.mnemonic + " breaks off: dropping the link after " + std::to_string(r.bytes.size())
+             + " bytes of the answer (--fault drop)");
+    return r;
 }
 
 ModemReply Modem::execute(const ModemCommand &c)
@@ -445,7 +443,7 @@ ModemReply Modem::execute(const ModemCommand &c)
         logEvent("not a command, no answer");
         return r;
     }
-    const bool passwordOk = c.password == m_password;
+    const bool passwordOk = c.password == m_password && !m_options.refusesPassword;
     if (m == "STOP" || m == "START") {
         // The tool reads no answer to these: a modem that answered would
         // spoil the login that follows STOP.
@@ -458,7 +456,8 @@ ModemReply Modem::execute(const ModemCommand &c)
         return r;
     }
     if (!passwordOk) {
-        logEvent(m + " with a wrong password");
+        logEvent(m + (m_options.refusesPassword ? " refused: no password is right (--fault badpass)"
+                                                : " with a wrong password"));
         r.bytes = "ERROR: 0\r\n";
         return r;
     }
@@ -585,7 +584,7 @@ bool ModemEndpoint::next(ModemCommand &command, ModemReply &reply)
     command = std::move(m_pending.front());
     m_pending.pop_front();
     logBytes("RX", command.raw);
-    reply = m_modem.handle(command);
+    reply = m_modem.handle(command, m_link);
     return true;
 }
 
@@ -593,4 +592,5 @@ void ModemEndpoint::reset()
 {
     m_parser.reset();
     m_pending.clear();
+    m_link = LinkState();
 }

@@ -48,7 +48,13 @@ private:
 struct ModemReply
 {
     std::string bytes;   // what goes back on the line (may be empty)
-    bool drop = false;   // the link is to be dropped instead of answering
+    bool drop = false;   // the link is dropped once the bytes are out
+};
+
+// What the modem knows about one link (a pty opening, a TCP client).
+struct LinkState
+{
+    bool loggedIn = false; // a WRX with the right password was answered OK
 };
 
 // The modem behind the line: settings, password, firmware transfer. Shared
@@ -57,7 +63,12 @@ class Modem
 {
 public:
     explicit Modem(const SimOptions &options);
-    ModemReply handle(const ModemCommand &c);
+    ModemReply handle(const ModemCommand &c, LinkState &link);
+
+    // --drop-after counts the bytes of all links of this modem and fires
+    // once: how many of n received bytes are still taken, and whether the
+    // link is to drop after them.
+    size_t takeBeforeDrop(size_t n, bool &dropNow);
     void writeState() const;
 
     static std::vector<std::pair<std::string, std::string>> factoryDefaults();
@@ -65,6 +76,7 @@ public:
 private:
     ModemReply execute(const ModemCommand &c);
     ModemReply block(const ModemCommand &c);
+    ModemReply dropMidOperation(const ModemCommand &c);
     void restoreDefaults();
     void writeImage() const;
     std::string settingsAnswer() const;
@@ -79,6 +91,8 @@ private:
     int m_nextBlock = 0;
     std::string m_image;
     bool m_blockDropDone = false;
+    long long m_receivedTotal = 0;
+    bool m_dropAfterDone = false;
     SignalQuality m_signal;
 };
 
@@ -99,4 +113,5 @@ private:
     Modem &m_modem;
     CommandParser m_parser;
     std::deque<ModemCommand> m_pending;
+    LinkState m_link;
 };

@@ -47,6 +47,13 @@ const char usage[] =
 "  --long-line CMD           answer 1024 bytes without a line feed\n"
 "  --keep-old KEY            PUT answers OK but KEY keeps its old value, so a\n"
 "                            read-back differs in exactly that key (repeatable)\n"
+"  --fault FAULT             one of the fleet's faults for this modem: silent\n"
+"                            (never answers), badpass (ERROR: 0 to every\n"
+"                            password), drop (after a login the next command\n"
+"                            drops the link, GET and INFO after half their\n"
+"                            lines), keep-old=KEY (as --keep-old)\n"
+"  --latency MS              every answer leaves MS ms later, as over a mobile\n"
+"                            network\n"
 "  --trickle-ms N            wait N ms between the bytes it sends\n"
 "  --drop-after N            drop the link after N received bytes (once): a TCP\n"
 "                            client is disconnected; on the pty the modem stops\n"
@@ -54,6 +61,21 @@ const char usage[] =
 "  --drop-at-block N         drop the link (as above) when block N arrives\n"
 "  --pace                    send and take bytes at the line rate that the tool\n"
 "                            set on the pty (10 bits per byte)\n"
+"\n"
+"Fleet: N independent modems in one process, each on its own port of\n"
+"127.0.0.1, with its own password, hardware version and settings (all\n"
+"deterministic from --seed and the modem's number):\n"
+"  --fleet N                 play N modems named m001, m002, ...; prints\n"
+"                            \"MODEM <name> <port>\" for each, then \"READY fleet N\"\n"
+"  --fleet-csv FILE          write the job list: name,connection,password with\n"
+"                            connection tcp:127.0.0.1:PORT; the faults go to\n"
+"                            FILE.faults (name,fault)\n"
+"  --tcp-base PORT           modem i listens on PORT+i-1 (default 0: any free port)\n"
+"  --fleet-faults SPEC       faults by share or count, e.g.\n"
+"                            silent=2%,badpass=1%,drop=1%,keep-old=APN1:1%\n"
+"                            (a bare number is a count of modems)\n"
+"  --fleet-state-dir DIR     write each modem's state to DIR/<name>.state\n"
+"  --quiet                   no log on stderr\n"
 "\n"
 "Local AT modem in front of the pty (CSD dial-up):\n"
 "  --atmodem                 enable it\n"
@@ -122,10 +144,28 @@ std::pair<std::string, std::string> splitAt(const std::string &option, const std
 
 } // namespace
 
+bool applyFault(SimOptions &options, const std::string &fault)
+{
+    const std::string keepOld = "keep-old=";
+    if (fault == "silent")
+        options.neverAnswers = true;
+    else if (fault == "badpass")
+        options.refusesPassword = true;
+    else if (fault == "drop")
+        options.dropsMidOperation = true;
+    else if (fault.compare(0, keepOld.size(), keepOld) == 0 && fault.size() > keepOld.size())
+        options.keepOld.insert(fault.substr(keepOld.size()));
+    else
+        return false;
+    return true;
+}
+
 SimOptions parseOptions(int argc, char **argv)
 {
     SimOptions o;
     bool fixedSignal = false;
+    bool passwordGiven = false;
+    bool hwGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         auto value = [&]() -> std::string {
@@ -148,8 +188,10 @@ SimOptions parseOptions(int argc, char **argv)
             o.tcpPort = int(p);
         } else if (opt == "--password") {
             o.password = value();
+            passwordGiven = true;
         } else if (opt == "--hw-version") {
             o.hwVersion = toHexByte(opt, value());
+            hwGiven = true;
         } else if (opt == "--set") {
             o.presets.push_back(splitAt(opt, value(), '='));
         } else if (opt == "--info") {
@@ -181,6 +223,30 @@ SimOptions parseOptions(int argc, char **argv)
             o.longLine.insert(value());
         } else if (opt == "--keep-old") {
             o.keepOld.insert(value());
+        } else if (opt == "--fault") {
+            const std::string v = value();
+            if (!applyFault(o, v))
+                fail("--fault takes silent, badpass, drop or keep-old=KEY, not \"" + v + "\"");
+        } else if (opt == "--latency") {
+            o.latencyMs = toInt(opt, value());
+        } else if (opt == "--fleet") {
+            const std::string v = value();
+            o.fleetSize = toInt(opt, v);
+            if (o.fleetSize < 1 || o.fleetSize > maxFleetSize)
+                fail("--fleet takes 1 to " + std::to_string(maxFleetSize) + " modems, not " + v);
+        } else if (opt == "--fleet-csv") {
+            o.fleetCsv = value();
+        } else if (opt == "--tcp-base") {
+            const long long p = toNumber(opt, value());
+            if (p > 65535)
+                fail("--tcp-base port out of range");
+            o.tcpBase = int(p);
+        } else if (opt == "--fleet-faults") {
+            o.fleetFaults = value();
+        } else if (opt == "--fleet-state-dir") {
+            o.fleetStateDir = value();
+        } else if (opt == "--quiet") {
+            o.quiet = true;
         } else if (opt == "--trickle-ms") {
             o.trickleMs = toInt(opt, value());
         } else if (opt == "--drop-after") {
@@ -231,11 +297,26 @@ SimOptions parseOptions(int argc, char **argv)
         fail("--make-image needs --hw and --size");
     if (fixedSignal && o.drift)
         fail("--fixed-signal and --drift exclude each other");
+    if ((o.meterTransparent || o.meterNeverTransparent || o.meterBadAnswer) && !o.meter)
+        fail("the --meter-* switches need --meter");
+    if (o.fleetSize > 0) {
+        if (o.fleetCsv.empty())
+            fail("--fleet needs --fleet-csv FILE for the job list");
+        if (o.pty || o.tcpPort >= 0 || o.atModem || o.meter)
+            fail("--fleet serves TCP only: leave out --pty, --link, --tcp, --atmodem and --meter");
+        if (passwordGiven || hwGiven)
+            fail("in a fleet passwords and hardware versions come from --seed; leave out --password and --hw-version");
+        if (!o.stateOut.empty() || !o.imageOut.empty())
+            fail("in a fleet use --fleet-state-dir instead of --state-out; --image-out is for one modem");
+        if (o.tcpBase > 0 && o.tcpBase + o.fleetSize - 1 > 65535)
+            fail("--tcp-base leaves too few ports for the fleet");
+        return o;
+    }
+    if (!o.fleetCsv.empty() || !o.fleetFaults.empty() || !o.fleetStateDir.empty() || o.tcpBase > 0)
+        fail("--fleet-csv, --fleet-faults, --fleet-state-dir and --tcp-base need --fleet N");
     if (o.tcpPort < 0)
         o.pty = true;
     if ((o.atModem || o.meter) && !o.pty)
         fail("--atmodem and --meter sit in front of the pty; add --pty");
-    if ((o.meterTransparent || o.meterNeverTransparent || o.meterBadAnswer) && !o.meter)
-        fail("the --meter-* switches need --meter");
     return o;
 }

@@ -10,6 +10,9 @@
 // firmware, and small enough to stay harmless.
 constexpr long long maxImageSize = 16LL * 1024 * 1024;
 
+// The most modems one process plays (each takes a listening socket).
+constexpr int maxFleetSize = 5000;
+
 enum class DialResult { Connect, NoCarrier, Busy, Silent };
 
 struct SimOptions
@@ -37,6 +40,10 @@ struct SimOptions
     std::set<std::string> garbage;
     std::set<std::string> longLine;
     std::set<std::string> keepOld;  // settings a PUT acknowledges but leaves unchanged
+    bool neverAnswers = false;      // --fault silent
+    bool refusesPassword = false;   // --fault badpass
+    bool dropsMidOperation = false; // --fault drop
+    int latencyMs = 0;              // every answer leaves this much later
     int trickleMs = 0;
     long long dropAfter = -1;
     int dropAtBlock = -1;
@@ -58,11 +65,24 @@ struct SimOptions
     bool meterNeverTransparent = false;
     bool meterBadAnswer = false;
 
+    // Fleet: many modems, each on its own loopback TCP port
+    int fleetSize = 0;              // 0: one modem
+    int tcpBase = 0;                // first port; 0: any free port for each
+    std::string fleetCsv;
+    std::string fleetFaults;
+    std::string fleetStateDir;
+
+    bool quiet = false;
+
     // Image maker
     std::string makeImage;
     int makeImageHw = -1;
     long long makeImageSize = -1;
 };
+
+// Applies one fault by name, as --fault and --fleet-faults spell it:
+// "silent", "badpass", "drop" or "keep-old=KEY". False for an unknown name.
+bool applyFault(SimOptions &options, const std::string &fault);
 
 // Parses the command line; on --help prints the usage and exits 0, on a bad
 // option prints the reason and exits 2.

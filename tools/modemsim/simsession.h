@@ -73,12 +73,14 @@ private:
     void meterWaitForRate(int generation, int waitedMs);
 
     const Kind m_kind;
+    Modem &m_modem;
     const SimOptions &m_options;
     SimTimers &m_timers;
     int m_fd = -1;
     bool m_up = false;
     bool m_deaf = false;
     bool m_closeRequested = false;
+    bool m_dropWhenSent = false;  // the modem drops the link after its last answer
     int m_generation = 0;
 
     struct OutByte { SimClock::time_point when; char byte; };
