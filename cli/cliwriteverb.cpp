@@ -72,6 +72,7 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
     output.setField(QStringLiteral("written"), map.size());
     if (parser.isSet(VerifyOption))
         return verify(session, file, output);
+    session.finish();
     output.message(tr("Done"));
     return CliExitStatus::Done;
 }
@@ -82,6 +83,7 @@ CliExitStatus CliWriteVerb::dryRun(CliSession &session, const VSettings &file, C
     const CliExitStatus status = session.run(reading);
     if (status != CliExitStatus::Done)
         return status;
+    session.finish();
     const auto differences = CliSettingsDiff::compare(reading.settings, file);
     output.setField(QStringLiteral("differences"), CliSettingsDiff::json(differences));
     output.setField(QStringLiteral("written"), 0);
@@ -100,6 +102,7 @@ CliExitStatus CliWriteVerb::verify(CliSession &session, const VSettings &file, C
     const CliExitStatus status = session.run(reading);
     if (status != CliExitStatus::Done)
         return status;
+    session.finish();
     const auto differences = CliSettingsDiff::compare(reading.settings, file);
     output.setField(QStringLiteral("differences"), CliSettingsDiff::json(differences));
     output.setField(QStringLiteral("verified"), differences.isEmpty());
