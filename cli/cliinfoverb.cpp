@@ -54,7 +54,7 @@ CliExitStatus CliInfoVerb::run(const QCommandLineParser &parser, const QStringLi
         const QString code = line.left(4);
         const QString value = line.mid(5).trimmed();
         info.insert(code, value);
-        output.result(label(code).leftJustified(LabelWidth) + value);
+        output.result(label(code).leftJustified(LabelWidth) + CliOutput::printable(value));
     }
     output.setField(QStringLiteral("info"), info);
     return CliExitStatus::Done;

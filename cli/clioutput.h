@@ -32,6 +32,11 @@ public:
     // Writes the result object (with --json) and flushes both streams.
     void finish(int exitStatus);
 
+    // Text that came from the modem, made safe for a terminal: a line end
+    // becomes a blank, other control characters a visible \xNN, so that
+    // no answer can move the cursor or change the terminal's settings.
+    static QString printable(const QString &text);
+
 private:
     void writeErr(const QString &text);
 

@@ -100,7 +100,8 @@ CliExitStatus CliSession::failure(const QString &errorText, CliExitStatus status
         m_output.error(tr("Interrupted"));
         return CliExitStatus::Interrupted;
     }
-    m_output.error(tr("Error: %1").arg(errorText));
+    // Engine texts may quote the modem's answer.
+    m_output.error(tr("Error: %1").arg(CliOutput::printable(errorText).trimmed()));
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/clisettingsdiff.h"
 
+#include "cli/clioutput.h"
 #include "cli/clisettingscatalog.h"
 #include "settings/vsettings.h"
 
@@ -8,7 +9,7 @@
 namespace {
 QString shown(const QVariant &value)
 {
-    return value.isValid() ? value.toString() : CliSettingsDiff::tr("(absent)");
+    return value.isValid() ? CliOutput::printable(value.toString()) : CliSettingsDiff::tr("(absent)");
 }
 
 QJsonValue jsonValue(const QVariant &value)

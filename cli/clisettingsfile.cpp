@@ -83,6 +83,14 @@ bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)
         *error = tr("%1: not writable").arg(fileName);
         return false;
     }
+    // A settings file is replaced whole; anything else (a firmware image
+    // named by mistake) is kept.
+    VSettings existing;
+    QString notSettings;
+    if (info.exists() && info.size() > 0 && !load(fileName, existing, &notSettings)) {
+        *error = tr("%1 exists and is not a settings file; it is left as it is").arg(fileName);
+        return false;
+    }
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir() || !folder.isWritable()) {
         *error = tr("%1: cannot write into the folder %2").arg(fileName, info.absolutePath());

@@ -2,6 +2,7 @@
 // against the simulated modem over a pseudo-terminal (--serial) and TCP.
 
 #include "support/modemsim.h"
+#include "support/ptypeer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,7 +64,9 @@ private slots:
     void dryRunOnlyReads();
     void writeVerifyNamesKeptKey();
     void firmwareBackupComesFirst();
+    void interruptDuringFirmwareClosesLink_data();
     void interruptDuringFirmwareClosesLink();
+    void progressLineOnTerminal();
     void passwordChangeFromFile();
     void logFileHasTimesAndNoPassword();
     void russianLocale();
@@ -232,7 +235,8 @@ void TstCli::verbs_data()
                            << "PUT=";
     QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
                                   << "" << "matches" << "GET=";
-    QTest::newRow("firmware") << none << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 0 << "" << "Update Done"
+    QTest::newRow("firmware") << none << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 0 << ""
+                              << "Firmware Update... 100%"
                               << "ENF=";
     QTest::newRow("check clean") << none << tcp << L{"check", "{dir}/same.vcfg"} << 0 << "" << "no problems" << "";
     QTest::newRow("check findings") << none << tcp << L{"check", "{dir}/bad.vcfg"} << 1 << "ZZZZ: unknown key"
@@ -246,7 +250,9 @@ void TstCli::verbs_data()
         << L{"--error", "RST:1"} << tcp << L{"{link}", "reset"} << 4 << "" << "Flash write failed" << "RST=";
     QTest::newRow("hardware mismatch: refused")
         << L{"--hw-version", "4D"} << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 4 << ""
-        << "Unexpected Modem hardware version" << "VER=";
+        << "Unexpected Modem hardware version 4D V2.17 build 0412" << "VER=";
+    QTest::newRow("control characters from the modem are shown, not obeyed")
+        << L{"--info", "OPER=Evil\x1b[2Jnet"} << tcp << L{"{link}", "info"} << 0 << "Evil\\x1b[2Jnet" << "" << "INFO=";
     QTest::newRow("silent modem: link failed")
         << L{"--silent", "GET"} << tcp << L{"{link}", "read"} << 3 << "" << "timeout" << "GET=";
 }
@@ -268,6 +274,8 @@ void TstCli::verbs()
              qPrintable(QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(result.exitCode).arg(result.out, result.err)));
     QVERIFY2(result.out.contains(stdoutHas), qPrintable(result.out));
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    // stderr is a pipe here: plain lines, no terminal control.
+    QVERIFY(!result.err.contains(QLatin1Char('\x1b')) && !result.err.contains(QLatin1Char('\r')));
     if (!modemGot.isEmpty())
         QVERIFY2(m_sim->waitForCommand(modemGot, 2000), qPrintable(m_sim->log()));
     if (exitCode == 2)
@@ -295,32 +303,39 @@ void TstCli::missingPasswordWithoutTerminal()
 
 void TstCli::notASettingsFileLeavesModemUntouched_data()
 {
-    QTest::addColumn<QString>("verb");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("stderrHas");
 
-    QTest::newRow("firmware image to write") << "write" << "small.vka" << "is not a settings file";
-    QTest::newRow("text without settings to write") << "write" << "notes.txt" << "names no setting";
-    QTest::newRow("missing file to diff") << "diff" << "nothing-here.vcfg" << "no such file";
-    QTest::newRow("folder to write") << "write" << "." << "not a file";
-    QTest::newRow("unsendable value to write") << "write" << "bad.vcfg" << "APN1";
-    QTest::newRow("settings file as firmware") << "firmware" << "same.vcfg" << "not a firmware file";
+    using L = QStringList;
+    QTest::newRow("firmware image to write") << L{"write", "{dir}/small.vka"} << "is not a settings file";
+    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"} << "names no setting";
+    QTest::newRow("missing file to diff") << L{"diff", "{dir}/nothing-here.vcfg"} << "no such file";
+    QTest::newRow("folder to write") << L{"write", "{dir}/."} << "not a file";
+    QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
+    QTest::newRow("settings file as firmware") << L{"firmware", "{dir}/same.vcfg"} << "not a firmware file";
+    QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
+    QTest::newRow("backup over a firmware image")
+        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "left as it is";
 }
 
 void TstCli::notASettingsFileLeavesModemUntouched()
 {
-    QFETCH(QString, verb);
-    QFETCH(QString, file);
+    QFETCH(QStringList, args);
     QFETCH(QString, stderrHas);
 
     writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
+    QFile image(path(QStringLiteral("small.vka")));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    const QByteArray imageBytes = image.readAll();
     QVERIFY(startSim());
-    const CliResult result = run({QStringLiteral("--serial"), m_sim->ptyPath(), verb, path(file)});
+    const CliResult result = run(expand(QStringList{QStringLiteral("{link}")} + args, QStringLiteral("serial")));
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
     // Not even the STOP that opens a cabled link.
     QTest::qWait(100);
     QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+    image.seek(0);
+    QCOMPARE(image.readAll(), imageBytes);
 }
 
 // --- operations back to back ------------------------------------------------------
@@ -378,11 +393,21 @@ void TstCli::firmwareBackupComesFirst()
     QCOMPARE(m_sim->image().left(int(image.size())), image.readAll());
 }
 
+void TstCli::interruptDuringFirmwareClosesLink_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
 void TstCli::interruptDuringFirmwareClosesLink()
 {
+    QFETCH(int, signal);
+
     // A paced line and an image big enough to take half a minute.
     const QString big = path(QStringLiteral("big.vka"));
-    QVERIFY(ModemSim::makeImage(big, 0x3C, 300000));
+    if (!QFile::exists(big))
+        QVERIFY(ModemSim::makeImage(big, 0x3C, 300000));
     QVERIFY(startSim({QStringLiteral("--pace")}));
     QProcess process;
     start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"), big}, m_environment);
@@ -391,7 +416,7 @@ void TstCli::interruptDuringFirmwareClosesLink()
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^BLK="))).size() >= 3,
                              15000);
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ::kill(static_cast<pid_t>(process.processId()), signal);
     QVERIFY(waitForEnd(process, 15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
@@ -401,6 +426,33 @@ void TstCli::interruptDuringFirmwareClosesLink()
     QVERIFY(!sequence.contains(QStringLiteral("ENF")));
     QVERIFY2(sequence.count(QStringLiteral("BLK")) < 100, qPrintable(QString::number(sequence.count("BLK"))));
     QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1String("Interrupted")));
+}
+
+void TstCli::progressLineOnTerminal()
+{
+    // stderr on a pseudo-terminal, as in a shell; a paced line makes the
+    // transfer last well past the half second before the line shows.
+    PtyPeer terminal;
+    QVERIFY(terminal.isValid());
+    const QString image = path(QStringLiteral("medium.vka"));
+    QVERIFY(ModemSim::makeImage(image, 0x3C, 24000));
+    QVERIFY(startSim({QStringLiteral("--pace")}));
+    QProcess process;
+    process.setStandardErrorFile(terminal.path());
+    start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"), image}, m_environment);
+    QVERIFY(process.waitForStarted(5000));
+    QVERIFY(waitForEnd(process, 30000));
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY(terminal.received().contains("Update Done"));
+    const QByteArray shown = terminal.received();
+    // The line is redrawn in place: carriage return, erase to its end.
+    QVERIFY2(shown.contains("\r\x1b[K["), shown.constData());
+    QVERIFY2(QRegularExpression(QStringLiteral("\\] +\\d+%  [0-9.]+ (KiB|B)/s  Firmware Update\\.\\.\\."))
+                 .match(QString::fromUtf8(shown))
+                 .hasMatch(),
+             shown.constData());
+    // No milestone lines on a terminal.
+    QVERIFY(!shown.contains("Firmware Update... 10%\n"));
 }
 
 void TstCli::passwordChangeFromFile()
