@@ -8,7 +8,6 @@
 Q_LOGGING_CATEGORY(lcSerial, "brenox.serial", QtWarningMsg)
 
 namespace {
-constexpr int DirectRate = 115200;
 constexpr int CommandPauseMs = 500;
 constexpr int StartWriteBudgetMs = 500;
 } // namespace
@@ -17,9 +16,6 @@ VChannelDirectSerial::VChannelDirectSerial(QObject *parent)
     : VChannel(parent)
 {
     m_port = new QSerialPort(this);
-    // The modem's service port runs at 115200; a caller that knows better
-    // (the command line's --baud) sets another rate before opening.
-    m_port->setBaudRate(DirectRate, QSerialPort::AllDirections);
     attachDevice(m_port);
     // A vanished port (unplugged adapter, peer gone) must end waits at once.
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
@@ -88,7 +84,7 @@ bool VChannelDirectSerial::open()
 {
     if (isConnected())
         return true;
-    if (!openPort(baudRate()))
+    if (!openPort(m_directRate))
         return false;
     beginProgress(tr("Connecting..."));
     write(QStringLiteral("STOP=%1\r").arg(password()), timeout());

@@ -144,7 +144,7 @@ VChannel *CliConnection::createChannel(const QCommandLineParser &parser, QString
         auto *channel = new VChannelDirectSerial;
         channel->setPortName(parser.value(SerialOption));
         if (rate > 0)
-            channel->setBaudRate(rate);
+            channel->setDirectRate(rate);
         return channel;
     }
 

@@ -1,6 +1,7 @@
 #include "cli/clilanguage.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 QString CliLanguage::fromEnvironment()
@@ -24,6 +25,14 @@ bool CliLanguage::install(QCoreApplication &application)
     const QString language = fromEnvironment();
     if (language == QLatin1String("en"))
         return false;
+    // Qt's own words (the help's "Usage:", "Options:"), where the system
+    // has them; the program does not depend on it.
+    auto *qtWords = new QTranslator(&application);
+    if (qtWords->load(QStringLiteral("qtbase_") + language, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtWords);
+    else
+        delete qtWords;
+
     auto *translator = new QTranslator(&application);
     const QStringList folders = catalogueFolders();
     for (const QString &folder : folders) {

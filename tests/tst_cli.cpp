@@ -58,6 +58,8 @@ private slots:
 
     void verbs_data();
     void verbs();
+    void baudRateOfCabledLink_data();
+    void baudRateOfCabledLink();
     void missingPasswordWithoutTerminal();
     void notASettingsFileLeavesModemUntouched_data();
     void notASettingsFileLeavesModemUntouched();
@@ -280,6 +282,29 @@ void TstCli::verbs()
         QVERIFY2(m_sim->waitForCommand(modemGot, 2000), qPrintable(m_sim->log()));
     if (exitCode == 2)
         QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+void TstCli::baudRateOfCabledLink_data()
+{
+    QTest::addColumn<QStringList>("baud");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("default") << QStringList() << 115200;
+    QTest::newRow("--baud 9600") << QStringList{"--baud", "9600"} << 9600;
+}
+
+void TstCli::baudRateOfCabledLink()
+{
+    QFETCH(QStringList, baud);
+    QFETCH(int, rate);
+
+    // A silent peer: the line rate the program set is what counts.
+    PtyPeer line;
+    QVERIFY(line.isValid());
+    line.answer("STOP=", QByteArray());
+    const CliResult result = run(QStringList{QStringLiteral("--serial"), line.path()} + baud
+                                 + QStringList{QStringLiteral("info")});
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(line.ratesAtRules(), QList<int>{rate});
 }
 
 // --- passwords and files --------------------------------------------------------
