@@ -1,7 +1,7 @@
 #pragma once
 
-// What the exit status of brenox-cli tells a script. The values are part of
-// the command line's interface (docs/cli.md): never renumber them.
+// What the exit status of brenox-cli tells a script. Scripts depend on these
+// values (docs/cli.md): never renumber them.
 enum class CliExitStatus : int {
     Done = 0,
     Differences = 1,    // diff found differences, check found problems
