@@ -8,7 +8,6 @@
 Q_LOGGING_CATEGORY(lcSerial, "brenox.serial", QtWarningMsg)
 
 namespace {
-constexpr int DirectRate = 115200;
 constexpr int CommandPauseMs = 500;
 constexpr int StartWriteBudgetMs = 500;
 } // namespace
@@ -85,7 +84,7 @@ bool VChannelDirectSerial::open()
 {
     if (isConnected())
         return true;
-    if (!openPort(DirectRate))
+    if (!openPort(m_directRate))
         return false;
     beginProgress(tr("Connecting..."));
     write(QStringLiteral("STOP=%1\r").arg(password()), timeout());

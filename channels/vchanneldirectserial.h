@@ -24,6 +24,12 @@ public:
     void setPortName(const QString &name);
     int baudRate() const;
     void setBaudRate(int rate);
+    // The rate every opening uses, whatever setBaudRate() said: the modem's
+    // service port runs at 115200. Only an explicit choice (the command
+    // line's --baud) changes it.
+    static constexpr int DefaultDirectRate = 115200;
+    int directRate() const { return m_directRate; }
+    void setDirectRate(int rate) { m_directRate = rate; }
 
 protected:
     QSerialPort *port() const { return m_port; }
@@ -38,4 +44,5 @@ private:
     void closeDirect();
 
     QSerialPort *m_port = nullptr;
+    int m_directRate = DefaultDirectRate;
 };

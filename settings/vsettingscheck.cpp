@@ -1,5 +1,7 @@
 #include "settings/vsettingscheck.h"
 
+#include "settings/vsettingsfile.h"
+
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 
@@ -30,30 +32,6 @@ bool canCarryValue(const QString &value)
 
 // A key or section name as the INI file writes it, back to the name
 // QSettings gives: "\" stands for "/", "%XX" and "%UXXXX" for a character.
-QString unescapedIniName(const QString &written)
-{
-    QString name;
-    for (int i = 0; i < written.size(); ++i) {
-        const QChar c = written.at(i);
-        if (c == QLatin1Char('\\')) {
-            name += QLatin1Char('/');
-            continue;
-        }
-        if (c == QLatin1Char('%')) {
-            const bool wide = written.midRef(i + 1, 1) == QLatin1String("U");
-            const int digits = wide ? 4 : 2;
-            bool ok = false;
-            const ushort code = written.mid(i + 1 + (wide ? 1 : 0), digits).toUShort(&ok, 16);
-            if (ok) {
-                name += QChar(code);
-                i += digits + (wide ? 1 : 0);
-                continue;
-            }
-        }
-        name += c;
-    }
-    return name;
-}
 
 } // namespace
 
@@ -103,37 +81,5 @@ QVector<VSettingsCheck::Finding> VSettingsCheck::check(const VSettings &settings
 
 QHash<QString, int> VSettingsCheck::keyLines(const QString &fileName)
 {
-    QHash<QString, int> lines;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return lines;
-    QString section;
-    int number = 0;
-    while (!file.atEnd()) {
-        ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            // [General] in any case holds the keys without a group; a group
-            // really named General is written [%General].
-            const QString written = line.mid(1, line.size() - 2).trimmed();
-            if (written.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-                section.clear();
-            else if (written == QLatin1String("%General"))
-                section = QStringLiteral("General");
-            else
-                section = unescapedIniName(written);
-            continue;
-        }
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        QString key = unescapedIniName(line.left(equals).trimmed());
-        if (!section.isEmpty())
-            key.prepend(section + QLatin1Char('/'));
-        // QSettings takes the last of repeated keys; so does the line.
-        lines.insert(key, number);
-    }
-    return lines;
+    return VSettingsFile::read(fileName).lines;
 }

@@ -125,6 +125,7 @@ VSettingsFile::Result Parser::run(const QByteArray &bytes)
         return m_result;
     }
     m_result.ok = true;
+    m_result.lines = m_lineOfKey;
     return m_result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QCoreApplication>
 #include <QMap>
 #include <QString>
@@ -23,6 +24,7 @@ public:
     struct Result {
         bool ok = false;
         QMap<QString, QVariant> values; // every value as text (QString)
+        QHash<QString, int> lines;      // the 1-based line each key stands on
         // Why the file was refused: error names the line when one is at
         // fault (and, from read(), the file); reason is the bare why.
         QString error;

@@ -4,6 +4,7 @@
 #include "support/modemsim.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -44,6 +45,45 @@ QByteArray exchange(QIODevice &device, const QByteArray &command, const QByteArr
 {
     device.write(command);
     return readUntil(device, until);
+}
+
+// The rows of a comma-separated file, each split into its fields.
+QList<QStringList> readCsv(const QString &path)
+{
+    QList<QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        rows << line.split(QLatin1Char(','));
+    return rows;
+}
+
+// A fleet modem's fault by name, from the .faults file beside the job list.
+QMap<QString, QString> readFaults(const QString &csv)
+{
+    QMap<QString, QString> faults;
+    const QList<QStringList> rows = readCsv(csv + ".faults");
+    for (int i = 1; i < rows.size(); ++i)
+        faults.insert(rows.at(i).value(0), rows.at(i).value(1));
+    return faults;
+}
+
+// name -> password from the job list.
+QMap<QString, QString> readPasswords(const QString &csv)
+{
+    QMap<QString, QString> passwords;
+    const QList<QStringList> rows = readCsv(csv);
+    for (int i = 1; i < rows.size(); ++i)
+        passwords.insert(rows.at(i).value(0), rows.at(i).value(2));
+    return passwords;
+}
+
+bool connectSocket(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+    return socket.waitForConnected(3000);
 }
 
 bool openPort(QSerialPort &port, const QString &path, qint32 rate = 115200)
@@ -88,6 +128,13 @@ private slots:
             << QStringList{"--garbage", "WRX"} << QByteArray("WRX=1234\r") << QByteArray("#?GARBAGE?#\r\n");
         QTest::newRow("long line")
             << QStringList{"--long-line", "DEF"} << QByteArray("DEF=1234\r") << QByteArray(1024, 'X');
+        QTest::newRow("no password is right")
+            << QStringList{"--fault", "badpass"} << QByteArray("WRX=1234\r") << QByteArray("ERROR: 0\r\n");
+        // A CR before the header of a packet is complete makes an ordinary line of it.
+        QTest::newRow("PUT without items")
+            << QStringList() << QByteArray("PUT=1234\r") << QByteArray("ERROR: 2\r\n");
+        QTest::newRow("BLK without a block number")
+            << QStringList() << QByteArray("BLK=1234\r") << QByteArray("ERROR: 2\r\n");
         QTest::newRow("answer to STOP by fault switch")
             << QStringList{"--garbage", "STOP"} << QByteArray("STOP=1234\r") << QByteArray("#?GARBAGE?#\r\n");
     }
@@ -159,6 +206,78 @@ private slots:
         QCOMPARE(state.value("#password"), QString("9876"));
     }
 
+    void keepOldLeavesOneKeyUnchanged()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--keep-old", "APN1", "--set", "APN1=old.apn"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "PUT=1234;APN1=new.apn;MODE=2;*"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "PUT=1234;APN2=second;#"), QByteArray("OK\r\n"));
+        const QByteArray readBack = exchange(port, "GET=1234\r", "OK\r\n");
+        QVERIFY(readBack.contains("\r\nAPN1=old.apn\r\n"));
+        QVERIFY(readBack.contains("\r\nAPN2=second\r\n"));
+        QVERIFY(readBack.contains("\r\nMODE=2\r\n"));
+        QCOMPARE(sim.state().value("APN1"), QString("old.apn"));
+    }
+
+    void fixedSignal_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("item");
+        QTest::newRow("default") << QStringList() << QByteArray("SYGN=21,0");
+        QTest::newRow("fixed") << QStringList{"--fixed-signal", "7"} << QByteArray("SYGN=7,0");
+        QTest::newRow("unknown") << QStringList{"--fixed-signal", "99"} << QByteArray("SYGN=99,99");
+    }
+
+    void fixedSignal()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, item);
+        ModemSim sim;
+        QVERIFY(sim.start(args));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(exchange(port, "INFO=1234\r", "OK\r\n").contains("\r\n" + item + "\r\n"));
+    }
+
+    // The walk stays on the scale, moves, now and then cannot tell (99), and
+    // is the same for the same seed.
+    void signalDrifts()
+    {
+        auto walk = [](const QString &seed) {
+            QList<QByteArray> levels;
+            ModemSim sim;
+            if (!sim.start({"--tcp", "0", "--drift", "--drift-period-ms", "0", "--seed", seed}, false))
+                return levels;
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+            if (!socket.waitForConnected(3000))
+                return levels;
+            for (int i = 0; i < 200; ++i) {
+                const QByteArray answer = exchange(socket, "INFO=1234\r", "OK\r\n");
+                const int at = answer.indexOf("SYGN=");
+                levels << answer.mid(at + 5, answer.indexOf('\r', at) - at - 5);
+            }
+            return levels;
+        };
+        const QList<QByteArray> levels = walk("5");
+        QCOMPARE(levels.size(), 200);
+        QSet<QByteArray> seen;
+        for (const QByteArray &level : levels) {
+            const QList<QByteArray> parts = level.split(',');
+            QCOMPARE(parts.size(), 2);
+            const int rssi = parts.at(0).toInt();
+            QVERIFY2((rssi >= 0 && rssi <= 31 && parts.at(1) == "0") || level == "99,99", level.constData());
+            seen.insert(level);
+        }
+        QVERIFY(seen.contains("99,99"));
+        QVERIFY(seen.size() > 3);
+        QCOMPARE(walk("5"), levels);
+        QVERIFY(walk("6") != levels);
+    }
+
     void firmwareBlocksAreChecked()
     {
         ModemSim sim;
@@ -176,6 +295,58 @@ private slots:
         QCOMPARE(exchange(port, "ENF=1234\r"), QByteArray("OK\r\n"));
         QCOMPARE(sim.image(), data + data);
         QCOMPARE(sim.logged("RX").at(1), blockPacket(0, data));
+    }
+
+    // A block number that does not fit a number is a bad argument, also where
+    // --drop-at-block compares it.
+    void blockNumberOutOfRange_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("plain") << QStringList();
+        QTest::newRow("drop at a block") << QStringList{"--drop-at-block", "5"};
+    }
+
+    void blockNumberOutOfRange()
+    {
+        QFETCH(QStringList, args);
+        ModemSim sim;
+        QVERIFY(sim.start(args));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "ERF=1234\r"), QByteArray("OK\r\n"));
+        const QByteArray data(512, '\x11');
+        QByteArray packet = blockPacket(0, data);
+        packet.replace(QByteArray(";000;"), QByteArray(";99999999999999999999;"));
+        QCOMPARE(exchange(port, packet), QByteArray("ERROR: 2\r\n"));
+        QCOMPARE(exchange(port, blockPacket(0, data)), QByteArray("OK\r\n"));
+        QVERIFY(sim.isRunning());
+    }
+
+    void stateFileIsNotWrittenThroughLinks()
+    {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim");
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("untouched\n");
+        file.close();
+        const QString state = dir.filePath("state.txt");
+        QVERIFY(QFile::link(victim, state + ".tmp"));
+        QVERIFY(QFile::link(victim, state));
+
+        ModemSim sim;
+        QVERIFY(sim.start({"--state-out", state}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "PUT=1234;APN1=internet;#"), QByteArray("OK\r\n"));
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("untouched\n"));
+        QVERIFY(!QFileInfo(state).isSymLink());
+        QCOMPARE(ModemSim::readStateFile(state).value("APN1"), QString("internet"));
+        // No temp file is left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"state.txt", "state.txt.tmp", "victim"}));
     }
 
     void tcpServerTakesClientsOneAfterAnother()
@@ -332,6 +503,176 @@ private slots:
         QCOMPARE(exchange(port, QByteArray("\x01W1\x02S0N(0A50)\x03\x3F", 15), "\x15"), QByteArray("\x15"));
     }
 
+    void fleetModemsAnswerOnTheirOwnPorts()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("jobs.csv");
+        ModemSim sim;
+        QVERIFY2(sim.start({"--fleet", "3", "--fleet-csv", csv, "--seed", "7", "--fleet-state-dir", dir.path()}),
+                 qPrintable(sim.errorString()));
+        const QMap<QString, quint16> ports = sim.fleetPorts();
+        QCOMPARE(ports.keys(), (QList<QString>{"m001", "m002", "m003"}));
+
+        const QList<QStringList> rows = readCsv(csv);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0), (QStringList{"name", "connection", "password"}));
+        QSet<QString> passwords;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QString name = rows.at(i).at(0);
+            QCOMPARE(rows.at(i).at(1), QString("tcp:127.0.0.1:%1").arg(ports.value(name)));
+            passwords.insert(rows.at(i).at(2));
+        }
+        QCOMPARE(passwords.size(), 3);
+        QCOMPARE(readCsv(csv + ".faults"), (QList<QStringList>{{"name", "fault"}}));
+
+        for (int i = 1; i < rows.size(); ++i) {
+            const QString name = rows.at(i).at(0);
+            const QByteArray own = rows.at(i).at(2).toLatin1();
+            const QByteArray other = rows.at(i % 3 + 1).at(2).toLatin1();
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, ports.value(name)));
+            QCOMPARE(exchange(socket, "WRX=" + other + "\r"), QByteArray("ERROR: 0\r\n"));
+            QCOMPARE(exchange(socket, "WRX=" + own + "\r"), QByteArray("OK\r\n"));
+            const QByteArray settings = exchange(socket, "GET=" + own + "\r", "OK\r\n");
+            QVERIFY(settings.contains("\r\nAPN1=internet." + name.toLatin1() + "\r\n"));
+            QCOMPARE(exchange(socket, "PUT=" + own + ";MODE=2;#"), QByteArray("OK\r\n"));
+            const QMap<QString, QString> state = ModemSim::readStateFile(dir.filePath(name + ".state"));
+            QCOMPARE(state.value("MODE"), QString("2"));
+            QCOMPARE(state.value("#password"), QString::fromLatin1(own));
+        }
+    }
+
+    void fleetIsDeterministic()
+    {
+        QTemporaryDir dir;
+        auto plan = [&dir](const QString &seed, const QString &name) {
+            const QString csv = dir.filePath(name);
+            ModemSim sim;
+            if (!sim.start({"--fleet", "100", "--fleet-csv", csv, "--seed", seed, "--quiet",
+                            "--fleet-faults", "silent=2%,badpass=1%,drop=3,keep-old=APN1:1%"}))
+                return qMakePair(QMap<QString, QString>(), QMap<QString, QString>());
+            return qMakePair(readPasswords(csv), readFaults(csv));
+        };
+        const auto first = plan("11", "a.csv");
+        QCOMPARE(first.first.size(), 100);
+        QCOMPARE(first.first.firstKey(), QString("m001"));
+        QCOMPARE(first.first.lastKey(), QString("m100"));
+        const QStringList faults = first.second.values();
+        QCOMPARE(faults.size(), 7);
+        QCOMPARE(faults.count("silent"), 2);
+        QCOMPARE(faults.count("badpass"), 1);
+        QCOMPARE(faults.count("drop"), 3);
+        QCOMPARE(faults.count("keep-old=APN1"), 1);
+
+        QCOMPARE(plan("11", "b.csv"), first);
+        const auto other = plan("12", "c.csv");
+        QVERIFY(other.first != first.first);
+        QVERIFY(other.second != first.second);
+    }
+
+    void fleetFaultsBehaveAsStated()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("jobs.csv");
+        ModemSim sim;
+        QVERIFY(sim.start({"--fleet", "4", "--fleet-csv", csv,
+                           "--fleet-faults", "silent=1,badpass=1,drop=1,keep-old=APN1:1"}));
+        const QMap<QString, QString> passwords = readPasswords(csv);
+        QMap<QString, QString> byFault;
+        const QMap<QString, QString> faults = readFaults(csv);
+        for (auto it = faults.cbegin(); it != faults.cend(); ++it)
+            byFault.insert(it.value(), it.key());
+        QCOMPARE(byFault.keys(), (QList<QString>{"badpass", "drop", "keep-old=APN1", "silent"}));
+        auto login = [&](const QString &name) { return "WRX=" + passwords.value(name).toLatin1() + "\r"; };
+
+        {   // never answers, whatever comes
+            const QString name = byFault.value("silent");
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            socket.write(login(name) + "VER=" + passwords.value(name).toLatin1() + "\r");
+            QVERIFY(sim.waitForLog(name + " RX VER="));
+            socket.disconnectFromHost();
+            QVERIFY(sim.waitForLog(name + " # TCP client closed"));
+            QVERIFY(sim.logged(name + " TX").isEmpty());
+            QCOMPARE(socket.readAll(), QByteArray());
+        }
+        {   // refuses the right password
+            const QString name = byFault.value("badpass");
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, login(name)), QByteArray("ERROR: 0\r\n"));
+        }
+        {   // the settings break off and the link goes
+            const QString name = byFault.value("drop");
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, login(name)), QByteArray("OK\r\n"));
+            socket.write("GET=" + passwords.value(name).toLatin1() + "\r");
+            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+            const QByteArray partial = socket.readAll();
+            QVERIFY(partial.count('\n') > 10);
+            QVERIFY(partial.endsWith("\r\n"));
+            QVERIFY(!partial.contains("OK\r\n"));
+        }
+        {   // a write is acknowledged, one value stays as it was
+            const QString name = byFault.value("keep-old=APN1");
+            const QByteArray password = passwords.value(name).toLatin1();
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, login(name)), QByteArray("OK\r\n"));
+            QCOMPARE(exchange(socket, "PUT=" + password + ";APN1=changed;MODE=2;#"), QByteArray("OK\r\n"));
+            const QByteArray readBack = exchange(socket, "GET=" + password + "\r", "OK\r\n");
+            QVERIFY(readBack.contains("\r\nAPN1=internet." + name.toLatin1() + "\r\n"));
+            QVERIFY(readBack.contains("\r\nMODE=2\r\n"));
+        }
+    }
+
+    // An answer leaves no earlier than the latency after the command came in.
+    void latencyDelaysAnswers()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--latency", "300"}, false));
+        QTcpSocket socket;
+        QVERIFY(connectSocket(socket, sim.tcpPort()));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        clock.restart();
+        QVERIFY(exchange(socket, "GET=1234\r", "OK\r\n").endsWith("\r\nOK\r\n"));
+        QVERIFY(clock.elapsed() >= 300);
+    }
+
+    void badFleetArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no job list") << QStringList{"--fleet", "3"} << "--fleet-csv";
+        QTest::newRow("share over 100%") << QStringList{"--fleet-faults", "silent=150%"} << "silent=150%";
+        QTest::newRow("more faults than modems") << QStringList{"--fleet-faults", "silent=2,drop=2"} << "4 faulty";
+        QTest::newRow("unknown fault") << QStringList{"--fleet-faults", "melt=1"} << "melt";
+        QTest::newRow("keep-old without a key") << QStringList{"--fleet-faults", "keep-old=1"} << "keep-old=1";
+        QTest::newRow("own password") << QStringList{"--password", "x"} << "--seed";
+        QTest::newRow("no modems") << QStringList{"--fleet", "0"} << "--fleet";
+    }
+
+    void badFleetArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QStringList all = args;
+        if (!all.contains("--fleet"))
+            all = QStringList{"--fleet", "3", "--fleet-csv", dir.filePath("jobs.csv")} + all;
+        QProcess process;
+        process.start(ModemSim::program(), all);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 2);
+        const QString why = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QVERIFY(!QFile::exists(dir.filePath("jobs.csv")));
+    }
+
     void makeImageMasksTheHardwareVersion()
     {
         QTemporaryDir dir;
@@ -342,6 +683,29 @@ private slots:
         const QByteArray bytes = f.readAll();
         QCOMPARE(bytes.size(), 1281);
         QCOMPARE(static_cast<unsigned char>(bytes.at(1280)), static_cast<unsigned char>(0x3C ^ 0x5A));
+    }
+
+    void makeImageRefusesHugeSizes_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("one byte over 16 MiB") << "16777217";
+        QTest::newRow("a terabyte") << "1099511627776";
+        QTest::newRow("more than 64 bits") << "99999999999999999999";
+    }
+
+    void makeImageRefusesHugeSizes()
+    {
+        QFETCH(QString, size);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fw.vka");
+        QProcess process;
+        process.start(ModemSim::program(), {"--make-image", file, "--hw", "3C", "--size", size});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(process.exitCode() != 0);
+        const QByteArray why = process.readAllStandardError();
+        QVERIFY2(why.contains("--size"), why.constData());
+        QVERIFY(!QFile::exists(file));
     }
 };
 

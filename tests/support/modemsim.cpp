@@ -27,19 +27,24 @@ bool ModemSim::start(const QStringList &args, bool withPty)
     m_partial.clear();
     m_ptyPath.clear();
     m_tcpPort = 0;
+    m_fleetPorts.clear();
+    m_statePath.clear();
+    m_imagePath.clear();
 
     QStringList all = args;
-    if (withPty && !all.contains(QLatin1String("--pty")) && !all.contains(QLatin1String("--link")))
-        all.prepend(QStringLiteral("--pty"));
-    int i = all.indexOf(QLatin1String("--state-out"));
-    m_statePath = i >= 0 && i + 1 < all.size() ? all.at(i + 1) : m_dir.filePath(QStringLiteral("state.txt"));
-    if (i < 0)
-        all << QStringLiteral("--state-out") << m_statePath;
-    i = all.indexOf(QLatin1String("--image-out"));
-    m_imagePath = i >= 0 && i + 1 < all.size() ? all.at(i + 1) : m_dir.filePath(QStringLiteral("image.bin"));
-    if (i < 0)
-        all << QStringLiteral("--image-out") << m_imagePath;
-    QFile::remove(m_imagePath);
+    if (!all.contains(QLatin1String("--fleet"))) {
+        if (withPty && !all.contains(QLatin1String("--pty")) && !all.contains(QLatin1String("--link")))
+            all.prepend(QStringLiteral("--pty"));
+        int i = all.indexOf(QLatin1String("--state-out"));
+        m_statePath = i >= 0 && i + 1 < all.size() ? all.at(i + 1) : m_dir.filePath(QStringLiteral("state.txt"));
+        if (i < 0)
+            all << QStringLiteral("--state-out") << m_statePath;
+        i = all.indexOf(QLatin1String("--image-out"));
+        m_imagePath = i >= 0 && i + 1 < all.size() ? all.at(i + 1) : m_dir.filePath(QStringLiteral("image.bin"));
+        if (i < 0)
+            all << QStringLiteral("--image-out") << m_imagePath;
+        QFile::remove(m_imagePath);
+    }
 
     m_process.reset(new QProcess);
     connect(m_process.data(), &QProcess::readyReadStandardError, this, [this] { takeLog(); });
@@ -62,7 +67,10 @@ bool ModemSim::start(const QStringList &args, bool withPty)
                 m_ptyPath = line.mid(4);
             else if (line.startsWith(QLatin1String("TCP ")))
                 m_tcpPort = quint16(line.mid(4).toUInt());
-            else if (line == QLatin1String("READY"))
+            else if (line.startsWith(QLatin1String("MODEM ")) && line.count(QLatin1Char(' ')) == 2)
+                m_fleetPorts.insert(line.section(QLatin1Char(' '), 1, 1),
+                                    quint16(line.section(QLatin1Char(' '), 2, 2).toUInt()));
+            else if (line == QLatin1String("READY") || line.startsWith(QLatin1String("READY ")))
                 return true;
         }
     }

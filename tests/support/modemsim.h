@@ -25,7 +25,8 @@ public:
 
     // Starts the simulator and waits up to 5 s for READY. Adds --pty unless
     // withPty is false, and --state-out / --image-out into a temporary folder
-    // unless the arguments name their own files.
+    // unless the arguments name their own files. With --fleet it adds
+    // nothing and waits for "READY fleet N".
     bool start(const QStringList &args = QStringList(), bool withPty = true);
     void stop();
     bool isRunning() const;
@@ -33,6 +34,8 @@ public:
 
     QString ptyPath() const { return m_ptyPath; }
     quint16 tcpPort() const { return m_tcpPort; }
+    // A fleet's modems by name, as the simulator printed them, with their ports.
+    QMap<QString, quint16> fleetPorts() const { return m_fleetPorts; }
 
     // Modem commands received so far, each as its exact bytes (Latin-1).
     QStringList receivedCommands() const;
@@ -65,6 +68,7 @@ private:
     QString m_error;
     QString m_ptyPath;
     quint16 m_tcpPort = 0;
+    QMap<QString, quint16> m_fleetPorts;
     QString m_statePath;
     QString m_imagePath;
     mutable QString m_log;

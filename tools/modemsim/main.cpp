@@ -3,11 +3,13 @@
 // It is written from the modem's side of the protocol and deliberately shares
 // no code with the tool. See docs/modemsim.md.
 
+#include "simfleet.h"
 #include "simlog.h"
 #include "simmodem.h"
 #include "simoptions.h"
 #include "simsession.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -15,11 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -37,21 +39,36 @@ void onSignal(int)
 
 int makeImage(const SimOptions &o)
 {
-    std::string image(size_t(o.makeImageSize), '\0');
-    std::uint32_t x = 0x2545F491u; // fixed seed: the same image every time
-    for (char &b : image) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = char(x >> 24);
+    if (o.makeImageSize > maxImageSize) {
+        std::fprintf(stderr, "modemsim: --size %lld is too large: an image has at most %lld bytes\n",
+                     o.makeImageSize, maxImageSize);
+        return 2;
     }
-    const unsigned char versionMask = 0x5A;
-    if (image.size() > 1280)
-        image[1280] = char((unsigned char)o.makeImageHw ^ versionMask);
-    std::ofstream out(o.makeImage, std::ios::binary | std::ios::trunc);
-    out.write(image.data(), std::streamsize(image.size()));
+    FILE *out = std::fopen(o.makeImage.c_str(), "wb");
     if (!out) {
-        std::fprintf(stderr, "modemsim: cannot write %s\n", o.makeImage.c_str());
+        std::fprintf(stderr, "modemsim: cannot write %s: %s\n", o.makeImage.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::uint32_t x = 0x2545F491u; // fixed seed: the same image every time
+    const long long versionOffset = 1280;
+    const unsigned char versionMask = 0x5A;
+    std::vector<char> chunk(64 * 1024);
+    bool ok = true;
+    for (long long done = 0; ok && done < o.makeImageSize;) {
+        const size_t n = size_t(std::min<long long>((long long)chunk.size(), o.makeImageSize - done));
+        for (size_t i = 0; i < n; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            chunk[i] = char(x >> 24);
+        }
+        if (versionOffset >= done && versionOffset < done + (long long)n)
+            chunk[size_t(versionOffset - done)] = char((unsigned char)o.makeImageHw ^ versionMask);
+        ok = std::fwrite(chunk.data(), 1, n, out) == n;
+        done += (long long)n;
+    }
+    if (std::fclose(out) != 0 || !ok) {
+        std::fprintf(stderr, "modemsim: cannot write %s: %s\n", o.makeImage.c_str(), std::strerror(errno));
         return 1;
     }
     return 0;
@@ -73,6 +90,24 @@ void discardUnreadOutput(const std::string &slave)
     ::close(fd);
 }
 
+// One modem's TCP server: a listener and the session of the client it
+// serves, one client after another.
+struct TcpPoint
+{
+    std::string logPrefix;  // the modem's name in a fleet, else empty
+    int listener = -1;
+    int port = 0;
+    std::unique_ptr<SimSession> session;
+    int pollIndex = -1;
+};
+
+// A fleet modem with what its point refers to.
+struct FleetModem
+{
+    FleetMember member;
+    std::unique_ptr<Modem> modem;
+};
+
 int openListener(int port, int &actualPort)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -84,7 +119,7 @@ int openListener(int port, int &actualPort)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(std::uint16_t(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         return -1;
     }
@@ -95,6 +130,56 @@ int openListener(int port, int &actualPort)
     return fd;
 }
 
+// Accepts a waiting client, reads what the client sent, sends what is due
+// and closes the client when the modem drops the link.
+void serveTcp(TcpPoint &point, short revents, char *buffer, size_t size)
+{
+    SimSession &tcp = *point.session;
+    tcp.runDueInput();
+    if (!tcp.isUp() && (revents & POLLIN)) {
+        int client = ::accept(point.listener, nullptr, nullptr);
+        if (client >= 0) {
+            setNonBlocking(client);
+            tcp.attach(client);
+            logEvent("TCP client connected");
+        }
+    } else if (tcp.isUp() && revents) {
+        for (;;) {
+            ssize_t n = ::read(tcp.fd(), buffer, size);
+            if (n > 0) {
+                tcp.received(std::string(buffer, size_t(n)));
+                if (tcp.closeRequested())
+                    break;
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                break;
+            int fd = tcp.fd();
+            tcp.detach("TCP client closed");
+            ::close(fd);
+            break;
+        }
+    }
+    tcp.flushOutput();
+    if (tcp.closeRequested()) {
+        tcp.clearCloseRequest();
+        int fd = tcp.fd();
+        tcp.detach("TCP client disconnected by the modem");
+        ::close(fd);
+    }
+}
+
+// Every modem of a fleet holds a listening socket; the usual soft limit of
+// 1024 open files would end a large fleet early.
+void raiseOpenFileLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,6 +187,7 @@ int main(int argc, char **argv)
     const SimOptions options = parseOptions(argc, argv);
     if (!options.makeImage.empty())
         return makeImage(options);
+    setLogEnabled(!options.quiet);
 
     // Tests start the simulator as a child; it must not outlive a crashed test.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -112,61 +198,104 @@ int main(int argc, char **argv)
     sigaction(SIGHUP, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Modem modem(options);
     SimTimers timers;
+    std::unique_ptr<Modem> modem;           // one modem, or
+    std::vector<FleetModem> fleet;          // a fleet of them
+    std::vector<TcpPoint> points;
     std::unique_ptr<SimSession> pty;
-    std::unique_ptr<SimSession> tcp;
     int master = -1;
     std::string slave;
-    int listener = -1;
-    int tcpPort = 0;
 
-    if (options.pty) {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
-            std::fprintf(stderr, "modemsim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
-            return 1;
+    if (options.fleetSize > 0) {
+        std::vector<FleetMember> plan;
+        std::string error;
+        if (!planFleet(options, plan, error)) {
+            std::fprintf(stderr, "modemsim: %s\n", error.c_str());
+            return 2;
         }
-        slave = ptsname(master);
-        setNonBlocking(master);
-        termios t{};
-        if (tcgetattr(master, &t) == 0) {
-            cfmakeraw(&t);
-            cfsetspeed(&t, B9600);
-            tcsetattr(master, TCSANOW, &t);
-        }
-        if (!options.link.empty()) {
-            struct stat st {};
-            if (lstat(options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-                ::unlink(options.link.c_str());
-            if (::symlink(slave.c_str(), options.link.c_str()) != 0) {
-                std::fprintf(stderr, "modemsim: cannot place the link %s: %s\n",
-                             options.link.c_str(), std::strerror(errno));
+        raiseOpenFileLimit();
+        fleet.resize(plan.size());
+        points.resize(plan.size());
+        for (size_t i = 0; i < plan.size(); ++i) {
+            FleetModem &f = fleet[i];
+            f.member = std::move(plan[i]);
+            const int wanted = options.tcpBase > 0 ? options.tcpBase + int(i) : 0;
+            TcpPoint &point = points[i];
+            point.listener = openListener(wanted, point.port);
+            if (point.listener < 0) {
+                std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d for %s: %s\n",
+                             wanted, f.member.name.c_str(), std::strerror(errno));
                 return 1;
             }
+            f.member.port = point.port;
+            f.modem = std::make_unique<Modem>(f.member.options);
+            point.logPrefix = f.member.name + ' ';
+            point.session = std::make_unique<SimSession>(SimSession::Kind::Tcp, *f.modem, f.member.options, timers);
         }
-        pty = std::make_unique<SimSession>(SimSession::Kind::Pty, modem, options, timers);
-        pty->attach(master);
-    }
-    if (options.tcpPort >= 0) {
-        listener = openListener(options.tcpPort, tcpPort);
-        if (listener < 0) {
-            std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d: %s\n",
-                         options.tcpPort, std::strerror(errno));
+        std::vector<FleetMember> members;
+        for (const FleetModem &f : fleet)
+            members.push_back(f.member);
+        if (!writeFleetFiles(options.fleetCsv, members, error)) {
+            std::fprintf(stderr, "modemsim: %s\n", error.c_str());
             return 1;
         }
-        tcp = std::make_unique<SimSession>(SimSession::Kind::Tcp, modem, options, timers);
-    }
+        for (FleetModem &f : fleet)
+            f.modem->writeState();
+        for (const FleetModem &f : fleet)
+            std::printf("MODEM %s %d\n", f.member.name.c_str(), f.member.port);
+        std::printf("READY fleet %zu\n", fleet.size());
+        std::fflush(stdout);
+    } else {
+        modem = std::make_unique<Modem>(options);
+        if (options.pty) {
+            master = posix_openpt(O_RDWR | O_NOCTTY);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
+                std::fprintf(stderr, "modemsim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
+                return 1;
+            }
+            slave = ptsname(master);
+            setNonBlocking(master);
+            termios t{};
+            if (tcgetattr(master, &t) == 0) {
+                cfmakeraw(&t);
+                cfsetspeed(&t, B9600);
+                tcsetattr(master, TCSANOW, &t);
+            }
+            if (!options.link.empty()) {
+                struct stat st {};
+                if (lstat(options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                    ::unlink(options.link.c_str());
+                if (::symlink(slave.c_str(), options.link.c_str()) != 0) {
+                    std::fprintf(stderr, "modemsim: cannot place the link %s: %s\n",
+                                 options.link.c_str(), std::strerror(errno));
+                    return 1;
+                }
+            }
+            pty = std::make_unique<SimSession>(SimSession::Kind::Pty, *modem, options, timers);
+            pty->attach(master);
+        }
+        if (options.tcpPort >= 0) {
+            points.resize(1);
+            TcpPoint &point = points[0];
+            point.listener = openListener(options.tcpPort, point.port);
+            if (point.listener < 0) {
+                std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d: %s\n",
+                             options.tcpPort, std::strerror(errno));
+                return 1;
+            }
+            point.session = std::make_unique<SimSession>(SimSession::Kind::Tcp, *modem, options, timers);
+        }
 
-    modem.writeState();
-    if (pty)
-        std::printf("PTY %s\n", slave.c_str());
-    if (!options.link.empty())
-        std::printf("LINK %s\n", options.link.c_str());
-    if (tcp)
-        std::printf("TCP %d\n", tcpPort);
-    std::printf("READY\n");
-    std::fflush(stdout);
+        modem->writeState();
+        if (pty)
+            std::printf("PTY %s\n", slave.c_str());
+        if (!options.link.empty())
+            std::printf("LINK %s\n", options.link.c_str());
+        if (!points.empty())
+            std::printf("TCP %d\n", points[0].port);
+        std::printf("READY\n");
+        std::fflush(stdout);
+    }
 
     char buffer[4096];
     auto readPty = [&] {
@@ -198,9 +327,10 @@ int main(int argc, char **argv)
         }
     };
 
+    std::vector<pollfd> fds;
     while (!g_quit) {
-        std::vector<pollfd> fds;
-        int ptyIndex = -1, listenIndex = -1, clientIndex = -1;
+        fds.clear();
+        int ptyIndex = -1;
         // Microseconds: paced traffic schedules bytes well below a millisecond
         // apart, and rounding every wait up to whole milliseconds would slow
         // the simulated line down.
@@ -225,16 +355,15 @@ int main(int argc, char **argv)
             if (pty->wantsTime(when))
                 consider(when);
         }
-        if (tcp) {
-            if (tcp->isUp()) {
-                clientIndex = int(fds.size());
-                fds.push_back({tcp->fd(), short(POLLIN | (tcp->hasDueOutput() ? POLLOUT : 0)), 0});
-            } else {
-                listenIndex = int(fds.size());
-                fds.push_back({listener, POLLIN, 0});
-            }
+        for (TcpPoint &point : points) {
+            SimSession &tcp = *point.session;
+            point.pollIndex = int(fds.size());
+            if (tcp.isUp())
+                fds.push_back({tcp.fd(), short(POLLIN | (tcp.hasDueOutput() ? POLLOUT : 0)), 0});
+            else
+                fds.push_back({point.listener, POLLIN, 0});
             SimClock::time_point when;
-            if (tcp->wantsTime(when))
+            if (tcp.wantsTime(when))
                 consider(when);
         }
         if (!timers.empty())
@@ -259,40 +388,11 @@ int main(int argc, char **argv)
                 readPty();
             pty->flushOutput();
         }
-        if (tcp) {
-            tcp->runDueInput();
-            if (listenIndex >= 0 && (fds[size_t(listenIndex)].revents & POLLIN)) {
-                int client = ::accept(listener, nullptr, nullptr);
-                if (client >= 0) {
-                    setNonBlocking(client);
-                    tcp->attach(client);
-                    logEvent("TCP client connected");
-                }
-            } else if (clientIndex >= 0 && fds[size_t(clientIndex)].revents) {
-                for (;;) {
-                    ssize_t n = ::read(tcp->fd(), buffer, sizeof buffer);
-                    if (n > 0) {
-                        tcp->received(std::string(buffer, size_t(n)));
-                        if (tcp->closeRequested())
-                            break;
-                        continue;
-                    }
-                    if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                        break;
-                    int fd = tcp->fd();
-                    tcp->detach("TCP client closed");
-                    ::close(fd);
-                    break;
-                }
-            }
-            if (tcp->closeRequested()) {
-                tcp->clearCloseRequest();
-                int fd = tcp->fd();
-                tcp->detach("TCP client disconnected by the modem");
-                ::close(fd);
-            }
-            tcp->flushOutput();
+        for (TcpPoint &point : points) {
+            setLogPrefix(point.logPrefix);
+            serveTcp(point, fds[size_t(point.pollIndex)].revents, buffer, sizeof buffer);
         }
+        setLogPrefix(std::string());
     }
 
     if (!options.link.empty())

@@ -26,10 +26,27 @@ std::string escapeBytes(const std::string &bytes)
     return out;
 }
 
+namespace {
+bool g_logEnabled = true;
+std::string g_logPrefix;
+}
+
+void setLogPrefix(const std::string &prefix)
+{
+    g_logPrefix = prefix;
+}
+
+void setLogEnabled(bool enabled)
+{
+    g_logEnabled = enabled;
+}
+
 void logLine(const std::string &line)
 {
+    if (!g_logEnabled)
+        return;
     // One write per line: a reader never sees two lines interleaved.
-    std::string buffer = line + '\n';
+    std::string buffer = g_logPrefix + line + '\n';
     const char *p = buffer.data();
     size_t left = buffer.size();
     while (left > 0) {
@@ -43,6 +60,8 @@ void logLine(const std::string &line)
 
 void logBytes(const char *tag, const std::string &bytes)
 {
+    if (!g_logEnabled)
+        return;
     logLine(std::string(tag) + ' ' + escapeBytes(bytes));
 }
 

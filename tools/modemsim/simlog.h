@@ -14,6 +14,10 @@ std::string escapeBytes(const std::string &bytes);
 void logLine(const std::string &line);
 void logBytes(const char *tag, const std::string &bytes);
 void logEvent(const std::string &text); // "# text"
+// Off, nothing is written (the fuzz target; --quiet).
+void setLogEnabled(bool enabled);
+// Put before every line until changed: a fleet modem's name and a blank.
+void setLogPrefix(const std::string &prefix);
 
 inline long long msSince(SimClock::time_point t)
 {

@@ -1,10 +1,12 @@
 #include "simmodem.h"
 
+#include "simfiles.h"
 #include "simlog.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 namespace {
 
@@ -36,20 +38,23 @@ bool isPrefixOf(const std::string &s, const char *word)
 
 const size_t maxLine = 4096;
 const size_t maxPacket = 65536;
+const size_t maxHeader = 256;     // "PUT=pw;" and "BLK=pw;NNN;" end within it
 const size_t blockPayload = 513;
 
-bool writeFileAtomically(const std::string &path, const std::string &content)
+// A block number is decimal digits that fit an int; anything else is a bad
+// argument, as opposed to a good number out of sequence.
+bool parseBlockNumber(const std::string &text, int &number)
 {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(content.data(), std::streamsize(content.size()));
-        if (!out)
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    long long value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX)
             return false;
     }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    number = int(value);
+    return true;
 }
 
 std::string hexByte(int v)
@@ -91,15 +96,18 @@ std::vector<ModemCommand> CommandParser::feed(const std::string &bytes)
     return out;
 }
 
+// Every decision below looks only at a bounded start of the buffer, so the
+// commands come out the same however the bytes were cut into reads.
+
 bool CommandParser::takeLine(ModemCommand &c)
 {
-    size_t cr = m_buffer.find('\r');
-    if (cr == std::string::npos) {
+    const size_t cr = m_buffer.find('\r');
+    if (cr == std::string::npos || cr >= maxLine) {
         if (m_buffer.size() < maxLine)
             return false;
-        c.raw = m_buffer;
+        c.raw = m_buffer.substr(0, maxLine);
         c.malformed = true;
-        m_buffer.clear();
+        m_buffer.erase(0, maxLine);
         return true;
     }
     c.raw = m_buffer.substr(0, cr + 1);
@@ -121,33 +129,57 @@ bool CommandParser::takeLine(ModemCommand &c)
     return true;
 }
 
+CommandParser::Header CommandParser::findSeparator(size_t from, size_t &at) const
+{
+    const size_t limit = std::min(m_buffer.size(), maxHeader);
+    for (at = from; at < limit; ++at) {
+        if (m_buffer[at] == ';')
+            return Header::Separator;
+        if (m_buffer[at] == '\r')
+            return Header::Line;
+    }
+    return m_buffer.size() >= maxHeader ? Header::Line : Header::Incomplete;
+}
+
+bool CommandParser::takeMalformedLine(ModemCommand &c)
+{
+    if (!takeLine(c))
+        return false;
+    c.malformed = true;
+    return true;
+}
+
 bool CommandParser::takePut(ModemCommand &c)
 {
-    size_t semi = m_buffer.find(';', 4);
-    if (semi == std::string::npos)
-        return m_buffer.size() >= maxPacket ? takeLine(c) : false;
+    size_t semi = 0;
+    switch (findSeparator(4, semi)) {
+    case Header::Incomplete: return false;
+    case Header::Line: return takeMalformedLine(c);
+    case Header::Separator: break;
+    }
+    const size_t limit = std::min(m_buffer.size(), maxPacket);
     size_t pos = semi + 1;
     std::vector<std::pair<std::string, std::string>> items;
     bool malformed = false;
     for (;;) {
-        if (pos >= m_buffer.size()) {
-            if (m_buffer.size() >= maxPacket) {
-                c.raw = m_buffer;
-                c.mnemonic = "PUT";
-                c.malformed = true;
-                m_buffer.clear();
-                return true;
-            }
-            return false;
+        if (pos >= limit) {
+            if (m_buffer.size() < maxPacket)
+                return false;
+            c.raw = m_buffer.substr(0, maxPacket);
+            c.mnemonic = "PUT";
+            c.password = m_buffer.substr(4, semi - 4);
+            c.malformed = true;
+            m_buffer.erase(0, maxPacket);
+            return true;
         }
         const char ch = m_buffer[pos];
         if (ch == '*' || ch == '#') {
             c.terminator = ch;
             break;
         }
-        size_t end = m_buffer.find(';', pos);
-        if (end == std::string::npos) {
-            pos = m_buffer.size();
+        const size_t end = m_buffer.find(';', pos);
+        if (end == std::string::npos || end >= limit) {
+            pos = limit;
             continue;
         }
         const std::string item = m_buffer.substr(pos, end - pos);
@@ -171,10 +203,14 @@ bool CommandParser::takePut(ModemCommand &c)
 
 bool CommandParser::takeBlock(ModemCommand &c)
 {
-    size_t first = m_buffer.find(';', 4);
-    size_t second = first == std::string::npos ? first : m_buffer.find(';', first + 1);
-    if (second == std::string::npos)
-        return m_buffer.size() > 64 ? takeLine(c) : false;
+    size_t first = 0, second = 0;
+    Header h = findSeparator(4, first);
+    if (h == Header::Separator)
+        h = findSeparator(first + 1, second);
+    if (h == Header::Incomplete)
+        return false;
+    if (h == Header::Line)
+        return takeMalformedLine(c);
     const size_t header = second + 1;
     if (m_buffer.size() < header + blockPayload)
         return false;
@@ -238,6 +274,7 @@ Modem::Modem(const SimOptions &options)
     : m_options(options)
     , m_defaults(factoryDefaults())
     , m_password(options.password)
+    , m_signal(options.signalLevel, options.drift, options.seed, options.driftPeriodMs)
 {
     for (const auto &preset : options.presets) {
         bool replaced = false;
@@ -288,7 +325,7 @@ std::string Modem::settingsAnswer() const
     return out + "OK\r\n";
 }
 
-std::string Modem::infoAnswer() const
+std::string Modem::infoAnswer()
 {
     char now[32];
     std::time_t t = std::time(nullptr);
@@ -304,7 +341,7 @@ std::string Modem::infoAnswer() const
         {"IMSI", "250011234567890"},
         {"CCID", "89701011234567890123"},
         {"OPER", "Example Mobile"},
-        {"SYGN", "21,0"},
+        {"SYGN", m_signal.next()},
         {"TIME", now},
     };
     for (const auto &extra : m_options.infoItems) {
@@ -324,12 +361,28 @@ std::string Modem::infoAnswer() const
     return out + "OK\r\n";
 }
 
-ModemReply Modem::handle(const ModemCommand &c)
+size_t Modem::takeBeforeDrop(size_t n, bool &dropNow)
+{
+    dropNow = false;
+    if (m_options.dropAfter >= 0 && !m_dropAfterDone && m_receivedTotal + (long long)n >= m_options.dropAfter) {
+        n = size_t(m_options.dropAfter - m_receivedTotal);
+        dropNow = true;
+        m_dropAfterDone = true;
+    }
+    m_receivedTotal += (long long)n;
+    return n;
+}
+
+ModemReply Modem::handle(const ModemCommand &c, LinkState &link)
 {
     const std::string &m = c.mnemonic;
+    if (m_options.neverAnswers) {
+        logEvent("not answered (--fault silent)");
+        return ModemReply();
+    }
+    int blockNumber = -1;
     if (m == "BLK" && m_options.dropAtBlock >= 0 && !m_blockDropDone
-        && c.blockNumber.find_first_not_of("0123456789") == std::string::npos
-        && !c.blockNumber.empty() && std::stol(c.blockNumber) == m_options.dropAtBlock) {
+        && parseBlockNumber(c.blockNumber, blockNumber) && blockNumber == m_options.dropAtBlock) {
         m_blockDropDone = true;
         logEvent("block " + c.blockNumber + " arrived: dropping the link (--drop-at-block)");
         ModemReply r;
@@ -354,7 +407,32 @@ ModemReply Modem::handle(const ModemCommand &c)
         r.bytes = std::string(1024, 'X');
         return r;
     }
-    return execute(c);
+    if (m_options.dropsMidOperation && link.loggedIn && isKnown(m) && m != "WRX" && m != "STOP" && m != "START")
+        return dropMidOperation(c);
+    r = execute(c);
+    if (m == "WRX" && r.bytes == "OK\r\n")
+        link.loggedIn = true;
+    return r;
+}
+
+// The link goes while the operation after the login runs: a listing (GET,
+// INFO) breaks off after half its lines, any other command is not carried out.
+ModemReply Modem::dropMidOperation(const ModemCommand &c)
+{
+    ModemReply r;
+    r.drop = true;
+    std::string full;
+    if (c.mnemonic == "GET")
+        full = settingsAnswer();
+    else if (c.mnemonic == "INFO")
+        full = infoAnswer();
+    size_t keep = 0;
+    for (size_t lines = std::count(full.begin(), full.end(), '\n') / 2; lines > 0; --lines)
+        keep = full.find('\n', keep) + 1;
+    r.bytes = full.substr(0, keep);
+    logEvent(c.mnemonic + " breaks off: dropping the link after " + std::to_string(r.bytes.size())
+             + " bytes of the answer (--fault drop)");
+    return r;
 }
 
 ModemReply Modem::execute(const ModemCommand &c)
@@ -365,7 +443,7 @@ ModemReply Modem::execute(const ModemCommand &c)
         logEvent("not a command, no answer");
         return r;
     }
-    const bool passwordOk = c.password == m_password;
+    const bool passwordOk = c.password == m_password && !m_options.refusesPassword;
     if (m == "STOP" || m == "START") {
         // The tool reads no answer to these: a modem that answered would
         // spoil the login that follows STOP.
@@ -378,7 +456,8 @@ ModemReply Modem::execute(const ModemCommand &c)
         return r;
     }
     if (!passwordOk) {
-        logEvent(m + " with a wrong password");
+        logEvent(m + (m_options.refusesPassword ? " refused: no password is right (--fault badpass)"
+                                                : " with a wrong password"));
         r.bytes = "ERROR: 0\r\n";
         return r;
     }
@@ -392,8 +471,13 @@ ModemReply Modem::execute(const ModemCommand &c)
             r.bytes = "ERROR: 2\r\n";
             return r;
         }
-        for (const auto &item : c.items)
+        for (const auto &item : c.items) {
+            if (m_options.keepOld.count(item.first)) {
+                logEvent("PUT: " + item.first + " keeps its old value (--keep-old)");
+                continue;
+            }
             m_settings[item.first] = item.second;
+        }
         writeState();
         logEvent("PUT stored " + std::to_string(c.items.size()) + " values"
                  + (c.terminator == '*' ? ", more packets follow" : ", last packet"));
@@ -453,6 +537,12 @@ ModemReply Modem::execute(const ModemCommand &c)
 ModemReply Modem::block(const ModemCommand &c)
 {
     ModemReply r;
+    int number = 0;
+    if (!parseBlockNumber(c.blockNumber, number)) {
+        logEvent("block number \"" + escapeBytes(c.blockNumber) + "\" is not a number");
+        r.bytes = "ERROR: 2\r\n";
+        return r;
+    }
     r.bytes = "ERROR: 1\r\n";
     if (!m_transferOpen) {
         logEvent("BLK without ERF");
@@ -461,7 +551,7 @@ ModemReply Modem::block(const ModemCommand &c)
     char expected[16];
     std::snprintf(expected, sizeof expected, "%03d", m_nextBlock);
     if (c.blockNumber != expected) {
-        logEvent("block number " + c.blockNumber + " out of sequence, expected " + expected);
+        logEvent("block number " + escapeBytes(c.blockNumber) + " out of sequence, expected " + expected);
         return r;
     }
     unsigned sum = 0;
@@ -477,4 +567,30 @@ ModemReply Modem::block(const ModemCommand &c)
     writeImage();
     r.bytes = "OK\r\n";
     return r;
+}
+
+// ---------------------------------------------------------------------------
+
+void ModemEndpoint::received(const std::string &bytes)
+{
+    for (ModemCommand &c : m_parser.feed(bytes))
+        m_pending.push_back(std::move(c));
+}
+
+bool ModemEndpoint::next(ModemCommand &command, ModemReply &reply)
+{
+    if (m_pending.empty())
+        return false;
+    command = std::move(m_pending.front());
+    m_pending.pop_front();
+    logBytes("RX", command.raw);
+    reply = m_modem.handle(command, m_link);
+    return true;
+}
+
+void ModemEndpoint::reset()
+{
+    m_parser.reset();
+    m_pending.clear();
+    m_link = LinkState();
 }

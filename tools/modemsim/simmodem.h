@@ -1,7 +1,9 @@
 #pragma once
 
 #include "simoptions.h"
+#include "simsignal.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +34,11 @@ public:
     void reset() { m_buffer.clear(); }
 
 private:
+    enum class Header { Incomplete, Separator, Line };
+    // The next ';' of a PUT or BLK header from `from` on, or the CR (or the
+    // header's length limit) that makes it an ordinary line instead.
+    Header findSeparator(size_t from, size_t &at) const;
+    bool takeMalformedLine(ModemCommand &c);
     bool takePut(ModemCommand &c);
     bool takeBlock(ModemCommand &c);
     bool takeLine(ModemCommand &c);
@@ -41,7 +48,13 @@ private:
 struct ModemReply
 {
     std::string bytes;   // what goes back on the line (may be empty)
-    bool drop = false;   // the link is to be dropped instead of answering
+    bool drop = false;   // the link is dropped once the bytes are out
+};
+
+// What the modem knows about one link (a pty opening, a TCP client).
+struct LinkState
+{
+    bool loggedIn = false; // a WRX with the right password was answered OK
 };
 
 // The modem behind the line: settings, password, firmware transfer. Shared
@@ -50,7 +63,12 @@ class Modem
 {
 public:
     explicit Modem(const SimOptions &options);
-    ModemReply handle(const ModemCommand &c);
+    ModemReply handle(const ModemCommand &c, LinkState &link);
+
+    // --drop-after counts the bytes of all links of this modem and fires
+    // once: how many of n received bytes are still taken, and whether the
+    // link is to drop after them.
+    size_t takeBeforeDrop(size_t n, bool &dropNow);
     void writeState() const;
 
     static std::vector<std::pair<std::string, std::string>> factoryDefaults();
@@ -58,10 +76,11 @@ public:
 private:
     ModemReply execute(const ModemCommand &c);
     ModemReply block(const ModemCommand &c);
+    ModemReply dropMidOperation(const ModemCommand &c);
     void restoreDefaults();
     void writeImage() const;
     std::string settingsAnswer() const;
-    std::string infoAnswer() const;
+    std::string infoAnswer();
 
     const SimOptions &m_options;
     std::vector<std::pair<std::string, std::string>> m_defaults;
@@ -72,4 +91,27 @@ private:
     int m_nextBlock = 0;
     std::string m_image;
     bool m_blockDropDone = false;
+    long long m_receivedTotal = 0;
+    bool m_dropAfterDone = false;
+    SignalQuality m_signal;
+};
+
+// The modem's end of one link, without any I/O: received bytes are split
+// into commands and each is carried out and answered in turn. The pty, the
+// TCP clients and the fuzz target all drive the modem through it.
+class ModemEndpoint
+{
+public:
+    explicit ModemEndpoint(Modem &modem) : m_modem(modem) {}
+
+    void received(const std::string &bytes);
+    // Carries out the next complete command; false when none is complete.
+    bool next(ModemCommand &command, ModemReply &reply);
+    void reset();                 // the line went away: forget half a command
+
+private:
+    Modem &m_modem;
+    CommandParser m_parser;
+    std::deque<ModemCommand> m_pending;
+    LinkState m_link;
 };

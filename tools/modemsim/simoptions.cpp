@@ -1,5 +1,7 @@
 #include "simoptions.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,14 @@ const char usage[] =
 "  --set KEY=VALUE           start value of a setting, also restored by DEF/ERS\n"
 "                            (repeatable)\n"
 "  --info CODE=VALUE         replace or add an INFO item (repeatable)\n"
+"  --fixed-signal LEVEL      signal quality in the INFO answer (SYGN), 0-31 or 99\n"
+"                            for unknown (default 21)\n"
+"  --drift                   the signal quality drifts: a random walk step at\n"
+"                            every INFO answer and every drift period, now and\n"
+"                            then 99 (unknown)\n"
+"  --drift-period-ms N       one more walk step per N ms (default 1000; 0 = only\n"
+"                            one step per INFO answer)\n"
+"  --seed N                  seed of the drift (default 1)\n"
 "  --state-out FILE          after every change write the settings as KEY=value\n"
 "                            lines and \"#password=<pw>\" to FILE (atomic rename)\n"
 "  --image-out FILE          write the received firmware image to FILE (after\n"
@@ -35,6 +45,15 @@ const char usage[] =
 "  --error CMD:CODE          answer \"ERROR: CODE\\r\\n\"\n"
 "  --garbage CMD             answer a garbage line \"#?GARBAGE?#\\r\\n\"\n"
 "  --long-line CMD           answer 1024 bytes without a line feed\n"
+"  --keep-old KEY            PUT answers OK but KEY keeps its old value, so a\n"
+"                            read-back differs in exactly that key (repeatable)\n"
+"  --fault FAULT             one of the fleet's faults for this modem: silent\n"
+"                            (never answers), badpass (ERROR: 0 to every\n"
+"                            password), drop (after a login the next command\n"
+"                            drops the link, GET and INFO after half their\n"
+"                            lines), keep-old=KEY (as --keep-old)\n"
+"  --latency MS              every answer leaves MS ms later, as over a mobile\n"
+"                            network\n"
 "  --trickle-ms N            wait N ms between the bytes it sends\n"
 "  --drop-after N            drop the link after N received bytes (once): a TCP\n"
 "                            client is disconnected; on the pty the modem stops\n"
@@ -42,6 +61,21 @@ const char usage[] =
 "  --drop-at-block N         drop the link (as above) when block N arrives\n"
 "  --pace                    send and take bytes at the line rate that the tool\n"
 "                            set on the pty (10 bits per byte)\n"
+"\n"
+"Fleet: N independent modems in one process, each on its own port of\n"
+"127.0.0.1, with its own password, hardware version and settings (all\n"
+"deterministic from --seed and the modem's number):\n"
+"  --fleet N                 play N modems named m001, m002, ...; prints\n"
+"                            \"MODEM <name> <port>\" for each, then \"READY fleet N\"\n"
+"  --fleet-csv FILE          write the job list: name,connection,password with\n"
+"                            connection tcp:127.0.0.1:PORT; the faults go to\n"
+"                            FILE.faults (name,fault)\n"
+"  --tcp-base PORT           modem i listens on PORT+i-1 (default 0: any free port)\n"
+"  --fleet-faults SPEC       faults by share or count, e.g.\n"
+"                            silent=2%,badpass=1%,drop=1%,keep-old=APN1:1%\n"
+"                            (a bare number is a count of modems)\n"
+"  --fleet-state-dir DIR     write each modem's state to DIR/<name>.state\n"
+"  --quiet                   no log on stderr\n"
 "\n"
 "Local AT modem in front of the pty (CSD dial-up):\n"
 "  --atmodem                 enable it\n"
@@ -76,10 +110,19 @@ const char usage[] =
 long long toNumber(const std::string &option, const std::string &text)
 {
     char *end = nullptr;
+    errno = 0;
     long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < 0)
+    if (text.empty() || *end != '\0' || v < 0 || errno == ERANGE)
         fail(option + " needs a number, not \"" + text + "\"");
     return v;
+}
+
+int toInt(const std::string &option, const std::string &text)
+{
+    const long long v = toNumber(option, text);
+    if (v > INT_MAX)
+        fail(option + " " + text + " is too large");
+    return int(v);
 }
 
 int toHexByte(const std::string &option, const std::string &text)
@@ -101,9 +144,28 @@ std::pair<std::string, std::string> splitAt(const std::string &option, const std
 
 } // namespace
 
+bool applyFault(SimOptions &options, const std::string &fault)
+{
+    const std::string keepOld = "keep-old=";
+    if (fault == "silent")
+        options.neverAnswers = true;
+    else if (fault == "badpass")
+        options.refusesPassword = true;
+    else if (fault == "drop")
+        options.dropsMidOperation = true;
+    else if (fault.compare(0, keepOld.size(), keepOld) == 0 && fault.size() > keepOld.size())
+        options.keepOld.insert(fault.substr(keepOld.size()));
+    else
+        return false;
+    return true;
+}
+
 SimOptions parseOptions(int argc, char **argv)
 {
     SimOptions o;
+    bool fixedSignal = false;
+    bool passwordGiven = false;
+    bool hwGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         auto value = [&]() -> std::string {
@@ -126,12 +188,26 @@ SimOptions parseOptions(int argc, char **argv)
             o.tcpPort = int(p);
         } else if (opt == "--password") {
             o.password = value();
+            passwordGiven = true;
         } else if (opt == "--hw-version") {
             o.hwVersion = toHexByte(opt, value());
+            hwGiven = true;
         } else if (opt == "--set") {
             o.presets.push_back(splitAt(opt, value(), '='));
         } else if (opt == "--info") {
             o.infoItems.push_back(splitAt(opt, value(), '='));
+        } else if (opt == "--fixed-signal") {
+            const std::string v = value();
+            o.signalLevel = toInt(opt, v);
+            if (o.signalLevel > 31 && o.signalLevel != 99)
+                fail("--fixed-signal takes 0 to 31 or 99, not \"" + v + "\"");
+            fixedSignal = true;
+        } else if (opt == "--drift") {
+            o.drift = true;
+        } else if (opt == "--drift-period-ms") {
+            o.driftPeriodMs = toInt(opt, value());
+        } else if (opt == "--seed") {
+            o.seed = (unsigned long long)toNumber(opt, value());
         } else if (opt == "--state-out") {
             o.stateOut = value();
         } else if (opt == "--image-out") {
@@ -140,17 +216,43 @@ SimOptions parseOptions(int argc, char **argv)
             o.silent.insert(value());
         } else if (opt == "--error") {
             auto kv = splitAt(opt, value(), ':');
-            o.errors[kv.first] = int(toNumber(opt, kv.second));
+            o.errors[kv.first] = toInt(opt, kv.second);
         } else if (opt == "--garbage") {
             o.garbage.insert(value());
         } else if (opt == "--long-line") {
             o.longLine.insert(value());
+        } else if (opt == "--keep-old") {
+            o.keepOld.insert(value());
+        } else if (opt == "--fault") {
+            const std::string v = value();
+            if (!applyFault(o, v))
+                fail("--fault takes silent, badpass, drop or keep-old=KEY, not \"" + v + "\"");
+        } else if (opt == "--latency") {
+            o.latencyMs = toInt(opt, value());
+        } else if (opt == "--fleet") {
+            const std::string v = value();
+            o.fleetSize = toInt(opt, v);
+            if (o.fleetSize < 1 || o.fleetSize > maxFleetSize)
+                fail("--fleet takes 1 to " + std::to_string(maxFleetSize) + " modems, not " + v);
+        } else if (opt == "--fleet-csv") {
+            o.fleetCsv = value();
+        } else if (opt == "--tcp-base") {
+            const long long p = toNumber(opt, value());
+            if (p > 65535)
+                fail("--tcp-base port out of range");
+            o.tcpBase = int(p);
+        } else if (opt == "--fleet-faults") {
+            o.fleetFaults = value();
+        } else if (opt == "--fleet-state-dir") {
+            o.fleetStateDir = value();
+        } else if (opt == "--quiet") {
+            o.quiet = true;
         } else if (opt == "--trickle-ms") {
-            o.trickleMs = int(toNumber(opt, value()));
+            o.trickleMs = toInt(opt, value());
         } else if (opt == "--drop-after") {
             o.dropAfter = toNumber(opt, value());
         } else if (opt == "--drop-at-block") {
-            o.dropAtBlock = int(toNumber(opt, value()));
+            o.dropAtBlock = toInt(opt, value());
         } else if (opt == "--pace") {
             o.pace = true;
         } else if (opt == "--atmodem") {
@@ -167,14 +269,14 @@ SimOptions parseOptions(int argc, char **argv)
             else if (v == "silent") o.atDial = DialResult::Silent;
             else fail("--at-dial takes connect, nocarrier, busy or silent");
         } else if (opt == "--at-guard-ms") {
-            o.atGuardMs = int(toNumber(opt, value()));
+            o.atGuardMs = toInt(opt, value());
         } else if (opt == "--at-drop-after-commands") {
-            o.atDropAfterCommands = int(toNumber(opt, value()));
+            o.atDropAfterCommands = toInt(opt, value());
         } else if (opt == "--meter") {
             o.meter = true;
             o.meterPassword = value();
         } else if (opt == "--meter-idle-ms") {
-            o.meterIdleMs = int(toNumber(opt, value()));
+            o.meterIdleMs = toInt(opt, value());
         } else if (opt == "--meter-transparent") {
             o.meterTransparent = true;
         } else if (opt == "--meter-never-transparent") {
@@ -193,11 +295,28 @@ SimOptions parseOptions(int argc, char **argv)
     }
     if (!o.makeImage.empty() && (o.makeImageHw < 0 || o.makeImageSize < 0))
         fail("--make-image needs --hw and --size");
+    if (fixedSignal && o.drift)
+        fail("--fixed-signal and --drift exclude each other");
+    if ((o.meterTransparent || o.meterNeverTransparent || o.meterBadAnswer) && !o.meter)
+        fail("the --meter-* switches need --meter");
+    if (o.fleetSize > 0) {
+        if (o.fleetCsv.empty())
+            fail("--fleet needs --fleet-csv FILE for the job list");
+        if (o.pty || o.tcpPort >= 0 || o.atModem || o.meter)
+            fail("--fleet serves TCP only: leave out --pty, --link, --tcp, --atmodem and --meter");
+        if (passwordGiven || hwGiven)
+            fail("in a fleet passwords and hardware versions come from --seed; leave out --password and --hw-version");
+        if (!o.stateOut.empty() || !o.imageOut.empty())
+            fail("in a fleet use --fleet-state-dir instead of --state-out; --image-out is for one modem");
+        if (o.tcpBase > 0 && o.tcpBase + o.fleetSize - 1 > 65535)
+            fail("--tcp-base leaves too few ports for the fleet");
+        return o;
+    }
+    if (!o.fleetCsv.empty() || !o.fleetFaults.empty() || !o.fleetStateDir.empty() || o.tcpBase > 0)
+        fail("--fleet-csv, --fleet-faults, --fleet-state-dir and --tcp-base need --fleet N");
     if (o.tcpPort < 0)
         o.pty = true;
     if ((o.atModem || o.meter) && !o.pty)
         fail("--atmodem and --meter sit in front of the pty; add --pty");
-    if ((o.meterTransparent || o.meterNeverTransparent || o.meterBadAnswer) && !o.meter)
-        fail("the --meter-* switches need --meter");
     return o;
 }

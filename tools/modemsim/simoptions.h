@@ -6,6 +6,13 @@
 #include <utility>
 #include <vector>
 
+// The largest firmware image --make-image writes: far above any real
+// firmware, and small enough to stay harmless.
+constexpr long long maxImageSize = 16LL * 1024 * 1024;
+
+// The most modems one process plays (each takes a listening socket).
+constexpr int maxFleetSize = 5000;
+
 enum class DialResult { Connect, NoCarrier, Busy, Silent };
 
 struct SimOptions
@@ -20,6 +27,10 @@ struct SimOptions
     int hwVersion = 0x3C;
     std::vector<std::pair<std::string, std::string>> presets;  // --set
     std::vector<std::pair<std::string, std::string>> infoItems; // --info
+    int signalLevel = 21;          // SYGN when it does not drift (0-31, 99 unknown)
+    bool drift = false;            // SYGN takes a seeded random walk
+    int driftPeriodMs = 1000;      // one more walk step per period (0: per answer only)
+    unsigned long long seed = 1;
     std::string stateOut;
     std::string imageOut;
 
@@ -28,6 +39,11 @@ struct SimOptions
     std::map<std::string, int> errors;
     std::set<std::string> garbage;
     std::set<std::string> longLine;
+    std::set<std::string> keepOld;  // settings a PUT acknowledges but leaves unchanged
+    bool neverAnswers = false;      // --fault silent
+    bool refusesPassword = false;   // --fault badpass
+    bool dropsMidOperation = false; // --fault drop
+    int latencyMs = 0;              // every answer leaves this much later
     int trickleMs = 0;
     long long dropAfter = -1;
     int dropAtBlock = -1;
@@ -49,11 +65,24 @@ struct SimOptions
     bool meterNeverTransparent = false;
     bool meterBadAnswer = false;
 
+    // Fleet: many modems, each on its own loopback TCP port
+    int fleetSize = 0;              // 0: one modem
+    int tcpBase = 0;                // first port; 0: any free port for each
+    std::string fleetCsv;
+    std::string fleetFaults;
+    std::string fleetStateDir;
+
+    bool quiet = false;
+
     // Image maker
     std::string makeImage;
     int makeImageHw = -1;
     long long makeImageSize = -1;
 };
+
+// Applies one fault by name, as --fault and --fleet-faults spell it:
+// "silent", "badpass", "drop" or "keep-old=KEY". False for an unknown name.
+bool applyFault(SimOptions &options, const std::string &fault);
 
 // Parses the command line; on --help prints the usage and exits 0, on a bad
 // option prints the reason and exits 2.

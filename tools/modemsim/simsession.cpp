@@ -9,10 +9,6 @@ namespace {
 
 const char SOH = 0x01, STX = 0x02, ETX = 0x03, ACK = 0x06, NAK = 0x15;
 
-// Received bytes count for --drop-after across all links: the fault fires once.
-long long g_receivedTotal = 0;
-bool g_dropAfterDone = false;
-
 int speedToRate(speed_t s)
 {
     switch (s) {
@@ -75,7 +71,7 @@ void SimTimers::runDue()
 // ---------------------------------------------------------------------------
 
 SimSession::SimSession(Kind kind, Modem &modem, const SimOptions &options, SimTimers &timers)
-    : m_kind(kind), m_modem(modem), m_options(options), m_timers(timers)
+    : m_kind(kind), m_modem(modem), m_options(options), m_timers(timers), m_endpoint(modem)
 {
     m_outFree = m_inFree = m_atLastRx = m_meterLastRx = SimClock::now();
     if (options.meter && options.meterTransparent && kind == Kind::Pty) {
@@ -104,10 +100,11 @@ void SimSession::detach(const std::string &why)
 void SimSession::resetLine()
 {
     m_deaf = false;
+    m_dropWhenSent = false;
     ++m_generation;
     m_out.clear();
     m_in.clear();
-    m_parser.reset();
+    m_endpoint.reset();
     if (m_atCallUp)
         logEvent("AT: call ended with the port");
     m_atOnline = m_atCallUp = false;
@@ -130,16 +127,8 @@ int SimSession::lineRate() const
 
 void SimSession::received(const std::string &bytes)
 {
-    std::string take = bytes;
     bool dropNow = false;
-    if (m_options.dropAfter >= 0 && !g_dropAfterDone) {
-        if (g_receivedTotal + (long long)bytes.size() >= m_options.dropAfter) {
-            take = bytes.substr(0, size_t(m_options.dropAfter - g_receivedTotal));
-            dropNow = true;
-            g_dropAfterDone = true;
-        }
-    }
-    g_receivedTotal += (long long)take.size();
+    const std::string take = bytes.substr(0, m_modem.takeBeforeDrop(bytes.size(), dropNow));
 
     const int rate = lineRate();
     if (m_options.pace && rate > 0 && !take.empty()) {
@@ -172,7 +161,7 @@ void SimSession::runDueInput()
 
 void SimSession::deliver(const std::string &bytes, int rate)
 {
-    if (m_deaf) {
+    if (m_deaf || m_dropWhenSent) {
         logBytes("IGNORED", bytes);
         return;
     }
@@ -192,11 +181,17 @@ void SimSession::afterAtModem(const std::string &bytes, int rate)
 
 void SimSession::toModem(const std::string &bytes)
 {
-    for (const ModemCommand &c : m_parser.feed(bytes)) {
-        logBytes("RX", c.raw);
-        ModemReply reply = m_modem.handle(c);
+    m_endpoint.received(bytes);
+    ModemCommand c;
+    ModemReply reply;
+    while (m_endpoint.next(c, reply)) {
         if (reply.drop) {
-            dropLink("link dropped");
+            if (reply.bytes.empty()) {
+                dropLink("link dropped");
+            } else {
+                send("TX", reply.bytes);
+                m_dropWhenSent = true;
+            }
             return;
         }
         if (!reply.bytes.empty())
@@ -213,7 +208,8 @@ void SimSession::send(const char *tag, const std::string &bytes)
     logBytes(tag, bytes);
     if (!m_up || m_deaf)
         return;
-    const auto now = SimClock::now();
+    // A mobile network hands the answer over a while after the modem sent it.
+    const auto now = SimClock::now() + std::chrono::milliseconds(m_options.latencyMs);
     long long stepUs = 1000LL * m_options.trickleMs;
     if (m_options.pace) {
         const int rate = lineRate();
@@ -263,14 +259,18 @@ void SimSession::flushOutput()
             break;
         chunk += b.byte;
     }
-    if (chunk.empty())
-        return;
-    ssize_t n = ::write(m_fd, chunk.data(), chunk.size());
-    if (n > 0) {
-        m_out.erase(m_out.begin(), m_out.begin() + n);
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        // The reader side notices the closed link and detaches.
-        m_out.clear();
+    if (!chunk.empty()) {
+        ssize_t n = ::write(m_fd, chunk.data(), chunk.size());
+        if (n > 0) {
+            m_out.erase(m_out.begin(), m_out.begin() + n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            // The reader side notices the closed link and detaches.
+            m_out.clear();
+        }
+    }
+    if (m_dropWhenSent && m_out.empty()) {
+        m_dropWhenSent = false;
+        dropLink("link dropped after a partial answer");
     }
 }
 
@@ -394,7 +394,7 @@ void SimSession::atCommandLine(const std::string &raw)
         case DialResult::Connect:
             m_atCallUp = m_atOnline = true;
             m_atCommandsInCall = 0;
-            m_parser.reset();
+            m_endpoint.reset();
             send("AT TX", m_options.atConnect + "\r\n");
             logEvent("AT: call up, the remote modem is on the line");
             break;
@@ -432,7 +432,7 @@ void SimSession::atModemCommandDone()
     if (++m_atCommandsInCall >= m_options.atDropAfterCommands) {
         logEvent("AT: the call drops after " + std::to_string(m_atCommandsInCall) + " commands");
         m_atOnline = m_atCallUp = false;
-        m_parser.reset();
+        m_endpoint.reset();
         send("AT TX", "NO CARRIER\r\n");
     }
 }
@@ -588,7 +588,7 @@ void SimSession::meterMessage(const std::string &message)
         logEvent("meter: transparent mode, passing bytes to the modem");
         m_meterPhase = MeterPhase::Transparent;
         m_meterLastRx = SimClock::now();
-        m_parser.reset();
+        m_endpoint.reset();
     } else if (command == "B0") {
         logEvent("meter: break, back to idle");
         m_meterPhase = MeterPhase::Idle;

@@ -80,6 +80,7 @@ private:
     bool m_up = false;
     bool m_deaf = false;
     bool m_closeRequested = false;
+    bool m_dropWhenSent = false;  // the modem drops the link after its last answer
     int m_generation = 0;
 
     struct OutByte { SimClock::time_point when; char byte; };
@@ -89,7 +90,7 @@ private:
     std::deque<InChunk> m_in;
     SimClock::time_point m_inFree;
 
-    CommandParser m_parser;
+    ModemEndpoint m_endpoint;
 
     // Local AT modem state
     bool m_atOnline = false;

@@ -1,0 +1,124 @@
+// The wall time of whole brenox-cli processes, from start to exit: "read"
+// over TCP against the simulated modem, beside "version" (no modem: the
+// cost of starting the program at all).
+//
+//   bench_cli [--count N]
+//
+// Prints one summary line per case: median, 95th percentile, minimum.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double GoalMs = 50.0;
+
+struct Simulator
+{
+    QProcess process;
+    quint16 tcpPort = 0;
+
+    bool start()
+    {
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(MODEMSIM_PATH), {QStringLiteral("--tcp"), QStringLiteral("0")});
+        if (!process.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        while (clock.elapsed() < 5000) {
+            process.waitForReadyRead(100);
+            out += process.readAllStandardOutput();
+            for (const QByteArray &line : out.split('\n')) {
+                if (line.startsWith("TCP "))
+                    tcpPort = static_cast<quint16>(line.mid(4).trimmed().toUInt());
+                if (line.trimmed() == "READY")
+                    return tcpPort != 0;
+            }
+        }
+        return false;
+    }
+
+    ~Simulator()
+    {
+        process.terminate();
+        if (!process.waitForFinished(2000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+};
+
+// Milliseconds of each run; empty when a run failed.
+std::vector<double> timeRuns(const QStringList &args, int count)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        cli.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        cli.start(QStringLiteral(BRENOXCLI_PATH), args);
+        if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
+            std::fprintf(stderr, "run %d of %s failed (exit %d)\n", i, qPrintable(args.join(' ')), cli.exitCode());
+            return {};
+        }
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return times;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(p * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void printSummary(const char *label, const std::vector<double> &times)
+{
+    std::printf("%-28s runs %3zu  median %7.2f ms  p95 %7.2f ms  min %7.2f ms\n", label, times.size(),
+                percentile(times, 0.5), percentile(times, 0.95), percentile(times, 0.0));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int count = 50;
+    const QStringList args = app.arguments();
+    const int at = args.indexOf(QStringLiteral("--count"));
+    if (at > 0 && at + 1 < args.size())
+        count = qMax(1, args.at(at + 1).toInt());
+
+    Simulator sim;
+    if (!sim.start()) {
+        std::fprintf(stderr, "modemsim did not start\n");
+        return 1;
+    }
+    const QString link = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort);
+
+    // One of each first, so that neither pays for a cold cache.
+    timeRuns({QStringLiteral("version")}, 1);
+    timeRuns({QStringLiteral("--tcp"), link, QStringLiteral("read")}, 1);
+
+    const std::vector<double> version = timeRuns({QStringLiteral("version")}, count);
+    const std::vector<double> read = timeRuns({QStringLiteral("--tcp"), link, QStringLiteral("read")}, count);
+    if (version.empty() || read.empty())
+        return 1;
+    printSummary("brenox-cli version", version);
+    printSummary("brenox-cli --tcp ... read", read);
+    const double median = percentile(read, 0.5);
+    std::printf("read median %.2f ms: %s the %.0f ms goal\n", median, median < GoalMs ? "within" : "OVER", GoalMs);
+    return 0;
+}

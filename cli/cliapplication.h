@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/cliexitstatus.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CliVerb;
+class CliOutput;
+class QCommandLineParser;
+
+// brenox-cli as a whole: reads the command line, picks the command, runs
+// it and turns the outcome into the exit status.
+class CliApplication
+{
+    Q_DECLARE_TR_FUNCTIONS(CliApplication)
+
+public:
+    CliApplication();
+    ~CliApplication();
+
+    int run(const QStringList &arguments);
+
+private:
+    CliExitStatus dispatch(const QStringList &arguments, CliOutput &output);
+    CliVerb *findVerb(const QString &name) const;
+    void addCommonOptions(QCommandLineParser &parser) const;
+    QString commandList() const;
+    CliExitStatus usageError(CliOutput &output, const QString &text, const QString &verb = QString()) const;
+
+    std::vector<std::unique_ptr<CliVerb>> m_verbs;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the exit status of brenox-cli tells a script. Scripts depend on these
+// values (docs/cli.md): never renumber them.
+enum class CliExitStatus : int {
+    Done = 0,
+    Differences = 1,    // diff found differences, check found problems
+    Usage = 2,          // bad arguments or files; the modem was not touched
+    Link = 3,           // the link could not be opened, the login failed, or the link failed
+    Refused = 4,        // the modem refused a command or answered it wrongly
+    Mismatch = 5,       // write --verify read back other values
+    Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
+};

@@ -1,0 +1,96 @@
+#include "cli/clifirmwareverb.h"
+
+#include "cli/clioutput.h"
+#include "cli/cliprogress.h"
+#include "cli/clisession.h"
+#include "cli/clisettingsfile.h"
+#include "protocol/vfirmwareupgrade.h"
+#include "protocol/vreadsettings.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString EraseSettingsOption = QStringLiteral("erase-settings");
+const QString BackupOption = QStringLiteral("backup");
+} // namespace
+
+QString CliFirmwareVerb::summary() const
+{
+    return tr("Upgrade the modem's firmware with FILE.vka.");
+}
+
+void CliFirmwareVerb::addOptions(QCommandLineParser &parser) const
+{
+    parser.addOptions({
+        {EraseSettingsOption, tr("Also erase the modem's settings (ERS), as the firmware dialog's "
+                                 "\"Reset settings\" does.")},
+        {BackupOption, tr("First read the settings and save them to FILE; nothing is flashed "
+                          "if that fails."),
+         tr("FILE")},
+    });
+}
+
+bool CliFirmwareVerb::checkImage(const QString &fileName, qint64 *size, QString *error)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile()) {
+        *error = tr("%1: no such file").arg(fileName);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("%1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    *size = file.size();
+    // The hardware version the upgrade checks sits at this offset.
+    if (*size <= VFirmwareUpgrade::HardwareVersionOffset) {
+        *error = tr("%1 is not a firmware file: it is too short to hold a hardware version").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStringList &arguments,
+                                   CliOutput &output)
+{
+    const QString image = arguments.first();
+    const QString backup = parser.value(BackupOption);
+    qint64 size = 0;
+    QString error;
+    if (!checkImage(image, &size, &error) || (!backup.isEmpty() && !CliSettingsFile::checkWritable(backup, &error))) {
+        output.error(error);
+        return CliExitStatus::Usage;
+    }
+
+    CliSession session(parser, output);
+    CliExitStatus status = session.prepare();
+    if (status != CliExitStatus::Done)
+        return status;
+
+    if (!backup.isEmpty()) {
+        VReadSettings reading(session.channel(), session.progressSink());
+        status = session.run(reading);
+        if (status != CliExitStatus::Done)
+            return status;
+        if (!CliSettingsFile::save(reading.settings, backup, &error)) {
+            output.error(error);
+            return CliExitStatus::Usage;
+        }
+        output.setField(QStringLiteral("backup"), backup);
+        output.message(tr("Settings saved to %1").arg(backup));
+    }
+
+    VFirmwareUpgrade upgrade(session.channel(), session.progressSink());
+    upgrade.setResetSettings(parser.isSet(EraseSettingsOption));
+    upgrade.setFileName(image);
+    session.progress()->setTotalBytes(size);
+    status = session.run(upgrade);
+    session.progress()->setTotalBytes(0);
+    session.finish();
+    output.setField(QStringLiteral("bytes"), size);
+    if (status == CliExitStatus::Done)
+        output.message(tr("Update Done"));
+    return status;
+}

@@ -1,0 +1,90 @@
+#include "cli/clipasswdverb.h"
+
+#include "cli/clioutput.h"
+#include "cli/clipassword.h"
+#include "cli/clisession.h"
+#include "protocol/vpasswordchange.h"
+
+#include <QCommandLineParser>
+
+namespace {
+const QString NewPasswordFileOption = QStringLiteral("new-password-file");
+}
+
+QString CliPasswdVerb::summary() const
+{
+    return tr("Change the modem's password.");
+}
+
+void CliPasswdVerb::addOptions(QCommandLineParser &parser) const
+{
+    parser.addOption({NewPasswordFileOption,
+                      tr("The new password from the first line of FILE (else asked twice on the terminal)."),
+                      tr("FILE")});
+}
+
+bool CliPasswdVerb::newPassword(const QCommandLineParser &parser, QString *password, QString *error)
+{
+    if (parser.isSet(NewPasswordFileOption))
+        return CliPassword::readFile(parser.value(NewPasswordFileOption), password, error);
+    if (!CliPassword::canAsk()) {
+        *error = tr("No new password: use --new-password-file FILE or run on a terminal to be asked");
+        return false;
+    }
+    QString again;
+    if (!CliPassword::ask(tr("New modem password: "), password)
+        || !CliPassword::ask(tr("New modem password again: "), &again)) {
+        *error = tr("No new password was typed");
+        return false;
+    }
+    if (*password != again) {
+        *error = tr("Passwords are not equal");
+        return false;
+    }
+    return true;
+}
+
+CliExitStatus CliPasswdVerb::run(const QCommandLineParser &parser, const QStringList &, CliOutput &output)
+{
+    // The current password is asked first, then the new one; the modem is
+    // reached only when both are there and the new one can be sent.
+    CliSession session(parser, output);
+    CliExitStatus status = session.prepare();
+    if (status != CliExitStatus::Done)
+        return status;
+    QString password;
+    QString error;
+    if (!newPassword(parser, &password, &error)) {
+        output.error(error);
+        return CliExitStatus::Usage;
+    }
+    // The password dialog's checks, with its words.
+    switch (VPasswordChange::checkNewPassword(password)) {
+    case VPasswordChange::PasswordProblem::None:
+        break;
+    case VPasswordChange::PasswordProblem::Empty:
+        error = tr("The password must not be empty");
+        break;
+    case VPasswordChange::PasswordProblem::Separator:
+        error = tr("The password cannot contain \";\"");
+        break;
+    case VPasswordChange::PasswordProblem::LineBreak:
+        error = tr("The password cannot contain a line break");
+        break;
+    case VPasswordChange::PasswordProblem::NotLatin1:
+        error = tr("The password can only use Latin-1 characters");
+        break;
+    }
+    if (!error.isEmpty()) {
+        output.error(error);
+        return CliExitStatus::Usage;
+    }
+
+    VPasswordChange change(session.channel(), session.progressSink());
+    change.setNewPassword(password);
+    status = session.run(change);
+    session.finish();
+    if (status == CliExitStatus::Done)
+        output.message(tr("Password changed"));
+    return status;
+}

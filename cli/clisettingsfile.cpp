@@ -1,0 +1,142 @@
+#include "cli/clisettingsfile.h"
+
+#include "cli/clisettingscatalog.h"
+#include "settings/vsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    QFileDevice::Permissions permissions;
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther},
+    };
+    for (const auto &bit : bits) {
+        if ((0666 & ~mask) & bit.first)
+            permissions |= bit.second;
+    }
+    return permissions;
+}
+
+QString scratchFolder()
+{
+    for (const QString &candidate : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+        const QFileInfo folder(candidate);
+        if (!candidate.isEmpty() && folder.isDir() && folder.isWritable())
+            return candidate;
+    }
+    return QDir::tempPath();
+}
+} // namespace
+
+bool CliSettingsFile::load(const QString &fileName, VSettings &settings, QString *error)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        *error = tr("%1: no such file").arg(fileName);
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = tr("%1: not a file").arg(fileName);
+        return false;
+    }
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        *error = tr("%1: %2").arg(fileName, probe.errorString());
+        return false;
+    }
+    probe.close();
+    if (!settings.load(fileName)) {
+        *error = tr("%1 is not a settings file").arg(fileName);
+        return false;
+    }
+    const QStringList keys = settings.map().keys();
+    for (const QString &key : keys) {
+        if (CliSettingsCatalog::isKnownKey(key))
+            return true;
+    }
+    *error = tr("%1 is not a settings file: it names no setting of the modem").arg(fileName);
+    return false;
+}
+
+bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)
+{
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        *error = tr("%1: not a file").arg(fileName);
+        return false;
+    }
+    if (info.exists() && !info.isWritable()) {
+        *error = tr("%1: not writable").arg(fileName);
+        return false;
+    }
+    // A settings file is replaced whole; anything else (a firmware image
+    // named by mistake) is kept.
+    VSettings existing;
+    QString notSettings;
+    if (info.exists() && info.size() > 0 && !load(fileName, existing, &notSettings)) {
+        *error = tr("%1 exists and is not a settings file; it is left as it is").arg(fileName);
+        return false;
+    }
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        *error = tr("%1: cannot write into the folder %2").arg(fileName, info.absolutePath());
+        return false;
+    }
+    return true;
+}
+
+bool CliSettingsFile::save(const VSettings &settings, const QString &fileName, QString *error)
+{
+    const QFileInfo info(fileName);
+    // A fresh file beside the target, renamed over it once it is complete:
+    // VSettings::save keeps entries of an existing file, and a half-written
+    // file must never take the place of a good one.
+    QTemporaryFile fresh(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                         + QStringLiteral(".XXXXXX"));
+    if (!fresh.open()) {
+        *error = tr("%1: %2").arg(fileName, fresh.errorString());
+        return false;
+    }
+    fresh.close();
+    if (!settings.save(fresh.fileName())) {
+        *error = tr("%1: the settings could not be written").arg(fileName);
+        return false;
+    }
+    // The temporary file is private to its owner; the settings file gets
+    // the permissions it had, or those a new file gets.
+    QFile::setPermissions(fresh.fileName(), info.exists() ? QFile::permissions(fileName) : newFilePermissions());
+    if (std::rename(QFile::encodeName(fresh.fileName()).constData(),
+                    QFile::encodeName(fileName).constData()) != 0) {
+        *error = tr("%1: the settings could not be written").arg(fileName);
+        return false;
+    }
+    fresh.setAutoRemove(false);
+    return true;
+}
+
+QByteArray CliSettingsFile::text(const VSettings &settings)
+{
+    // QSettings writes through a lock file and syncs the file to disk; in
+    // a memory file system that costs nothing, on a disk it is most of the
+    // time a whole "read" takes.
+    QTemporaryDir folder(scratchFolder() + QStringLiteral("/brenox-cli-XXXXXX"));
+    const QString path = folder.filePath(QStringLiteral("settings.vcfg"));
+    if (!folder.isValid() || !settings.save(path))
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cli/cliexitstatus.h"
+
+#include <QString>
+#include <QStringList>
+
+class CliOutput;
+class QCommandLineParser;
+
+// One command of brenox-cli ("read", "write", ...): its options, its help
+// and what it does.
+class CliVerb
+{
+public:
+    virtual ~CliVerb() = default;
+
+    virtual QString name() const = 0;
+    // One line for the list of commands and the head of the command's help.
+    virtual QString summary() const = 0;
+    // The arguments after the command's name, as the usage line shows them.
+    virtual QString syntax() const { return QString(); }
+    // How many arguments the command takes after its name.
+    virtual int minArguments() const { return 0; }
+    virtual int maxArguments() const { return 0; }
+    virtual void addOptions(QCommandLineParser &) const {}
+
+    // arguments: what follows the command's name.
+    virtual CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
+                              CliOutput &output) = 0;
+};

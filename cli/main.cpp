@@ -1,0 +1,14 @@
+#include "cli/cliapplication.h"
+#include "cli/clilanguage.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brenox-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
+    CliLanguage::install(application);
+    CliApplication cli;
+    return cli.run(QCoreApplication::arguments());
+}

@@ -1,0 +1,549 @@
+// brenox-cli as a user runs it: the real binary, started with QProcess,
+// against the simulated modem over a pseudo-terminal (--serial) and TCP.
+
+#include "support/modemsim.h"
+#include "support/ptypeer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+// The process's end, with events processed meanwhile: the simulator's log
+// pipe must keep draining, or a busy simulator blocks on it.
+bool waitForEnd(QProcess &process, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        process.waitForFinished(10);
+    }
+    return true;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TstCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void verbs_data();
+    void verbs();
+    void baudRateOfCabledLink_data();
+    void baudRateOfCabledLink();
+    void missingPasswordWithoutTerminal();
+    void notASettingsFileLeavesModemUntouched_data();
+    void notASettingsFileLeavesModemUntouched();
+    void dryRunOnlyReads();
+    void writeVerifyNamesKeptKey();
+    void firmwareBackupComesFirst();
+    void interruptDuringFirmwareClosesLink_data();
+    void interruptDuringFirmwareClosesLink();
+    void progressLineOnTerminal();
+    void passwordChangeFromFile();
+    void logFileHasTimesAndNoPassword();
+    void russianLocale();
+
+private:
+    QStringList expand(const QStringList &args, const QString &link) const;
+    void start(QProcess &process, const QStringList &args,
+               const QProcessEnvironment &environment) const;
+    CliResult run(const QStringList &args, const QProcessEnvironment &environment);
+    CliResult run(const QStringList &args) { return run(args, m_environment); }
+    bool startSim(const QStringList &args = QStringList());
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // Commands the modem received, without their password and terminator.
+    QStringList mnemonics() const;
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
+    ModemSim *m_sim = nullptr;
+};
+
+void TstCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo(QStringLiteral(BRENOXCLI_PATH)).isExecutable(), BRENOXCLI_PATH);
+    // The program's own preferences and data, and English words.
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.insert(QStringLiteral("HOME"), m_dir.path());
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    m_environment.remove(QStringLiteral("LC_ALL"));
+    m_environment.remove(QStringLiteral("LC_MESSAGES"));
+    m_environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
+    // No display: the command line must not need one.
+    m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_environment.remove(QStringLiteral("DISPLAY"));
+    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    // A settings file as the window saves it, one with two values changed,
+    // one with problems, a firmware image.
+    writeFile(path(QStringLiteral("same.vcfg")), "[General]\nMODE=0\nAPN1=\nPTSR=9000\n");
+    writeFile(path(QStringLiteral("changed.vcfg")), "[General]\nMODE=2\nAPN1=internet.example\nPTSR=9000\n");
+    writeFile(path(QStringLiteral("bad.vcfg")), "[General]\nMODE=1\nZZZZ=5\nAPN1=\"a;b\"\n");
+    QVERIFY(ModemSim::makeImage(path(QStringLiteral("small.vka")), 0x3C, 3000));
+}
+
+void TstCli::init()
+{
+    m_sim = new ModemSim(this);
+}
+
+void TstCli::cleanup()
+{
+    delete m_sim;
+    m_sim = nullptr;
+}
+
+bool TstCli::startSim(const QStringList &args)
+{
+    const bool ok = m_sim->start(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + args);
+    if (!ok)
+        qWarning() << m_sim->errorString();
+    return ok;
+}
+
+QStringList TstCli::expand(const QStringList &args, const QString &link) const
+{
+    QStringList out;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("{link}")) {
+            if (link == QLatin1String("serial"))
+                out << QStringLiteral("--serial") << m_sim->ptyPath();
+            else
+                out << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort());
+        } else if (arg.startsWith(QLatin1String("{dir}/"))) {
+            out << path(arg.mid(6));
+        } else {
+            out << arg;
+        }
+    }
+    return out;
+}
+
+void TstCli::start(QProcess &process, const QStringList &args, const QProcessEnvironment &environment) const
+{
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BRENOXCLI_PATH), args);
+}
+
+CliResult TstCli::run(const QStringList &args, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    start(process, args, environment);
+    CliResult result;
+    if (!process.waitForStarted(5000) || !waitForEnd(process, 60000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        result.crashed = true;
+        return result;
+    }
+    result.crashed = process.exitStatus() != QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList TstCli::mnemonics() const
+{
+    QStringList out;
+    const QStringList commands = m_sim->receivedCommands();
+    for (const QString &command : commands)
+        out << command.section(QLatin1Char('='), 0, 0);
+    return out;
+}
+
+// --- the verbs ----------------------------------------------------------------
+
+void TstCli::verbs_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QString>("modemGot");  // a command the modem must have received
+
+    const QStringList none;
+    const QString tcp = QStringLiteral("tcp");
+    const QString serial = QStringLiteral("serial");
+    using L = QStringList;
+
+    QTest::newRow("version") << none << tcp << L{"version"} << 0 << "brenox-cli 1.0.4" << "" << "";
+    QTest::newRow("--version") << none << tcp << L{"--version"} << 0 << "brenox-cli 1.0.4" << "" << "";
+    QTest::newRow("help") << none << tcp << L{"--help"} << 0 << "firmware" << "" << "";
+    QTest::newRow("read --help") << none << tcp << L{"read", "--help"} << 0 << "--output" << "" << "";
+    QTest::newRow("ports") << none << tcp << L{"ports"} << 0 << "" << "" << "";
+    QTest::newRow("no command") << none << tcp << L{} << 2 << "" << "No command given" << "";
+    QTest::newRow("unknown command") << none << tcp << L{"frobnicate"} << 2 << "" << "frobnicate" << "";
+    QTest::newRow("unknown option") << none << tcp << L{"{link}", "read", "--bogus"} << 2 << "" << "bogus" << "";
+    QTest::newRow("missing file") << none << tcp << L{"{link}", "write"} << 2 << "" << "FILE.vcfg" << "";
+    QTest::newRow("no connection") << none << tcp << L{"read"} << 2 << "" << "--serial" << "";
+    QTest::newRow("two connections") << none << tcp << L{"{link}", "--serial", "/dev/null", "read"} << 2 << ""
+                                     << "Choose one" << "";
+    QTest::newRow("bad tcp port") << none << tcp << L{"--tcp", "127.0.0.1:99999", "read"} << 2 << "" << "HOST:PORT"
+                                  << "";
+    QTest::newRow("baud with tcp") << none << tcp << L{"{link}", "--baud", "9600", "read"} << 2 << "" << "--baud"
+                                   << "";
+
+    QTest::newRow("read tcp") << none << tcp << L{"{link}", "read"} << 0 << "[General]\nAPHN=1\nAPN1=\n" << ""
+                              << "GET=";
+    QTest::newRow("read serial") << none << serial << L{"{link}", "read"} << 0 << "PTSR=9000" << "" << "START=";
+    QTest::newRow("read json") << none << tcp << L{"{link}", "read", "--json"} << 0 << "\"PTSR\":\"9000\"" << ""
+                               << "GET=";
+    QTest::newRow("info") << none << tcp << L{"{link}", "info"} << 0 << "Hardware ID" << "" << "INFO=";
+    QTest::newRow("info json") << none << tcp << L{"{link}", "info", "--json"} << 0 << "\"HARD\":\"3C\"" << ""
+                               << "INFO=";
+    QTest::newRow("reset") << none << serial << L{"{link}", "reset"} << 0 << "" << "Done" << "RST=";
+    QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << "" << "Done" << "DEF=";
+    QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << "" << "" << "GET=";
+    QTest::newRow("diff changed") << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
+                                  << "MODE  MODE  0      2" << "" << "GET=";
+    QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << "" << "Done"
+                           << "PUT=";
+    QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
+                                  << "" << "matches" << "GET=";
+    QTest::newRow("firmware") << none << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 0 << ""
+                              << "Firmware Update... 100%"
+                              << "ENF=";
+    QTest::newRow("check clean") << none << tcp << L{"check", "{dir}/same.vcfg"} << 0 << "" << "no problems" << "";
+    QTest::newRow("check findings") << none << tcp << L{"check", "{dir}/bad.vcfg"} << 1 << "ZZZZ: unknown key"
+                                    << "" << "";
+
+    QTest::newRow("wrong password: login failed")
+        << L{"--password", "9999"} << serial << L{"{link}", "info"} << 3 << "" << "Fail to communicate" << "WRX=";
+    QTest::newRow("no modem on the port")
+        << none << serial << L{"--serial", "{dir}/no-such-port", "info"} << 3 << "" << "Error:" << "";
+    QTest::newRow("error line: refused")
+        << L{"--error", "RST:1"} << tcp << L{"{link}", "reset"} << 4 << "" << "Flash write failed" << "RST=";
+    QTest::newRow("hardware mismatch: refused")
+        << L{"--hw-version", "4D"} << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 4 << ""
+        << "Unexpected Modem hardware version 4D V2.17 build 0412" << "VER=";
+    QTest::newRow("control characters from the modem are shown, not obeyed")
+        << L{"--info", "OPER=Evil\x1b[2Jnet"} << tcp << L{"{link}", "info"} << 0 << "Evil\\x1b[2Jnet" << "" << "INFO=";
+    QTest::newRow("silent modem: link failed")
+        << L{"--silent", "GET"} << tcp << L{"{link}", "read"} << 3 << "" << "timeout" << "GET=";
+}
+
+void TstCli::verbs()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, link);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutHas);
+    QFETCH(QString, stderrHas);
+    QFETCH(QString, modemGot);
+
+    QVERIFY(startSim(simArgs));
+    const CliResult result = run(expand(args, link));
+    QVERIFY2(!result.crashed, qPrintable(result.err));
+    QVERIFY2(result.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(result.exitCode).arg(result.out, result.err)));
+    QVERIFY2(result.out.contains(stdoutHas), qPrintable(result.out));
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    // stderr is a pipe here: plain lines, no terminal control.
+    QVERIFY(!result.err.contains(QLatin1Char('\x1b')) && !result.err.contains(QLatin1Char('\r')));
+    if (!modemGot.isEmpty())
+        QVERIFY2(m_sim->waitForCommand(modemGot, 2000), qPrintable(m_sim->log()));
+    if (exitCode == 2)
+        QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+void TstCli::baudRateOfCabledLink_data()
+{
+    QTest::addColumn<QStringList>("baud");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("default") << QStringList() << 115200;
+    QTest::newRow("--baud 9600") << QStringList{"--baud", "9600"} << 9600;
+}
+
+void TstCli::baudRateOfCabledLink()
+{
+    QFETCH(QStringList, baud);
+    QFETCH(int, rate);
+
+    // A silent peer: the line rate the program set is what counts.
+    PtyPeer line;
+    QVERIFY(line.isValid());
+    line.answer("STOP=", QByteArray());
+    const CliResult result = run(QStringList{QStringLiteral("--serial"), line.path()} + baud
+                                 + QStringList{QStringLiteral("info")});
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(line.ratesAtRules(), QList<int>{rate});
+}
+
+// --- passwords and files --------------------------------------------------------
+
+void TstCli::missingPasswordWithoutTerminal()
+{
+    QVERIFY(startSim());
+    QProcessEnvironment environment = m_environment;
+    environment.remove(QStringLiteral("BRENOX_PASSWORD"));
+    // QProcess gives the program a pipe, not a terminal, for its input.
+    const CliResult result = run({QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("read")}, environment);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QLatin1String("No modem password"))
+                 && result.err.contains(QLatin1String("BRENOX_PASSWORD"))
+                 && result.err.contains(QLatin1String("--password-file")),
+             qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+    QTest::qWait(100);
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+void TstCli::notASettingsFileLeavesModemUntouched_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("stderrHas");
+
+    using L = QStringList;
+    QTest::newRow("firmware image to write") << L{"write", "{dir}/small.vka"} << "is not a settings file";
+    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"} << "names no setting";
+    QTest::newRow("missing file to diff") << L{"diff", "{dir}/nothing-here.vcfg"} << "no such file";
+    QTest::newRow("folder to write") << L{"write", "{dir}/."} << "not a file";
+    QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
+    QTest::newRow("settings file as firmware") << L{"firmware", "{dir}/same.vcfg"} << "not a firmware file";
+    QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
+    QTest::newRow("backup over a firmware image")
+        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "left as it is";
+}
+
+void TstCli::notASettingsFileLeavesModemUntouched()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, stderrHas);
+
+    writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
+    QFile image(path(QStringLiteral("small.vka")));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    const QByteArray imageBytes = image.readAll();
+    QVERIFY(startSim());
+    const CliResult result = run(expand(QStringList{QStringLiteral("{link}")} + args, QStringLiteral("serial")));
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    // Not even the STOP that opens a cabled link.
+    QTest::qWait(100);
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+    image.seek(0);
+    QCOMPARE(image.readAll(), imageBytes);
+}
+
+// --- operations back to back ------------------------------------------------------
+
+void TstCli::dryRunOnlyReads()
+{
+    QVERIFY(startSim());
+    const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
+                                  QStringLiteral("write"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
+                                  path(QStringLiteral("changed.vcfg"))});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject object = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QVERIFY2(object.value(QStringLiteral("ok")).toBool(), qPrintable(result.out));
+    QStringList changed;
+    for (const QJsonValue &d : object.value(QStringLiteral("differences")).toArray())
+        changed << d.toObject().value(QStringLiteral("key")).toString();
+    QCOMPARE(changed, (QStringList{"APN1", "MODE"}));
+    QCOMPARE(mnemonics(), (QStringList{"WRX", "GET"}));
+    QCOMPARE(m_sim->state().value(QStringLiteral("MODE")), QStringLiteral("0"));
+}
+
+void TstCli::writeVerifyNamesKeptKey()
+{
+    if (!m_sim->start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"),
+                       QStringLiteral("keep-old=APN1")}))
+        QSKIP("modemsim has no --fault keep-old=KEY switch yet");
+    const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
+                                  QStringLiteral("write"), QStringLiteral("--verify"),
+                                  path(QStringLiteral("changed.vcfg"))});
+    QCOMPARE(result.exitCode, 5);
+    QVERIFY2(result.err.contains(QLatin1String("APN1")), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(QLatin1String("MODE")), qPrintable(result.err));
+    QVERIFY2(result.out.contains(QLatin1String("APN1")), qPrintable(result.out));
+}
+
+void TstCli::firmwareBackupComesFirst()
+{
+    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("APN1=before.flash")}));
+    const QString backup = path(QStringLiteral("backup.vcfg"));
+    QFile::remove(backup);
+    const CliResult result = run({QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"),
+                                  path(QStringLiteral("small.vka")), QStringLiteral("--backup"), backup,
+                                  QStringLiteral("--erase-settings")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QSettings saved(backup, QSettings::IniFormat);
+    QCOMPARE(saved.value(QStringLiteral("APN1")).toString(), QStringLiteral("before.flash"));
+    // Two links, one after the other, with no pause for the user: the read
+    // is over before the flash is erased.
+    const QStringList sequence = mnemonics();
+    QCOMPARE(sequence.mid(0, 4), (QStringList{"STOP", "WRX", "GET", "START"}));
+    QCOMPARE(sequence.mid(4, 5), (QStringList{"STOP", "WRX", "VER", "ERF", "ERS"}));
+    QCOMPARE(sequence.mid(sequence.size() - 2), (QStringList{"ENF", "START"}));
+    QFile image(path(QStringLiteral("small.vka")));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    QCOMPARE(m_sim->image().left(int(image.size())), image.readAll());
+}
+
+void TstCli::interruptDuringFirmwareClosesLink_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TstCli::interruptDuringFirmwareClosesLink()
+{
+    QFETCH(int, signal);
+
+    // A paced line and an image big enough to take half a minute.
+    const QString big = path(QStringLiteral("big.vka"));
+    if (!QFile::exists(big))
+        QVERIFY(ModemSim::makeImage(big, 0x3C, 300000));
+    QVERIFY(startSim({QStringLiteral("--pace")}));
+    QProcess process;
+    start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"), big}, m_environment);
+    QVERIFY(process.waitForStarted(5000));
+    // In the middle of the transfer: a few blocks are in.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^BLK="))).size() >= 3,
+                             15000);
+
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(waitForEnd(process, 15000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY(m_sim->waitForCommand(QStringLiteral("START="), 2000));
+    const QStringList sequence = mnemonics();
+    QCOMPARE(sequence.last(), QStringLiteral("START"));
+    QVERIFY(!sequence.contains(QStringLiteral("ENF")));
+    QVERIFY2(sequence.count(QStringLiteral("BLK")) < 100, qPrintable(QString::number(sequence.count("BLK"))));
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1String("Interrupted")));
+}
+
+void TstCli::progressLineOnTerminal()
+{
+    // stderr on a pseudo-terminal, as in a shell; a paced line makes the
+    // transfer last well past the half second before the line shows.
+    PtyPeer terminal;
+    QVERIFY(terminal.isValid());
+    const QString image = path(QStringLiteral("medium.vka"));
+    QVERIFY(ModemSim::makeImage(image, 0x3C, 24000));
+    QVERIFY(startSim({QStringLiteral("--pace")}));
+    QProcess process;
+    process.setStandardErrorFile(terminal.path());
+    start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"), image}, m_environment);
+    QVERIFY(process.waitForStarted(5000));
+    QVERIFY(waitForEnd(process, 30000));
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY(terminal.received().contains("Update Done"));
+    const QByteArray shown = terminal.received();
+    // The line is redrawn in place: carriage return, erase to its end.
+    QVERIFY2(shown.contains("\r\x1b[K["), shown.constData());
+    QVERIFY2(QRegularExpression(QStringLiteral("\\] +\\d+%  [0-9.]+ (KiB|B)/s  Firmware Update\\.\\.\\."))
+                 .match(QString::fromUtf8(shown))
+                 .hasMatch(),
+             shown.constData());
+    // No milestone lines on a terminal.
+    QVERIFY(!shown.contains("Firmware Update... 10%\n"));
+}
+
+void TstCli::passwordChangeFromFile()
+{
+    QVERIFY(startSim());
+    writeFile(path(QStringLiteral("new.pw")), "s3cret\n");
+    const QString link = QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort());
+    CliResult result = run({QStringLiteral("--tcp"), link, QStringLiteral("passwd"), QStringLiteral("--new-password-file"),
+                            path(QStringLiteral("new.pw"))});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(m_sim->state().value(QStringLiteral("#password")), QStringLiteral("s3cret"));
+
+    // The new password works from a file; the old one no longer logs in.
+    result = run({QStringLiteral("--tcp"), link, QStringLiteral("--password-file"), path(QStringLiteral("new.pw")),
+                  QStringLiteral("info")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    result = run({QStringLiteral("--tcp"), link, QStringLiteral("info")});
+    QCOMPARE(result.exitCode, 3);
+
+    // A password the command cannot carry is refused before the link.
+    writeFile(path(QStringLiteral("semicolon.pw")), "a;b\n");
+    const int before = m_sim->receivedCommands().size();
+    result = run({QStringLiteral("--tcp"), link, QStringLiteral("--password-file"), path(QStringLiteral("new.pw")),
+                  QStringLiteral("passwd"), QStringLiteral("--new-password-file"), path(QStringLiteral("semicolon.pw"))});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QLatin1String(";")), qPrintable(result.err));
+    QCOMPARE(m_sim->receivedCommands().size(), before);
+}
+
+void TstCli::logFileHasTimesAndNoPassword()
+{
+    // A password that no answer of the modem happens to contain.
+    QVERIFY(startSim({QStringLiteral("--password"), QStringLiteral("Qv7z")}));
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("Qv7z"));
+    const QString log = path(QStringLiteral("traffic.log"));
+    const CliResult result = run({QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("--log"), log,
+                                  QStringLiteral("info")},
+                                 environment);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} <OUT>:$"),
+                                QRegularExpression::MultilineOption)
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("INFO=****.")));
+    QVERIFY(text.contains(QLatin1String("START=****.")));
+    QVERIFY(!text.contains(QLatin1String("Qv7z")));
+    QVERIFY(!text.contains(QLatin1Char('\x1b')));
+}
+
+void TstCli::russianLocale()
+{
+    QVERIFY(startSim({QStringLiteral("--error"), QStringLiteral("RST:0")}));
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
+                                  QStringLiteral("reset")},
+                                 environment);
+    QCOMPARE(result.exitCode, 4);
+    // The engine's words come from the window's catalogue.
+    QVERIFY2(result.err.contains(QStringLiteral("Неверный пароль")), qPrintable(result.err));
+}
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"
