@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
-#include <QTextStream>
 
 namespace {
 constexpr int MaxErrorsShown = 50;
@@ -23,10 +22,9 @@ int optionNumber(const QCommandLineParser &parser, const QString &name, int fall
 }
 } // namespace
 
-VBatchCommand::VBatchCommand(QTextStream &out, QTextStream &err, QObject *parent)
+VBatchCommand::VBatchCommand(Output output, QObject *parent)
     : QObject(parent)
-    , m_out(out)
-    , m_err(err)
+    , m_output(std::move(output))
 {
 }
 
@@ -66,8 +64,7 @@ void VBatchCommand::addOptions(QCommandLineParser &parser)
 
 int VBatchCommand::fail(const QString &text, int status)
 {
-    m_err << text << '\n';
-    m_err.flush();
+    m_output.error(text);
     return status;
 }
 
@@ -119,15 +116,15 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
     if (!list.load(listFile, listOptions)) {
         const auto &errors = list.errors();
         for (int i = 0; i < errors.size() && i < MaxErrorsShown; ++i)
-            m_err << errors.at(i).toString() << '\n';
+            m_output.error(errors.at(i).toString());
         if (errors.size() > MaxErrorsShown)
-            m_err << tr("... and %n more", nullptr, errors.size() - MaxErrorsShown) << '\n';
+            m_output.error(tr("... and %n more", nullptr, errors.size() - MaxErrorsShown));
         return fail(tr("batch: the job list has faults; no modem was touched"), Usage);
     }
     const QStringList findings = plan.prepare(list);
     if (!findings.isEmpty()) {
         for (const QString &finding : findings)
-            m_err << tr("batch: %1").arg(finding) << '\n';
+            m_output.error(tr("batch: %1").arg(finding));
         return fail(tr("batch: no modem was touched"), Usage);
     }
 
@@ -168,23 +165,23 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
     VBatchRunner runner;
     m_runner = &runner;
     QEventLoop loop;
-    int failed = 0, cancelled = 0, done = 0;
-    connect(&runner, &VBatchRunner::rowFinished, this, [&](int, const VBatchResult &result) {
+    m_counts = Counts();
+    m_reportFile = reportFile;
+    connect(&runner, &VBatchRunner::rowFinished, this, [this](int, const VBatchResult &result) {
         switch (result.status) {
         case VBatchResult::Status::Done:
-            ++done;
-            m_out << tr("%1: done (%2 ms)").arg(result.name).arg(result.durationMs) << '\n';
+            ++m_counts.done;
+            m_output.result(tr("%1: done (%2 ms)").arg(result.name).arg(result.durationMs));
             break;
         case VBatchResult::Status::Cancelled:
-            ++cancelled;
-            m_out << tr("%1: cancelled at %2").arg(result.name, result.step) << '\n';
+            ++m_counts.cancelled;
+            m_output.result(tr("%1: cancelled at %2").arg(result.name, result.step));
             break;
         default:
-            ++failed;
-            m_out << tr("%1: failed at %2: %3").arg(result.name, result.step, result.error) << '\n';
+            ++m_counts.failed;
+            m_output.result(tr("%1: failed at %2: %3").arg(result.name, result.step, result.error));
             break;
         }
-        m_out.flush();
     });
     connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
     if (!runner.start(rows, plan, reportFile, carried, &error)) {
@@ -197,17 +194,20 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
         loop.exec();
     m_runner = nullptr;
 
-    int skipped = 0;
     for (const VBatchResult &row : qAsConst(carried))
-        skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
-    const int notStarted = rows.size() - done - failed - cancelled;
-    m_err << tr("batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; report %6")
-                 .arg(done).arg(failed).arg(cancelled).arg(skipped).arg(notStarted).arg(reportFile)
-          << '\n';
+        m_counts.skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
+    m_counts.notStarted = rows.size() - m_counts.done - m_counts.failed - m_counts.cancelled;
+    m_output.message(tr("batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; "
+                        "report %6")
+                         .arg(m_counts.done)
+                         .arg(m_counts.failed)
+                         .arg(m_counts.cancelled)
+                         .arg(m_counts.skipped)
+                         .arg(m_counts.notStarted)
+                         .arg(reportFile));
     if (!runner.reportError().isEmpty())
-        m_err << tr("batch: %1").arg(runner.reportError()) << '\n';
-    m_err.flush();
+        m_output.error(tr("batch: %1").arg(runner.reportError()));
     if (m_interrupted)
         return Interrupted;
-    return failed + cancelled > 0 || !runner.reportError().isEmpty() ? SomeFailed : AllDone;
+    return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? SomeFailed : AllDone;
 }

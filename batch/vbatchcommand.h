@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCommandLineParser;
-class QTextStream;
 class VBatchRunner;
 
 // The command line's batch run:
@@ -29,7 +30,25 @@ public:
         Interrupted = 130, // stopped by an interrupt; the report lists what finished
     };
 
-    VBatchCommand(QTextStream &out, QTextStream &err, QObject *parent = nullptr);
+    // Where the words go: a result line per finished modem (for stdout), the
+    // closing summary (a message, for stderr) and the faults found (errors).
+    struct Output
+    {
+        std::function<void(const QString &)> result;
+        std::function<void(const QString &)> message;
+        std::function<void(const QString &)> error;
+    };
+
+    struct Counts
+    {
+        int done = 0;
+        int failed = 0;
+        int cancelled = 0;
+        int skipped = 0;    // done in an earlier run (--resume)
+        int notStarted = 0; // left by an interrupt
+    };
+
+    explicit VBatchCommand(Output output, QObject *parent = nullptr);
     ~VBatchCommand() override;
 
     static void addOptions(QCommandLineParser &parser);
@@ -44,11 +63,16 @@ public:
     // time, also before run().
     void interrupt();
 
+    // What the last run() did with the rows.
+    Counts counts() const { return m_counts; }
+    QString reportFile() const { return m_reportFile; }
+
 private:
     int fail(const QString &text, int status);
 
-    QTextStream &m_out;
-    QTextStream &m_err;
+    Output m_output;
+    Counts m_counts;
+    QString m_reportFile;
     VBatchRunner *m_runner = nullptr;
     bool m_interrupted = false;
 };

@@ -5,7 +5,7 @@ namespace {
 constexpr int ReportIntervalMs = 200;
 } // namespace
 
-VBatchProgressSink::VBatchProgressSink(std::shared_ptr<const std::atomic_bool> cancelFlag, Reporter reporter)
+VBatchProgressSink::VBatchProgressSink(std::shared_ptr<const std::atomic_int> cancelFlag, Reporter reporter)
     : m_cancelFlag(std::move(cancelFlag))
     , m_reporter(std::move(reporter))
 {
@@ -24,7 +24,8 @@ void VBatchProgressSink::stop()
 
 bool VBatchProgressSink::isCancelled() const
 {
-    return m_depth > 0 && cancelRequested();
+    const int level = m_cancelFlag ? m_cancelFlag->load() : 0;
+    return level >= 2 || (level >= 1 && m_depth > 0);
 }
 
 void VBatchProgressSink::report(double fraction, const QString &)

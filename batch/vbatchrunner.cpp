@@ -13,8 +13,9 @@ VBatchRunner::VBatchRunner(QObject *parent)
 
 VBatchRunner::~VBatchRunner()
 {
-    if (m_cancelFlag)
-        m_cancelFlag->store(true);
+    // Cancelled as by a first Stop: the links still close properly.
+    if (m_cancelFlag && m_cancelFlag->load() == 0)
+        m_cancelFlag->store(1);
     for (const QPointer<QThread> &thread : qAsConst(m_threads)) {
         // The worker sees the flag, closes its link and quits its thread.
         if (thread)
@@ -49,7 +50,7 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
         m_pending.append(i);
     m_active.clear();
     m_busyResources.clear();
-    m_cancelFlag = std::make_shared<std::atomic_bool>(false);
+    m_cancelFlag = std::make_shared<std::atomic_int>(0);
     m_running = true;
     scheduleRows();
     // An empty run ends at once, but after the caller has connected to it.
@@ -62,7 +63,8 @@ void VBatchRunner::cancel()
 {
     if (!m_running || !m_cancelFlag)
         return;
-    m_cancelFlag->store(true);
+    if (m_cancelFlag->load() < 2)
+        ++*m_cancelFlag;
     m_pending.clear();
     finishIfIdle();
 }

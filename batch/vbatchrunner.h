@@ -37,11 +37,12 @@ public:
     bool start(const QVector<VBatchJob> &rows, const VBatchPlan &plan, const QString &reportFile,
                const QVector<VBatchResult> &carried = {}, QString *error = nullptr);
     // Starts no further row and cancels the running ones; finished() follows
-    // once they have closed their links.
+    // once they have closed their links. A second call cancels the closing
+    // too.
     void cancel();
 
     bool isRunning() const { return m_running; }
-    bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load(); }
+    bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load() > 0; }
     int runningCount() const { return m_active.size(); }
     int waitingCount() const { return m_pending.size(); }
     const VBatchReport &report() const { return m_report; }
@@ -75,7 +76,7 @@ private:
     // Every worker thread not yet deleted: a thread lives on briefly after
     // its row's result has come, and must be waited for before it goes.
     QList<QPointer<QThread>> m_threads;
-    std::shared_ptr<std::atomic_bool> m_cancelFlag;
+    std::shared_ptr<std::atomic_int> m_cancelFlag;
     bool m_running = false;
     bool m_writePending = false;
 };

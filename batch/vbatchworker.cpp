@@ -26,7 +26,7 @@ constexpr int PauseSliceMs = 50;
 } // namespace
 
 VBatchWorker::VBatchWorker(const VBatchJob &job, const VBatchPlan &plan,
-                           std::shared_ptr<const std::atomic_bool> cancelFlag)
+                           std::shared_ptr<const std::atomic_int> cancelFlag)
     : m_job(job)
     , m_plan(plan)
     , m_sink(std::move(cancelFlag), [this](double fraction) { emit progressed(m_job.index, fraction); })

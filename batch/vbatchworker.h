@@ -29,7 +29,7 @@ class VBatchWorker : public QObject
     Q_OBJECT
 
 public:
-    VBatchWorker(const VBatchJob &job, const VBatchPlan &plan, std::shared_ptr<const std::atomic_bool> cancelFlag);
+    VBatchWorker(const VBatchJob &job, const VBatchPlan &plan, std::shared_ptr<const std::atomic_int> cancelFlag);
     ~VBatchWorker() override;
 
 public slots:

@@ -47,16 +47,13 @@ CommandRun runCommand(const QStringList &args, VBatchCommand **running = nullptr
         run.err = parser.errorText();
         return run;
     }
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    VBatchCommand command(out, err);
+    const auto append = [](QString &to) { return [&to](const QString &line) { to += line + '\n'; }; };
+    VBatchCommand command({append(run.out), append(run.err), append(run.err)});
     if (running)
         *running = &command;
     run.status = command.run(parser, parser.positionalArguments());
     if (running)
         *running = nullptr;
-    out.flush();
-    err.flush();
     return run;
 }
 
@@ -368,8 +365,10 @@ private slots:
         VBatchCommand *command = nullptr;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (command && fleet.sim(0).waitForCommand("GET=", 0))
+            if (command && fleet.sim(0).waitForCommand("GET=", 0)) {
                 command->interrupt();
+                poll.stop();
+            }
         });
         poll.start(20);
         const QString report = dir.filePath("r.csv");
