@@ -253,13 +253,18 @@ int main(int argc, char *argv[])
         for (auto outcome = fault.value().cbegin(); outcome != fault.value().cend(); ++outcome)
             std::printf("fault %s: %d %s\n", qPrintable(fault.key()), outcome.value(), qPrintable(outcome.key()));
     }
-    const auto slowest = std::max_element(wide.rows.cbegin(), wide.rows.cend(), [](const auto &a, const auto &b) {
-        return a.durationMs < b.durationMs;
-    });
-    if (slowest != wide.rows.cend())
-        std::printf("slowest row: %s (%s) %.1f s, %d attempts; it finished %.1f s into the run\n",
-                    qPrintable(slowest->name), qPrintable(faults.value(slowest->name, QStringLiteral("sound"))),
-                    slowest->durationMs / 1000.0, slowest->attempts, wide.finishedAtMs.value(slowest->name) / 1000.0);
+    // What set the end of the run.
+    QString last;
+    for (auto it = wide.finishedAtMs.cbegin(); it != wide.finishedAtMs.cend(); ++it) {
+        if (last.isEmpty() || it.value() > wide.finishedAtMs.value(last))
+            last = it.key();
+    }
+    if (!last.isEmpty()) {
+        const VBatchResult row = byName.value(last);
+        std::printf("last row: %s (%s) finished %.1f s into the run; it took %.1f s in %d attempts\n",
+                    qPrintable(last), qPrintable(faults.value(last, QStringLiteral("sound"))),
+                    wide.finishedAtMs.value(last) / 1000.0, row.durationMs / 1000.0, row.attempts);
+    }
     const bool ok = lost == 0 && soundOther == 0;
     return ok ? 0 : 1;
 }
