@@ -202,7 +202,6 @@ bool BatchWindow::loadJobList(const QString &fileName)
     VJobList list;
     const bool ok = list.load(fileName);
     m_model->setJobs(list.jobs());
-    m_listLoaded = ok;
     QStringList problems;
     for (const VJobList::Error &error : list.errors())
         problems << error.toString();

@@ -75,5 +75,4 @@ private:
     QTableView *m_table = nullptr;
     QLabel *m_summaryLabel = nullptr;
     QPlainTextEdit *m_problems = nullptr;
-    bool m_listLoaded = false;
 };

@@ -201,7 +201,10 @@ bool VJobList::load(const QString &fileName, const Options &options)
         if (record.isBlank())
             continue;
         if (record.fields.size() != columns) {
-            addError(record.line, 0,
+            // Where the row goes wrong: its first extra field, or its end.
+            const int at = record.fields.size() > columns ? record.fields.at(columns).column
+                                                          : record.fields.last().column;
+            addError(record.line, at,
                      tr("the row has %1 fields, the header %2").arg(record.fields.size()).arg(columns));
             continue;
         }

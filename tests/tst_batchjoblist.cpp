@@ -83,7 +83,9 @@ private slots:
         QTest::newRow("unknown column") << "name,connection,password,APNX\na,tcp:1.2.3.4:5,pw,x\n" << ":1:26:"
                                         << "unknown column \"APNX\"";
         QTest::newRow("no connection column") << "name,password\na,pw\n" << ":1:" << "no \"connection\" column";
-        QTest::newRow("field count") << head + "a,tcp:1.2.3.4:5,pw,x\n" << ":2:" << "4 fields, the header 5";
+        QTest::newRow("too few fields") << head + "a,tcp:1.2.3.4:5,pw,x\n" << ":2:20:" << "4 fields, the header 5";
+        QTest::newRow("too many fields") << head + "a,tcp:1.2.3.4:5,pw,x,1,2\n" << ":2:24:"
+                                         << "6 fields, the header 5";
         QTest::newRow("stray quote") << head + "a,tcp:1.2.3.4:5,pw,in\"ternet,1\n" << ":2:22:" << "a quote inside";
         QTest::newRow("text after quote") << head + "a,tcp:1.2.3.4:5,pw,\"apn\"x,1\n" << ":2:25:"
                                           << "text after the closing quote";
