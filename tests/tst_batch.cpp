@@ -81,6 +81,7 @@ private slots:
         plan.steps = {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify};
         plan.templateFile = saveTemplate(dir.filePath("t.vcfg"), {{"APN1", "tmpl.apn"}, {"LOG1", "tmpl.user"}});
         plan.backupDir = dir.filePath("backups");
+        plan.logDir = dir.filePath("logs");
         plan.jobs = 3;
         QCOMPARE(plan.prepare(list), QStringList());
 
@@ -104,6 +105,15 @@ private slots:
             QVERIFY2(backup.load(rows.at(i).backupFile), qPrintable(rows.at(i).backupFile));
             QCOMPARE(backup.value("APN1").toString(), QString());
             QVERIFY(QFileInfo(rows.at(i).backupFile).fileName().startsWith(QString("m%1-").arg(i)));
+        }
+        // Each modem's traffic in a log of its own, the password masked.
+        for (int i = 0; i < 3; ++i) {
+            QFile log(dir.filePath(QString("logs/m%1.log").arg(i)));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QByteArray text = log.readAll();
+            QVERIFY(text.contains("<OUT>:"));
+            QVERIFY(text.contains("WRX=****"));
+            QVERIFY(!text.contains("1234"));
         }
         // The file says the same as the runner.
         QVector<VBatchResult> onDisk;
@@ -159,6 +169,36 @@ private slots:
         QVERIFY2(rows.at(2).error.contains("refused", Qt::CaseInsensitive), qPrintable(rows.at(2).error));
         QCOMPARE(retrying.size(), 2);
         QCOMPARE(retrying.at(0).at(0).toInt(), 2);
+    }
+
+    void rowsOnOneEndpointTakeTurns()
+    {
+        // Two rows name the same modem: they run one after the other even
+        // with room for both, while a third on another modem runs beside.
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--trickle-ms", "1"}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\na,%1,1234\nb,%1,1234\nc,%2,1234\n")
+                                                .arg(fleet.connection(0), fleet.connection(1))));
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Info, VBatchStep::Backup};
+        plan.backupDir = dir.path();
+        plan.jobs = 3;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QStringList events;
+        connect(&runner, &VBatchRunner::rowStarted, this, [&events](int index) { events << QString("start %1").arg(index); });
+        connect(&runner, &VBatchRunner::rowFinished, this, [&events](int index) { events << QString("end %1").arg(index); });
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(events.mid(0, 2), QStringList({"start 0", "start 2"}));
+        QVERIFY(events.indexOf("end 0") < events.indexOf("start 1"));
+        for (const VBatchResult &row : runner.report().rows())
+            QCOMPARE(row.status, VBatchResult::Status::Done);
     }
 
     void verifyNamesTheKeysThatDiffer()
