@@ -4,6 +4,7 @@
 #include "support/testchannel.h"
 #include "support/testwidgets.h"
 
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -37,6 +38,64 @@ private slots:
         QCOMPARE(channel.login(), ok);
         QCOMPARE(channel.fake->written, QByteArray("WRX=p;1\r"));
         QCOMPARE(channel.errorText(), error);
+    }
+
+    // The read budgets were set when a wait counted less than the time it
+    // took: a modem tuned to that must still be heard.
+    void lateLoginAnswer_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("within the old allowance") << 1700 << true;
+        QTest::newRow("past it") << 2300 << false;
+    }
+
+    void lateLoginAnswer()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, ok);
+        TestChannel channel;
+        channel.timeoutMs = 1500;
+        channel.fake->feedLater(delayMs, "OK\r\n");
+        QCOMPARE(channel.login(), ok);
+        if (!ok)
+            QCOMPARE(channel.errorText(), QString("Channel read timeout."));
+    }
+
+    // Answers carry APN passwords and PINs: the debug trace of a read says
+    // how many bytes came, never which.
+    void readTraceCarriesNoContent()
+    {
+        static QStringList traced;
+        static QLoggingCategory::CategoryFilter previous = nullptr;
+        traced.clear();
+        previous = QLoggingCategory::installFilter([](QLoggingCategory *category) {
+            if (previous)
+                previous(category);
+            if (qstrcmp(category->categoryName(), "brenox.channel") == 0)
+                category->setEnabled(QtDebugMsg, true);
+        });
+        const QtMessageHandler handler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                if (qstrcmp(context.category, "brenox.channel") == 0)
+                    traced.append(message);
+            });
+
+        TestChannel channel;
+        const QByteArray line("APN1PSW=s3cr3t\r\n");
+        channel.fake->feed(line);
+        char buf[64];
+        const qint64 n = channel.read(buf, sizeof buf, 100);
+
+        qInstallMessageHandler(handler);
+        QLoggingCategory::installFilter(previous);
+        QCOMPARE(n, qint64(line.size()));
+        QCOMPARE(traced.size(), 1);
+        QVERIFY2(traced.first().contains(QString::number(line.size())), qPrintable(traced.first()));
+        QVERIFY2(!traced.first().contains("s3cr3t"), qPrintable(traced.first()));
+        // Nor as byte values.
+        for (const char c : QByteArray("s3cr3t"))
+            QVERIFY2(!traced.first().contains(QString::number(int(c))), qPrintable(traced.first()));
     }
 
     void readStopsAtLineFeedAndMaxSize()
