@@ -160,6 +160,23 @@ private slots:
         QVERIFY(sim.receivedCommands().isEmpty());
     }
 
+    void dialUpBusy()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--atmodem", "--at-echo", "--at-dial", "busy"}));
+        VChannelCSD channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword("1234");
+        channel.setPhoneNumber("5551234");
+        QString error;
+        QVERIFY(!reset(&channel, &error));
+        QCOMPARE(error, QString("Dial failed: BUSY"));
+        QVERIFY(!channel.isOpen());
+        QVERIFY(sim.receivedCommands().isEmpty());
+        // No call, so no hang-up.
+        QCOMPARE(sim.logged("AT RX"), (QList<QByteArray>{"AT\r", "ATD5551234\r"}));
+    }
+
     void tcpConnectionServesTwoOperations()
     {
         ModemSim sim;
