@@ -3,6 +3,7 @@
 #include "channels/delaywithevents.h"
 #include "channels/progresssink.h"
 #include "channels/vcommlog.h"
+#include "protocol/vmodemerror.h"
 
 #include <QEventLoop>
 #include <QIODevice>
@@ -15,7 +16,10 @@ namespace {
 // Cancel and the link are looked at no less often than this while a wait
 // runs; data, confirmations and link changes end a wait step at once.
 constexpr int WaitStepMs = 20;
+// The longest answer line of the modem, CR LF included, and its zero.
+constexpr int LoginAnswerSize = 1024;
 const QByteArray NoCarrier = QByteArrayLiteral("NO CARRIER");
+const QByteArray LoginOk = QByteArrayLiteral("OK\r\n");
 } // namespace
 
 VChannel::VChannel(QObject *parent)
@@ -200,14 +204,28 @@ void VChannel::setWaitFailure(WaitResult result, WaitPurpose purpose)
         setErrorText(text);
 }
 
+QString VChannel::loginFailureText(const QString &what) const
+{
+    if (m_loginRefusal.isEmpty())
+        return what;
+    return tr("%1: %2").arg(what, m_loginRefusal);
+}
+
 bool VChannel::login()
 {
+    m_loginRefusal.clear();
     const QString command = QStringLiteral("WRX=%1\r").arg(m_password);
     if (!write(command, timeout()))
         return false;
-    char answer[4];
+    // The whole line, so that a refusal can say why and leaves nothing
+    // behind for the next read.
+    char answer[LoginAnswerSize];
     const qint64 n = read(answer, sizeof answer, timeout());
-    return n == 4 && QByteArray(answer, 4) == QByteArrayLiteral("OK\r\n");
+    const QByteArray line(answer, static_cast<int>(n));
+    if (line == LoginOk)
+        return true;
+    m_loginRefusal = VModemError::text(line);
+    return false;
 }
 
 qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)

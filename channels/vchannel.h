@@ -31,7 +31,12 @@ public:
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
 
+    // Sends WRX and reads the whole answer line. A refused login leaves the
+    // modem's reason in loginRefusal().
     bool login();
+    // The modem's words for the last login it refused with an error line;
+    // empty after a login that got no such line.
+    QString loginRefusal() const { return m_loginRefusal; }
 
     // The real time a read waits for a byte, for an idle budget of budgetMs.
     // The budgets were chosen when a wait step counted 30 ms for about 40 ms
@@ -115,12 +120,17 @@ protected:
     // Records the failure of a wait (or of the same check outside a wait).
     void setWaitFailure(WaitResult result, WaitPurpose purpose);
 
+    // The text of a failed opening: what the channel says and the modem's
+    // reason when it refused the login.
+    QString loginFailureText(const QString &what) const;
+
 private:
     void logIncoming(const char *data, qint64 size);
 
     ProgressSink *m_progress = nullptr;
     QString m_password;
     QString m_errorText;
+    QString m_loginRefusal;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;
     bool m_busy = false;

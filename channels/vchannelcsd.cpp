@@ -141,7 +141,7 @@ bool VChannelCSD::open()
         return VChannel::open();
     hangUp();
     closePort();
-    setErrorText(tr("Remote modem is not responding"));
+    setErrorText(loginFailureText(tr("Remote modem is not responding")));
     return false;
 }
 

@@ -94,7 +94,7 @@ bool VChannelDirectSerial::open()
     endProgress();
     if (!loggedIn) {
         closePort();
-        setErrorText(tr("Fail to communicate with the Modem"));
+        setErrorText(loginFailureText(tr("Fail to communicate with the Modem")));
         return false;
     }
     return VChannel::open();

@@ -94,7 +94,7 @@ bool VChannelSocket::open()
     endProgress();
     if (!loggedIn) {
         abortSocket();
-        setErrorText(tr("Modem is not responding"));
+        setErrorText(loginFailureText(tr("Modem is not responding")));
         return false;
     }
     if (!m_socketConnected) {

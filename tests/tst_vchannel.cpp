@@ -1,6 +1,7 @@
 #include "app/progress.h"
 #include "channels/vcommlog.h"
 #include "app/vcommlogview.h"
+#include "protocol/vmodemerror.h"
 #include "support/testchannel.h"
 #include "support/testwidgets.h"
 
@@ -15,15 +16,26 @@ class TstVChannel : public QObject
     Q_OBJECT
 
 private slots:
+    // The whole answer line is read: a refusal leaves the modem's reason,
+    // and the next line stays for the next read.
     void login_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("error");
-        QTest::newRow("OK") << QByteArray("OK\r\n") << true << QString();
-        QTest::newRow("bare LF") << QByteArray("OK\n") << false << QString();
-        QTest::newRow("error line") << QByteArray("ERROR: 0\r\n") << false << QString();
-        QTest::newRow("silence") << QByteArray() << false << "Channel read timeout.";
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("OK") << QByteArray("OK\r\n") << true << QString() << QString() << QByteArray();
+        QTest::newRow("bare LF") << QByteArray("OK\n") << false << QString() << QString() << QByteArray();
+        QTest::newRow("wrong password") << QByteArray("ERROR: 0\r\n") << false << QString() << "Invalid password"
+                                        << QByteArray();
+        QTest::newRow("error, then more") << QByteArray("ERROR: 1\r\nOK\r\n") << false << QString()
+                                          << "Flash write failed" << QByteArray("OK\r\n");
+        QTest::newRow("unknown code") << QByteArray("ERROR: 7\r\n") << false << QString()
+                                      << "Unknown error code: 7" << QByteArray();
+        QTest::newRow("garbage") << QByteArray("#?GARBAGE?#\r\n") << false << QString() << QString()
+                                 << QByteArray();
+        QTest::newRow("silence") << QByteArray() << false << "Channel read timeout." << QString() << QByteArray();
     }
 
     void login()
@@ -31,6 +43,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(bool, ok);
         QFETCH(QString, error);
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, left);
         TestChannel channel;
         channel.timeoutMs = 50;
         channel.setPassword("p;1");
@@ -38,6 +52,30 @@ private slots:
         QCOMPARE(channel.login(), ok);
         QCOMPARE(channel.fake->written, QByteArray("WRX=p;1\r"));
         QCOMPARE(channel.errorText(), error);
+        QCOMPARE(channel.loginRefusal(), refusal);
+        QCOMPARE(channel.fake->readAll(), left);
+    }
+
+    void modemErrorText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << QByteArray("ERROR: 0\r\n") << "Invalid password";
+        QTest::newRow("1") << QByteArray("ERROR: 1\r\n") << "Flash write failed";
+        QTest::newRow("42, no CR LF") << QByteArray("ERROR: 42") << "Unknown error code: 42";
+        QTest::newRow("no code") << QByteArray("ERROR: \r\n") << "Invalid response format";
+        QTest::newRow("signed") << QByteArray("ERROR: +1\r\n") << "Invalid response format";
+        QTest::newRow("too big") << QByteArray("ERROR: 99999999999\r\n") << "Invalid response format";
+        QTest::newRow("trailing text") << QByteArray("ERROR: 1 flash\r\n") << "Invalid response format";
+        QTest::newRow("no blank") << QByteArray("ERROR:0\r\n") << QString();
+        QTest::newRow("OK") << QByteArray("OK\r\n") << QString();
+    }
+
+    void modemErrorText()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        QCOMPARE(VModemError::text(line), text);
     }
 
     // The read budgets were set when a wait counted less than the time it
