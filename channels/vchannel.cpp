@@ -206,9 +206,14 @@ void VChannel::setWaitFailure(WaitResult result, WaitPurpose purpose)
 
 QString VChannel::loginFailureText(const QString &what) const
 {
-    if (m_loginRefusal.isEmpty())
-        return what;
-    return tr("%1: %2").arg(what, m_loginRefusal);
+    QString text = what;
+    if (!m_loginRefusal.isEmpty())
+        text = tr("%1: %2").arg(text, m_loginRefusal);
+    if (m_passwordMayHaveChanged) {
+        text = tr("%1. %2").arg(
+            text, tr("The password may have been changed by the last password change, whose answer was lost."));
+    }
+    return text;
 }
 
 bool VChannel::login()
@@ -222,8 +227,10 @@ bool VChannel::login()
     char answer[LoginAnswerSize];
     const qint64 n = read(answer, sizeof answer, timeout());
     const QByteArray line(answer, static_cast<int>(n));
-    if (line == LoginOk)
+    if (line == LoginOk) {
+        m_passwordMayHaveChanged = false;
         return true;
+    }
     m_loginRefusal = VModemError::text(line);
     return false;
 }

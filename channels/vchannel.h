@@ -38,6 +38,12 @@ public:
     // empty after a login that got no such line.
     QString loginRefusal() const { return m_loginRefusal; }
 
+    // A password change whose command went out but whose answer never came
+    // (time-out, dropped link) leaves the modem's password unknown: a later
+    // failed login says so. A successful login or change clears it.
+    bool passwordMayHaveChanged() const { return m_passwordMayHaveChanged; }
+    void setPasswordMayHaveChanged(bool mayHave) { m_passwordMayHaveChanged = mayHave; }
+
     // The real time a read waits for a byte, for an idle budget of budgetMs.
     // The budgets were chosen when a wait step counted 30 ms for about 40 ms
     // of real time; modems in the field are tuned to that, so every idle
@@ -120,8 +126,8 @@ protected:
     // Records the failure of a wait (or of the same check outside a wait).
     void setWaitFailure(WaitResult result, WaitPurpose purpose);
 
-    // The text of a failed opening: what the channel says and the modem's
-    // reason when it refused the login.
+    // The text of a failed opening: what the channel says, the modem's reason
+    // when it refused the login, and the warning of a lost password change.
     QString loginFailureText(const QString &what) const;
 
 private:
@@ -131,6 +137,7 @@ private:
     QString m_password;
     QString m_errorText;
     QString m_loginRefusal;
+    bool m_passwordMayHaveChanged = false;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;
     bool m_busy = false;

@@ -1,6 +1,7 @@
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vcommand.h"
+#include "protocol/vpasswordchange.h"
 #include "support/modemsim.h"
 #include "support/testwidgets.h"
 
@@ -118,6 +119,28 @@ private slots:
         QVERIFY(other.open(QIODevice::ReadWrite));
         other.close();
         QTRY_COMPARE(sim.receivedCommands(), commands);
+    }
+
+    // The modem takes the new password but its answer is lost with the
+    // link: the next login, refused, says what may have happened.
+    void lostPasswordChangeAnswerIsMentionedAtTheNextLogin()
+    {
+        ModemSim sim;
+        // STOP, WRX and PSW make 33 bytes; the link goes deaf after them.
+        QVERIFY2(sim.start({"--drop-after", "33"}), qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        VPasswordChange change(&channel, nullptr);
+        change.setNewPassword("abcd");
+        QVERIFY(!change.run());
+        QCOMPARE(change.errorText(), QString("Channel read timeout."));
+        QTRY_COMPARE(sim.state().value("#password"), QString("abcd"));
+
+        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, nullptr);
+        QVERIFY(!reset.run());
+        QCOMPARE(reset.errorText(),
+                 QString("Fail to communicate with the Modem: Invalid password. The password may have been changed "
+                         "by the last password change, whose answer was lost."));
     }
 
     void missingPortGivesThePortsError()

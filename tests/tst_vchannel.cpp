@@ -2,6 +2,8 @@
 #include "channels/vcommlog.h"
 #include "app/vcommlogview.h"
 #include "protocol/vmodemerror.h"
+#include "protocol/vpasswordchange.h"
+#include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 #include "support/testwidgets.h"
 
@@ -98,6 +100,70 @@ private slots:
         QCOMPARE(channel.login(), ok);
         if (!ok)
             QCOMPARE(channel.errorText(), QString("Channel read timeout."));
+    }
+
+    // After a password change whose answer never came, a refused login
+    // says that the password may have changed, until a login succeeds.
+    void loginAfterPasswordChange_data()
+    {
+        QTest::addColumn<QByteArray>("pswAnswer");
+        QTest::addColumn<bool>("dropLink");
+        QTest::addColumn<QString>("pswError");
+        QTest::addColumn<QByteArray>("loginAnswer");
+        QTest::addColumn<QString>("loginError");
+
+        const QString warning = ". The password may have been changed by the last password change, whose answer "
+                                "was lost.";
+        QTest::newRow("answer timed out") << QByteArray() << false << "Channel read timeout."
+                                          << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning;
+        QTest::newRow("link dropped") << QByteArray() << true << "Channel closed unexpectedly"
+                                      << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning;
+        QTest::newRow("then a silent login") << QByteArray() << false << "Channel read timeout." << QByteArray()
+                                             << "Login failed" + warning;
+        QTest::newRow("refused") << QByteArray("ERROR: 0\r\n") << false << "Invalid password"
+                                 << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password";
+        QTest::newRow("changed") << QByteArray("OK\r\n") << false << QString() << QByteArray("ERROR: 0\r\n")
+                                 << "Login failed: Invalid password";
+    }
+
+    void loginAfterPasswordChange()
+    {
+        QFETCH(QByteArray, pswAnswer);
+        QFETCH(bool, dropLink);
+        QFETCH(QString, pswError);
+        QFETCH(QByteArray, loginAnswer);
+        QFETCH(QString, loginError);
+
+        TestChannel channel;
+        channel.loginOnOpen = true;
+        channel.timeoutMs = 50;
+        channel.setPassword("old");
+        ScriptedModem modem(&channel);
+        modem.answers.insert("PSW", pswAnswer);
+        if (dropLink) {
+            modem.onCommand = [&channel](const QByteArray &mnemonic, int) {
+                if (mnemonic == "PSW")
+                    channel.fake->close();
+            };
+        }
+
+        VPasswordChange change(&channel, nullptr);
+        change.setNewPassword("new");
+        QCOMPARE(change.run(), pswError.isEmpty());
+        QCOMPARE(change.errorText(), pswError);
+        QVERIFY(!channel.isConnected());
+
+        modem.answers.insert("WRX", loginAnswer);
+        QVERIFY(!channel.open());
+        QCOMPARE(channel.errorText(), loginError);
+        // A login that gets in clears the doubt.
+        modem.answers.remove("WRX");
+        QVERIFY(channel.open());
+        QVERIFY(!channel.passwordMayHaveChanged());
+        channel.close();
+        modem.answers.insert("WRX", loginAnswer);
+        QVERIFY(!channel.open());
+        QVERIFY(!channel.errorText().contains("password may have"));
     }
 
     // Answers carry APN passwords and PINs: the debug trace of a read says
