@@ -5,6 +5,7 @@
 #include "channels/vcommlog.h"
 #include "protocol/vmodemerror.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QLoggingCategory>
@@ -16,6 +17,8 @@ namespace {
 // Cancel and the link are looked at no less often than this while a wait
 // runs; data, confirmations and link changes end a wait step at once.
 constexpr int WaitStepMs = 20;
+// Event passes that let a device report a link closed between operations.
+constexpr int LinkCheckPasses = 3;
 // The longest answer line of the modem, CR LF included, and its zero.
 constexpr int LoginAnswerSize = 1024;
 const QByteArray NoCarrier = QByteArrayLiteral("NO CARRIER");
@@ -202,6 +205,19 @@ void VChannel::setWaitFailure(WaitResult result, WaitPurpose purpose)
     const QString text = waitFailureText(result, purpose);
     if (!text.isEmpty())
         setErrorText(text);
+}
+
+bool VChannel::stillConnected()
+{
+    if (!m_connected)
+        return false;
+    // Without this, a program that runs operations back to back never lets
+    // the device report a closed link before the next one starts. Each pass
+    // hands over what a device had at that moment: a close that came after
+    // late bytes shows only on the pass after them.
+    for (int pass = 0; pass < LinkCheckPasses && m_connected; ++pass)
+        QCoreApplication::processEvents();
+    return m_connected;
 }
 
 QString VChannel::loginFailureText(const QString &what) const

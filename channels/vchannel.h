@@ -126,6 +126,10 @@ protected:
     // Records the failure of a wait (or of the same check outside a wait).
     void setWaitFailure(WaitResult result, WaitPurpose purpose);
 
+    // Whether the channel is still connected, once the events that arrived
+    // since the last wait are processed: a link the modem closed between two
+    // operations is then seen as closed and opened again.
+    bool stillConnected();
     // The text of a failed opening: what the channel says, the modem's reason
     // when it refused the login, and the warning of a lost password change.
     QString loginFailureText(const QString &what) const;

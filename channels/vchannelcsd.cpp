@@ -122,7 +122,7 @@ void VChannelCSD::hangUp()
 
 bool VChannelCSD::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     // The rate is the one chosen for the local modem; only the framing is
     // set here.

@@ -83,7 +83,7 @@ void VChannelDirectSerial::closePort()
 
 bool VChannelDirectSerial::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     if (!openPort(DirectRate))
         return false;

@@ -76,7 +76,7 @@ void VChannelOpto::setLineFormat(QSerialPort::DataBits dataBits, QSerialPort::Pa
 
 bool VChannelOpto::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     if (!openPort(MeterRate))
         return false;

@@ -74,7 +74,7 @@ QString VChannelSocket::waitFailureText(WaitResult result, WaitPurpose purpose) 
 
 bool VChannelSocket::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     beginProgress(tr("Connecting..."));
     m_socketConnected = false;
