@@ -3,7 +3,9 @@
 #include "channels/delaywithevents.h"
 #include "channels/progresssink.h"
 #include "channels/vcommlog.h"
+#include "protocol/vmodemerror.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QLoggingCategory>
@@ -12,11 +14,15 @@
 Q_LOGGING_CATEGORY(lcChannel, "brenox.channel", QtWarningMsg)
 
 namespace {
-// Cancel is looked at no less often than this while a read or a write
-// waits; data and confirmations end a wait at once.
-constexpr int ReadPollMs = 30;
-constexpr int WritePollMs = 20;
+// Cancel and the link are looked at no less often than this while a wait
+// runs; data, confirmations and link changes end a wait step at once.
+constexpr int WaitStepMs = 20;
+// Event passes that let a device report a link closed between operations.
+constexpr int LinkCheckPasses = 3;
+// The longest answer line of the modem, CR LF included, and its zero.
+constexpr int LoginAnswerSize = 1024;
 const QByteArray NoCarrier = QByteArrayLiteral("NO CARRIER");
+const QByteArray LoginOk = QByteArrayLiteral("OK\r\n");
 } // namespace
 
 VChannel::VChannel(QObject *parent)
@@ -121,16 +127,128 @@ void VChannel::waitForEvent(int ms)
     slice.start(ms);
     loop.exec();
     m_waitLoop = outer;
+    // A wait nested in another (a close run from a signal during a read)
+    // may have taken the wake meant for the outer one: let the outer one
+    // look at its condition again rather than sleep out its step.
+    if (outer)
+        outer->quit();
+}
+
+qint64 VChannel::idleAllowanceMs(int budgetMs)
+{
+    return qint64(budgetMs) * 4 / 3;
+}
+
+VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::function<bool()> &ready,
+                                         const QElapsedTimer &clock, qint64 budgetMs)
+{
+    const bool cancellable = purpose != WaitPurpose::Disconnect;
+    for (;;) {
+        WaitResult result = WaitResult::Ready;
+        if (cancellable && isCancelled())
+            result = WaitResult::Cancelled;
+        else if (ready())
+            return WaitResult::Ready;
+        else if (linkLost(purpose))
+            result = WaitResult::Closed;
+        else if (budgetMs - clock.elapsed() <= 0)
+            result = WaitResult::TimedOut;
+        if (result != WaitResult::Ready) {
+            setWaitFailure(result, purpose);
+            return result;
+        }
+        waitForEvent(static_cast<int>(qMin<qint64>(budgetMs - clock.elapsed(), WaitStepMs)));
+    }
+}
+
+bool VChannel::linkLost(WaitPurpose purpose) const
+{
+    QIODevice *dev = device();
+    switch (purpose) {
+    case WaitPurpose::Read:
+        // A link that went down under the read (a dropped call, a lost
+        // port, a closed connection) is reported as such once the bytes
+        // that did arrive are taken, not with whatever the device says next.
+        return !dev || !dev->isOpen() || (!isOpen() && dev->bytesAvailable() <= 0);
+    case WaitPurpose::Write:
+        return !isOpen();
+    case WaitPurpose::Connect:
+    case WaitPurpose::Disconnect:
+        break;
+    }
+    return false;
+}
+
+QString VChannel::waitFailureText(WaitResult result, WaitPurpose purpose) const
+{
+    switch (result) {
+    case WaitResult::Ready:
+        break;
+    case WaitResult::Cancelled:
+        return tr("Operation cancelled");
+    case WaitResult::Closed:
+        if (purpose == WaitPurpose::Read || purpose == WaitPurpose::Write)
+            return tr("Channel closed unexpectedly");
+        break;
+    case WaitResult::TimedOut:
+        if (purpose == WaitPurpose::Read)
+            return tr("Channel read timeout.");
+        if (purpose == WaitPurpose::Write)
+            return tr("Channel write timeout.");
+        break;
+    }
+    return QString();
+}
+
+void VChannel::setWaitFailure(WaitResult result, WaitPurpose purpose)
+{
+    const QString text = waitFailureText(result, purpose);
+    if (!text.isEmpty())
+        setErrorText(text);
+}
+
+bool VChannel::stillConnected()
+{
+    if (!m_connected)
+        return false;
+    // Without this, a program that runs operations back to back never lets
+    // the device report a closed link before the next one starts. Each pass
+    // hands over what a device had at that moment: a close that came after
+    // late bytes shows only on the pass after them.
+    for (int pass = 0; pass < LinkCheckPasses && m_connected; ++pass)
+        QCoreApplication::processEvents();
+    return m_connected;
+}
+
+QString VChannel::loginFailureText(const QString &what) const
+{
+    QString text = what;
+    if (!m_loginRefusal.isEmpty())
+        text = tr("%1: %2").arg(text, m_loginRefusal);
+    if (m_passwordMayHaveChanged) {
+        text = tr("%1. %2").arg(
+            text, tr("The password may have been changed by the last password change, whose answer was lost."));
+    }
+    return text;
 }
 
 bool VChannel::login()
 {
+    m_loginRefusal.clear();
     const QString command = QStringLiteral("WRX=%1\r").arg(m_password);
     if (!write(command, timeout()))
         return false;
-    char answer[4];
+    // The whole line, so that a refusal can say why and leaves nothing
+    // behind for the next read.
+    char answer[LoginAnswerSize];
     const qint64 n = read(answer, sizeof answer, timeout());
-    return n == 4 && QByteArray(answer, 4) == QByteArrayLiteral("OK\r\n");
+    const QByteArray line(answer, static_cast<int>(n));
+    if (line == LoginOk) {
+        m_passwordMayHaveChanged = false;
+        return true;
+    }
+    m_loginRefusal = VModemError::isErrorLine(line) ? VModemError::text(line) : QString();
+    return false;
 }
 
 qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
@@ -141,47 +259,35 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
     bool noCarrier = false;
     QElapsedTimer idle;
     idle.start();
+    const qint64 allowance = idleAllowanceMs(timeoutMs);
     QIODevice *dev = device();
 
     for (;;) {
-        if (isCancelled()) {
-            setErrorText(tr("Operation cancelled"));
+        // Taking a byte is the condition: a byte that is there never waits.
+        qint64 r = 0;
+        const auto byteTaken = [&] {
+            if (linkLost(WaitPurpose::Read))
+                return false;
+            r = dev->read(buffer + count, 1);
+            return r != 0;
+        };
+        if (waitUntil(WaitPurpose::Read, byteTaken, idle, allowance) != WaitResult::Ready)
             break;
-        }
-        // A link that went down under the read (a dropped call, a lost port,
-        // a closed connection) is reported as such, once the bytes that did
-        // arrive are taken, not with whatever the device says next.
-        if (!dev || !dev->isOpen() || (!isOpen() && dev->bytesAvailable() <= 0)) {
-            setErrorText(tr("Channel closed unexpectedly"));
-            break;
-        }
-        const qint64 r = dev->read(buffer + count, 1);
         if (r < 0) {
             setErrorText(dev->errorString());
             break;
         }
-        if (r == 1) {
-            const char byte = buffer[count++];
-            idle.restart();
-            qCDebug(lcChannel) << "byte" << int(static_cast<unsigned char>(byte));
-            if (byte == '\n') {
-                noCarrier = QByteArray::fromRawData(buffer, int(count)).startsWith(NoCarrier);
-                break;
-            }
-            if (count >= maxSize)
-                break;
-            continue;
-        }
-
-        // Nothing buffered: wait for the device (a readyRead ends the wait at
-        // once), the clock or the next look at Cancel and the link.
-        const qint64 left = timeoutMs - idle.elapsed();
-        if (left <= 0) {
-            setErrorText(tr("Channel read timeout."));
+        const char byte = buffer[count++];
+        idle.restart();
+        if (byte == '\n') {
+            noCarrier = QByteArray::fromRawData(buffer, int(count)).startsWith(NoCarrier);
             break;
         }
-        waitForEvent(static_cast<int>(qMin<qint64>(left, ReadPollMs)));
+        if (count >= maxSize)
+            break;
     }
+    // How much, never what: an answer may carry passwords and PINs.
+    qCDebug(lcChannel) << "read" << count << "bytes";
     // Logged before the dial-up hang-up that NO CARRIER starts, so the log
     // stays in time order.
     logIncoming(buffer, count);
@@ -212,12 +318,12 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
     qint64 remaining = size;
     const char *position = data;
     while (remaining > 0) {
-        if (!isOpen()) {
-            setErrorText(tr("Channel closed unexpectedly"));
+        if (linkLost(WaitPurpose::Write)) {
+            setWaitFailure(WaitResult::Closed, WaitPurpose::Write);
             return false;
         }
         if (isCancelled()) {
-            setErrorText(tr("Operation cancelled"));
+            setWaitFailure(WaitResult::Cancelled, WaitPurpose::Write);
             return false;
         }
         m_bytesWritten = 0;
@@ -229,33 +335,19 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
         remaining -= n;
         position += n;
         qint64 outstanding = n;
-        // The budget is shared by all passes of one call.
+        // The budget is shared by all passes of one call; a spent one fails
+        // even when the device would confirm at once.
         if (timeoutMs - budget.elapsed() <= 0) {
-            setErrorText(tr("Channel write timeout."));
+            setWaitFailure(WaitResult::TimedOut, WaitPurpose::Write);
             return false;
         }
-        for (;;) {
-            if (isCancelled()) {
-                setErrorText(tr("Operation cancelled"));
-                return false;
-            }
-            if (m_bytesWritten != 0) {
-                outstanding -= m_bytesWritten;
-                m_bytesWritten = 0;
-            }
-            if (outstanding <= 0)
-                break;
-            const qint64 left = timeoutMs - budget.elapsed();
-            if (left <= 0) {
-                setErrorText(tr("Channel write timeout."));
-                return false;
-            }
-            if (!isOpen()) {
-                setErrorText(tr("Channel closed unexpectedly"));
-                return false;
-            }
-            waitForEvent(static_cast<int>(qMin<qint64>(left, WritePollMs)));
-        }
+        const auto confirmed = [&] {
+            outstanding -= m_bytesWritten;
+            m_bytesWritten = 0;
+            return outstanding <= 0;
+        };
+        if (waitUntil(WaitPurpose::Write, confirmed, budget, timeoutMs) != WaitResult::Ready)
+            return false;
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 class QEventLoop;
 class QIODevice;
 class ProgressSink;
@@ -29,7 +31,24 @@ public:
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
 
+    // Sends WRX and reads the whole answer line. A refused login leaves the
+    // modem's reason in loginRefusal().
     bool login();
+    // The modem's words for the last login it refused with an error line;
+    // empty after a login that got no such line.
+    QString loginRefusal() const { return m_loginRefusal; }
+
+    // A password change whose command went out but whose answer never came
+    // (time-out, dropped link) leaves the modem's password unknown: a later
+    // failed login says so. A successful login or change clears it.
+    bool passwordMayHaveChanged() const { return m_passwordMayHaveChanged; }
+    void setPasswordMayHaveChanged(bool mayHave) { m_passwordMayHaveChanged = mayHave; }
+
+    // The real time a read waits for a byte, for an idle budget of budgetMs.
+    // The budgets were chosen when a wait step counted 30 ms for about 40 ms
+    // of real time; modems in the field are tuned to that, so every idle
+    // budget keeps its 4/3 of real time.
+    static qint64 idleAllowanceMs(int budgetMs);
 
     // Reads one answer line (up to and including its line feed) or up to
     // maxSize bytes. The time-out is an idle time that restarts with every
@@ -71,6 +90,12 @@ protected slots:
     void on_bytesWritten(qint64 bytes);
 
 protected:
+    // Why a wait ended.
+    enum class WaitResult { Ready, TimedOut, Cancelled, Closed };
+    // What a wait is for; it decides which link check applies, whether
+    // Cancel counts and the words of a failure.
+    enum class WaitPurpose { Read, Write, Connect, Disconnect };
+
     virtual void handleReadyRead() {}
     virtual void handleBytesWritten(qint64) {}
 
@@ -87,12 +112,36 @@ protected:
     // Virtual so that a benchmark can put the old fixed-step waits beside it.
     virtual void waitForEvent(int ms);
 
+    // The one wait of all channels: processes events until ready() holds,
+    // Cancel is pressed (not for Disconnect), the link is lost or budgetMs
+    // have passed on clock. The checks run in that order before every step,
+    // so a condition already met never waits, and a device signal ends a
+    // step at once. A failure sets the error text (waitFailureText).
+    WaitResult waitUntil(WaitPurpose purpose, const std::function<bool()> &ready, const QElapsedTimer &clock,
+                         qint64 budgetMs);
+    // Whether the link is gone for the purpose of a wait.
+    virtual bool linkLost(WaitPurpose purpose) const;
+    // The words for a failed wait; empty when the failure sets no text.
+    virtual QString waitFailureText(WaitResult result, WaitPurpose purpose) const;
+    // Records the failure of a wait (or of the same check outside a wait).
+    void setWaitFailure(WaitResult result, WaitPurpose purpose);
+
+    // Whether the channel is still connected, once the events that arrived
+    // since the last wait are processed: a link the modem closed between two
+    // operations is then seen as closed and opened again.
+    bool stillConnected();
+    // The text of a failed opening: what the channel says, the modem's reason
+    // when it refused the login, and the warning of a lost password change.
+    QString loginFailureText(const QString &what) const;
+
 private:
     void logIncoming(const char *data, qint64 size);
 
     ProgressSink *m_progress = nullptr;
     QString m_password;
     QString m_errorText;
+    QString m_loginRefusal;
+    bool m_passwordMayHaveChanged = false;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;
     bool m_busy = false;

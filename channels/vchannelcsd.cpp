@@ -2,6 +2,7 @@
 
 #include "channels/delaywithevents.h"
 
+#include <QList>
 #include <QLoggingCategory>
 #include <QSerialPort>
 
@@ -22,6 +23,32 @@ constexpr int PeekLimit = 131072;
 const QByteArray OkAnswer = QByteArrayLiteral("OK\r\n");
 const QByteArray ConnectAnswer = QByteArrayLiteral("CONNECT");
 const QByteArray NoCarrierLine = QByteArrayLiteral("NO CARRIER\r\n");
+// Final result codes of a dial that placed no call. NO CARRIER is left to
+// the NO CARRIER watch, which closes the port whenever it appears.
+const QList<QByteArray> DialFailures = {
+    QByteArrayLiteral("BUSY"),         QByteArrayLiteral("NO ANSWER"), QByteArrayLiteral("NO DIALTONE"),
+    QByteArrayLiteral("NO DIAL TONE"), QByteArrayLiteral("ERROR"),
+};
+// A GSM modem's extended error ("+CME ERROR: 30") ends a dial as well.
+const QByteArray ExtendedError = QByteArrayLiteral("+CME ERROR:");
+constexpr int ExtendedErrorMaxSize = 64;
+
+// The result code an answer line carries when it ends a dial without a
+// call; empty for any other line.
+QByteArray dialFailure(const QByteArray &line)
+{
+    const QByteArray code = line.trimmed();
+    if (DialFailures.contains(code))
+        return code;
+    if (!code.startsWith(ExtendedError) || code.size() > ExtendedErrorMaxSize)
+        return QByteArray();
+    // Shown to the user: printable characters only.
+    for (const char c : code) {
+        if (c < 0x20 || c > 0x7E)
+            return QByteArray();
+    }
+    return code;
+}
 // Digits, the tone keys, the international prefix and the dial modifiers
 // (pause, tone, pulse, wait for dial tone, flash, wait for silence).
 const QString DialCharacters = QStringLiteral("0123456789*#+ABCDabcd,TtPpWw!@");
@@ -47,7 +74,8 @@ QString VChannelCSD::dialString(const QString &number)
     return dial;
 }
 
-bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lineTimeoutMs)
+bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lineTimeoutMs,
+                          QByteArray *failure)
 {
     write(text, CommandWriteMs);
     char buffer[AnswerBufferSize];
@@ -55,6 +83,11 @@ bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lin
         const qint64 n = read(buffer, AnswerBufferSize, lineTimeoutMs);
         if (n >= answer.size() && QByteArray::fromRawData(buffer, answer.size()) == answer)
             return true;
+        if (failure) {
+            *failure = dialFailure(QByteArray(buffer, static_cast<int>(n)));
+            if (!failure->isEmpty())
+                return false;
+        }
     }
     return false;
 }
@@ -67,8 +100,14 @@ bool VChannelCSD::dial()
     }
     const QString number = dialString(m_phoneNumber);
     qCDebug(lcCsd) << "dialling" << number;
-    if (!command(QStringLiteral("ATD%1\r").arg(number), ConnectAnswer, DialLineMs)) {
-        setErrorText(tr("No response from local modem: %1").arg(errorText()));
+    QByteArray failure;
+    if (!command(QStringLiteral("ATD%1\r").arg(number), ConnectAnswer, DialLineMs, &failure)) {
+        // The local modem's final answer, when it gave one, says it all;
+        // waiting on for a CONNECT that cannot come would only cost minutes.
+        if (!failure.isEmpty())
+            setErrorText(tr("Dial failed: %1").arg(QString::fromLatin1(failure)));
+        else
+            setErrorText(tr("No response from local modem: %1").arg(errorText()));
         return false;
     }
     return true;
@@ -83,7 +122,7 @@ void VChannelCSD::hangUp()
 
 bool VChannelCSD::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     // The rate is the one chosen for the local modem; only the framing is
     // set here.
@@ -102,7 +141,7 @@ bool VChannelCSD::open()
         return VChannel::open();
     hangUp();
     closePort();
-    setErrorText(tr("Remote modem is not responding"));
+    setErrorText(loginFailureText(tr("Remote modem is not responding")));
     return false;
 }
 

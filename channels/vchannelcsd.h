@@ -34,8 +34,10 @@ protected:
 
 private:
     // Sends a command to the local modem and reads up to five lines for an
-    // answer that begins with the given text.
-    bool command(const QString &text, const QByteArray &answer, int lineTimeoutMs);
+    // answer that begins with the given text. With failure given, a final
+    // result code of a failed dial (BUSY, NO ANSWER, ...) ends the reading
+    // at once and is left there.
+    bool command(const QString &text, const QByteArray &answer, int lineTimeoutMs, QByteArray *failure = nullptr);
     void closeCall();
 
     QString m_phoneNumber;

@@ -82,7 +82,7 @@ void VChannelDirectSerial::closePort()
 
 bool VChannelDirectSerial::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     if (!openPort(m_directRate))
         return false;
@@ -93,7 +93,7 @@ bool VChannelDirectSerial::open()
     endProgress();
     if (!loggedIn) {
         closePort();
-        setErrorText(tr("Fail to communicate with the Modem"));
+        setErrorText(loginFailureText(tr("Fail to communicate with the Modem")));
         return false;
     }
     return VChannel::open();

@@ -76,7 +76,7 @@ void VChannelOpto::setLineFormat(QSerialPort::DataBits dataBits, QSerialPort::Pa
 
 bool VChannelOpto::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     if (!openPort(MeterRate))
         return false;
@@ -85,6 +85,15 @@ bool VChannelOpto::open()
         qCDebug(lcOpto) << "meter already transparent";
         endProgress();
         return VChannel::open();
+    }
+    if (!loginRefusal().isEmpty()) {
+        // The modem itself refused: the meter is transparent already, and
+        // its opening would only feed the modem bytes it cannot use and hide
+        // the modem's reason behind the meter's failure.
+        endProgress();
+        closePort();
+        setErrorText(loginFailureText(tr("Transparent mode is enabled but modem still not responding")));
+        return false;
     }
     if (!activateTransparentMode()) {
         endProgress();
@@ -98,7 +107,7 @@ bool VChannelOpto::open()
     if (loggedIn)
         return VChannel::open();
     closePort();
-    setErrorText(tr("Transparent mode is enabled but modem still not responding"));
+    setErrorText(loginFailureText(tr("Transparent mode is enabled but modem still not responding")));
     return false;
 }
 

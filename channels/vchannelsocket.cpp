@@ -1,16 +1,11 @@
 #include "channels/vchannelsocket.h"
 
-
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpSocket>
 
 Q_LOGGING_CATEGORY(lcSocket, "brenox.socket", QtWarningMsg)
-
-namespace {
-constexpr int WaitStepMs = 30;
-}
 
 VChannelSocket::VChannelSocket(QObject *parent)
     : VChannel(parent)
@@ -54,42 +49,41 @@ void VChannelSocket::on_socket_disconnected()
         close();
 }
 
-bool VChannelSocket::waitForConnection()
+bool VChannelSocket::linkLost(WaitPurpose purpose) const
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (;;) {
-        const auto state = m_socket->state();
-        if (m_socketConnected)
-            return true;
-        if (state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState) {
-            setErrorText(m_socket->errorString());
-            return false;
-        }
-        if (isCancelled()) {
-            setErrorText(tr("Operation cancelled"));
-            return false;
-        }
-        const qint64 left = timeout() - elapsed.elapsed();
-        if (left <= 0) {
-            // The words the socket itself uses when a connection attempt
-            // runs out of time.
-            setErrorText(tr("Socket operation timed out"));
-            return false;
-        }
-        waitForEvent(static_cast<int>(qMin<qint64>(left, WaitStepMs)));
+    if (purpose != WaitPurpose::Connect)
+        return VChannel::linkLost(purpose);
+    // The attempt is over without a connection: refused, unreachable, or
+    // given up by the socket itself.
+    const auto state = m_socket->state();
+    return state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState;
+}
+
+QString VChannelSocket::waitFailureText(WaitResult result, WaitPurpose purpose) const
+{
+    if (purpose == WaitPurpose::Connect) {
+        if (result == WaitResult::Closed)
+            return m_socket->errorString();
+        // The words the socket itself uses when a connection attempt runs
+        // out of time.
+        if (result == WaitResult::TimedOut)
+            return tr("Socket operation timed out");
     }
+    return VChannel::waitFailureText(result, purpose);
 }
 
 bool VChannelSocket::open()
 {
-    if (isConnected())
+    if (stillConnected())
         return true;
     beginProgress(tr("Connecting..."));
     m_socketConnected = false;
     qCDebug(lcSocket) << "connecting to" << m_host << m_port;
     m_socket->connectToHost(QHostAddress(m_host), m_port, QIODevice::ReadWrite);
-    if (!waitForConnection()) {
+    QElapsedTimer attempt;
+    attempt.start();
+    if (waitUntil(WaitPurpose::Connect, [this] { return m_socketConnected; }, attempt, timeout())
+        != WaitResult::Ready) {
         abortSocket();
         // abort() leaves a socket that never connected open as a device.
         m_socket->close();
@@ -100,7 +94,7 @@ bool VChannelSocket::open()
     endProgress();
     if (!loggedIn) {
         abortSocket();
-        setErrorText(tr("Modem is not responding"));
+        setErrorText(loginFailureText(tr("Modem is not responding")));
         return false;
     }
     if (!m_socketConnected) {
@@ -133,16 +127,11 @@ void VChannelSocket::closeSocket()
     } else {
         beginProgress(tr("Disconnecting..."));
         m_socket->disconnectFromHost();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (!m_socketDisconnected) {
-            const qint64 left = timeout() - elapsed.elapsed();
-            if (left <= 0) {
-                m_socket->abort();
-                break;
-            }
-            waitForEvent(static_cast<int>(qMin<qint64>(left, WaitStepMs)));
-        }
+        QElapsedTimer goodbye;
+        goodbye.start();
+        if (waitUntil(WaitPurpose::Disconnect, [this] { return m_socketDisconnected; }, goodbye, timeout())
+            != WaitResult::Ready)
+            m_socket->abort();
         endProgress();
     }
     m_closing = false;

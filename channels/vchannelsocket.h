@@ -32,10 +32,11 @@ protected slots:
     void on_socket_connected();
     void on_socket_disconnected();
 
+protected:
+    bool linkLost(WaitPurpose purpose) const override;
+    QString waitFailureText(WaitResult result, WaitPurpose purpose) const override;
+
 private:
-    // Waits until the socket connects, fails, the user cancels or the
-    // channel's time-out runs out; sets the error text on failure.
-    bool waitForConnection();
     void abortSocket();
     void closeSocket();
 

@@ -40,12 +40,20 @@ bool VPasswordChange::execute()
 {
     reportProgress(-1, tr("Changing Password..."));
     const QString command = VModemCommands::passwordChange(password(), m_newPassword);
+    const quint64 channelFailures = channel()->failureCount();
     if (!sendCommand(command, 500)) {
+        // The channel gave up before an answer line came (time-out, dropped
+        // link, Cancel, failed write): the modem may have taken the command
+        // all the same, and a later refused login must not look like a mere
+        // typing error. When an answer line came, the modem has spoken.
+        if (channel()->failureCount() != channelFailures)
+            channel()->setPasswordMayHaveChanged(true);
         takeChannelError();
         return false;
     }
     // The modem now knows only the new password: the closing command of
     // this run, the next operation and the next login must carry it.
     channel()->setPassword(m_newPassword);
+    channel()->setPasswordMayHaveChanged(false);
     return true;
 }

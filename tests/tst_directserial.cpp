@@ -1,6 +1,7 @@
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vcommand.h"
+#include "protocol/vpasswordchange.h"
 #include "support/modemsim.h"
 #include "support/testwidgets.h"
 
@@ -65,21 +66,25 @@ private slots:
     }
 
     // Every way the login can fail ends in the channel's own message, with
-    // the port free again and no connected signal. A Cancel pressed in the
-    // pause after STOP is only seen by the next write, the login command.
+    // the modem's reason when it refused, the port free again and no
+    // connected signal. A Cancel pressed in the pause after STOP is only
+    // seen by the next write, the login command.
     void failedLogin_data()
     {
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("cancelOn");
         QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QString>("error");
+        const QString failure = "Fail to communicate with the Modem";
         QTest::newRow("wrong password") << QStringList() << "9999" << QString()
-                                        << QStringList({"STOP=9999\r", "WRX=9999\r"});
+                                        << QStringList({"STOP=9999\r", "WRX=9999\r"})
+                                        << failure + ": Invalid password";
         QTest::newRow("cancel in the pause") << QStringList() << "1234" << "STOP=1234\r"
-                                             << QStringList({"STOP=1234\r"});
+                                             << QStringList({"STOP=1234\r"}) << failure;
         QTest::newRow("cancel while waiting for OK") << QStringList({"--silent", "WRX"}) << "1234"
                                                      << "WRX=1234\r"
-                                                     << QStringList({"STOP=1234\r", "WRX=1234\r"});
+                                                     << QStringList({"STOP=1234\r", "WRX=1234\r"}) << failure;
     }
 
     void failedLogin()
@@ -88,6 +93,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, cancelOn);
         QFETCH(QStringList, commands);
+        QFETCH(QString, error);
 
         ModemSim sim;
         QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
@@ -102,7 +108,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!channel.open());
-        QCOMPARE(channel.errorText(), QString("Fail to communicate with the Modem"));
+        QCOMPARE(channel.errorText(), error);
         QVERIFY(clock.elapsed() < 1500 + 500 + 1000); // a cancel ends the wait early
         QCOMPARE(connectedSpy.count(), 0);
         QVERIFY(!channel.isOpen());
@@ -113,6 +119,28 @@ private slots:
         QVERIFY(other.open(QIODevice::ReadWrite));
         other.close();
         QTRY_COMPARE(sim.receivedCommands(), commands);
+    }
+
+    // The modem takes the new password but its answer is lost with the
+    // link: the next login, refused, says what may have happened.
+    void lostPasswordChangeAnswerIsMentionedAtTheNextLogin()
+    {
+        ModemSim sim;
+        // STOP, WRX and PSW make 33 bytes; the link goes deaf after them.
+        QVERIFY2(sim.start({"--drop-after", "33"}), qPrintable(sim.errorString()));
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        VPasswordChange change(&channel, nullptr);
+        change.setNewPassword("abcd");
+        QVERIFY(!change.run());
+        QCOMPARE(change.errorText(), QString("Channel read timeout."));
+        QTRY_COMPARE(sim.state().value("#password"), QString("abcd"));
+
+        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, nullptr);
+        QVERIFY(!reset.run());
+        QCOMPARE(reset.errorText(),
+                 QString("Fail to communicate with the Modem: Invalid password. The password may have been changed "
+                         "by the last password change, whose answer was lost."));
     }
 
     void missingPortGivesThePortsError()

@@ -64,6 +64,14 @@ private slots:
         QTest::newRow("meter stays a meter") << QStringList{"--meter", "87654321", "--meter-never-transparent"}
                                              << false << "Transparent mode is enabled but modem still not responding"
                                              << true;
+        // The modem answers through the meter: the meter is transparent, and
+        // its opening would only hide the modem's reason.
+        QTest::newRow("transparent, modem refuses") << QStringList{"--meter", "87654321", "--meter-transparent",
+                                                                   "--password", "9999"}
+                                                    << false
+                                                    << "Transparent mode is enabled but modem still not responding: "
+                                                       "Invalid password"
+                                                    << false;
         QTest::newRow("no meter, modem silent") << QStringList{"--silent", "WRX"} << false
                                                 << "Unable to activate transparent mode" << true;
     }
@@ -94,7 +102,8 @@ private slots:
         const QList<QByteArray> meter = sim.logged("METER RX");
         if (!opening) {
             QVERIFY(meter.isEmpty());
-            QCOMPARE(sim.receivedCommands(), QStringList({"WRX=1234\r", "RST=1234\r"}));
+            QCOMPARE(sim.receivedCommands(),
+                     ok ? QStringList({"WRX=1234\r", "RST=1234\r"}) : QStringList({"WRX=1234\r"}));
             return;
         }
         if (args.contains("--meter")) {
@@ -158,6 +167,23 @@ private slots:
         QCOMPARE(error, QString("No response from local modem: Channel closed unexpectedly"));
         QVERIFY(!channel.isOpen());
         QVERIFY(sim.receivedCommands().isEmpty());
+    }
+
+    void dialUpBusy()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--atmodem", "--at-echo", "--at-dial", "busy"}));
+        VChannelCSD channel;
+        channel.setPortName(sim.ptyPath());
+        channel.setPassword("1234");
+        channel.setPhoneNumber("5551234");
+        QString error;
+        QVERIFY(!reset(&channel, &error));
+        QCOMPARE(error, QString("Dial failed: BUSY"));
+        QVERIFY(!channel.isOpen());
+        QVERIFY(sim.receivedCommands().isEmpty());
+        // No call, so no hang-up.
+        QCOMPARE(sim.logged("AT RX"), (QList<QByteArray>{"AT\r", "ATD5551234\r"}));
     }
 
     void tcpConnectionServesTwoOperations()

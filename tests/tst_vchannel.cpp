@@ -1,9 +1,13 @@
 #include "app/progress.h"
 #include "channels/vcommlog.h"
 #include "app/vcommlogview.h"
+#include "protocol/vmodemerror.h"
+#include "protocol/vpasswordchange.h"
+#include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 #include "support/testwidgets.h"
 
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -14,15 +18,26 @@ class TstVChannel : public QObject
     Q_OBJECT
 
 private slots:
+    // The whole answer line is read: a refusal leaves the modem's reason,
+    // and the next line stays for the next read.
     void login_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("error");
-        QTest::newRow("OK") << QByteArray("OK\r\n") << true << QString();
-        QTest::newRow("bare LF") << QByteArray("OK\n") << false << QString();
-        QTest::newRow("error line") << QByteArray("ERROR: 0\r\n") << false << QString();
-        QTest::newRow("silence") << QByteArray() << false << "Channel read timeout.";
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("OK") << QByteArray("OK\r\n") << true << QString() << QString() << QByteArray();
+        QTest::newRow("bare LF") << QByteArray("OK\n") << false << QString() << QString() << QByteArray();
+        QTest::newRow("wrong password") << QByteArray("ERROR: 0\r\n") << false << QString() << "Invalid password"
+                                        << QByteArray();
+        QTest::newRow("error, then more") << QByteArray("ERROR: 1\r\nOK\r\n") << false << QString()
+                                          << "Flash write failed" << QByteArray("OK\r\n");
+        QTest::newRow("unknown code") << QByteArray("ERROR: 7\r\n") << false << QString()
+                                      << "Unknown error code: 7" << QByteArray();
+        QTest::newRow("garbage") << QByteArray("#?GARBAGE?#\r\n") << false << QString() << QString()
+                                 << QByteArray();
+        QTest::newRow("silence") << QByteArray() << false << "Channel read timeout." << QString() << QByteArray();
     }
 
     void login()
@@ -30,6 +45,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(bool, ok);
         QFETCH(QString, error);
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, left);
         TestChannel channel;
         channel.timeoutMs = 50;
         channel.setPassword("p;1");
@@ -37,6 +54,153 @@ private slots:
         QCOMPARE(channel.login(), ok);
         QCOMPARE(channel.fake->written, QByteArray("WRX=p;1\r"));
         QCOMPARE(channel.errorText(), error);
+        QCOMPARE(channel.loginRefusal(), refusal);
+        QCOMPARE(channel.fake->readAll(), left);
+    }
+
+    void modemErrorText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << QByteArray("ERROR: 0\r\n") << "Invalid password";
+        QTest::newRow("1") << QByteArray("ERROR: 1\r\n") << "Flash write failed";
+        QTest::newRow("42, no CR LF") << QByteArray("ERROR: 42") << "Unknown error code: 42";
+        QTest::newRow("no code") << QByteArray("ERROR: \r\n") << "Invalid response format";
+        QTest::newRow("signed") << QByteArray("ERROR: +1\r\n") << "Invalid response format";
+        QTest::newRow("too big") << QByteArray("ERROR: 99999999999\r\n") << "Invalid response format";
+        QTest::newRow("trailing text") << QByteArray("ERROR: 1 flash\r\n") << "Invalid response format";
+        QTest::newRow("no blank") << QByteArray("ERROR:0\r\n") << QString();
+        QTest::newRow("OK") << QByteArray("OK\r\n") << QString();
+    }
+
+    void modemErrorText()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        // Lines that are no error line carry no refusal.
+        QCOMPARE(VModemError::isErrorLine(line) ? VModemError::text(line) : QString(), text);
+    }
+
+    // The read budgets were set when a wait counted less than the time it
+    // took: a modem tuned to that must still be heard.
+    void lateLoginAnswer_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("within the old allowance") << 1700 << true;
+        QTest::newRow("past it") << 2300 << false;
+    }
+
+    void lateLoginAnswer()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, ok);
+        TestChannel channel;
+        channel.timeoutMs = 1500;
+        channel.fake->feedLater(delayMs, "OK\r\n");
+        QCOMPARE(channel.login(), ok);
+        if (!ok)
+            QCOMPARE(channel.errorText(), QString("Channel read timeout."));
+    }
+
+    // After a password change whose answer never came, a refused login
+    // says that the password may have changed, until a login succeeds.
+    void loginAfterPasswordChange_data()
+    {
+        QTest::addColumn<QByteArray>("pswAnswer");
+        QTest::addColumn<bool>("dropLink");
+        QTest::addColumn<QString>("pswError");
+        QTest::addColumn<QByteArray>("loginAnswer");
+        QTest::addColumn<QString>("loginError");
+
+        const QString warning = ". The password may have been changed by the last password change, whose answer "
+                                "was lost.";
+        QTest::newRow("answer timed out") << QByteArray() << false << "Channel read timeout."
+                                          << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning;
+        QTest::newRow("link dropped") << QByteArray() << true << "Channel closed unexpectedly"
+                                      << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning;
+        QTest::newRow("then a silent login") << QByteArray() << false << "Channel read timeout." << QByteArray()
+                                             << "Login failed" + warning;
+        QTest::newRow("refused") << QByteArray("ERROR: 0\r\n") << false << "Invalid password"
+                                 << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password";
+        QTest::newRow("changed") << QByteArray("OK\r\n") << false << QString() << QByteArray("ERROR: 0\r\n")
+                                 << "Login failed: Invalid password";
+    }
+
+    void loginAfterPasswordChange()
+    {
+        QFETCH(QByteArray, pswAnswer);
+        QFETCH(bool, dropLink);
+        QFETCH(QString, pswError);
+        QFETCH(QByteArray, loginAnswer);
+        QFETCH(QString, loginError);
+
+        TestChannel channel;
+        channel.loginOnOpen = true;
+        channel.timeoutMs = 50;
+        channel.setPassword("old");
+        ScriptedModem modem(&channel);
+        modem.answers.insert("PSW", pswAnswer);
+        if (dropLink) {
+            modem.onCommand = [&channel](const QByteArray &mnemonic, int) {
+                if (mnemonic == "PSW")
+                    channel.fake->close();
+            };
+        }
+
+        VPasswordChange change(&channel, nullptr);
+        change.setNewPassword("new");
+        QCOMPARE(change.run(), pswError.isEmpty());
+        QCOMPARE(change.errorText(), pswError);
+        QVERIFY(!channel.isConnected());
+
+        modem.answers.insert("WRX", loginAnswer);
+        QVERIFY(!channel.open());
+        QCOMPARE(channel.errorText(), loginError);
+        // A login that gets in clears the doubt.
+        modem.answers.remove("WRX");
+        QVERIFY(channel.open());
+        QVERIFY(!channel.passwordMayHaveChanged());
+        channel.close();
+        modem.answers.insert("WRX", loginAnswer);
+        QVERIFY(!channel.open());
+        QVERIFY(!channel.errorText().contains("password may have"));
+    }
+
+    // Answers carry APN passwords and PINs: the debug trace of a read says
+    // how many bytes came, never which.
+    void readTraceCarriesNoContent()
+    {
+        static QStringList traced;
+        static QLoggingCategory::CategoryFilter previous = nullptr;
+        traced.clear();
+        previous = QLoggingCategory::installFilter([](QLoggingCategory *category) {
+            if (previous)
+                previous(category);
+            if (qstrcmp(category->categoryName(), "brenox.channel") == 0)
+                category->setEnabled(QtDebugMsg, true);
+        });
+        const QtMessageHandler handler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                if (qstrcmp(context.category, "brenox.channel") == 0)
+                    traced.append(message);
+            });
+
+        TestChannel channel;
+        const QByteArray line("APN1PSW=s3cr3t\r\n");
+        channel.fake->feed(line);
+        char buf[64];
+        const qint64 n = channel.read(buf, sizeof buf, 100);
+
+        qInstallMessageHandler(handler);
+        QLoggingCategory::installFilter(previous);
+        QCOMPARE(n, qint64(line.size()));
+        QCOMPARE(traced.size(), 1);
+        QVERIFY2(traced.first().contains(QString::number(line.size())), qPrintable(traced.first()));
+        QVERIFY2(!traced.first().contains("s3cr3t"), qPrintable(traced.first()));
+        // Nor as byte values.
+        for (const char c : QByteArray("s3cr3t"))
+            QVERIFY2(!traced.first().contains(QString::number(int(c))), qPrintable(traced.first()));
     }
 
     void readStopsAtLineFeedAndMaxSize()

@@ -127,8 +127,6 @@ private slots:
         QTest::newRow("CONNECT on the fifth line")
             << QByteArray("OK\r\n") << QByteArray("ATD5551234\r\r\n\r\nRINGING\r\n\r\nCONNECT 9600\r\n")
             << true << At + Dial + Login;
-        QTest::newRow("busy five times, no hang-up")
-            << QByteArray("OK\r\n") << QByteArray("BUSY\r\n").repeated(5) + connect << false << At + Dial;
         QTest::newRow("CONNEC is no connection")
             << QByteArray("OK\r\n") << QByteArray("CONNEC\r\n").repeated(5) << false << At + Dial;
     }
@@ -156,6 +154,47 @@ private slots:
                      qPrintable(call.channel->errorText()));
             QCOMPARE(call.spy.count(), 0);
         }
+    }
+
+    // A final result code of the local modem ends the dial at once, with
+    // the code in the message; there is no call, so no hang-up either.
+    void dialFailures_data()
+    {
+        QTest::addColumn<QByteArray>("dialReply");
+        QTest::addColumn<QString>("error");
+        const QByteArray echo = "ATD5551234\r\r\n";
+        QTest::newRow("BUSY") << QByteArray("BUSY\r\n") << "Dial failed: BUSY";
+        QTest::newRow("NO ANSWER, echoed") << echo + "NO ANSWER\r\n" << "Dial failed: NO ANSWER";
+        QTest::newRow("NO DIALTONE") << QByteArray("\r\nNO DIALTONE\r\n") << "Dial failed: NO DIALTONE";
+        QTest::newRow("NO DIAL TONE") << echo + "\r\nNO DIAL TONE\r\n" << "Dial failed: NO DIAL TONE";
+        QTest::newRow("ERROR") << QByteArray("ERROR\r\n") << "Dial failed: ERROR";
+        QTest::newRow("extended error") << QByteArray("+CME ERROR: 30\r\n") << "Dial failed: +CME ERROR: 30";
+        QTest::newRow("extended error, not printable")
+            << QByteArray("+CME ERROR: \x01\r\n").repeated(5) << "No response from local modem: ";
+        QTest::newRow("busy inside a line") << QByteArray("LINE BUSY\r\n").repeated(5)
+                                            << "No response from local modem: ";
+    }
+
+    void dialFailures()
+    {
+        QFETCH(QByteArray, dialReply);
+        QFETCH(QString, error);
+        Call call;
+        call.modem.answer(At, "OK\r\n");
+        call.modem.answer(Dial, dialReply);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!call.channel->open());
+        if (error.startsWith("Dial failed")) {
+            QCOMPARE(call.channel->errorText(), error);
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()))); // not 5 × 60 s
+        } else {
+            // Lines that are no final result code only use up lines.
+            QVERIFY2(call.channel->errorText().startsWith(error), qPrintable(call.channel->errorText()));
+        }
+        QCOMPARE(call.modem.received(), At + Dial);
+        QVERIFY(!call.channel->isOpen());
+        QCOMPARE(call.spy.count(), 0);
     }
 
     void noCarrierAnsweringTheDial()

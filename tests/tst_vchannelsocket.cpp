@@ -44,6 +44,10 @@ public:
         for (const QByteArray &line : bytes.split('\r')) {
             if ((line.startsWith("WRX=") && answerLogin) || line.startsWith("RST="))
                 client->write("OK\r\n");
+            if (line.startsWith("RST=") && closeAfterCommand) {
+                client->flush();
+                client->disconnectFromHost();
+            }
         }
     }
 
@@ -61,6 +65,9 @@ public:
     QByteArray received;
     int connections = 0;
     bool answerLogin = true;
+    // Closes the connection right after answering a command, as a modem
+    // that serves one command per connection does.
+    bool closeAfterCommand = false;
 };
 
 // A listening socket whose accept queue is full and never drained, so that
@@ -151,6 +158,41 @@ private slots:
         QTRY_VERIFY(!channel.isConnected());
         QCOMPARE(spy.count(), 2);
         QVERIFY(reset(&channel));
+        QCOMPARE(modem.connections, 2);
+        QCOMPARE(modem.received, QByteArray("WRX=1234\rRST=1234\rWRX=1234\rRST=1234\r"));
+    }
+
+    // A program that runs operations back to back gives the socket no event
+    // loop turn between them: the next one must still see the closed link
+    // and connect again instead of failing on it.
+    void modemClosedJustBeforeTheNextOperation_data()
+    {
+        QTest::addColumn<bool>("lateBytes");
+        QTest::newRow("closed after its answer") << false;
+        // Bytes and the close both wait in the socket: the close shows only
+        // after the bytes are taken.
+        QTest::newRow("late bytes, then closed") << true;
+    }
+
+    void modemClosedJustBeforeTheNextOperation()
+    {
+        QFETCH(bool, lateBytes);
+        ModemServer modem;
+        modem.closeAfterCommand = !lateBytes;
+        FastSocket channel;
+        channel.setHost("127.0.0.1");
+        channel.setPort(modem.port());
+        channel.setPassword("1234");
+
+        QVERIFY(reset(&channel));
+        if (lateBytes) {
+            QTcpSocket *client = modem.clients.first();
+            client->write("OK\r\n");
+            client->flush();
+            client->disconnectFromHost();
+        }
+        VCommand second("RST=%1\r", "Resetting Modem...", &channel, nullptr);
+        QVERIFY2(second.run(), qPrintable(second.errorText()));
         QCOMPARE(modem.connections, 2);
         QCOMPARE(modem.received, QByteArray("WRX=1234\rRST=1234\rWRX=1234\rRST=1234\r"));
     }

@@ -28,6 +28,10 @@ public:
         }
         if (!fake->isOpen())
             fake->open(QIODevice::ReadWrite);
+        if (loginOnOpen && !login()) {
+            setErrorText(loginFailureText(QStringLiteral("Login failed")));
+            return false;
+        }
         return VChannel::open();
     }
     void close() override
@@ -44,6 +48,7 @@ public:
     FakeDevice *fake;
     bool keeps = false;
     bool failOpen = false;
+    bool loginOnOpen = false; // as the real channels do, with their failure text
     int timeoutMs = 200;
     int openCount = 0;
     int closeCount = 0;
