@@ -1,6 +1,5 @@
 #include "batch/vbatchworker.h"
 
-#include "batch/vloginwatch.h"
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
@@ -84,7 +83,6 @@ void VBatchWorker::run()
     closeLink();
     delete m_channel;
     m_channel = nullptr;
-    m_loginWatch = nullptr;
     if (m_log)
         m_log->removeSink(m_logSink.data());
     m_logFile.close();
@@ -135,21 +133,15 @@ VBatchWorker::Outcome VBatchWorker::openLink(QString *error)
             return Outcome::LinkFailure;
         m_channel->setProgress(&m_sink);
         m_channel->setCommLog(m_log);
-        m_loginWatch = new VLoginWatch(m_channel, m_channel);
     }
-    if (m_channel->isConnected())
-        return Outcome::Ok;
-    m_loginWatch->arm();
-    const bool opened = m_channel->open();
-    m_loginWatch->disarm();
-    if (opened)
+    if (m_channel->isConnected() || m_channel->open())
         return Outcome::Ok;
     if (m_sink.cancelRequested())
         return Outcome::Cancelled;
-    const QByteArray refusal = m_loginWatch->refusal();
-    if (!refusal.isEmpty()) {
-        *error = refusal.startsWith("ERROR: 0") ? tr("Invalid password")
-                                                : tr("The modem refused the login: %1").arg(QString::fromLatin1(refusal));
+    // A refused login is not a link failure: the password stays wrong, and
+    // repeating it may lock the modem.
+    if (!m_channel->loginRefusal().isEmpty()) {
+        *error = m_channel->loginRefusal();
         return Outcome::Refused;
     }
     *error = m_channel->errorText();
@@ -165,7 +157,8 @@ VBatchWorker::Outcome VBatchWorker::classify(quint64 channelFailuresBefore) cons
 
 VBatchWorker::Outcome VBatchWorker::runStep(VBatchStep::Step step, QString *error)
 {
-    if (step == VBatchStep::Passwd && m_passwordMayHaveChanged)
+    // The password change opens the link its own way.
+    if (step == VBatchStep::Passwd)
         return passwd(error);
     const Outcome opened = openLink(error);
     if (opened != Outcome::Ok)
@@ -287,35 +280,23 @@ VBatchWorker::Outcome VBatchWorker::verify(QString *error)
 
 VBatchWorker::Outcome VBatchWorker::passwd(QString *error)
 {
-    if (m_passwordMayHaveChanged) {
-        // The earlier attempt may have gone through: a login refused with
-        // the old password but taken with the new one says it did.
-        Outcome opened = openLink(error);
-        if (opened == Outcome::Refused) {
-            m_channel->setPassword(m_job.newPassword);
-            opened = openLink(error);
-            if (opened == Outcome::Ok) {
-                m_passwordMayHaveChanged = false;
-                return Outcome::Ok;
-            }
-            m_channel->setPassword(m_job.password);
-        }
-        if (opened != Outcome::Ok)
-            return opened;
+    // An earlier attempt whose answer was lost may have gone through: a
+    // login refused with the old password but taken with the new one says
+    // it did.
+    const bool mayHaveChanged = m_channel && m_channel->passwordMayHaveChanged();
+    Outcome opened = openLink(error);
+    if (opened == Outcome::Refused && mayHaveChanged) {
+        m_channel->setPassword(m_job.newPassword);
+        opened = openLink(error);
+        if (opened == Outcome::Ok)
+            return Outcome::Ok;
+        m_channel->setPassword(m_job.password);
     }
+    if (opened != Outcome::Ok)
+        return opened;
     VPasswordChange change(m_channel, &m_sink);
     change.setNewPassword(m_job.newPassword);
-    const quint64 failuresBefore = m_channel->failureCount();
-    if (change.run()) {
-        m_passwordMayHaveChanged = false;
-        return Outcome::Ok;
-    }
-    const Outcome outcome = classify(failuresBefore);
-    *error = outcome == Outcome::LinkFailure ? m_channel->errorText() : change.errorText();
-    // The command left; whether the modem took it is not known.
-    if (outcome != Outcome::Refused)
-        m_passwordMayHaveChanged = true;
-    return outcome;
+    return runOperation(change, error);
 }
 
 VBatchWorker::Outcome VBatchWorker::reset(QString *error)

@@ -16,7 +16,6 @@
 class VChannel;
 class VCommLog;
 class VCommLogFile;
-class VLoginWatch;
 class VProtocol;
 
 // Takes one modem through the plan's steps. It lives in a thread of its
@@ -70,11 +69,7 @@ private:
     VBatchProgressSink m_sink;
     VBatchResult m_result;
     VChannel *m_channel = nullptr;
-    VLoginWatch *m_loginWatch = nullptr;
     VCommLog *m_log = nullptr;
     QFile m_logFile;
     QScopedPointer<VCommLogFile> m_logSink;
-    // The password change went out but its answer never came: the modem
-    // may have the new password already.
-    bool m_passwordMayHaveChanged = false;
 };

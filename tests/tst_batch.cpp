@@ -270,6 +270,39 @@ private slots:
         }
     }
 
+    void passwordChangeWhoseAnswerWasLost()
+    {
+        // The link drops right after the modem took PSW: the answer never
+        // comes. The retry finds the old password refused and the new one
+        // taken, so the change went through.
+        const QString psw = "PSW=1234;n3w\r";
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--drop-after", QString::number(QByteArray("WRX=1234\r").size() + psw.size())}}),
+                 qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,new-password\nm0," + fleet.connection(0)
+                                                + ",1234,n3w\n"));
+        VJobList list;
+        QVERIFY(list.load(jobs, VJobList::Options{true}));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Passwd, VBatchStep::Reset};
+        plan.retryPauseMs = 50;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        const VBatchResult row = runner.report().rows().value(0);
+        QVERIFY2(row.status == VBatchResult::Status::Done, qPrintable(row.error));
+        QCOMPARE(fleet.sim(0).state().value("#password"), QStringLiteral("n3w"));
+        const QStringList commands = fleet.sim(0).receivedCommands();
+        QCOMPARE(commands.count(psw), 1);
+        QCOMPARE(commands.count("WRX=1234\r"), 2); // the first link, then refused
+        QVERIFY(commands.contains("WRX=n3w\r"));
+        QCOMPARE(commands.last(), QStringLiteral("RST=n3w\r"));
+    }
+
     void cancelReportsExactlyTheFinishedRows()
     {
         // m1 answers slowly, so it is still running when m0 has finished
