@@ -85,7 +85,8 @@ void VBatchWorker::run()
     m_channel = nullptr;
     if (m_log)
         m_log->removeSink(m_logSink.data());
-    m_logFile.close();
+    m_logSink.reset();
+    m_logFile.reset();
     m_result.durationMs = clock.elapsed();
     emit finished(m_job.index, m_result);
 }
@@ -94,13 +95,13 @@ void VBatchWorker::openLog()
 {
     if (m_plan.logDir.isEmpty())
         return;
-    m_logFile.setFileName(QDir(m_plan.logDir).filePath(m_job.name + QStringLiteral(".log")));
-    if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        qCWarning(lcBatch) << "cannot open the traffic log" << m_logFile.fileName() << m_logFile.errorString();
+    m_logFile.reset(new QFile(QDir(m_plan.logDir).filePath(m_job.name + QStringLiteral(".log"))));
+    if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        qCWarning(lcBatch) << "cannot open the traffic log" << m_logFile->fileName() << m_logFile->errorString();
         return;
     }
     m_log = new VCommLog(this);
-    m_logSink.reset(new VCommLogFile(&m_logFile));
+    m_logSink.reset(new VCommLogFile(m_logFile.data()));
     m_log->addSink(m_logSink.data());
 }
 

@@ -70,6 +70,7 @@ private:
     VBatchResult m_result;
     VChannel *m_channel = nullptr;
     VCommLog *m_log = nullptr;
-    QFile m_logFile;
+    // Made in the worker's thread, like everything the run touches.
+    QScopedPointer<QFile> m_logFile;
     QScopedPointer<VCommLogFile> m_logSink;
 };
