@@ -333,7 +333,10 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
 
     using L = QStringList;
     QTest::newRow("firmware image to write") << L{"write", "{dir}/small.vka"} << "is not a settings file";
-    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"} << "names no setting";
+    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"}
+                                               << "notes.txt, line 1: neither a setting (KEY=value)";
+    QTest::newRow("no key of the modem to write") << L{"write", "{dir}/strangers.vcfg"}
+                                                  << "strangers.vcfg is not a settings file: it names no setting";
     QTest::newRow("missing file to diff") << L{"diff", "{dir}/nothing-here.vcfg"} << "no such file";
     QTest::newRow("folder to write") << L{"write", "{dir}/."} << "not a file";
     QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
@@ -349,6 +352,7 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QFETCH(QString, stderrHas);
 
     writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
+    writeFile(path(QStringLiteral("strangers.vcfg")), "[General]\nbread=1\nmilk=2\n");
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
