@@ -63,6 +63,9 @@ private slots:
     void missingPasswordWithoutTerminal();
     void notASettingsFileLeavesModemUntouched_data();
     void notASettingsFileLeavesModemUntouched();
+    void checkFindings_data();
+    void checkFindings();
+    void diffMasksSecrets();
     void dryRunOnlyReads();
     void writeVerifyNamesKeptKey();
     void firmwareBackupComesFirst();
@@ -232,7 +235,8 @@ void TstCli::verbs_data()
     QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << "" << "Done" << "DEF=";
     QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << "" << "" << "GET=";
     QTest::newRow("diff changed") << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
-                                  << "MODE  MODE  0      2" << "" << "GET=";
+                                  << "MODE  Mode        0      2\nAPN1  APN (SIM1)         internet.example\n"
+                                  << "" << "GET=";
     QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << "" << "Done"
                            << "PUT=";
     QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
@@ -367,6 +371,70 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QCOMPARE(image.readAll(), imageBytes);
 }
 
+void TstCli::checkFindings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // each must appear on stdout, in this order
+
+    using L = QStringList;
+    QTest::newRow("number out of range")
+        << QByteArray("[General]\nMODE=0\nMPSZ=1500\n") << 1 << L{"f.vcfg:3: MPSZ: value 1500 is out of range 1"};
+    QTest::newRow("choice not listed")
+        << QByteArray("[General]\nMODE=7\n") << 1 << L{"f.vcfg:2: MODE: choice 7 is not one the form lists"};
+    QTest::newRow("unknown key")
+        << QByteArray("[General]\nMODE=0\n\nZZZZ=5\n") << 1 << L{"f.vcfg:4: ZZZZ: unknown key"};
+    QTest::newRow("value no command can carry")
+        << QByteArray("[General]\nAPN1=\"a;b\"\n") << 1 << L{"f.vcfg:2: APN1: the value cannot be sent to the modem"};
+    QTest::newRow("findings by line")
+        << QByteArray("[General]\nZZZZ=5\nMODE=7\nMPSZ=0\n") << 1
+        << L{"f.vcfg:2: ZZZZ", "f.vcfg:3: MODE", "f.vcfg:4: MPSZ"};
+    QTest::newRow("line the reader refuses")
+        << QByteArray("[General]\nMODE=0\nAPN1=a;b\n") << 1 << L{"f.vcfg:3: the value of APN1 holds \";\""};
+    QTest::newRow("clean") << QByteArray("[General]\nMODE=2\nMPSZ=1024\n") << 0 << L{};
+    QTest::newRow("binary file: usage error") << QByteArray("\x02\x00\x17MODE=1\n") << 2 << L{};
+    QTest::newRow("no setting of the modem: usage error") << QByteArray("[General]\nbread=1\n") << 2 << L{};
+}
+
+void TstCli::checkFindings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    QDir::setCurrent(m_dir.path());
+    writeFile(path(QStringLiteral("f.vcfg")), content);
+    const CliResult result = run({QStringLiteral("check"), QStringLiteral("f.vcfg")});
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    int from = 0;
+    for (const QString &line : qAsConst(lines)) {
+        const int at = result.out.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 not after %2 in\n%3").arg(line).arg(from).arg(result.out)));
+        from = at + line.size();
+    }
+    QCOMPARE(result.out.count(QLatin1Char('\n')), lines.size());
+    if (exitCode == 2)
+        QVERIFY2(result.err.contains(QLatin1String("f.vcfg is not a settings file")), qPrintable(result.err));
+}
+
+void TstCli::diffMasksSecrets()
+{
+    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("PSW1=oldSecret")}));
+    writeFile(path(QStringLiteral("secret.vcfg")), "[General]\nPSW1=newSecret\n");
+    const QStringList link{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())};
+    for (const QString &format : {QString(), QStringLiteral("--json")}) {
+        QStringList args = link + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg"))};
+        if (!format.isEmpty())
+            args << format;
+        const CliResult result = run(args);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains(QLatin1String("PSW1")) && result.out.contains(QLatin1String("********")),
+                 qPrintable(result.out));
+        QVERIFY2(!result.out.contains(QLatin1String("Secret")) && !result.err.contains(QLatin1String("Secret")),
+                 qPrintable(result.out + result.err));
+    }
+}
+
 // --- operations back to back ------------------------------------------------------
 
 void TstCli::dryRunOnlyReads()
@@ -381,7 +449,8 @@ void TstCli::dryRunOnlyReads()
     QStringList changed;
     for (const QJsonValue &d : object.value(QStringLiteral("differences")).toArray())
         changed << d.toObject().value(QStringLiteral("key")).toString();
-    QCOMPARE(changed, (QStringList{"APN1", "MODE"}));
+    // In the order the window's form shows them.
+    QCOMPARE(changed, (QStringList{"MODE", "APN1"}));
     QCOMPARE(mnemonics(), (QStringList{"WRX", "GET"}));
     QCOMPARE(m_sim->state().value(QStringLiteral("MODE")), QStringLiteral("0"));
 }
