@@ -457,9 +457,8 @@ void TstCli::dryRunOnlyReads()
 
 void TstCli::writeVerifyNamesKeptKey()
 {
-    if (!m_sim->start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"),
-                       QStringLiteral("keep-old=APN1")}))
-        QSKIP("modemsim has no --fault keep-old=KEY switch yet");
+    // The modem acknowledges the write but keeps its old APN1.
+    QVERIFY(startSim({QStringLiteral("--keep-old"), QStringLiteral("APN1")}));
     const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
                                   QStringLiteral("write"), QStringLiteral("--verify"),
                                   path(QStringLiteral("changed.vcfg"))});
