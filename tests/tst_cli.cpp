@@ -63,6 +63,10 @@ private slots:
     void missingPasswordWithoutTerminal();
     void notASettingsFileLeavesModemUntouched_data();
     void notASettingsFileLeavesModemUntouched();
+    void monitor_data();
+    void monitor();
+    void monitorEnds_data();
+    void monitorEnds();
     void checkFindings_data();
     void checkFindings();
     void diffMasksSecrets();
@@ -369,6 +373,115 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
     image.seek(0);
     QCOMPARE(image.readAll(), imageBytes);
+}
+
+// --- the signal monitor -----------------------------------------------------------
+
+void TstCli::monitor_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstLine"); // a pattern; empty: no output
+    QTest::addColumn<QString>("readingLine");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<QString>("stderrHas");
+
+    using L = QStringList;
+    const QString time = QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}");
+    // The simulator's fixed signal 21 is -71 dBm.
+    const QString text = QStringLiteral("^%1 -71 dBm  bars 4  good  \\S.*$").arg(time);
+    const QString csvRow = QStringLiteral("^%1[^,]*,\"21,0\",-71,[^,]*,[^,]*\r$").arg(time);
+
+    QTest::newRow("three readings over tcp")
+        << L{} << "tcp" << L{"--count", "3"} << 0 << text << text << 3 << "";
+    QTest::newRow("two readings over a cable")
+        << L{} << "serial" << L{"--count", "2"} << 0 << text << text << 2 << "";
+    QTest::newRow("csv") << L{} << "tcp" << L{"--count", "2", "--csv"} << 0
+                         << "^timestamp,raw,dbm,operator,technology\r$" << csvRow << 2 << "";
+    QTest::newRow("unknown level shown as it came")
+        << L{"--fixed-signal", "99"} << "tcp" << L{"--count", "1"} << 0 << QStringLiteral("^%1 99,99  ").arg(time)
+        << QString() << 1 << "";
+    QTest::newRow("error line") << L{"--error", "INFO:1"} << "tcp" << L{} << 4 << "" << "" << 0 << "Error:";
+    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 3 << "" << "" << 0 << "Error:";
+    QTest::newRow("interval below the minimum")
+        << L{} << "tcp" << L{"--interval", "0.01"} << 2 << "" << "" << 0 << "--interval";
+    QTest::newRow("count not a number") << L{} << "tcp" << L{"--count", "many"} << 2 << "" << "" << 0 << "--count";
+}
+
+void TstCli::monitor()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, link);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, readingLine);
+    QFETCH(int, readings);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim(simArgs));
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
+    const CliResult result = run(expand(QStringList{QStringLiteral("{link}"), QStringLiteral("monitor"),
+                                                    QStringLiteral("--interval"), QStringLiteral("0.1")}
+                                            + args,
+                                        link),
+                                 environment);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1\n%2%3")
+                                                         .arg(result.exitCode).arg(result.out, result.err)));
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    QStringList lines = result.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    if (firstLine.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(result.out));
+        return;
+    }
+    QVERIFY2(QRegularExpression(firstLine).match(lines.value(0)).hasMatch(), qPrintable(result.out));
+    // A header line is one more than the readings.
+    QCOMPARE(lines.size(), firstLine == readingLine || readingLine.isEmpty() ? readings : readings + 1);
+    if (!readingLine.isEmpty()) {
+        for (const QString &line : lines.mid(firstLine == readingLine ? 0 : 1))
+            QVERIFY2(QRegularExpression(readingLine).match(line).hasMatch(), qPrintable(line));
+    }
+}
+
+void TstCli::monitorEnds_data()
+{
+    QTest::addColumn<bool>("killSimulator"); // else Ctrl+C
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("link lost") << true << 3 << "Error: The connection to the modem was closed";
+    QTest::newRow("Ctrl+C") << false << 130 << "Interrupted";
+}
+
+void TstCli::monitorEnds()
+{
+    QFETCH(bool, killSimulator);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim());
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
+    QProcess process;
+    start(process, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
+                    QStringLiteral("monitor"), QStringLiteral("--interval"), QStringLiteral("0.2")},
+          environment);
+    QVERIFY(process.waitForStarted(5000));
+    // Readings are coming.
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).count('\n') >= 2, 10000);
+    if (killSimulator)
+        m_sim->stop();
+    else
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(waitForEnd(process, 10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains(stderrHas), qPrintable(err));
 }
 
 void TstCli::checkFindings_data()
