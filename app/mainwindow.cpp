@@ -9,6 +9,7 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/passwordchangedlg.h"
+#include "app/batchwindow.h"
 #include "app/signalmonitor.h"
 #include "protocol/vcommand.h"
 #include "protocol/vreadsettings.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_progress = new Progress(this);
     m_commLogDialog = new VCommLogDialog(this);
     connect(ui->actionSignal_Monitor, &QAction::triggered, this, &MainWindow::openSignalMonitor);
+    connect(ui->actionBatch, &QAction::triggered, this, &MainWindow::openBatchWindow);
 
     showConnectionStatus(tr("Disconnected"));
     showConnectionTime(0);
@@ -558,4 +560,13 @@ void MainWindow::applyLanguage()
     m_settings->refreshViews();
     m_settings->locked = false;
     updateTitle();
+}
+
+void MainWindow::openBatchWindow()
+{
+    if (!m_batchWindow)
+        m_batchWindow = new BatchWindow(this);
+    m_batchWindow->show();
+    m_batchWindow->raise();
+    m_batchWindow->activateWindow();
 }

@@ -10,6 +10,7 @@ class Progress;
 class QSettings;
 class QTimer;
 class QTranslator;
+class BatchWindow;
 class SignalMonitor;
 class VChannel;
 class VCommLogDialog;
@@ -100,6 +101,8 @@ private:
     // Tools > Signal Monitor: not a by-name slot, so the list of the
     // window's slots stays as the form's wiring needs it.
     void openSignalMonitor();
+    // Tools > Batch: likewise not a by-name slot.
+    void openBatchWindow();
     // Unsaved edits: true when the pending step may go on (nothing to
     // lose, saved, or discarded), false when the user cancelled.
     bool confirmDiscard();
@@ -125,6 +128,7 @@ private:
     VSettings *m_settings = nullptr;
     VSettingsGUI *m_settingsView = nullptr;
     SignalMonitor *m_signalMonitor = nullptr; // made on first use, kept for its history
+    BatchWindow *m_batchWindow = nullptr; // made on first use; a run goes on while it is hidden
     VSettingsWatch *m_settingsWatch = nullptr;
     // The store's values as text when they were last read, loaded or saved.
     QMap<QString, QString> m_unchangedValues;

@@ -1,5 +1,6 @@
 #include "cli/cliapplication.h"
 
+#include "cli/clibatchverb.h"
 #include "cli/clicheckverb.h"
 #include "cli/cliconnection.h"
 #include "cli/clidiffverb.h"
@@ -37,6 +38,7 @@ CliApplication::CliApplication()
     m_verbs.emplace_back(new CliPasswdVerb);
     m_verbs.emplace_back(new CliFirmwareVerb);
     m_verbs.emplace_back(new CliCheckVerb);
+    m_verbs.emplace_back(new CliBatchVerb);
     m_verbs.emplace_back(new CliVersionVerb);
 }
 

@@ -9,5 +9,6 @@ enum class CliExitStatus : int {
     Link = 3,           // the link could not be opened, the login failed, or the link failed
     Refused = 4,        // the modem refused a command or answered it wrongly
     Mismatch = 5,       // write --verify read back other values
+    SomeFailed = 6,     // batch: the run went through, but a row failed or was cancelled
     Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
 };

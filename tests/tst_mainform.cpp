@@ -598,8 +598,8 @@ void TestMainForm::menus()
              QStringList({"actionInfo:Info", "actionPassword_Change:Change Password",
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));
     QCOMPARE(describe(ui->menuTools->actions()),
-             QStringList({"actionCommunication_Log:Communication Log", "actionSignal_Monitor:Signal Monitor...", "-",
-                          "menuLanguage:Language"}));
+             QStringList({"actionCommunication_Log:Communication Log", "actionSignal_Monitor:Signal Monitor...",
+                          "actionBatch:Batch...", "-", "menuLanguage:Language"}));
     QCOMPARE(describe(ui->menuLanguage->actions()),
              QStringList({"actionEnglish:English", QStringLiteral("actionRussian:Русский")}));
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class VBatchModel;
+class VBatchRunner;
+
+// Tools > Batch: runs steps on the modems of a job list, several at once,
+// and shows each modem's progress in a table. The work is done by
+// VBatchRunner (one thread per running modem); this window only chooses the
+// files and steps and shows what the runner reports.
+class BatchWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BatchWindow(QWidget *parent = nullptr);
+    ~BatchWindow() override;
+
+    // Loads a job list into the table; false when it has faults (listed in
+    // the window). For tests as for the Browse button.
+    bool loadJobList(const QString &fileName);
+    void setTemplateFile(const QString &fileName);
+    void setFirmwareFile(const QString &fileName);
+    void setBackupDir(const QString &dir);
+    void setReportFile(const QString &fileName);
+    void setParallel(int modems);
+    void setStepChecked(int step, bool checked);
+
+    // Starts the run; false, with the findings shown, when it cannot.
+    bool start();
+    void stop();
+    bool isRunning() const;
+    bool exportReport(const QString &fileName);
+
+    VBatchModel *model() const { return m_model; }
+    VBatchRunner *runner() const { return m_runner; }
+    QString summaryText() const;
+    QString problemsText() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void browseJobList();
+    void browseTemplate();
+    void browseFirmware();
+    void browseBackupDir();
+    void browseReport();
+    void exportReportAs();
+    void updateSummary();
+    void updateButtons();
+    void showProblems(const QStringList &problems);
+
+    VBatchModel *m_model = nullptr;
+    VBatchRunner *m_runner = nullptr;
+    QLineEdit *m_jobListEdit = nullptr;
+    QLineEdit *m_templateEdit = nullptr;
+    QLineEdit *m_firmwareEdit = nullptr;
+    QLineEdit *m_backupDirEdit = nullptr;
+    QLineEdit *m_reportEdit = nullptr;
+    QList<QCheckBox *> m_stepBoxes;
+    QSpinBox *m_parallelSpin = nullptr;
+    QSpinBox *m_retriesSpin = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QTableView *m_table = nullptr;
+    QLabel *m_summaryLabel = nullptr;
+    QPlainTextEdit *m_problems = nullptr;
+};

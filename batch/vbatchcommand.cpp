@@ -1,0 +1,213 @@
+#include "batch/vbatchcommand.h"
+
+#include "batch/vbatchreport.h"
+#include "batch/vbatchrunner.h"
+#include "batch/vjoblist.h"
+
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+constexpr int MaxErrorsShown = 50;
+
+int optionNumber(const QCommandLineParser &parser, const QString &name, int fallback, bool *ok)
+{
+    if (!parser.isSet(name)) {
+        *ok = true;
+        return fallback;
+    }
+    return parser.value(name).toInt(ok, 10);
+}
+} // namespace
+
+VBatchCommand::VBatchCommand(Output output, QObject *parent)
+    : QObject(parent)
+    , m_output(std::move(output))
+{
+}
+
+VBatchCommand::~VBatchCommand() = default;
+
+QString VBatchCommand::summary()
+{
+    return tr("Run steps on many modems from a job list, several at once, with a report");
+}
+
+void VBatchCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("steps"),
+                      tr("Steps to take on each modem, comma-separated, run in this order whatever order they are "
+                         "given in: backup, info, firmware, write, verify, passwd, reset."),
+                      tr("list")});
+    parser.addOption({QStringLiteral("template"), tr("Settings file written by the write step (with each row's overrides) "
+                                                     "and compared by verify."), tr("file.vcfg")});
+    parser.addOption({QStringLiteral("firmware"), tr("Firmware file for the firmware step."), tr("file.vka")});
+    parser.addOption({QStringLiteral("backup-dir"),
+                      tr("Folder for the backup step's files NAME-yyyyMMdd-HHmmss.vcfg (default: the report's folder)."),
+                      tr("dir")});
+    parser.addOption({QStringLiteral("log-dir"), tr("Write each modem's traffic to NAME.log in this folder."), tr("dir")});
+    parser.addOption({QStringLiteral("jobs"), tr("How many modems to work on at once (default 1, at most %1).")
+                                                  .arg(VBatchPlan::MaxJobs),
+                      tr("n")});
+    parser.addOption({QStringLiteral("report"), tr("The report, rewritten as each modem finishes: .csv or .json."),
+                      tr("file")});
+    parser.addOption({QStringLiteral("resume"), tr("Read the report first and skip the rows it has as done.")});
+    parser.addOption({QStringLiteral("retries"),
+                      tr("Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2)."),
+                      tr("k")});
+    parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
+                                                  "list between machines."),
+                      tr("I/N")});
+}
+
+int VBatchCommand::fail(const QString &text, int status)
+{
+    m_output.error(text);
+    return status;
+}
+
+void VBatchCommand::interrupt()
+{
+    m_interrupted = true;
+    if (m_runner)
+        m_runner->cancel();
+}
+
+int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return fail(tr("batch: give one job list"), Usage);
+    const QString listFile = arguments.first();
+
+    VBatchPlan plan;
+    QString error;
+    if (!parser.isSet(QStringLiteral("steps")))
+        return fail(tr("batch: --steps is missing"), Usage);
+    if (!VBatchStep::parseList(parser.value(QStringLiteral("steps")), &plan.steps, &error))
+        return fail(tr("batch: --steps: %1").arg(error), Usage);
+    const QString reportFile = parser.value(QStringLiteral("report"));
+    if (reportFile.isEmpty())
+        return fail(tr("batch: --report is missing"), Usage);
+    VBatchReport::Format format;
+    if (!VBatchReport::formatFor(reportFile, &format, &error))
+        return fail(tr("batch: --report: %1").arg(error), Usage);
+    bool ok = false;
+    plan.jobs = optionNumber(parser, QStringLiteral("jobs"), 1, &ok);
+    if (!ok)
+        return fail(tr("batch: --jobs: \"%1\" is not a number").arg(parser.value(QStringLiteral("jobs"))), Usage);
+    plan.retries = optionNumber(parser, QStringLiteral("retries"), plan.retries, &ok);
+    if (!ok)
+        return fail(tr("batch: --retries: \"%1\" is not a number").arg(parser.value(QStringLiteral("retries"))), Usage);
+    int shardIndex = 0, shardCount = 1;
+    if (parser.isSet(QStringLiteral("shard"))
+        && !VJobList::parseShard(parser.value(QStringLiteral("shard")), &shardIndex, &shardCount, &error))
+        return fail(tr("batch: --shard: %1").arg(error), Usage);
+    plan.templateFile = parser.value(QStringLiteral("template"));
+    plan.firmwareFile = parser.value(QStringLiteral("firmware"));
+    plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
+                                                               : QFileInfo(reportFile).absolutePath();
+    plan.logDir = parser.value(QStringLiteral("log-dir"));
+
+    VJobList list;
+    VJobList::Options listOptions;
+    listOptions.newPasswordRequired = plan.has(VBatchStep::Passwd);
+    if (!list.load(listFile, listOptions)) {
+        const auto &errors = list.errors();
+        for (int i = 0; i < errors.size() && i < MaxErrorsShown; ++i)
+            m_output.error(errors.at(i).toString());
+        if (errors.size() > MaxErrorsShown)
+            m_output.error(tr("... and %n more", nullptr, errors.size() - MaxErrorsShown));
+        return fail(tr("batch: the job list has faults; no modem was touched"), Usage);
+    }
+    const QStringList findings = plan.prepare(list);
+    if (!findings.isEmpty()) {
+        for (const QString &finding : findings)
+            m_output.error(tr("batch: %1").arg(finding));
+        return fail(tr("batch: no modem was touched"), Usage);
+    }
+
+    // Rows an earlier run finished stay in the report as skipped; the rest
+    // of what it said is superseded by this run.
+    QSet<QString> complete;
+    QVector<VBatchResult> carried;
+    QVector<VBatchJob> rows = VJobList::shard(list.jobs(), shardIndex, shardCount);
+    if (parser.isSet(QStringLiteral("resume")) && QFileInfo::exists(reportFile)) {
+        QVector<VBatchResult> earlier;
+        if (!VBatchReport::read(reportFile, &earlier, &error))
+            return fail(tr("batch: --resume: %1").arg(error), Usage);
+        QSet<QString> selected;
+        for (const VBatchJob &job : qAsConst(rows))
+            selected.insert(job.name);
+        for (VBatchResult row : qAsConst(earlier)) {
+            if (!row.isComplete())
+                continue;
+            complete.insert(row.name);
+            if (selected.contains(row.name))
+                row.status = VBatchResult::Status::Skipped;
+            carried.append(row);
+        }
+        QVector<VBatchJob> remaining;
+        for (const VBatchJob &job : qAsConst(rows)) {
+            if (!complete.contains(job.name))
+                remaining.append(job);
+        }
+        rows = remaining;
+    }
+    for (VBatchResult &row : carried) {
+        for (const VBatchJob &job : list.jobs()) {
+            if (job.name == row.name)
+                row.index = job.index;
+        }
+    }
+
+    VBatchRunner runner;
+    m_runner = &runner;
+    QEventLoop loop;
+    m_counts = Counts();
+    m_reportFile = reportFile;
+    connect(&runner, &VBatchRunner::rowFinished, this, [this](int, const VBatchResult &result) {
+        switch (result.status) {
+        case VBatchResult::Status::Done:
+            ++m_counts.done;
+            m_output.result(tr("%1: done (%2 ms)").arg(result.name).arg(result.durationMs));
+            break;
+        case VBatchResult::Status::Cancelled:
+            ++m_counts.cancelled;
+            m_output.result(tr("%1: cancelled at %2").arg(result.name, result.step));
+            break;
+        default:
+            ++m_counts.failed;
+            m_output.result(tr("%1: failed at %2: %3").arg(result.name, result.step, result.error));
+            break;
+        }
+    });
+    connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
+    if (!runner.start(rows, plan, reportFile, carried, &error)) {
+        m_runner = nullptr;
+        return fail(tr("batch: %1").arg(error), Usage);
+    }
+    if (m_interrupted)
+        runner.cancel();
+    if (runner.isRunning())
+        loop.exec();
+    m_runner = nullptr;
+
+    for (const VBatchResult &row : qAsConst(carried))
+        m_counts.skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
+    m_counts.notStarted = rows.size() - m_counts.done - m_counts.failed - m_counts.cancelled;
+    m_output.message(tr("batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; "
+                        "report %6")
+                         .arg(m_counts.done)
+                         .arg(m_counts.failed)
+                         .arg(m_counts.cancelled)
+                         .arg(m_counts.skipped)
+                         .arg(m_counts.notStarted)
+                         .arg(reportFile));
+    if (!runner.reportError().isEmpty())
+        m_output.error(tr("batch: %1").arg(runner.reportError()));
+    if (m_interrupted)
+        return Interrupted;
+    return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? SomeFailed : AllDone;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "batch/vbatchplan.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QCommandLineParser;
+class VBatchRunner;
+
+// The command line's batch run:
+//   batch JOBS.csv --steps backup,write,verify [--template T.vcfg]
+//         [--firmware F.vka] [--backup-dir DIR] [--log-dir DIR] [--jobs N]
+//         --report REPORT.csv|json [--resume] [--retries K] [--shard I/N]
+// One line per finished modem on the output, findings on the error stream.
+class VBatchCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The exit status; part of the command line's interface.
+    enum ExitStatus {
+        AllDone = 0,       // every row done (or done in an earlier run)
+        Usage = 2,         // bad arguments, job list or files; no modem was touched
+        SomeFailed = 6,    // the run went through, but at least one row failed
+        Interrupted = 130, // stopped by an interrupt; the report lists what finished
+    };
+
+    // Where the words go: a result line per finished modem (for stdout), the
+    // closing summary (a message, for stderr) and the faults found (errors).
+    struct Output
+    {
+        std::function<void(const QString &)> result;
+        std::function<void(const QString &)> message;
+        std::function<void(const QString &)> error;
+    };
+
+    struct Counts
+    {
+        int done = 0;
+        int failed = 0;
+        int cancelled = 0;
+        int skipped = 0;    // done in an earlier run (--resume)
+        int notStarted = 0; // left by an interrupt
+    };
+
+    explicit VBatchCommand(Output output, QObject *parent = nullptr);
+    ~VBatchCommand() override;
+
+    static void addOptions(QCommandLineParser &parser);
+    static QString summary();
+    static QString syntax() { return QStringLiteral("JOBS.csv"); }
+
+    // arguments: what follows the command's name (the job list).
+    int run(const QCommandLineParser &parser, const QStringList &arguments);
+
+    // Starts no further modem and cancels the running ones; run() then
+    // returns Interrupted once the report is written. Safe to call at any
+    // time, also before run().
+    void interrupt();
+
+    // What the last run() did with the rows.
+    Counts counts() const { return m_counts; }
+    QString reportFile() const { return m_reportFile; }
+
+private:
+    int fail(const QString &text, int status);
+
+    Output m_output;
+    Counts m_counts;
+    QString m_reportFile;
+    VBatchRunner *m_runner = nullptr;
+    bool m_interrupted = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "batch/vbatchstep.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class VJobList;
+
+// What a batch run does to every modem, the same for all rows.
+struct VBatchPlan
+{
+    Q_DECLARE_TR_FUNCTIONS(VBatchPlan)
+
+public:
+    QList<VBatchStep::Step> steps;
+    QString templateFile; // .vcfg for write and verify; may be empty
+    QMap<QString, QString> templateValues; // filled by prepare()
+    QString firmwareFile; // .vka for the firmware step
+    QString backupDir;    // for the backup step
+    QString logDir;       // a traffic log per modem when set
+    int jobs = 1;         // modems at once
+    int retries = 2;      // further attempts after a link failure
+    int retryPauseMs = 1000; // before the first retry; doubled for each next one
+
+    static constexpr int MaxJobs = 256;
+    static constexpr int MaxRetries = 10;
+
+    bool has(VBatchStep::Step step) const { return steps.contains(step); }
+
+    // Puts the steps in run order, checks the plan against the job list and
+    // loads the template: every
+    // file is there and sound and every step has what it needs. Returns
+    // the findings (translated); empty when the run may start. Nothing is
+    // sent to any modem here.
+    QStringList prepare(const VJobList &list);
+
+    // The settings one row is to have after write: template, then overrides.
+    QMap<QString, QString> targetSettings(const QMap<QString, QString> &overrides) const;
+};

@@ -1,0 +1,278 @@
+#include "batch/vbatchreport.h"
+
+#include "batch/vcsvreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+const char *const Columns[] = {"name",   "connection", "status", "step",  "error",       "keys_written",
+                               "differences", "backup", "info", "started", "duration_ms", "attempts"};
+
+QString timeText(const QDateTime &when)
+{
+    return when.isValid() ? when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODateWithMs) : QString();
+}
+
+QJsonObject toJson(const VBatchResult &row)
+{
+    QJsonObject info;
+    for (const QString &item : row.info) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        info.insert(eq < 0 ? item : item.left(eq), eq < 0 ? QString() : item.mid(eq + 1));
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("name"), row.name);
+    o.insert(QStringLiteral("connection"), row.connection);
+    o.insert(QStringLiteral("status"), VBatchResult::statusName(row.status));
+    o.insert(QStringLiteral("step"), row.step);
+    o.insert(QStringLiteral("error"), row.error);
+    o.insert(QStringLiteral("keys_written"), row.keysWritten);
+    o.insert(QStringLiteral("differences"), QJsonArray::fromStringList(row.differences));
+    o.insert(QStringLiteral("backup"), row.backupFile);
+    o.insert(QStringLiteral("info"), info);
+    o.insert(QStringLiteral("started"), timeText(row.started));
+    o.insert(QStringLiteral("duration_ms"), double(row.durationMs));
+    o.insert(QStringLiteral("attempts"), row.attempts);
+    return o;
+}
+
+bool fromFields(const QMap<QString, QString> &f, VBatchResult *row, QString *error)
+{
+    row->name = f.value(QStringLiteral("name"));
+    if (row->name.isEmpty()) {
+        *error = VBatchReport::tr("a row has no name");
+        return false;
+    }
+    const QString status = f.value(QStringLiteral("status"));
+    if (!VBatchResult::statusFromName(status, &row->status)) {
+        *error = VBatchReport::tr("row \"%1\": unknown status \"%2\"").arg(row->name, status);
+        return false;
+    }
+    row->connection = f.value(QStringLiteral("connection"));
+    row->step = f.value(QStringLiteral("step"));
+    row->error = f.value(QStringLiteral("error"));
+    row->keysWritten = f.value(QStringLiteral("keys_written")).toInt();
+    row->differences = f.value(QStringLiteral("differences")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    row->backupFile = f.value(QStringLiteral("backup"));
+    row->info = f.value(QStringLiteral("info")).split(QStringLiteral("; "), Qt::SkipEmptyParts);
+    row->started = QDateTime::fromString(f.value(QStringLiteral("started")), Qt::ISODateWithMs);
+    row->durationMs = f.value(QStringLiteral("duration_ms")).toLongLong();
+    row->attempts = f.value(QStringLiteral("attempts")).toInt();
+    return true;
+}
+
+} // namespace
+
+QStringList VBatchReport::csvColumns()
+{
+    QStringList columns;
+    for (const char *c : Columns)
+        columns << QString::fromLatin1(c);
+    return columns;
+}
+
+bool VBatchReport::formatFor(const QString &fileName, Format *format, QString *error)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("csv")) {
+        *format = Format::Csv;
+        return true;
+    }
+    if (suffix == QLatin1String("json")) {
+        *format = Format::Json;
+        return true;
+    }
+    if (error)
+        *error = tr("%1: a report is written as .csv or .json").arg(fileName);
+    return false;
+}
+
+VBatchReport::VBatchReport(const QString &fileName)
+    : m_fileName(fileName)
+{
+}
+
+void VBatchReport::record(const VBatchResult &result)
+{
+    auto same = std::find_if(m_rows.begin(), m_rows.end(),
+                             [&result](const VBatchResult &row) { return row.name == result.name; });
+    if (same != m_rows.end()) {
+        *same = result;
+    } else {
+        // Job list order; rows known only from an earlier report go last.
+        auto after = std::find_if(m_rows.begin(), m_rows.end(), [&result](const VBatchResult &row) {
+            return result.index >= 0 && (row.index < 0 || row.index > result.index);
+        });
+        m_rows.insert(after, result);
+    }
+}
+
+QByteArray VBatchReport::csvText() const
+{
+    QByteArray out = csvColumns().join(QLatin1Char(',')).toUtf8() + '\n';
+    for (const VBatchResult &row : m_rows) {
+        const QStringList fields{row.name,
+                                 row.connection,
+                                 VBatchResult::statusName(row.status),
+                                 row.step,
+                                 row.error,
+                                 QString::number(row.keysWritten),
+                                 row.differences.join(QLatin1Char(' ')),
+                                 row.backupFile,
+                                 row.info.join(QStringLiteral("; ")),
+                                 timeText(row.started),
+                                 QString::number(row.durationMs),
+                                 QString::number(row.attempts)};
+        QStringList quoted;
+        for (const QString &field : fields)
+            quoted << VCsvReader::quoted(field);
+        out += quoted.join(QLatin1Char(',')).toUtf8() + '\n';
+    }
+    return out;
+}
+
+QByteArray VBatchReport::jsonText() const
+{
+    QJsonArray rows;
+    int counts[4] = {};
+    for (const VBatchResult &row : m_rows) {
+        rows.append(toJson(row));
+        ++counts[int(row.status)];
+    }
+    QJsonObject summary;
+    for (auto status : {VBatchResult::Status::Done, VBatchResult::Status::Failed, VBatchResult::Status::Skipped,
+                        VBatchResult::Status::Cancelled})
+        summary.insert(VBatchResult::statusName(status), counts[int(status)]);
+    QJsonObject root;
+    root.insert(QStringLiteral("rows"), rows);
+    root.insert(QStringLiteral("summary"), summary);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool VBatchReport::write(QString *error) const
+{
+    return writeTo(m_fileName, error);
+}
+
+bool VBatchReport::writeTo(const QString &fileName, QString *error) const
+{
+    Format format;
+    if (!formatFor(fileName, &format, error))
+        return false;
+    // QSaveFile writes a temporary file, flushes it to disk and renames it
+    // over the report: a reader never sees half a report, and a crash
+    // leaves the previous one whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = tr("%1: cannot write the report: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    file.write(format == Format::Csv ? csvText() : jsonText());
+    if (!file.commit()) {
+        if (error)
+            *error = tr("%1: cannot write the report: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QString *error)
+{
+    rows->clear();
+    Format format;
+    if (!formatFor(fileName, &format, error))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = tr("%1: cannot read the report: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QString why;
+    if (format == Format::Json) {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        if (!doc.isObject() || !doc.object().value(QStringLiteral("rows")).isArray()) {
+            *error = tr("%1: not a batch report: %2").arg(fileName, parseError.errorString());
+            return false;
+        }
+        const QJsonArray array = doc.object().value(QStringLiteral("rows")).toArray();
+        for (const QJsonValue &value : array) {
+            const QJsonObject o = value.toObject();
+            QMap<QString, QString> fields;
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.value().isArray()) {
+                    QStringList items;
+                    for (const QJsonValue &item : it.value().toArray())
+                        items << item.toString();
+                    fields.insert(it.key(), items.join(QLatin1Char(' ')));
+                } else if (it.value().isObject()) {
+                    const QJsonObject info = it.value().toObject();
+                    QStringList items;
+                    for (auto i = info.begin(); i != info.end(); ++i)
+                        items << i.key() + QLatin1Char('=') + i.value().toString();
+                    fields.insert(it.key(), items.join(QStringLiteral("; ")));
+                } else if (it.value().isDouble()) {
+                    fields.insert(it.key(), QString::number(qint64(it.value().toDouble())));
+                } else {
+                    fields.insert(it.key(), it.value().toString());
+                }
+            }
+            VBatchResult row;
+            if (!fromFields(fields, &row, &why)) {
+                *error = QStringLiteral("%1: %2").arg(fileName, why);
+                return false;
+            }
+            rows->append(row);
+        }
+        return true;
+    }
+
+    QVector<VCsvReader::Problem> problems;
+    const auto records = VCsvReader::parse(QString::fromUtf8(bytes), &problems);
+    if (!problems.isEmpty()) {
+        *error = QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(problems.first().line).arg(problems.first().column)
+                     .arg(problems.first().text);
+        return false;
+    }
+    if (records.isEmpty()) {
+        *error = tr("%1: not a batch report: empty").arg(fileName);
+        return false;
+    }
+    QStringList header;
+    for (const VCsvReader::Field &field : records.first().fields)
+        header << field.text.trimmed();
+    if (!header.contains(QLatin1String("name")) || !header.contains(QLatin1String("status"))) {
+        *error = tr("%1: not a batch report: no name and status columns").arg(fileName);
+        return false;
+    }
+    for (int r = 1; r < records.size(); ++r) {
+        const VCsvReader::Record &record = records.at(r);
+        if (record.isBlank())
+            continue;
+        if (record.fields.size() != header.size()) {
+            *error = tr("%1:%2: the row has %3 fields, the header %4")
+                         .arg(fileName).arg(record.line).arg(record.fields.size()).arg(header.size());
+            return false;
+        }
+        QMap<QString, QString> fields;
+        for (int i = 0; i < header.size(); ++i)
+            fields.insert(header.at(i), record.fields.at(i).text);
+        VBatchResult row;
+        if (!fromFields(fields, &row, &why)) {
+            *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(record.line).arg(why);
+            return false;
+        }
+        rows->append(row);
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+// What became of one modem in a batch run: one row of the report.
+struct VBatchResult
+{
+    Q_DECLARE_TR_FUNCTIONS(VBatchResult)
+
+public:
+    enum class Status {
+        Done,      // every step succeeded
+        Failed,    // a step failed (after its retries)
+        Skipped,   // done in an earlier run, not touched in this one (resume)
+        Cancelled, // was running when the run was stopped
+    };
+
+    int index = -1; // in the job list; -1 for a row carried from a report only
+    QString name;
+    QString connection;
+    Status status = Status::Failed;
+    QString step;  // the step reached ("write"); empty before the first
+    QString error; // why it failed; empty when done
+    int keysWritten = 0;
+    QStringList differences; // keys that read back otherwise than written
+    QString backupFile;
+    QStringList info; // INFO items as "CODE=value"
+    QDateTime started;
+    qint64 durationMs = 0;
+    int attempts = 0; // of the step that ended the row; more than 1 after retries
+
+    // The report's word: "done", "failed", "skipped", "cancelled".
+    static QString statusName(Status status);
+    // false for an unknown word.
+    static bool statusFromName(const QString &name, Status *status);
+    // The status as the window shows it.
+    static QString statusTitle(Status status);
+
+    // Done now, or done in an earlier run: nothing left to do.
+    bool isComplete() const { return status == Status::Done || status == Status::Skipped; }
+};
+
+Q_DECLARE_METATYPE(VBatchResult)

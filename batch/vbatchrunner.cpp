@@ -1,0 +1,148 @@
+#include "batch/vbatchrunner.h"
+
+#include "batch/vbatchworker.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+VBatchRunner::VBatchRunner(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<VBatchResult>();
+}
+
+VBatchRunner::~VBatchRunner()
+{
+    // Cancelled as by a first Stop: the links still close properly.
+    if (m_cancelFlag && m_cancelFlag->load() == 0)
+        m_cancelFlag->store(1);
+    for (const QPointer<QThread> &thread : qAsConst(m_threads)) {
+        // The worker sees the flag, closes its link and quits its thread.
+        if (thread)
+            thread->wait();
+    }
+    // The results the workers sent meanwhile still go into the report.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_writePending)
+        writeReport();
+}
+
+bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan, const QString &reportFile,
+                         const QVector<VBatchResult> &carried, QString *error)
+{
+    if (m_running) {
+        if (error)
+            *error = tr("A batch run is going on already");
+        return false;
+    }
+    m_rows = rows;
+    m_plan = plan;
+    m_report = VBatchReport(reportFile);
+    m_reportError.clear();
+    for (const VBatchResult &row : carried)
+        m_report.record(row);
+    // An unwritable report is found now, not after the first modem.
+    if (!reportFile.isEmpty() && !m_report.write(error))
+        return false;
+
+    m_pending.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_pending.append(i);
+    m_active.clear();
+    m_busyResources.clear();
+    m_cancelFlag = std::make_shared<std::atomic_int>(0);
+    m_running = true;
+    scheduleRows();
+    // An empty run ends at once, but after the caller has connected to it.
+    if (m_pending.isEmpty() && m_active.isEmpty())
+        QMetaObject::invokeMethod(this, &VBatchRunner::finishIfIdle, Qt::QueuedConnection);
+    return true;
+}
+
+void VBatchRunner::cancel()
+{
+    if (!m_running || !m_cancelFlag)
+        return;
+    if (m_cancelFlag->load() < 2)
+        ++*m_cancelFlag;
+    m_pending.clear();
+    finishIfIdle();
+}
+
+void VBatchRunner::scheduleRows()
+{
+    if (isCancelled())
+        return;
+    for (int i = 0; i < m_pending.size() && m_active.size() < m_plan.jobs;) {
+        const int position = m_pending.at(i);
+        if (m_busyResources.contains(m_rows.at(position).connection.resourceKey())) {
+            ++i;
+            continue;
+        }
+        m_pending.removeAt(i);
+        startRow(position);
+    }
+}
+
+void VBatchRunner::startRow(int position)
+{
+    const VBatchJob &job = m_rows.at(position);
+    const QString resource = job.connection.resourceKey();
+    m_busyResources.insert(resource);
+    m_active.insert(job.index, resource);
+
+    auto *thread = new QThread(this);
+    thread->setObjectName(QStringLiteral("batch-") + job.name);
+    auto *worker = new VBatchWorker(job, m_plan, m_cancelFlag);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &VBatchWorker::run);
+    connect(worker, &VBatchWorker::stepStarted, this, &VBatchRunner::rowStepStarted);
+    connect(worker, &VBatchWorker::progressed, this, &VBatchRunner::rowProgress);
+    connect(worker, &VBatchWorker::retrying, this, &VBatchRunner::rowRetrying);
+    connect(worker, &VBatchWorker::finished, this, &VBatchRunner::onWorkerFinished);
+    // Quit from the worker's own thread, once its work is over: a quit sent
+    // earlier would also end the event loops of the worker's waits.
+    connect(worker, &VBatchWorker::finished, thread, &QThread::quit, Qt::DirectConnection);
+    // The worker goes in its own thread as that thread ends; the thread
+    // object here, once it has ended.
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_threads.removeAll(QPointer<QThread>());
+    m_threads.append(thread);
+    emit rowStarted(job.index);
+    thread->start();
+}
+
+void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
+{
+    m_busyResources.remove(m_active.take(index));
+    m_report.record(result);
+    // Rows that finish together are written together: the write goes after
+    // the results already waiting in the event queue.
+    if (!m_writePending) {
+        m_writePending = true;
+        QMetaObject::invokeMethod(this, &VBatchRunner::writeReport, Qt::QueuedConnection);
+    }
+    emit rowFinished(index, result);
+    scheduleRows();
+    finishIfIdle();
+}
+
+void VBatchRunner::writeReport()
+{
+    m_writePending = false;
+    if (m_report.fileName().isEmpty())
+        return;
+    QString error;
+    if (!m_report.write(&error))
+        m_reportError = error;
+}
+
+void VBatchRunner::finishIfIdle()
+{
+    if (!m_running || !m_active.isEmpty() || (!m_pending.isEmpty() && !isCancelled()))
+        return;
+    m_running = false;
+    writeReport();
+    emit finished();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "batch/vbatchjob.h"
+#include "batch/vbatchplan.h"
+#include "batch/vbatchreport.h"
+#include "batch/vbatchresult.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+// Runs a plan on many modems: up to plan.jobs at once, each in a worker
+// thread of its own (VBatchWorker), never two rows on one serial port or
+// TCP endpoint at once. Results come back as queued signals; the report is
+// written here, on the main thread, each time a row finishes.
+class VBatchRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VBatchRunner(QObject *parent = nullptr);
+    // Cancels what still runs and waits for the workers to close their links.
+    ~VBatchRunner() override;
+
+    // rows: the rows to run (a shard, without those a resumed report has as
+    // done). carried: rows of an earlier report that stay in the new one.
+    // The report file may be empty: then nothing is written.
+    // False, with the reason, when a run is going on already or the report
+    // cannot be written.
+    bool start(const QVector<VBatchJob> &rows, const VBatchPlan &plan, const QString &reportFile,
+               const QVector<VBatchResult> &carried = {}, QString *error = nullptr);
+    // Starts no further row and cancels the running ones; finished() follows
+    // once they have closed their links. A second call cancels the closing
+    // too.
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load() > 0; }
+    int runningCount() const { return m_active.size(); }
+    int waitingCount() const { return m_pending.size(); }
+    const VBatchReport &report() const { return m_report; }
+    // The last report write that failed; empty when all went well.
+    QString reportError() const { return m_reportError; }
+
+signals:
+    void rowStarted(int index);
+    void rowStepStarted(int index, int step, int attempt);
+    void rowProgress(int index, double fraction);
+    void rowRetrying(int index, int attempt, int pauseMs, const QString &error);
+    void rowFinished(int index, const VBatchResult &result);
+    // Every row has an outcome, or the run was cancelled and the running
+    // rows have ended. The report is written.
+    void finished();
+
+private:
+    void scheduleRows();
+    void startRow(int position);
+    void onWorkerFinished(int index, const VBatchResult &result);
+    void writeReport();
+    void finishIfIdle();
+
+    QVector<VBatchJob> m_rows;
+    VBatchPlan m_plan;
+    VBatchReport m_report;
+    QString m_reportError;
+    QVector<int> m_pending; // positions in m_rows, in order
+    QHash<int, QString> m_active; // job index -> resource key
+    QSet<QString> m_busyResources;
+    // Every worker thread not yet deleted: a thread lives on briefly after
+    // its row's result has come, and must be waited for before it goes.
+    QList<QPointer<QThread>> m_threads;
+    std::shared_ptr<std::atomic_int> m_cancelFlag;
+    bool m_running = false;
+    bool m_writePending = false;
+};

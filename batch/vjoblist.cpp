@@ -1,0 +1,326 @@
+#include "batch/vjoblist.h"
+
+#include "batch/vcsvreader.h"
+#include "protocol/vmodemcommands.h"
+#include "protocol/vpasswordchange.h"
+#include "settings/vsettingsschema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTextCodec>
+
+namespace {
+
+// Names become file names (backups, logs): nothing a file system refuses.
+const QString NameForbidden = QStringLiteral("/\\:*?\"<>|");
+
+QString nameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return VJobList::tr("the name is empty");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || NameForbidden.contains(c))
+            return VJobList::tr("the name \"%1\" holds \"%2\", which a file name cannot hold").arg(name, QString(c));
+    }
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return VJobList::tr("the name \"%1\" cannot be a file name").arg(name);
+    return QString();
+}
+
+// A password file holds the password on its first line; the line end is not
+// part of it.
+bool readPasswordFile(const QString &path, QString *password, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = VJobList::tr("cannot read the password file \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray bytes = file.readLine(4096);
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    *password = QString::fromUtf8(bytes);
+    if (password->isEmpty()) {
+        *error = VJobList::tr("the password file \"%1\" is empty").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QString schemaKey(const QString &column)
+{
+    const VSettingsSchema &schema = VSettingsSchema::instance();
+    if (schema.find(column))
+        return column;
+    // Spreadsheet users write apn1 as readily as APN1.
+    const QStringList keys = schema.keys();
+    for (const QString &key : keys) {
+        if (key.compare(column, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString VJobList::Error::toString() const
+{
+    if (line <= 0)
+        return QStringLiteral("%1: %2").arg(file, text);
+    if (column <= 0)
+        return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(text);
+    return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(text);
+}
+
+void VJobList::addError(int line, int column, const QString &text)
+{
+    m_errors.append(Error{m_fileName, line, column, text});
+}
+
+QString VJobList::passwordProblem(const QString &password)
+{
+    // The login carries the password as its one argument: a ";" is harmless
+    // there, but a line break ends the command and a character outside
+    // Latin-1 arrives as "?".
+    for (const QChar c : password) {
+        switch (VModemCommands::valueProblem(QString(c))) {
+        case VModemCommands::ValueProblem::LineBreak:
+            return tr("the password holds a line break, which would end the login command");
+        case VModemCommands::ValueProblem::NotLatin1:
+            return tr("the password holds a character the modem cannot receive");
+        case VModemCommands::ValueProblem::Separator:
+        case VModemCommands::ValueProblem::None:
+            break;
+        }
+    }
+    return QString();
+}
+
+bool VJobList::load(const QString &fileName, const Options &options)
+{
+    m_fileName = fileName;
+    m_jobs.clear();
+    m_errors.clear();
+    m_settingKeys.clear();
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        addError(0, 0, tr("cannot read the job list: %1").arg(file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0) {
+        addError(0, 0, tr("the job list is not UTF-8 text"));
+        return false;
+    }
+
+    QVector<VCsvReader::Problem> problems;
+    const QVector<VCsvReader::Record> records = VCsvReader::parse(text, &problems);
+    for (const VCsvReader::Problem &p : qAsConst(problems))
+        addError(p.line, p.column, p.text);
+
+    int headerAt = 0;
+    while (headerAt < records.size() && records.at(headerAt).isBlank())
+        ++headerAt;
+    if (headerAt >= records.size()) {
+        addError(0, 0, tr("the job list has no header row"));
+        return false;
+    }
+
+    // --- the header ---
+    const VCsvReader::Record &header = records.at(headerAt);
+    int nameColumn = -1, connectionColumn = -1, passwordColumn = -1, passwordFileColumn = -1, newPasswordColumn = -1;
+    QHash<int, QString> keyColumns; // field index -> settings key
+    QHash<QString, int> seen;
+    for (int i = 0; i < header.fields.size(); ++i) {
+        const VCsvReader::Field &field = header.fields.at(i);
+        const QString title = field.text.trimmed();
+        const QString lower = title.toLower();
+        QString identity = lower;
+        int *fixed = nullptr;
+        if (lower == QLatin1String(NameColumn))
+            fixed = &nameColumn;
+        else if (lower == QLatin1String(ConnectionColumn))
+            fixed = &connectionColumn;
+        else if (lower == QLatin1String(PasswordColumn))
+            fixed = &passwordColumn;
+        else if (lower == QLatin1String(PasswordFileColumn))
+            fixed = &passwordFileColumn;
+        else if (lower == QLatin1String(NewPasswordColumn))
+            fixed = &newPasswordColumn;
+
+        if (fixed) {
+            *fixed = i;
+        } else if (title.isEmpty()) {
+            addError(header.line, field.column, tr("column %1 has no name").arg(i + 1));
+            continue;
+        } else {
+            const QString key = schemaKey(title);
+            if (key.isEmpty()) {
+                addError(header.line, field.column,
+                         tr("unknown column \"%1\": not a settings key, nor one of name, connection, password, "
+                            "password-file, new-password").arg(title));
+                continue;
+            }
+            identity = key;
+            keyColumns.insert(i, key);
+            m_settingKeys.append(key);
+        }
+        if (seen.contains(identity)) {
+            addError(header.line, field.column,
+                     tr("column \"%1\" appears twice (first as column %2)").arg(title).arg(seen.value(identity) + 1));
+            if (fixed)
+                *fixed = seen.value(identity);
+            keyColumns.remove(i);
+            continue;
+        }
+        seen.insert(identity, i);
+    }
+    if (nameColumn < 0)
+        addError(header.line, 0, tr("the header has no \"name\" column"));
+    if (connectionColumn < 0)
+        addError(header.line, 0, tr("the header has no \"connection\" column"));
+    if (passwordColumn < 0 && passwordFileColumn < 0)
+        addError(header.line, 0, tr("the header has neither a \"password\" nor a \"password-file\" column"));
+    if (options.newPasswordRequired && newPasswordColumn < 0)
+        addError(header.line, 0, tr("the passwd step needs a \"new-password\" column"));
+    if (nameColumn < 0 || connectionColumn < 0 || (passwordColumn < 0 && passwordFileColumn < 0))
+        return false;
+
+    // --- the rows ---
+    const QDir listDir = QFileInfo(fileName).absoluteDir();
+    QHash<QString, int> nameLines;
+    QHash<QString, QString> passwordFiles; // path -> password, read once
+    const int columns = header.fields.size();
+    for (int r = headerAt + 1; r < records.size(); ++r) {
+        const VCsvReader::Record &record = records.at(r);
+        if (record.isBlank())
+            continue;
+        if (record.fields.size() != columns) {
+            // Where the row goes wrong: its first extra field, or its end.
+            const int at = record.fields.size() > columns ? record.fields.at(columns).column
+                                                          : record.fields.last().column;
+            addError(record.line, at,
+                     tr("the row has %1 fields, the header %2").arg(record.fields.size()).arg(columns));
+            continue;
+        }
+        const int errorsBefore = m_errors.size();
+        auto cell = [&record](int column) { return column < 0 ? QString() : record.fields.at(column).text; };
+        auto at = [&record](int column) { return column < 0 ? 0 : record.fields.at(column).column; };
+
+        VBatchJob job;
+        job.line = record.line;
+        job.name = cell(nameColumn).trimmed();
+        const QString badName = nameProblem(job.name);
+        if (!badName.isEmpty()) {
+            addError(record.line, at(nameColumn), badName);
+        } else if (nameLines.contains(job.name)) {
+            addError(record.line, at(nameColumn),
+                     tr("the name \"%1\" is already used on line %2").arg(job.name).arg(nameLines.value(job.name)));
+        } else {
+            nameLines.insert(job.name, record.line);
+        }
+
+        QString why;
+        job.connection = VConnectionSpec::parse(cell(connectionColumn), &why);
+        if (!job.connection.isValid())
+            addError(record.line, at(connectionColumn), tr("bad connection: %1").arg(why));
+
+        const QString password = cell(passwordColumn);
+        const QString passwordFile = cell(passwordFileColumn).trimmed();
+        if (!password.isEmpty() && !passwordFile.isEmpty()) {
+            addError(record.line, at(passwordFileColumn), tr("both a password and a password file are given"));
+        } else if (!passwordFile.isEmpty()) {
+            const QString path = QDir::cleanPath(listDir.absoluteFilePath(passwordFile));
+            if (passwordFiles.contains(path)) {
+                job.password = passwordFiles.value(path);
+            } else if (readPasswordFile(path, &job.password, &why)) {
+                passwordFiles.insert(path, job.password);
+            } else {
+                addError(record.line, at(passwordFileColumn), why);
+            }
+        } else if (!password.isEmpty()) {
+            job.password = password;
+        } else {
+            addError(record.line, at(passwordColumn >= 0 ? passwordColumn : passwordFileColumn),
+                     tr("no password for \"%1\"").arg(job.name));
+        }
+        if (!job.password.isEmpty()) {
+            const QString problem = passwordProblem(job.password);
+            if (!problem.isEmpty())
+                addError(record.line, at(passwordColumn >= 0 && !password.isEmpty() ? passwordColumn : passwordFileColumn),
+                         problem);
+        }
+
+        job.newPassword = cell(newPasswordColumn);
+        if (options.newPasswordRequired && newPasswordColumn >= 0) {
+            switch (VPasswordChange::checkNewPassword(job.newPassword)) {
+            case VPasswordChange::PasswordProblem::None:
+                break;
+            case VPasswordChange::PasswordProblem::Empty:
+                addError(record.line, at(newPasswordColumn), tr("no new password for the passwd step"));
+                break;
+            case VPasswordChange::PasswordProblem::Separator:
+                addError(record.line, at(newPasswordColumn), tr("the new password holds \";\", which would split the command"));
+                break;
+            case VPasswordChange::PasswordProblem::LineBreak:
+                addError(record.line, at(newPasswordColumn), tr("the new password holds a line break"));
+                break;
+            case VPasswordChange::PasswordProblem::NotLatin1:
+                addError(record.line, at(newPasswordColumn),
+                         tr("the new password holds a character the modem cannot receive"));
+                break;
+            }
+        }
+
+        for (auto it = keyColumns.cbegin(); it != keyColumns.cend(); ++it) {
+            const QString value = record.fields.at(it.key()).text;
+            if (value.isEmpty())
+                continue;
+            // As the window's form would take it, and as PUT can carry it.
+            const QString formProblem = VSettingsSchema::instance().problem(it.value(), value);
+            if (!formProblem.isEmpty())
+                addError(record.line, record.fields.at(it.key()).column, tr("%1: %2").arg(it.value(), formProblem));
+            if (!VModemCommands::canCarryValue(value))
+                addError(record.line, record.fields.at(it.key()).column,
+                         tr("%1: the value cannot be sent to the modem: it contains \";\", a line break or a "
+                            "character outside Latin-1").arg(it.value()));
+            job.overrides.insert(it.value(), value);
+        }
+
+        if (m_errors.size() == errorsBefore) {
+            job.index = m_jobs.size();
+            m_jobs.append(job);
+        }
+    }
+    if (m_jobs.isEmpty() && m_errors.isEmpty())
+        addError(0, 0, tr("the job list has no rows"));
+    return m_errors.isEmpty();
+}
+
+bool VJobList::parseShard(const QString &text, int *index, int *count, QString *error)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    bool okIndex = false, okCount = false;
+    if (parts.size() == 2) {
+        *index = parts.at(0).trimmed().toInt(&okIndex, 10);
+        *count = parts.at(1).trimmed().toInt(&okCount, 10);
+    }
+    if (!okIndex || !okCount || *count < 1 || *index < 0 || *index >= *count) {
+        *error = tr("shard \"%1\": expected I/N with 0 <= I < N, such as 0/4").arg(text);
+        return false;
+    }
+    return true;
+}
+
+QVector<VBatchJob> VJobList::shard(const QVector<VBatchJob> &jobs, int index, int count)
+{
+    QVector<VBatchJob> out;
+    for (int i = index; i < jobs.size(); i += count)
+        out.append(jobs.at(i));
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QObject;
+class VChannel;
+
+// A connection written as one line of text, as job lists and the command
+// line take it:
+//   serial:PORT[@115200]       a modem on a direct cable
+//   opto:PORT                  the optical port of a meter
+//   dial:PORT:NUMBER[@BAUD]    a data call through the local modem on PORT
+//   tcp:HOST:PORT              a modem listening for TCP (IPv6 as [ADDR])
+// It builds the same channel classes, configured as the connection dialog
+// configures them, so every byte on the line is the window's.
+class VConnectionSpec
+{
+    Q_DECLARE_TR_FUNCTIONS(VConnectionSpec)
+
+public:
+    enum class Medium { None, Serial, Opto, Dial, Tcp };
+
+    // Invalid, with the reason in *error (translated, naming the part that
+    // is wrong), when the text is not a connection.
+    static VConnectionSpec parse(const QString &text, QString *error);
+
+    bool isValid() const { return m_medium != Medium::None; }
+    Medium medium() const { return m_medium; }
+    QString text() const { return m_text; }
+    QString port() const { return m_port; }
+    int baudRate() const { return m_baudRate; }
+    QString number() const { return m_number; }
+    QString host() const { return m_host; }
+    quint16 tcpPort() const { return m_tcpPort; }
+
+    // The meter password of an optical connection; the preferences' default
+    // until set.
+    QString meterPassword() const { return m_meterPassword; }
+    void setMeterPassword(const QString &password) { m_meterPassword = password; }
+
+    // What two connections must not use at once: the serial port (direct,
+    // optical and dial-up alike, a port opens once) or the TCP endpoint (a
+    // modem serves one client at a time). Equal keys mean "one after the
+    // other".
+    QString resourceKey() const;
+
+    // The channel, not opened, with the given password and parent. A host
+    // name is looked up here (an address is taken as it is); null with the
+    // reason in *error when the name does not resolve.
+    VChannel *createChannel(const QString &password, QObject *parent, QString *error) const;
+
+    // The rates the dial-up connection accepts, as the connection dialog
+    // offers them.
+    static const QList<int> &dialRates();
+    static constexpr int DirectRate = 115200;
+    static constexpr int DefaultDialRate = 9600;
+
+private:
+    Medium m_medium = Medium::None;
+    QString m_text;
+    QString m_port;
+    int m_baudRate = 0;
+    QString m_number;
+    QString m_host;
+    quint16 m_tcpPort = 0;
+    QString m_meterPassword;
+};

@@ -1,0 +1,39 @@
+#include "support/batchfleet.h"
+
+#include <QFile>
+
+bool BatchFleet::start(const QList<QStringList> &args)
+{
+    for (const QStringList &extra : args) {
+        auto sim = std::make_unique<ModemSim>();
+        if (!sim->start(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + extra, false)) {
+            m_error = sim->errorString();
+            return false;
+        }
+        m_sims.push_back(std::move(sim));
+    }
+    return true;
+}
+
+QString BatchFleet::connection(int i) const
+{
+    return QStringLiteral("tcp:127.0.0.1:%1").arg(m_sims.at(size_t(i))->tcpPort());
+}
+
+bool BatchFleet::writeFile(const QString &fileName, const QString &text)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+QStringList BatchFleet::commandsAfterLogin(ModemSim &sim)
+{
+    QStringList out;
+    for (const QString &command : sim.receivedCommands()) {
+        if (!command.startsWith(QLatin1String("WRX=")))
+            out << command;
+    }
+    return out;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "support/modemsim.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// A few simulated modems, each on its own loopback TCP port, and the job
+// lists that name them, for batch runs end to end.
+class BatchFleet
+{
+public:
+    // One simulator per entry of args (its extra options); false with the
+    // reason in error() when one does not come up.
+    bool start(const QList<QStringList> &args);
+    int size() const { return int(m_sims.size()); }
+    ModemSim &sim(int i) { return *m_sims.at(size_t(i)); }
+    QString connection(int i) const;
+    QString error() const { return m_error; }
+
+    // Writes a job list: the header, then one line per row, as given.
+    static bool writeFile(const QString &fileName, const QString &text);
+    // Modem commands a simulator got other than the login, in order.
+    static QStringList commandsAfterLogin(ModemSim &sim);
+
+private:
+    std::vector<std::unique_ptr<ModemSim>> m_sims;
+    QString m_error;
+};

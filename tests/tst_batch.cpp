@@ -1,0 +1,484 @@
+#include "batch/vbatchcommand.h"
+#include "batch/vbatchreport.h"
+#include "batch/vbatchrunner.h"
+#include "batch/vjoblist.h"
+#include "settings/vsettings.h"
+#include "support/batchfleet.h"
+
+#include <QCommandLineParser>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+// Batch runs end to end against a small fleet of simulated modems, one
+// simulator process per modem on its own loopback port.
+namespace {
+
+QVector<VBatchResult> byIndex(const VBatchReport &report)
+{
+    QVector<VBatchResult> rows = report.rows();
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.index < b.index; });
+    return rows;
+}
+
+QString saveTemplate(const QString &fileName, const QMap<QString, QString> &values)
+{
+    VSettings store;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store.setValue(it.key(), it.value());
+    return store.save(fileName) ? fileName : QString();
+}
+
+struct CommandRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The command line's batch verb, in process.
+CommandRun runCommand(const QStringList &args, VBatchCommand **running = nullptr)
+{
+    QCommandLineParser parser;
+    VBatchCommand::addOptions(parser);
+    CommandRun run;
+    if (!parser.parse(QStringList{"brenox-cli"} + args)) {
+        run.err = parser.errorText();
+        return run;
+    }
+    const auto append = [](QString &to) { return [&to](const QString &line) { to += line + '\n'; }; };
+    VBatchCommand command({append(run.out), append(run.err), append(run.err)});
+    if (running)
+        *running = &command;
+    run.status = command.run(parser, parser.positionalArguments());
+    if (running)
+        *running = nullptr;
+    return run;
+}
+
+} // namespace
+
+class TstBatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void overridesReachOnlyTheirModem()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password,APN1,LOG1\n"
+                                                    "m0,%1,1234,north.apn,\n"
+                                                    "m1,%2,1234,,\n"
+                                                    "m2,%3,1234,,user-two\n")
+                                                .arg(fleet.connection(0), fleet.connection(1), fleet.connection(2))));
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify};
+        plan.templateFile = saveTemplate(dir.filePath("t.vcfg"), {{"APN1", "tmpl.apn"}, {"LOG1", "tmpl.user"}});
+        plan.backupDir = dir.filePath("backups");
+        plan.logDir = dir.filePath("logs");
+        plan.jobs = 3;
+        QCOMPARE(plan.prepare(list), QStringList());
+
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, dir.filePath("report.csv")));
+        QVERIFY(finished.wait(30000));
+
+        const QStringList apn{"north.apn", "tmpl.apn", "tmpl.apn"};
+        const QStringList login{"tmpl.user", "tmpl.user", "user-two"};
+        const auto rows = byIndex(runner.report());
+        QCOMPARE(rows.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(fleet.sim(i).state().value("APN1"), apn.at(i));
+            QCOMPARE(fleet.sim(i).state().value("LOG1"), login.at(i));
+            QCOMPARE(rows.at(i).status, VBatchResult::Status::Done);
+            QCOMPARE(rows.at(i).keysWritten, 2);
+            QCOMPARE(rows.at(i).step, QStringLiteral("verify"));
+            // The backup holds what the modem had before the write.
+            VSettings backup;
+            QVERIFY2(backup.load(rows.at(i).backupFile), qPrintable(rows.at(i).backupFile));
+            QCOMPARE(backup.value("APN1").toString(), QString());
+            QVERIFY(QFileInfo(rows.at(i).backupFile).fileName().startsWith(QString("m%1-").arg(i)));
+        }
+        // Each modem's traffic in a log of its own, the password masked.
+        for (int i = 0; i < 3; ++i) {
+            QFile log(dir.filePath(QString("logs/m%1.log").arg(i)));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QByteArray text = log.readAll();
+            QVERIFY(text.contains("<OUT>:"));
+            QVERIFY(text.contains("WRX=****"));
+            QVERIFY(!text.contains("1234"));
+        }
+        // The file says the same as the runner.
+        QVector<VBatchResult> onDisk;
+        QString error;
+        QVERIFY2(VBatchReport::read(dir.filePath("report.csv"), &onDisk, &error), qPrintable(error));
+        QCOMPARE(onDisk.size(), 3);
+    }
+
+    void faultyModemFailsAlone()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {"--password", "9999"}, {}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QString text = "name,connection,password,APN1\n";
+        for (int i = 0; i < 4; ++i)
+            text += QString("m%1,%2,1234,apn-%1\n").arg(i).arg(fleet.connection(i));
+        QVERIFY(BatchFleet::writeFile(jobs, text));
+        fleet.sim(2).stop(); // the modem is gone: nobody listens
+
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Write, VBatchStep::Verify};
+        plan.jobs = 4;
+        plan.retries = 2;
+        plan.retryPauseMs = 50;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QSignalSpy retrying(&runner, &VBatchRunner::rowRetrying);
+        QVERIFY(runner.start(list.jobs(), plan, dir.filePath("report.json")));
+        QVERIFY(finished.wait(30000));
+
+        const auto rows = byIndex(runner.report());
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0).status, VBatchResult::Status::Done);
+        QCOMPARE(rows.at(3).status, VBatchResult::Status::Done);
+        QCOMPARE(fleet.sim(0).state().value("APN1"), QStringLiteral("apn-0"));
+        QCOMPARE(fleet.sim(3).state().value("APN1"), QStringLiteral("apn-3"));
+
+        // A refused password is not tried again: it would stay wrong.
+        QCOMPARE(rows.at(1).status, VBatchResult::Status::Failed);
+        QCOMPARE(rows.at(1).error, QStringLiteral("Invalid password"));
+        QCOMPARE(rows.at(1).attempts, 1);
+        QCOMPARE(BatchFleet::commandsAfterLogin(fleet.sim(1)), QStringList());
+        QCOMPARE(fleet.sim(1).receivedCommands().size(), 1);
+
+        // A link that cannot be had is tried again, then given up.
+        QCOMPARE(rows.at(2).status, VBatchResult::Status::Failed);
+        QCOMPARE(rows.at(2).step, QStringLiteral("write"));
+        QCOMPARE(rows.at(2).attempts, 3);
+        QVERIFY2(rows.at(2).error.contains("refused", Qt::CaseInsensitive), qPrintable(rows.at(2).error));
+        QCOMPARE(retrying.size(), 2);
+        QCOMPARE(retrying.at(0).at(0).toInt(), 2);
+    }
+
+    void rowsOnOneEndpointTakeTurns()
+    {
+        // Two rows name the same modem: they run one after the other even
+        // with room for both, while a third on another modem runs beside.
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--trickle-ms", "1"}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\na,%1,1234\nb,%1,1234\nc,%2,1234\n")
+                                                .arg(fleet.connection(0), fleet.connection(1))));
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Info, VBatchStep::Backup};
+        plan.backupDir = dir.path();
+        plan.jobs = 3;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QStringList events;
+        connect(&runner, &VBatchRunner::rowStarted, this, [&events](int index) { events << QString("start %1").arg(index); });
+        connect(&runner, &VBatchRunner::rowFinished, this, [&events](int index) { events << QString("end %1").arg(index); });
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(events.mid(0, 2), QStringList({"start 0", "start 2"}));
+        QVERIFY(events.indexOf("end 0") < events.indexOf("start 1"));
+        for (const VBatchResult &row : runner.report().rows())
+            QCOMPARE(row.status, VBatchResult::Status::Done);
+    }
+
+    void verifyNamesTheKeysThatDiffer()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--set", "LOG1=other"}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password\nm0," + fleet.connection(0) + ",1234\n"));
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Verify};
+        plan.templateFile = saveTemplate(dir.filePath("t.vcfg"), {{"APN1", "x.apn"}, {"LOG1", "other"}, {"MODE", "0"}});
+        plan.retryPauseMs = 50;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        const VBatchResult row = runner.report().rows().value(0);
+        QCOMPARE(row.status, VBatchResult::Status::Failed);
+        QCOMPARE(row.differences, QStringList{"APN1"});
+        QVERIFY2(row.error.contains("APN1"), qPrintable(row.error));
+        QCOMPARE(row.attempts, 1);
+        // Verify alone reads; it never writes.
+        for (const QString &command : fleet.sim(0).receivedCommands())
+            QVERIFY2(!command.startsWith("PUT="), qPrintable(command));
+    }
+
+    void firmwarePasswordAndReset()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString image = dir.filePath("fw.vka");
+        QVERIFY(ModemSim::makeImage(image, 0x3C, 3000));
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password,new-password\n"
+                                                    "m0,%1,1234,n3w-0\nm1,%2,1234,n3w-1\n")
+                                                .arg(fleet.connection(0), fleet.connection(1))));
+        VJobList list;
+        QVERIFY(list.load(jobs, VJobList::Options{true}));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Reset, VBatchStep::Passwd, VBatchStep::Firmware};
+        plan.firmwareFile = image;
+        plan.jobs = 2;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(runner.report().rows().value(i).status, VBatchResult::Status::Done);
+            QCOMPARE(fleet.sim(i).image().left(bytes.size()), bytes);
+            QCOMPARE(fleet.sim(i).state().value("#password"), QString("n3w-%1").arg(i));
+            // Firmware, then the password, then the restart with the new one.
+            const QStringList commands = BatchFleet::commandsAfterLogin(fleet.sim(i));
+            // (indexOf with a pattern wants the whole command to match.)
+            const int erase = commands.indexOf(QRegularExpression("ERF=1234\r"));
+            QVERIFY(erase >= 0);
+            QVERIFY(erase < commands.indexOf(QRegularExpression("PSW=.*")));
+            QCOMPARE(commands.filter(QRegularExpression("^(PSW|RST)=")),
+                     QStringList({QString("PSW=1234;n3w-%1\r").arg(i), QString("RST=n3w-%1\r").arg(i)}));
+            QCOMPARE(commands.last(), QString("RST=n3w-%1\r").arg(i));
+        }
+    }
+
+    void passwordChangeWhoseAnswerWasLost()
+    {
+        // The link drops right after the modem took PSW: the answer never
+        // comes. The retry finds the old password refused and the new one
+        // taken, so the change went through.
+        const QString psw = "PSW=1234;n3w\r";
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--drop-after", QString::number(QByteArray("WRX=1234\r").size() + psw.size())}}),
+                 qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,new-password\nm0," + fleet.connection(0)
+                                                + ",1234,n3w\n"));
+        VJobList list;
+        QVERIFY(list.load(jobs, VJobList::Options{true}));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Passwd, VBatchStep::Reset};
+        plan.retryPauseMs = 50;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        const VBatchResult row = runner.report().rows().value(0);
+        QVERIFY2(row.status == VBatchResult::Status::Done, qPrintable(row.error));
+        QCOMPARE(fleet.sim(0).state().value("#password"), QStringLiteral("n3w"));
+        const QStringList commands = fleet.sim(0).receivedCommands();
+        QCOMPARE(commands.count(psw), 1);
+        QCOMPARE(commands.count("WRX=1234\r"), 2); // the first link, then refused
+        QVERIFY(commands.contains("WRX=n3w\r"));
+        QCOMPARE(commands.last(), QStringLiteral("RST=n3w\r"));
+    }
+
+    void cancelReportsExactlyTheFinishedRows()
+    {
+        // m1 answers slowly, so it is still running when m0 has finished
+        // and the run is stopped; m2 and m3 never start.
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {"--trickle-ms", "5"}, {}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QString text = "name,connection,password\n";
+        for (int i = 0; i < 4; ++i)
+            text += QString("m%1,%2,1234\n").arg(i).arg(fleet.connection(i));
+        QVERIFY(BatchFleet::writeFile(jobs, text));
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Backup};
+        plan.backupDir = dir.path();
+        plan.jobs = 2;
+        QCOMPARE(plan.prepare(list), QStringList());
+
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        connect(&runner, &VBatchRunner::rowFinished, &runner, &VBatchRunner::cancel);
+        const QString reportFile = dir.filePath("report.csv");
+        QVERIFY(runner.start(list.jobs(), plan, reportFile));
+        QVERIFY(finished.wait(30000));
+
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY2(VBatchReport::read(reportFile, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).name, QStringLiteral("m0"));
+        QCOMPARE(rows.at(0).status, VBatchResult::Status::Done);
+        QCOMPARE(rows.at(1).name, QStringLiteral("m1"));
+        QCOMPARE(rows.at(1).status, VBatchResult::Status::Cancelled);
+        QVERIFY(rows.at(1).backupFile.isEmpty());
+        QVERIFY(fleet.sim(2).receivedCommands().isEmpty());
+        QVERIFY(fleet.sim(3).receivedCommands().isEmpty());
+    }
+
+    void commandRefusesAFaultyListAndSendsNothing_data()
+    {
+        QTest::addColumn<QString>("row");   // the second row; %1 is its connection
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("what");
+        const QStringList write{"--steps", "write,verify"};
+        QTest::newRow("bad value") << "m1,%1,1234,5000" << write << "jobs.csv:3:";
+        QTest::newRow("duplicate name") << "m0,%1,1234," << write << "already used on line 2";
+        QTest::newRow("bad connection") << "m1,tcp:127.0.0.1,1234," << write << "bad connection";
+        QTest::newRow("field count") << "m1,%1,1234" << write << "3 fields, the header 4";
+        QTest::newRow("passwd without new password") << "m1,%1,1234,"
+                                                     << QStringList{"--steps", "passwd"} << "new-password";
+        QTest::newRow("firmware file missing") << "m1,%1,1234," << QStringList{"--steps", "firmware", "--firmware",
+                                                                               "/nonexistent.vka"}
+                                               << "/nonexistent.vka";
+        QTest::newRow("unknown step") << "m1,%1,1234," << QStringList{"--steps", "backup,flash"} << "\"flash\"";
+    }
+
+    void commandRefusesAFaultyListAndSendsNothing()
+    {
+        QFETCH(QString, row);
+        QFETCH(QStringList, args);
+        QFETCH(QString, what);
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,MPSZ\nm0," + fleet.connection(0) + ",1234,512\n"
+                                                + QString(row).replace("%1", fleet.connection(1)) + "\n"));
+        const CommandRun run = runCommand(QStringList{jobs, "--report", dir.filePath("r.csv")} + args);
+        QCOMPARE(run.status, int(VBatchCommand::Usage));
+        QVERIFY2(run.err.contains(what), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("r.csv")));
+        // Not even a connection: the simulators saw no login.
+        QCOMPARE(fleet.sim(0).receivedCommands(), QStringList());
+        QCOMPARE(fleet.sim(1).receivedCommands(), QStringList());
+    }
+
+    void commandResumesWhereItStopped()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {"--password", "9999"}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        const QString report = dir.filePath("report.json");
+        auto writeJobs = [&](const QString &secondPassword) {
+            return BatchFleet::writeFile(jobs, QString("name,connection,password,APN1\n"
+                                                       "m0,%1,1234,a0\nm1,%2,%4,a1\nm2,%3,1234,a2\n")
+                                                   .arg(fleet.connection(0), fleet.connection(1),
+                                                        fleet.connection(2), secondPassword));
+        };
+        const QStringList args{jobs, "--steps", "write,verify", "--report", report, "--jobs", "2", "--resume"};
+        QVERIFY(writeJobs("1234"));
+        CommandRun run = runCommand(args);
+        QCOMPARE(run.status, int(VBatchCommand::SomeFailed));
+        QVERIFY2(run.out.contains("m1: failed at write: Invalid password"), qPrintable(run.out));
+
+        // The password is put right; the second run touches m1 alone.
+        QVERIFY(writeJobs("9999"));
+        const int seen0 = fleet.sim(0).receivedCommands().size();
+        const int seen2 = fleet.sim(2).receivedCommands().size();
+        run = runCommand(args);
+        QCOMPARE(run.status, int(VBatchCommand::AllDone));
+        QCOMPARE(fleet.sim(0).receivedCommands().size(), seen0);
+        QCOMPARE(fleet.sim(2).receivedCommands().size(), seen2);
+        QCOMPARE(fleet.sim(1).state().value("APN1"), QStringLiteral("a1"));
+
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY2(VBatchReport::read(report, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).status, VBatchResult::Status::Skipped);
+        QCOMPARE(rows.at(1).status, VBatchResult::Status::Done);
+        QCOMPARE(rows.at(2).status, VBatchResult::Status::Skipped);
+        // Done earlier still counts as done for the run after.
+        const int seen1 = fleet.sim(1).receivedCommands().size();
+        run = runCommand(args);
+        QCOMPARE(run.status, int(VBatchCommand::AllDone));
+        QCOMPARE(fleet.sim(1).receivedCommands().size(), seen1);
+    }
+
+    void commandInterruptedWritesTheReport()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--trickle-ms", "5"}, {}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QString text = "name,connection,password\n";
+        for (int i = 0; i < 3; ++i)
+            text += QString("m%1,%2,1234\n").arg(i).arg(fleet.connection(i));
+        QVERIFY(BatchFleet::writeFile(jobs, text));
+        // The interrupt comes while m0 sends its settings, slowly.
+        VBatchCommand *command = nullptr;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (command && fleet.sim(0).waitForCommand("GET=", 0)) {
+                command->interrupt();
+                poll.stop();
+            }
+        });
+        poll.start(20);
+        const QString report = dir.filePath("r.csv");
+        const CommandRun run = runCommand({jobs, "--steps", "backup", "--backup-dir", dir.path(), "--report", report},
+                                          &command);
+        QCOMPARE(run.status, int(VBatchCommand::Interrupted));
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY2(VBatchReport::read(report, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).status, VBatchResult::Status::Cancelled);
+        QVERIFY(fleet.sim(1).receivedCommands().isEmpty());
+        QVERIFY(fleet.sim(2).receivedCommands().isEmpty());
+    }
+
+    void commandTakesItsShard()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {}, {}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QString text = "name,connection,password\n";
+        for (int i = 0; i < 4; ++i)
+            text += QString("m%1,%2,1234\n").arg(i).arg(fleet.connection(i));
+        QVERIFY(BatchFleet::writeFile(jobs, text));
+        const CommandRun run = runCommand({jobs, "--steps", "info", "--report", dir.filePath("r.csv"), "--shard", "1/2",
+                                           "--jobs", "4"});
+        QCOMPARE(run.status, int(VBatchCommand::AllDone));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(fleet.sim(i).receivedCommands().isEmpty(), i % 2 == 0);
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY(VBatchReport::read(dir.filePath("r.csv"), &rows, &error));
+        QCOMPARE(rows.size(), 2);
+        QVERIFY2(rows.at(0).info.join(';').contains("HARD="), qPrintable(rows.at(0).info.join(';')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBatch)
+#include "tst_batch.moc"
