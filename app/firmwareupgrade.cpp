@@ -33,6 +33,10 @@ void FirmwareUpgrade::on_btnSelectFirmware_clicked()
 
 void FirmwareUpgrade::on_btnUpgrade_clicked()
 {
+    if (m_beforeUpdate && !m_beforeUpdate()) {
+        showStatus(tr("Update not started"));
+        return;
+    }
     auto *upgrade = new VFirmwareUpgrade(m_channel, m_progress, this);
     upgrade->setResetSettings(ui->chkResetSettings->checkState() == Qt::Checked);
     upgrade->setFileName(m_fileName);

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QScopedPointer>
 
+#include <functional>
+
 class Progress;
 class VChannel;
 
@@ -22,6 +24,9 @@ public:
     QString fileName() const { return m_fileName; }
     // What the file dialog does with its answer; also usable without it.
     void setFileName(const QString &fileName);
+    // Runs just before the update starts (the window backs up the modem's
+    // settings there); false leaves the modem alone.
+    void setBeforeUpdate(std::function<bool()> beforeUpdate) { m_beforeUpdate = std::move(beforeUpdate); }
 
 private slots:
     void on_btnSelectFirmware_clicked();
@@ -34,4 +39,5 @@ private:
     VChannel *m_channel = nullptr;
     Progress *m_progress = nullptr;
     QString m_fileName;
+    std::function<bool()> m_beforeUpdate;
 };

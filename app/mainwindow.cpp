@@ -8,6 +8,9 @@
 #include "app/vcommlogdialog.h"
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
+#include "app/backupsdialog.h"
+#include "app/comparedialog.h"
+#include "app/modembackups.h"
 #include "app/passwordchangedlg.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
@@ -15,6 +18,7 @@
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingsdiff.h"
 #include "settings/vpreferences.h"
 #include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
@@ -22,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -110,6 +115,19 @@ MainWindow::MainWindow(QWidget *parent)
     m_commLogDialog = new VCommLogDialog(this);
     connect(ui->actionSignal_Monitor, &QAction::triggered, this, &MainWindow::openSignalMonitor);
     connect(ui->actionBatch, &QAction::triggered, this, &MainWindow::openBatchWindow);
+
+    connect(ui->actionCompareWithModem, &QAction::triggered, this, &MainWindow::compareWithModem);
+    connect(ui->actionBackups, &QAction::triggered, this, &MainWindow::showBackups);
+    ui->actionVerifyAfterWriting->setChecked(
+        m_preferences->value(QLatin1String(VPreferences::VerifyAfterWritingKey), true).toBool());
+    ui->actionAutomaticBackups->setChecked(
+        m_preferences->value(QLatin1String(VPreferences::AutomaticBackupsKey), true).toBool());
+    connect(ui->actionVerifyAfterWriting, &QAction::toggled, this, [this](bool on) {
+        m_preferences->setValue(QLatin1String(VPreferences::VerifyAfterWritingKey), on);
+    });
+    connect(ui->actionAutomaticBackups, &QAction::toggled, this, [this](bool on) {
+        m_preferences->setValue(QLatin1String(VPreferences::AutomaticBackupsKey), on);
+    });
 
     showConnectionStatus(tr("Disconnected"));
     showConnectionTime(0);
@@ -267,6 +285,8 @@ void MainWindow::on_actionReset_triggered()
 
 void MainWindow::on_actionDefaultSettings_triggered()
 {
+    if (!ensureChannel() || !backUpModem())
+        return;
     runCommand(QStringLiteral("DEF=%1\r"), tr("Writing default Modem settings..."));
 }
 
@@ -284,20 +304,169 @@ void MainWindow::on_actionReadSettings_triggered()
         // The form now shows the modem, not a file.
         m_currentFile.clear();
         markUnchanged();
+        showUnshownValues(tr("Done"));
+        return;
     }
     showOutcome(ok, operation->errorText());
 }
 
 void MainWindow::on_actionWriteSettings_triggered()
 {
-    if (!ensureChannel())
+    if (!ensureChannel() || !backUpModem())
         return;
     showStatus(tr("Writing Settings from Modem..."));
+    // What goes out, kept apart from the form, which may change meanwhile.
+    VSettings written;
+    written.assign(*m_settings);
     auto *operation = new VWriteSettings(m_channel, m_progress, this);
-    operation->setSettings(*m_settings);
+    operation->setSettings(written);
     // The error text exists only once the run is over: read it after.
     const bool ok = operation->run();
-    showOutcome(ok, operation->errorText());
+    if (!ok || !ui->actionVerifyAfterWriting->isChecked()) {
+        showOutcome(ok, operation->errorText());
+        return;
+    }
+    QStringList differing;
+    QString errorText;
+    if (!verifyWritten(written, &differing, &errorText)) {
+        showStatus(tr("Written, but reading the settings back failed: %1").arg(errorText));
+        return;
+    }
+    if (differing.isEmpty()) {
+        showOutcome(true, QString());
+        return;
+    }
+    const QString message =
+        tr("Written, but the modem kept other values for: %1").arg(differing.join(QStringLiteral(", ")));
+    showStatus(message);
+    QMessageBox::warning(this, tr("Write Settings"), message);
+}
+
+bool MainWindow::verifyWritten(const VSettings &written, QStringList *differing, QString *errorText)
+{
+    showStatus(tr("Reading Settings back from Modem..."));
+    auto *readBack = new VReadSettings(m_channel, m_progress, this);
+    if (!readBack->run()) {
+        *errorText = readBack->errorText();
+        return false;
+    }
+    const auto entries = VSettingsDiff::compare(written, readBack->settings);
+    for (const VSettingsDiff::Entry &entry : entries) {
+        // A key the modem holds but was not sent is no finding about the write.
+        if (entry.inLeft)
+            *differing << entry.key;
+    }
+    return true;
+}
+
+bool MainWindow::backUpModem()
+{
+    if (!ui->actionAutomaticBackups->isChecked())
+        return true;
+    showStatus(tr("Backing up the Modem's settings..."));
+    auto *read = new VReadSettings(m_channel, m_progress, this);
+    QString failure;
+    if (read->run()) {
+        // The IMEI names the backup; a modem that does not tell it is
+        // backed up all the same.
+        auto *info = new VCommand(VModemCommands::Command::Info, tr("Info"), m_channel, m_progress, this);
+        info->multiLine = true;
+        const QString imei = info->run() ? ModemBackups::imeiFromInfo(info->lines) : QString();
+        const QString folder = ModemBackups::folder();
+        const QString path = folder + QLatin1Char('/')
+            + ModemBackups::fileName(imei, QDateTime::currentDateTime());
+        if (!QDir().mkpath(folder))
+            failure = tr("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        else if (!read->settings.save(path))
+            failure = read->settings.errorText();
+        else
+            return true;
+    } else {
+        failure = read->errorText();
+    }
+    showStatus(tr("Backup failed: %1").arg(failure));
+    QMessageBox box(QMessageBox::Warning, tr("Backup"),
+                    tr("The modem's settings could not be backed up: %1").arg(failure),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setInformativeText(tr("Go on without a backup?"));
+    box.setDefaultButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(tr("Yes"));
+    box.button(QMessageBox::No)->setText(tr("No"));
+    if (box.exec() == QMessageBox::Yes)
+        return true;
+    showStatus(tr("Stopped: the modem's settings were not backed up"));
+    return false;
+}
+
+void MainWindow::compareWithModem()
+{
+    if (m_closingDown || !ensureChannel())
+        return;
+    showStatus(tr("Reading Settings from Modem..."));
+    auto *operation = new VReadSettings(m_channel, m_progress, this);
+    if (!operation->run()) {
+        showOutcome(false, operation->errorText());
+        return;
+    }
+    // Read into a store of its own: the form is not touched.
+    const VSettings &modem = operation->settings;
+    const auto entries = VSettingsDiff::compare(modem, *m_settings);
+    showOutcome(true, QString());
+    if (entries.isEmpty()) {
+        QMessageBox::information(this, tr("Compare with Modem"),
+                                 tr("The modem holds the same settings as the form."));
+        return;
+    }
+    CompareDialog dialog(entries, this);
+    switch (dialog.exec()) {
+    case CompareDialog::TakeModemValues: {
+        QMap<QString, QVariant> values = m_settings->map();
+        for (const VSettingsDiff::Entry &entry : entries) {
+            if (entry.inLeft)
+                values.insert(entry.key, modem.value(entry.key));
+            else
+                values.remove(entry.key);
+        }
+        VSettings taken;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            taken.setValue(it.key(), it.value());
+        m_settings->assign(taken);
+        showUnshownValues(tr("The form holds the modem's values"));
+        break;
+    }
+    case CompareDialog::WriteFormValues:
+        on_actionWriteSettings_triggered();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::showBackups()
+{
+    BackupsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFile().isEmpty())
+        return;
+    loadSettingsFile(dialog.selectedFile());
+}
+
+QString MainWindow::unshownValuesNote() const
+{
+    const int unshown = m_settingsView->unshownKeys().size();
+    if (unshown == 0)
+        return QString();
+    return tr("%n setting(s) cannot be shown by the form", nullptr, unshown);
+}
+
+void MainWindow::showUnshownValues(const QString &lead)
+{
+    const QString note = unshownValuesNote();
+    if (note.isEmpty()) {
+        if (!lead.isEmpty())
+            showStatus(lead);
+        return;
+    }
+    showStatus(lead.isEmpty() ? note : tr("%1; %2").arg(lead, note));
 }
 
 void MainWindow::on_actionLoadSettings_triggered()
@@ -319,12 +488,13 @@ void MainWindow::on_actionSaveSettings_triggered()
 bool MainWindow::openSettingsFile(const QString &path)
 {
     if (!m_settings->load(path)) {
-        showStatus(tr("Fail to load settings"));
+        showStatus(tr("Fail to load settings: %1").arg(m_settings->errorText()));
         return false;
     }
     m_currentFile = QFileInfo(path).absoluteFilePath();
     markUnchanged();
     rememberRecentFile(m_currentFile);
+    showUnshownValues(QString());
     return true;
 }
 
@@ -494,6 +664,7 @@ void MainWindow::on_actionFirmwareUpgrade_triggered()
     if (!ensureChannel())
         return;
     FirmwareUpgrade dialog(m_channel, m_progress, this);
+    dialog.setBeforeUpdate([this] { return backUpModem(); });
     dialog.exec();
 }
 

@@ -98,6 +98,21 @@ private:
     void applyLanguage();
     void chooseLanguage(const QString &language);
 
+    // Settings > Compare with Modem..., Backups...: not by-name slots either.
+    void compareWithModem();
+    void showBackups();
+    // Takes a backup of the modem's settings before they are overwritten,
+    // when automatic backups are on; false when the user would rather not
+    // go on without one.
+    bool backUpModem();
+    // Reads the settings back after a write; empty when they are what was
+    // written, else the keys the modem kept otherwise.
+    bool verifyWritten(const VSettings &written, QStringList *differing, QString *errorText);
+    // The status bar's note about values the form cannot show; empty when
+    // the form shows every value.
+    QString unshownValuesNote() const;
+    void showUnshownValues(const QString &lead);
+
     // Tools > Signal Monitor: not a by-name slot, so the list of the
     // window's slots stays as the form's wiring needs it.
     void openSignalMonitor();

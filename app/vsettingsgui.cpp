@@ -2,7 +2,10 @@
 
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingsschema.h"
 #include "ui_mainwindow.h"
+
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -205,6 +208,7 @@ void VSettingsGUI::connectSignals()
 // SIM rules may correct keys read after them.
 void VSettingsGUI::refresh(VSettings *settings)
 {
+    const QScopedValueRollback<VSettings *> refreshing(m_refreshing, settings);
     VSettings *s = settings;
 
     // SIM cards
@@ -342,11 +346,105 @@ void VSettingsGUI::refresh(VSettings *settings)
     ui->WMSI->setText(text(s, QStringLiteral("WMSI"), QStringLiteral("start")));
     ui->WMSO->setText(text(s, QStringLiteral("WMSO"), QStringLiteral("stop")));
     // WMIT has no widget: the store keeps it as it is.
+
+    markUnshownValues(s);
 }
 
 void VSettingsGUI::report(const QString &key, const QVariant &value)
 {
+    if (m_refreshing) {
+        // The widget's bent rendering of a value it cannot show would
+        // replace the value given; the store keeps that one instead.
+        const QVariant held = m_refreshing->value(key);
+        if (held.isValid() && !VSettingsSchema::instance().formCanShow(key, held.toString()))
+            return;
+    } else if (m_unshown.contains(key)) {
+        // The user's edit replaces the value the field could not show.
+        unmarkField(key);
+    }
     emit updated(this, key, value);
+}
+
+QStringList VSettingsGUI::unshownKeys() const
+{
+    return m_unshown;
+}
+
+void VSettingsGUI::markUnshownValues(VSettings *settings)
+{
+    const VSettingsSchema &schema = VSettingsSchema::instance();
+    for (const VSettingDef &def : schema.definitions()) {
+        if (!def.shownInWindow)
+            continue;
+        const QVariant held = settings->value(def.key);
+        const QString finding = held.isValid() ? schema.problem(def.key, held.toString()) : QString();
+        if (finding.isEmpty())
+            unmarkField(def.key);
+        else
+            markField(def.key, held.toString(), finding, def.isSecret());
+    }
+}
+
+void VSettingsGUI::markField(const QString &key, const QString &heldValue, const QString &finding, bool secret)
+{
+    unmarkField(key);
+    const QString shownValue = secret ? QString(heldValue.size(), QLatin1Char('*')) : heldValue;
+    const QString tip = tr("The form cannot show the value this setting holds: %1 (%2). "
+                           "It is kept as it is until you change this field.")
+                            .arg(shownValue, finding);
+    QList<SavedLook> looks;
+    for (QWidget *widget : fieldWidgets(key)) {
+        looks.append({widget, widget->toolTip(), widget->styleSheet()});
+        widget->setToolTip(tip);
+        // By name, so that the colour stays on the field and does not pass
+        // on to what a group box holds.
+        widget->setStyleSheet(QStringLiteral("#%1 { background-color: #ffd27f; }").arg(widget->objectName()));
+    }
+    m_savedLooks.insert(key, looks);
+    m_unshown.append(key);
+}
+
+void VSettingsGUI::unmarkField(const QString &key)
+{
+    if (!m_unshown.removeAll(key))
+        return;
+    for (const SavedLook &look : m_savedLooks.take(key)) {
+        if (!look.widget)
+            continue;
+        look.widget->setToolTip(look.toolTip);
+        look.widget->setStyleSheet(look.styleSheet);
+    }
+}
+
+// Most fields are named after their key, or after it with a suffix
+// ("SCH1_IP", "WME1_EN"); the rest are listed.
+QList<QWidget *> VSettingsGUI::fieldWidgets(const QString &key) const
+{
+    static const QHash<QString, QStringList> named = {
+        {QStringLiteral("TSIM"), {QStringLiteral("radioSIM1"), QStringLiteral("radioSIM2")}},
+        {QStringLiteral("SWAP"), {QStringLiteral("txtSIMSwapInterval")}},
+        {QStringLiteral("OFF1"), {QStringLiteral("chkSIM1Enable")}},
+        {QStringLiteral("OFF2"), {QStringLiteral("chkSIM2Enable")}},
+        {QStringLiteral("MODE"), {QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"),
+                                  QStringLiteral("radioModeServer")}},
+        {QStringLiteral("EPNG"), {QStringLiteral("EPNG1")}},
+        {QStringLiteral("SSTB"), {QStringLiteral("STOP")}},
+    };
+    QWidget *window = ui->MPSZ->window();
+    QList<QWidget *> widgets;
+    if (key.startsWith(QLatin1String("PHN")) || key.startsWith(QLatin1String("GRP"))) {
+        widgets.append(ui->phoneBook);
+        return widgets;
+    }
+    const QStringList names = named.value(key);
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        const QString name = widget->objectName();
+        if (names.contains(name) || name == key || name == QLatin1String("txt") + key
+            || name == QLatin1String("chk") + key || name.startsWith(key + QLatin1Char('_')))
+            widgets.append(widget);
+    }
+    return widgets;
 }
 
 void VSettingsGUI::reportFlag(const QString &key, bool checked)

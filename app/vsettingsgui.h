@@ -2,6 +2,11 @@
 
 #include "settings/vsettingsview.h"
 
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -15,8 +20,12 @@ class MainWindow;
 // puts every value into its widgets with their signals live, so a widget
 // that changes reports its own (clamped, cut or unselected) value back like
 // a user's edit would; the store never refreshes the view that reported,
-// which is what ends the exchange. The slots also carry the form's enabling
-// rules and keep the two SIM cards consistent.
+// which is what ends the exchange. A value the form cannot show (an unlisted
+// choice, a number out of range) is not reported back during a refresh:
+// the store keeps it as given until the user edits that field, and the
+// field is marked (the held value in its tool tip, a warning colour). The
+// slots also carry the form's enabling rules and keep the two SIM cards
+// consistent.
 class VSettingsGUI : public VSettingsView
 {
     Q_OBJECT
@@ -25,6 +34,10 @@ public:
     VSettingsGUI(Ui::MainWindow *form, QObject *parent = nullptr);
 
     void refresh(VSettings *settings) override;
+
+    // Keys whose value in the store the form cannot show, as of the last
+    // refresh, less those the user has edited since; in form order.
+    QStringList unshownKeys() const;
 
 private slots:
     // SIM cards
@@ -166,6 +179,11 @@ private:
     };
 
     void connectSignals();
+    // Marks or unmarks the fields of every key the schema knows.
+    void markUnshownValues(VSettings *settings);
+    void markField(const QString &key, const QString &heldValue, const QString &finding, bool secret);
+    void unmarkField(const QString &key);
+    QList<QWidget *> fieldWidgets(const QString &key) const;
     void report(const QString &key, const QVariant &value);
     void reportFlag(const QString &key, bool checked);
     void reportAddress(const QString &key, const QString &text);
@@ -179,4 +197,15 @@ private:
     EventRow eventRow(int row) const;
 
     Ui::MainWindow *ui;
+    // The store being shown while refresh() runs; null otherwise.
+    VSettings *m_refreshing = nullptr;
+    // Marked keys, and each marked widget's own tool tip and style sheet.
+    QStringList m_unshown;
+    struct SavedLook
+    {
+        QPointer<QWidget> widget;
+        QString toolTip;
+        QString styleSheet;
+    };
+    QHash<QString, QList<SavedLook>> m_savedLooks;
 };

@@ -7,6 +7,7 @@
 #include "cli/clifirmwareverb.h"
 #include "cli/cliinfoverb.h"
 #include "cli/climodemcommandverb.h"
+#include "cli/climonitorverb.h"
 #include "cli/clioutput.h"
 #include "cli/clipasswdverb.h"
 #include "cli/cliportsverb.h"
@@ -31,6 +32,7 @@ CliApplication::CliApplication()
     m_verbs.emplace_back(new CliWriteVerb);
     m_verbs.emplace_back(new CliDiffVerb);
     m_verbs.emplace_back(new CliInfoVerb);
+    m_verbs.emplace_back(new CliMonitorVerb);
     m_verbs.emplace_back(CliModemCommandVerb::reset());
     m_verbs.emplace_back(CliModemCommandVerb::defaults());
     m_verbs.emplace_back(new CliPasswdVerb);

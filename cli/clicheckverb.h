@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 
-// "check FILE.vcfg": finds what is wrong in a settings file without a modem:
-// unknown keys and values the modem cannot take. One line per finding.
+// "check FILE.vcfg": finds what is wrong in a settings file without a modem,
+// as the engine's VSettingsCheck judges it: unknown keys, values out of
+// range or not among the choices, values a command cannot carry. One line
+// per finding, with the line of the file it stands on.
 class CliCheckVerb : public CliVerb
 {
     Q_DECLARE_TR_FUNCTIONS(CliCheckVerb)

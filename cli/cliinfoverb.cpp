@@ -40,7 +40,7 @@ CliExitStatus CliInfoVerb::run(const QCommandLineParser &parser, const QStringLi
     CliExitStatus status = session.prepare();
     if (status != CliExitStatus::Done)
         return status;
-    VCommand command(QStringLiteral("INFO=%1\r"), tr("Reading modem information..."),
+    VCommand command(VModemCommands::Command::Info, tr("Reading modem information..."),
                      session.channel(), session.progressSink());
     command.multiLine = true;
     status = session.run(command);

@@ -5,10 +5,10 @@
 #include "protocol/vcommand.h"
 
 CliModemCommandVerb::CliModemCommandVerb(const QString &name, const QString &summary,
-                                         const QString &commandTemplate, const QString &progressText)
+                                         VModemCommands::Command command, const QString &progressText)
     : m_name(name)
     , m_summary(summary)
-    , m_commandTemplate(commandTemplate)
+    , m_command(command)
     , m_progressText(progressText)
 {
 }
@@ -16,7 +16,7 @@ CliModemCommandVerb::CliModemCommandVerb(const QString &name, const QString &sum
 CliModemCommandVerb *CliModemCommandVerb::reset()
 {
     return new CliModemCommandVerb(QStringLiteral("reset"), tr("Restart the modem."),
-                                   QStringLiteral("RST=%1\r"), tr("Resetting Modem..."));
+                                   VModemCommands::Command::Reset, tr("Resetting Modem..."));
 }
 
 CliModemCommandVerb *CliModemCommandVerb::defaults()
@@ -24,7 +24,7 @@ CliModemCommandVerb *CliModemCommandVerb::defaults()
     return new CliModemCommandVerb(QStringLiteral("defaults"),
                                    tr("Put the modem's settings back to its defaults "
                                       "(the window's Write Default Settings)."),
-                                   QStringLiteral("DEF=%1\r"), tr("Writing default Modem settings..."));
+                                   VModemCommands::Command::FactoryDefaults, tr("Writing default Modem settings..."));
 }
 
 CliExitStatus CliModemCommandVerb::run(const QCommandLineParser &parser, const QStringList &, CliOutput &output)
@@ -33,7 +33,7 @@ CliExitStatus CliModemCommandVerb::run(const QCommandLineParser &parser, const Q
     CliExitStatus status = session.prepare();
     if (status != CliExitStatus::Done)
         return status;
-    VCommand command(m_commandTemplate, m_progressText, session.channel(), session.progressSink());
+    VCommand command(m_command, m_progressText, session.channel(), session.progressSink());
     status = session.run(command);
     session.finish();
     if (status == CliExitStatus::Done)

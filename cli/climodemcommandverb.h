@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cliverb.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QCoreApplication>
 
@@ -20,11 +21,11 @@ public:
                       CliOutput &output) override;
 
 private:
-    CliModemCommandVerb(const QString &name, const QString &summary, const QString &commandTemplate,
+    CliModemCommandVerb(const QString &name, const QString &summary, VModemCommands::Command command,
                         const QString &progressText);
 
     QString m_name;
     QString m_summary;
-    QString m_commandTemplate;
+    VModemCommands::Command m_command;
     QString m_progressText;
 };

@@ -39,6 +39,8 @@ void CliOutput::resultBytes(const QByteArray &bytes)
     if (m_json)
         return;
     fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    // A reader at the other end of a pipe (monitor) sees each line at once.
+    fflush(stdout);
 }
 
 QString CliOutput::printable(const QString &text)

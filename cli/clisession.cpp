@@ -59,6 +59,7 @@ void CliSession::onInterrupted(int count)
     if (count == 1)
         m_output.message(tr("Interrupted: stopping and closing the link..."));
     m_progress->cancel();
+    emit interrupted();
 }
 
 CliExitStatus CliSession::prepare()
@@ -105,16 +106,24 @@ CliExitStatus CliSession::failure(const QString &errorText, CliExitStatus status
     return status;
 }
 
-CliExitStatus CliSession::run(VProtocol &operation)
+CliExitStatus CliSession::open()
 {
     m_interrupt->poll();
     if (isInterrupted())
         return failure(QString(), CliExitStatus::Interrupted);
+    if (!m_channel->isConnected() && !m_channel->open())
+        return failure(m_channel->errorText(), CliExitStatus::Link);
+    return CliExitStatus::Done;
+}
+
+CliExitStatus CliSession::run(VProtocol &operation)
+{
     // VProtocol::run() opens the link itself, but then an unanswered login
     // and a refused command look alike to the caller. An open link makes
     // run()'s own opening a no-op.
-    if (!m_channel->isConnected() && !m_channel->open())
-        return failure(m_channel->errorText(), CliExitStatus::Link);
+    const CliExitStatus opened = open();
+    if (opened != CliExitStatus::Done)
+        return opened;
     const quint64 channelFailures = m_channel->failureCount();
     if (operation.run())
         return CliExitStatus::Done;

@@ -46,14 +46,25 @@ public:
     // told; the status says what failed.
     CliExitStatus run(VProtocol &operation);
 
+    // Opens the link unless it is up. Done, or Link / Interrupted with the
+    // reason told.
+    CliExitStatus open();
+
+    // Tells an error of the work on the link ("Error: ..."), or that it was
+    // interrupted; the status to end with.
+    CliExitStatus failure(const QString &errorText, CliExitStatus status);
+
     bool isInterrupted() const;
 
     // Closes the link if it is still up. Called by the destructor too.
     void finish();
 
+signals:
+    // Ctrl+C or SIGTERM came (the running operation is being cancelled).
+    void interrupted();
+
 private:
     void onInterrupted(int count);
-    CliExitStatus failure(const QString &errorText, CliExitStatus status);
 
     const QCommandLineParser &m_parser;
     CliOutput &m_output;

@@ -1,32 +1,33 @@
 #include "cli/clisettingsdiff.h"
 
 #include "cli/clioutput.h"
-#include "cli/clisettingscatalog.h"
 #include "settings/vsettings.h"
 
 #include <QJsonObject>
 
 namespace {
-QString shown(const QVariant &value)
+QString shown(const CliSettingsDiff::Difference &d, bool present, const QString &value)
 {
-    return value.isValid() ? CliOutput::printable(value.toString()) : CliSettingsDiff::tr("(absent)");
+    if (!present)
+        return VSettingsDiff::absentText();
+    return d.secret ? CliSettingsDiff::maskedValue() : CliOutput::printable(value);
 }
 
-QJsonValue jsonValue(const QVariant &value)
+QJsonValue jsonValue(const CliSettingsDiff::Difference &d, bool present, const QString &value)
 {
-    return value.isValid() ? QJsonValue(value.toString()) : QJsonValue(QJsonValue::Null);
+    if (!present)
+        return QJsonValue(QJsonValue::Null);
+    return d.secret ? CliSettingsDiff::maskedValue() : value;
 }
 } // namespace
 
 QVector<CliSettingsDiff::Difference> CliSettingsDiff::compare(const VSettings &modem, const VSettings &file)
 {
-    const QStringList keys = file.map().keys();
     QVector<Difference> differences;
-    for (const QString &key : qAsConst(keys)) {
-        const QVariant modemValue = modem.value(key);
-        const QVariant fileValue = file.value(key);
-        if (modemValue.isValid() != fileValue.isValid() || modemValue.toString() != fileValue.toString())
-            differences.append({key, modemValue, fileValue});
+    const QVector<VSettingsDiff::Entry> entries = VSettingsDiff::compare(modem, file);
+    for (const VSettingsDiff::Entry &entry : entries) {
+        if (entry.inRight)
+            differences.append(entry);
     }
     return differences;
 }
@@ -36,7 +37,7 @@ QString CliSettingsDiff::table(const QVector<Difference> &differences)
     const QStringList heading = {tr("KEY"), tr("NAME"), tr("MODEM"), tr("FILE")};
     QVector<QStringList> rows = {heading};
     for (const Difference &d : differences)
-        rows.append({d.key, CliSettingsCatalog::displayName(d.key), shown(d.modem), shown(d.file)});
+        rows.append({d.key, d.name, shown(d, d.inLeft, d.left), shown(d, d.inRight, d.right)});
 
     // The last column is not padded: no trailing blanks.
     QVector<int> widths(heading.size() - 1, 0);
@@ -59,9 +60,9 @@ QJsonArray CliSettingsDiff::json(const QVector<Difference> &differences)
     for (const Difference &d : differences) {
         array.append(QJsonObject{
             {QStringLiteral("key"), d.key},
-            {QStringLiteral("name"), CliSettingsCatalog::displayName(d.key)},
-            {QStringLiteral("modem"), jsonValue(d.modem)},
-            {QStringLiteral("file"), jsonValue(d.file)},
+            {QStringLiteral("name"), d.name},
+            {QStringLiteral("modem"), jsonValue(d, d.inLeft, d.left)},
+            {QStringLiteral("file"), jsonValue(d, d.inRight, d.right)},
         });
     }
     return array;

@@ -1,27 +1,26 @@
 #pragma once
 
+#include "settings/vsettingsdiff.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 #include <QVector>
 
 class VSettings;
 
-// The keys of a settings file whose values the modem does not hold, compared
-// as text: 1 and "1" are the same value, as everywhere in the tool. Keys only
-// the modem has are no difference: writing the file leaves them alone.
+// The keys of a settings file whose values the modem does not hold, as the
+// engine's VSettingsDiff finds them (compared as text, in the form's order,
+// named as the window labels them). Keys only the modem has are no
+// difference: writing the file leaves them alone. Values of passwords and
+// PINs are never shown.
 class CliSettingsDiff
 {
     Q_DECLARE_TR_FUNCTIONS(CliSettingsDiff)
 
 public:
-    struct Difference
-    {
-        QString key;
-        QVariant modem;  // invalid when the modem does not have the key
-        QVariant file;   // invalid when the file does not have the key
-    };
+    using Difference = VSettingsDiff::Entry;
 
     static QVector<Difference> compare(const VSettings &modem, const VSettings &file);
 
@@ -29,4 +28,7 @@ public:
     static QString table(const QVector<Difference> &differences);
     static QJsonArray json(const QVector<Difference> &differences);
     static QStringList keys(const QVector<Difference> &differences);
+
+    // What stands in place of a secret value.
+    static QString maskedValue() { return QStringLiteral("********"); }
 };

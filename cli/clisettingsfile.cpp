@@ -1,7 +1,7 @@
 #include "cli/clisettingsfile.h"
 
-#include "cli/clisettingscatalog.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingsschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,36 +40,75 @@ QString scratchFolder()
     }
     return QDir::tempPath();
 }
+
+bool isText(const QByteArray &bytes)
+{
+    // What a firmware image or any other binary file gives itself away by.
+    for (const char c : bytes) {
+        const uchar u = static_cast<uchar>(c);
+        if (u < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
 } // namespace
 
-bool CliSettingsFile::load(const QString &fileName, VSettings &settings, QString *error)
+CliSettingsFile::Verdict CliSettingsFile::examine(const QString &fileName)
 {
+    Verdict verdict;
     const QFileInfo info(fileName);
     if (!info.exists()) {
-        *error = tr("%1: no such file").arg(fileName);
-        return false;
+        verdict.error = tr("%1: no such file").arg(fileName);
+        return verdict;
     }
     if (!info.isFile()) {
-        *error = tr("%1: not a file").arg(fileName);
-        return false;
+        verdict.error = tr("%1: not a file").arg(fileName);
+        return verdict;
     }
     QFile probe(fileName);
     if (!probe.open(QIODevice::ReadOnly)) {
-        *error = tr("%1: %2").arg(fileName, probe.errorString());
-        return false;
+        verdict.error = tr("%1: %2").arg(fileName, probe.errorString());
+        return verdict;
     }
+    const QByteArray head = probe.read(VSettingsFile::MaxSize + 1);
     probe.close();
-    if (!settings.load(fileName)) {
-        *error = tr("%1 is not a settings file").arg(fileName);
+
+    verdict.file = VSettingsFile::read(fileName);
+    if (!verdict.file.ok) {
+        // Messages name the file as the user gave it; the reader's own
+        // error names only its last part.
+        if (verdict.file.line > 0 && isText(head)) {
+            verdict.settingsFile = true;
+            verdict.error = tr("%1, line %2: %3").arg(fileName, QString::number(verdict.file.line), verdict.file.reason);
+        } else if (verdict.file.noSettings) {
+            verdict.error = tr("%1 is not a settings file: it holds no setting").arg(fileName);
+        } else {
+            verdict.error = tr("%1 is not a settings file: %2").arg(fileName, verdict.file.reason);
+        }
+        return verdict;
+    }
+    const QStringList keys = verdict.file.values.keys();
+    for (const QString &key : keys) {
+        if (VSettingsSchema::instance().find(key)) {
+            verdict.settingsFile = true;
+            return verdict;
+        }
+    }
+    verdict.error = tr("%1 is not a settings file: it names no setting of the modem").arg(fileName);
+    return verdict;
+}
+
+bool CliSettingsFile::load(const QString &fileName, VSettings &settings, QString *error)
+{
+    const Verdict verdict = examine(fileName);
+    if (!verdict.error.isEmpty()) {
+        *error = verdict.error;
         return false;
     }
-    const QStringList keys = settings.map().keys();
-    for (const QString &key : keys) {
-        if (CliSettingsCatalog::isKnownKey(key))
-            return true;
-    }
-    *error = tr("%1 is not a settings file: it names no setting of the modem").arg(fileName);
-    return false;
+    settings.clear();
+    for (auto it = verdict.file.values.cbegin(); it != verdict.file.values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    return true;
 }
 
 bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)

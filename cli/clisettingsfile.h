@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "settings/vsettingsfile.h"
+
 class VSettings;
 
 // Settings files (.vcfg) for the command line, through VSettings' own load
@@ -13,9 +15,22 @@ class CliSettingsFile
     Q_DECLARE_TR_FUNCTIONS(CliSettingsFile)
 
 public:
+    struct Verdict
+    {
+        VSettingsFile::Result file; // the reader's result
+        // Why the file cannot be used, naming it as given; empty when it can.
+        QString error;
+        // Text meant as settings, even when a line of it is at fault; false
+        // for a missing file, a folder, a binary file, text without a
+        // setting of the modem.
+        bool settingsFile = false;
+    };
+    static Verdict examine(const QString &fileName);
+
     // Loads a file that must be a settings file: readable INI text naming
-    // at least one setting of the modem. Anything else (a firmware image,
-    // some other text) is refused with the reason.
+    // at least one setting of the modem, that the reader takes whole.
+    // Anything else (a firmware image, some other text, a line the reader
+    // refuses) is refused with the reason.
     static bool load(const QString &fileName, VSettings &settings, QString *error);
 
     // Whether a settings file can be written at the path, asked before the

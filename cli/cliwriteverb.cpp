@@ -2,9 +2,9 @@
 
 #include "cli/clioutput.h"
 #include "cli/clisession.h"
-#include "cli/clisettingscatalog.h"
 #include "cli/clisettingsdiff.h"
 #include "cli/clisettingsfile.h"
+#include "protocol/vmodemcommands.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
@@ -47,7 +47,7 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
     QStringList unsendable;
     const QMap<QString, QVariant> &map = file.map();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!CliSettingsCatalog::fitsInCommand(it.value().toString()))
+        if (!VModemCommands::canCarryValue(it.value().toString()))
             unsendable << it.key();
     }
     if (!unsendable.isEmpty()) {

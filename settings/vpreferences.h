@@ -33,6 +33,10 @@ public:
     static constexpr const char *ConnectionTcpPortKey = "Connection/TcpPort";
     // Settings files last loaded or saved, most recent first.
     static constexpr const char *RecentFilesKey = "RecentFiles";
+    // Settings > Verify After Writing and Automatic Backups (both on
+    // unless turned off).
+    static constexpr const char *VerifyAfterWritingKey = "Settings/VerifyAfterWriting";
+    static constexpr const char *AutomaticBackupsKey = "Settings/AutomaticBackups";
 
 private:
     static QVariant value(const char *key, const QVariant &defaultValue);

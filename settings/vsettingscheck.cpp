@@ -1,39 +1,11 @@
 #include "settings/vsettingscheck.h"
 
-#include "settings/vsettingsfile.h"
-
+#include "protocol/vmodemcommands.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingsfile.h"
 #include "settings/vsettingsschema.h"
 
-#include <QFile>
-#include <QRegularExpression>
-
 #include <algorithm>
-
-namespace {
-
-// Keys go out in commands as "KEY=value;": only letters, digits and "_"
-// stay clear of the command syntax.
-bool isPlainKey(const QString &key)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return plain.match(key).hasMatch();
-}
-
-// same rule as the modem command vocabulary
-bool canCarryValue(const QString &value)
-{
-    for (const QChar c : value) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() > 0xFF)
-            return false;
-    }
-    return true;
-}
-
-// A key or section name as the INI file writes it, back to the name
-// QSettings gives: "\" stands for "/", "%XX" and "%UXXXX" for a character.
-
-} // namespace
 
 QVector<VSettingsCheck::Finding> VSettingsCheck::check(const QMap<QString, QString> &values,
                                                        const QHash<QString, int> &lines)
@@ -43,7 +15,7 @@ QVector<VSettingsCheck::Finding> VSettingsCheck::check(const QMap<QString, QStri
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString &key = it.key();
         const int line = lines.value(key, 0);
-        if (!isPlainKey(key)) {
+        if (!VModemCommands::canCarryKey(key)) {
             // Such a key is unknown as well; one finding says enough.
             findings << Finding{line, key, tr("the key holds characters other than Latin letters, digits and \"_\"")};
         } else if (!schema.find(key)) {
@@ -53,7 +25,7 @@ QVector<VSettingsCheck::Finding> VSettingsCheck::check(const QMap<QString, QStri
             if (!problem.isEmpty())
                 findings << Finding{line, key, problem};
         }
-        if (!canCarryValue(it.value()))
+        if (!VModemCommands::canCarryValue(it.value()))
             findings << Finding{line, key,
                                 tr("the value cannot be sent to the modem: "
                                    "it contains \";\", a line break or a character outside Latin-1")};

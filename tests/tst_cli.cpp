@@ -63,6 +63,13 @@ private slots:
     void missingPasswordWithoutTerminal();
     void notASettingsFileLeavesModemUntouched_data();
     void notASettingsFileLeavesModemUntouched();
+    void monitor_data();
+    void monitor();
+    void monitorEnds_data();
+    void monitorEnds();
+    void checkFindings_data();
+    void checkFindings();
+    void diffMasksSecrets();
     void dryRunOnlyReads();
     void writeVerifyNamesKeptKey();
     void firmwareBackupComesFirst();
@@ -232,7 +239,8 @@ void TstCli::verbs_data()
     QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << "" << "Done" << "DEF=";
     QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << "" << "" << "GET=";
     QTest::newRow("diff changed") << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
-                                  << "MODE  MODE  0      2" << "" << "GET=";
+                                  << "MODE  Mode        0      2\nAPN1  APN (SIM1)         internet.example\n"
+                                  << "" << "GET=";
     QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << "" << "Done"
                            << "PUT=";
     QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
@@ -333,7 +341,10 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
 
     using L = QStringList;
     QTest::newRow("firmware image to write") << L{"write", "{dir}/small.vka"} << "is not a settings file";
-    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"} << "names no setting";
+    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"}
+                                               << "notes.txt, line 1: neither a setting (KEY=value)";
+    QTest::newRow("no key of the modem to write") << L{"write", "{dir}/strangers.vcfg"}
+                                                  << "strangers.vcfg is not a settings file: it names no setting";
     QTest::newRow("missing file to diff") << L{"diff", "{dir}/nothing-here.vcfg"} << "no such file";
     QTest::newRow("folder to write") << L{"write", "{dir}/."} << "not a file";
     QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
@@ -349,6 +360,7 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QFETCH(QString, stderrHas);
 
     writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
+    writeFile(path(QStringLiteral("strangers.vcfg")), "[General]\nbread=1\nmilk=2\n");
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
@@ -361,6 +373,179 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
     image.seek(0);
     QCOMPARE(image.readAll(), imageBytes);
+}
+
+// --- the signal monitor -----------------------------------------------------------
+
+void TstCli::monitor_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstLine"); // a pattern; empty: no output
+    QTest::addColumn<QString>("readingLine");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<QString>("stderrHas");
+
+    using L = QStringList;
+    const QString time = QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}");
+    // The simulator's fixed signal 21 is -71 dBm.
+    const QString text = QStringLiteral("^%1 -71 dBm  bars 4  good  \\S.*$").arg(time);
+    const QString csvRow = QStringLiteral("^%1[^,]*,\"21,0\",-71,[^,]*,[^,]*\r$").arg(time);
+
+    QTest::newRow("three readings over tcp")
+        << L{} << "tcp" << L{"--count", "3"} << 0 << text << text << 3 << "";
+    QTest::newRow("two readings over a cable")
+        << L{} << "serial" << L{"--count", "2"} << 0 << text << text << 2 << "";
+    QTest::newRow("csv") << L{} << "tcp" << L{"--count", "2", "--csv"} << 0
+                         << "^timestamp,raw,dbm,operator,technology\r$" << csvRow << 2 << "";
+    QTest::newRow("unknown level shown as it came")
+        << L{"--fixed-signal", "99"} << "tcp" << L{"--count", "1"} << 0 << QStringLiteral("^%1 99,99  ").arg(time)
+        << QString() << 1 << "";
+    QTest::newRow("error line") << L{"--error", "INFO:1"} << "tcp" << L{} << 4 << "" << "" << 0 << "Error:";
+    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 3 << "" << "" << 0 << "Error:";
+    QTest::newRow("interval below the minimum")
+        << L{} << "tcp" << L{"--interval", "0.01"} << 2 << "" << "" << 0 << "--interval";
+    QTest::newRow("count not a number") << L{} << "tcp" << L{"--count", "many"} << 2 << "" << "" << 0 << "--count";
+}
+
+void TstCli::monitor()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, link);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, readingLine);
+    QFETCH(int, readings);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim(simArgs));
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
+    const CliResult result = run(expand(QStringList{QStringLiteral("{link}"), QStringLiteral("monitor"),
+                                                    QStringLiteral("--interval"), QStringLiteral("0.1")}
+                                            + args,
+                                        link),
+                                 environment);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1\n%2%3")
+                                                         .arg(result.exitCode).arg(result.out, result.err)));
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    QStringList lines = result.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    if (firstLine.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(result.out));
+        return;
+    }
+    QVERIFY2(QRegularExpression(firstLine).match(lines.value(0)).hasMatch(), qPrintable(result.out));
+    // A header line is one more than the readings.
+    QCOMPARE(lines.size(), firstLine == readingLine || readingLine.isEmpty() ? readings : readings + 1);
+    if (!readingLine.isEmpty()) {
+        for (const QString &line : lines.mid(firstLine == readingLine ? 0 : 1))
+            QVERIFY2(QRegularExpression(readingLine).match(line).hasMatch(), qPrintable(line));
+    }
+}
+
+void TstCli::monitorEnds_data()
+{
+    QTest::addColumn<bool>("killSimulator"); // else Ctrl+C
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("link lost") << true << 3 << "Error: The connection to the modem was closed";
+    QTest::newRow("Ctrl+C") << false << 130 << "Interrupted";
+}
+
+void TstCli::monitorEnds()
+{
+    QFETCH(bool, killSimulator);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim());
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
+    QProcess process;
+    start(process, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
+                    QStringLiteral("monitor"), QStringLiteral("--interval"), QStringLiteral("0.2")},
+          environment);
+    QVERIFY(process.waitForStarted(5000));
+    // Readings are coming.
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += process.readAllStandardOutput()).count('\n') >= 2, 10000);
+    if (killSimulator)
+        m_sim->stop();
+    else
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(waitForEnd(process, 10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains(stderrHas), qPrintable(err));
+}
+
+void TstCli::checkFindings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // each must appear on stdout, in this order
+
+    using L = QStringList;
+    QTest::newRow("number out of range")
+        << QByteArray("[General]\nMODE=0\nMPSZ=1500\n") << 1 << L{"f.vcfg:3: MPSZ: value 1500 is out of range 1"};
+    QTest::newRow("choice not listed")
+        << QByteArray("[General]\nMODE=7\n") << 1 << L{"f.vcfg:2: MODE: choice 7 is not one the form lists"};
+    QTest::newRow("unknown key")
+        << QByteArray("[General]\nMODE=0\n\nZZZZ=5\n") << 1 << L{"f.vcfg:4: ZZZZ: unknown key"};
+    QTest::newRow("value no command can carry")
+        << QByteArray("[General]\nAPN1=\"a;b\"\n") << 1 << L{"f.vcfg:2: APN1: the value cannot be sent to the modem"};
+    QTest::newRow("findings by line")
+        << QByteArray("[General]\nZZZZ=5\nMODE=7\nMPSZ=0\n") << 1
+        << L{"f.vcfg:2: ZZZZ", "f.vcfg:3: MODE", "f.vcfg:4: MPSZ"};
+    QTest::newRow("line the reader refuses")
+        << QByteArray("[General]\nMODE=0\nAPN1=a;b\n") << 1 << L{"f.vcfg:3: the value of APN1 holds \";\""};
+    QTest::newRow("clean") << QByteArray("[General]\nMODE=2\nMPSZ=1024\n") << 0 << L{};
+    QTest::newRow("binary file: usage error") << QByteArray("\x02\x00\x17MODE=1\n") << 2 << L{};
+    QTest::newRow("no setting of the modem: usage error") << QByteArray("[General]\nbread=1\n") << 2 << L{};
+}
+
+void TstCli::checkFindings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    QDir::setCurrent(m_dir.path());
+    writeFile(path(QStringLiteral("f.vcfg")), content);
+    const CliResult result = run({QStringLiteral("check"), QStringLiteral("f.vcfg")});
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    int from = 0;
+    for (const QString &line : qAsConst(lines)) {
+        const int at = result.out.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 not after %2 in\n%3").arg(line).arg(from).arg(result.out)));
+        from = at + line.size();
+    }
+    QCOMPARE(result.out.count(QLatin1Char('\n')), lines.size());
+    if (exitCode == 2)
+        QVERIFY2(result.err.contains(QLatin1String("f.vcfg is not a settings file")), qPrintable(result.err));
+}
+
+void TstCli::diffMasksSecrets()
+{
+    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("PSW1=oldSecret")}));
+    writeFile(path(QStringLiteral("secret.vcfg")), "[General]\nPSW1=newSecret\n");
+    const QStringList link{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())};
+    for (const QString &format : {QString(), QStringLiteral("--json")}) {
+        QStringList args = link + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg"))};
+        if (!format.isEmpty())
+            args << format;
+        const CliResult result = run(args);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains(QLatin1String("PSW1")) && result.out.contains(QLatin1String("********")),
+                 qPrintable(result.out));
+        QVERIFY2(!result.out.contains(QLatin1String("Secret")) && !result.err.contains(QLatin1String("Secret")),
+                 qPrintable(result.out + result.err));
+    }
 }
 
 // --- operations back to back ------------------------------------------------------
@@ -377,16 +562,16 @@ void TstCli::dryRunOnlyReads()
     QStringList changed;
     for (const QJsonValue &d : object.value(QStringLiteral("differences")).toArray())
         changed << d.toObject().value(QStringLiteral("key")).toString();
-    QCOMPARE(changed, (QStringList{"APN1", "MODE"}));
+    // In the order the window's form shows them.
+    QCOMPARE(changed, (QStringList{"MODE", "APN1"}));
     QCOMPARE(mnemonics(), (QStringList{"WRX", "GET"}));
     QCOMPARE(m_sim->state().value(QStringLiteral("MODE")), QStringLiteral("0"));
 }
 
 void TstCli::writeVerifyNamesKeptKey()
 {
-    if (!m_sim->start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"),
-                       QStringLiteral("keep-old=APN1")}))
-        QSKIP("modemsim has no --fault keep-old=KEY switch yet");
+    // The modem acknowledges the write but keeps its old APN1.
+    QVERIFY(startSim({QStringLiteral("--keep-old"), QStringLiteral("APN1")}));
     const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
                                   QStringLiteral("write"), QStringLiteral("--verify"),
                                   path(QStringLiteral("changed.vcfg"))});

@@ -64,8 +64,26 @@ QList<Entry> readCatalogue(const QString &path, QString *error)
             entry.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             entry.type = xml.attributes().value(QLatin1String("type")).toString();
-            entry.translation = xml.readElementText();
-            entries << entry;
+            // A message with %n holds one form per Russian number category
+            // instead of text; each form is shown on its own, so each is an
+            // entry of its own.
+            QStringList forms;
+            QString text;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isEndElement() && xml.name() == QLatin1String("translation"))
+                    break;
+                if (xml.isStartElement() && xml.name() == QLatin1String("numerusform"))
+                    forms << xml.readElementText();
+                else if (xml.isCharacters())
+                    text += xml.text();
+            }
+            if (forms.isEmpty())
+                forms << text;
+            for (const QString &form : qAsConst(forms)) {
+                entry.translation = form;
+                entries << entry;
+            }
         }
     }
     if (xml.hasError())

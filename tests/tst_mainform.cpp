@@ -593,7 +593,10 @@ void TestMainForm::menus()
     QVERIFY(ui->menuRecentFiles->actions().isEmpty());
     QCOMPARE(describe(ui->menuDevice->actions()),
              QStringList({"actionReadSettings:Read Settings", "actionWriteSettings:Write Settings",
-                          "actionDefaultSettings:Write Default Settings"}));
+                          "actionDefaultSettings:Write Default Settings", "-",
+                          "actionCompareWithModem:Compare with Modem...", "actionBackups:Backups...", "-",
+                          "actionVerifyAfterWriting:Verify After Writing",
+                          "actionAutomaticBackups:Automatic Backups"}));
     QCOMPARE(describe(ui->menuOptions->actions()),
              QStringList({"actionInfo:Info", "actionPassword_Change:Change Password",
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));
@@ -619,8 +622,10 @@ void TestMainForm::menus()
         QCOMPARE(action->shortcut(), shortcuts.value(action->objectName()));
         QVERIFY2(action->icon().isNull(), qPrintable(action->objectName()));
         const bool language = action == ui->actionEnglish || action == ui->actionRussian;
-        QCOMPARE(action->isCheckable(), language);
-        QVERIFY(!action->isChecked());
+        // Settings > Verify After Writing and Automatic Backups: on unless turned off.
+        const bool safeguard = action == ui->actionVerifyAfterWriting || action == ui->actionAutomaticBackups;
+        QCOMPARE(action->isCheckable(), language || safeguard);
+        QCOMPARE(action->isChecked(), safeguard);
     }
 }
 

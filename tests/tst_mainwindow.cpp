@@ -413,6 +413,10 @@ void TstMainWindow::guardWithClosedChannelGoesOn()
     modem.answers.insert(mnemonic, answer);
     m_window->adoptChannel(channel);
     QVERIFY(!channel->isConnected());
+    // The one operation alone: the backup before it and the check after a
+    // write are tried elsewhere.
+    action("actionAutomaticBackups")->setChecked(false);
+    action("actionVerifyAfterWriting")->setChecked(false);
 
     ModalDriver driver;
     action(actionName)->trigger();
@@ -650,6 +654,8 @@ void TstMainWindow::serviceCommandsAgainstModem()
     ModemSim sim;
     QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
     const QVariantMap before = m_window->settings()->map();
+    // The command alone: the backup before it is tried elsewhere.
+    action("actionAutomaticBackups")->setChecked(false);
 
     ModalDriver driver([&](QWidget *dialog) {
         QVERIFY(acceptDirectSerial(dialog, sim.ptyPath(), QStringLiteral("1234")));

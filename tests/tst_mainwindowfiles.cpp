@@ -460,7 +460,7 @@ void TstMainWindowFiles::fileGivenAtStart()
         QCOMPARE(m_window->recentFiles(), QStringList{path});
     } else {
         QCOMPARE(apn(), before);
-        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Fail to load settings"));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Fail to load settings: start.vcfg: no such file"));
         QCOMPARE(title(), QStringLiteral("Brenox 1.0.4"));
         QCOMPARE(m_window->recentFiles(), QStringList());
     }

@@ -288,7 +288,8 @@ void TstMainWindowSettings::loadThatChangesNothing_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("outcome");
     QTest::newRow("not a settings file") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10)
-                                         << "Fail to load settings";
+                                         << "Fail to load settings: binary.vcfg, line 1: a control character "
+                                            "(code 2): this is not a text file";
     QTest::newRow("dialog cancelled") << QByteArray() << "Ready";
 }
 

@@ -158,12 +158,12 @@ private slots:
         QTest::newRow("PSW1 absent: fallback") << "PSW1" << absent << QVariantMap{{"txtPSW1", "pelvo"}}
                                                << QVariant("pelvo");
         QTest::newRow("PSW2 absent: empty") << "PSW2" << absent << QVariantMap{{"txtPSW2", ""}} << absent;
-        QTest::newRow("PIN1 cut to four") << "PIN1" << QVariant("123456") << QVariantMap{{"txtPIN1", "1234"}}
-                                          << QVariant("1234");
+        QTest::newRow("PIN1 cut to four, kept") << "PIN1" << QVariant("123456") << QVariantMap{{"txtPIN1", "1234"}}
+                                                << QVariant("123456");
         QTest::newRow("TSIM 1") << "TSIM" << QVariant("1") << QVariantMap{{"radioSIM2", true}, {"radioSIM1", false}}
                                 << QVariant(1);
-        QTest::newRow("SWAP clamped") << "SWAP" << QVariant("2") << QVariantMap{{"txtSIMSwapInterval", 5}}
-                                      << QVariant(5);
+        QTest::newRow("SWAP clamped, kept") << "SWAP" << QVariant("2") << QVariantMap{{"txtSIMSwapInterval", 5}}
+                                            << QVariant("2");
         QTest::newRow("ROA1 0") << "ROA1" << QVariant("0") << QVariantMap{{"chkROA1", false}} << QVariant(0);
         QTest::newRow("NET1 2") << "NET1" << QVariant("2") << QVariantMap{{"NET1", 2}} << QVariant(2);
         QTest::newRow("NET1 5 shows Auto") << "NET1" << QVariant("5") << QVariantMap{{"NET1", 0}} << QVariant("5");
@@ -179,8 +179,8 @@ private slots:
                                     << QVariant("");
         QTest::newRow("PTC1 empty shows 1") << "PTC1" << QVariant("") << QVariantMap{{"PTC1", 1}} << QVariant("");
         QTest::newRow("PTC1 absent") << "PTC1" << absent << QVariantMap{{"PTC1", 1}} << absent;
-        QTest::newRow("PTC2 clamped") << "PTC2" << QVariant("70000") << QVariantMap{{"PTC2", 65535}}
-                                      << QVariant(65535);
+        QTest::newRow("PTC2 clamped, kept") << "PTC2" << QVariant("70000") << QVariantMap{{"PTC2", 65535}}
+                                            << QVariant("70000");
         QTest::newRow("EIP1 empty") << "EIP1" << QVariant("") << QVariantMap{{"EIP1", "0.0.0.0"}} << QVariant("");
         QTest::newRow("EIP2 absent") << "EIP2" << absent << QVariantMap{{"EIP2", "0.0.0.0"}} << QVariant("");
         QTest::newRow("EIP3 address") << "EIP3" << QVariant("10.0.0.7") << QVariantMap{{"EIP3", "10.0.0.7"}}
@@ -195,20 +195,20 @@ private slots:
         QTest::newRow("SCH2 host and port") << "SCH2" << QVariant("10.1.1.1:99")
                                             << QVariantMap{{"SCH2_IP", "10.1.1.1"}, {"SCH2_PORT", 99}}
                                             << QVariant("10.1.1.1:99");
-        QTest::newRow("SCH2 three parts") << "SCH2" << QVariant("a:81:x")
-                                          << QVariantMap{{"SCH2_IP", "a"}, {"SCH2_PORT", 81}}
-                                          << QVariant("a:81");
+        QTest::newRow("SCH2 three parts, kept") << "SCH2" << QVariant("a:81:x")
+                                                << QVariantMap{{"SCH2_IP", "a"}, {"SCH2_PORT", 81}}
+                                                << QVariant("a:81:x");
         QTest::newRow("EPNG absent is off") << "EPNG" << absent << QVariantMap{{"EPNG1", false}} << QVariant(0);
         QTest::newRow("EDNS 0") << "EDNS" << QVariant("0") << QVariantMap{{"EDNS", false}} << QVariant(0);
         QTest::newRow("MPRT 1") << "MPRT" << QVariant("1") << QVariantMap{{"MPRT_RS485", true}} << QVariant(1);
-        QTest::newRow("BDRT 12 unselected") << "BDRT" << QVariant("12") << QVariantMap{{"BDRT", -1}}
-                                            << QVariant(-1);
+        QTest::newRow("BDRT 12 unselected, kept") << "BDRT" << QVariant("12") << QVariantMap{{"BDRT", -1}}
+                                                  << QVariant("12");
         QTest::newRow("BITS 0") << "BITS" << QVariant("0") << QVariantMap{{"BITS", 0}} << QVariant(0);
         QTest::newRow("SSTB on STOP") << "SSTB" << QVariant("2") << QVariantMap{{"STOP", 2}} << QVariant(2);
         QTest::newRow("DBMD 0") << "DBMD" << QVariant("0") << QVariantMap{{"DBMD_C", true}, {"DBMD_S", false}}
                                 << QVariant(0);
         QTest::newRow("DBPG absent") << "DBPG" << absent << QVariantMap{{"DBPG", 1}} << absent;
-        QTest::newRow("DTHR clamped") << "DTHR" << QVariant("30") << QVariantMap{{"DTHR", 23}} << QVariant(23);
+        QTest::newRow("DTHR clamped, kept") << "DTHR" << QVariant("30") << QVariantMap{{"DTHR", 23}} << QVariant("30");
         QTest::newRow("NTP2 host only") << "NTP2" << QVariant("t.example")
                                         << QVariantMap{{"NTP2", "t.example"}, {"NTP2_P", 123}}
                                         << QVariant("t.example:123");
@@ -217,7 +217,7 @@ private slots:
         QTest::newRow("NTPZ +12") << "NTPZ" << QVariant("+12") << QVariantMap{{"NTPZ", 12}} << QVariant("+12");
         QTest::newRow("NTPZ -5") << "NTPZ" << QVariant("-5") << QVariantMap{{"NTPZ", -5}} << QVariant("-5");
         QTest::newRow("NTPZ 0") << "NTPZ" << QVariant("0") << QVariantMap{{"NTPZ", 0}} << QVariant("0");
-        QTest::newRow("NTPZ clamped") << "NTPZ" << QVariant("-90") << QVariantMap{{"NTPZ", -47}} << QVariant("-47");
+        QTest::newRow("NTPZ clamped, kept") << "NTPZ" << QVariant("-90") << QVariantMap{{"NTPZ", -47}} << QVariant("-90");
         QTest::newRow("WMTP 1") << "WMTP" << QVariant("1") << QVariantMap{{"WMTP_2", true}} << QVariant(1);
         QTest::newRow("WMWT hours only") << "WMWT" << QVariant("7")
                                          << QVariantMap{{"WMWT_H", 7}, {"WMWT_M", 0}} << QVariant("07:00");
@@ -229,11 +229,11 @@ private slots:
             << QVariant("1:39:23:59");
         QTest::newRow("WME1 flag only") << "WME1" << QVariant("1")
                                         << QVariantMap{{"WME1_EN", true}, {"WME1_EV", 0}, {"WME1_H", 0}, {"WME1_M", 0}}
-                                        << QVariant("1:00:00:00");
+                                        << QVariant("1");
         QTest::newRow("WME5 day out of range")
             << "WME5" << QVariant("0:45:01:02")
             << QVariantMap{{"WME5_EN", false}, {"WME5_EV", -1}, {"WME5_H", 1}, {"WME5_M", 2}}
-            << QVariant("0:-1:01:02");
+            << QVariant("0:45:01:02");
         QTest::newRow("WMGO") << "WMGO" << QVariant("7") << QVariantMap{{"WMGO", 7}} << QVariant(7);
         QTest::newRow("WMSI absent") << "WMSI" << absent << QVariantMap{{"WMSI", "start"}} << absent;
     }
@@ -441,15 +441,16 @@ private slots:
         QCOMPARE(store.value("BDRT"), QVariant(9));
         QCOMPARE(view.refreshes, 1);
 
-        // Values the refresh itself normalises are reported back without
-        // another refresh.
+        // Values the form cannot show are kept as given, without another
+        // refresh.
         VSettings read;
         read.setValue("BDRT", "12");
         read.setValue("PIN1", "123456");
         store.assign(read);
         QCOMPARE(view.refreshes, 2);
-        QCOMPARE(store.value("BDRT"), QVariant(-1));
-        QCOMPARE(store.value("PIN1"), QVariant("1234"));
+        QCOMPARE(store.value("BDRT"), QVariant("12"));
+        QCOMPARE(store.value("PIN1"), QVariant("123456"));
+        QCOMPARE(view.unshownKeys(), (QStringList{"PIN1", "BDRT"}));
     }
 
     void languageSwitchReportsNothing()

@@ -2,6 +2,584 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>CliApplication</name>
+    <message>
+        <source>Write the traffic with the modem to FILE, with timestamps; passwords are masked.</source>
+        <translation>Записывать обмен с модемом в файл FILE с метками времени; пароли скрываются.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Print one JSON result object on stdout.</source>
+        <translation>Вывести результат одним объектом JSON в stdout.</translation>
+    </message>
+    <message>
+        <source>No progress and no messages; only errors.</source>
+        <translation>Без хода выполнения и сообщений; только ошибки.</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>Показать эту справку.</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>Команды:</translation>
+    </message>
+    <message>
+        <source>&quot;brenox-cli COMMAND --help&quot; shows the options of a command.</source>
+        <translation>&quot;brenox-cli COMMAND --help&quot; показывает параметры команды.</translation>
+    </message>
+    <message>
+        <source>Try &quot;brenox-cli --help&quot;.</source>
+        <translation>Подробнее: &quot;brenox-cli --help&quot;.</translation>
+    </message>
+    <message>
+        <source>Try &quot;brenox-cli %1 --help&quot;.</source>
+        <translation>Подробнее: &quot;brenox-cli %1 --help&quot;.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version.</source>
+        <translation>Показать версию программы.</translation>
+    </message>
+    <message>
+        <source>Configures Velkora modems from the command line.</source>
+        <translation>Настройка модемов Velkora из командной строки.</translation>
+    </message>
+    <message>
+        <source>The command to run (see above).</source>
+        <translation>Выполняемая команда (см. выше).</translation>
+    </message>
+    <message>
+        <source>No command given.</source>
+        <translation>Не указана команда.</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;.</source>
+        <translation>Неизвестная команда &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 needs %2</source>
+        <translation>%1: нужно указать %2</translation>
+    </message>
+    <message>
+        <source>Too many arguments for %1: %2</source>
+        <translation>Лишние аргументы для %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliCheckVerb</name>
+    <message>
+        <source>Check a settings file without a modem: unknown keys, values out of range or not among the choices, values a command cannot carry.</source>
+        <translation>Проверить файл настроек без модема: неизвестные ключи, значения вне диапазона или не из списка, значения, которые нельзя передать командой.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: no problems found</source>
+        <translation>%1: ошибок не найдено</translation>
+    </message>
+</context>
+<context>
+    <name>CliConnection</name>
+    <message>
+        <source>Cannot find the host %1: %2</source>
+        <translation>Не удаётся найти хост %1: %2</translation>
+    </message>
+    <message>
+        <source>Modem cabled to serial port PORT.</source>
+        <translation>Модем, подключённый кабелем к COM-порту PORT.</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>Modem behind the optical port of a meter on serial port PORT.</source>
+        <translation>Модем за оптическим портом счётчика на COM-порту PORT.</translation>
+    </message>
+    <message>
+        <source>Meter password (8 characters) from the first line of FILE; default: the preference default.</source>
+        <translation>Пароль счётчика (8 символов) из первой строки файла FILE; по умолчанию — из настроек программы.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Dial-up call through the local AT modem on serial port PORT.</source>
+        <translation>Дозвон через локальный AT-модем на COM-порту PORT.</translation>
+    </message>
+    <message>
+        <source>Phone number to dial (with --dial).</source>
+        <translation>Номер телефона для дозвона (с --dial).</translation>
+    </message>
+    <message>
+        <source>NUMBER</source>
+        <translation>NUMBER</translation>
+    </message>
+    <message>
+        <source>Line rate for --serial (default 115200) or --dial (default 9600).</source>
+        <translation>Скорость линии для --serial (по умолчанию 115200) или --dial (по умолчанию 9600).</translation>
+    </message>
+    <message>
+        <source>RATE</source>
+        <translation>RATE</translation>
+    </message>
+    <message>
+        <source>Modem listening for TCP connections at HOST:PORT.</source>
+        <translation>Модем, принимающий подключения TCP на HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>HOST:PORT</source>
+        <translation>HOST:PORT</translation>
+    </message>
+    <message>
+        <source>Modem password from the first line of FILE (else $%1, else asked on the terminal).</source>
+        <translation>Пароль модема из первой строки файла FILE (иначе из $%1, иначе запрашивается в терминале).</translation>
+    </message>
+    <message>
+        <source>No connection given: use --serial PORT, --opto PORT, --dial PORT --number NUMBER or --tcp HOST:PORT</source>
+        <translation>Не задано подключение: укажите --serial PORT, --opto PORT, --dial PORT --number NUMBER или --tcp HOST:PORT</translation>
+    </message>
+    <message>
+        <source>Choose one connection, not %1</source>
+        <translation>Выберите одно подключение, а не %1</translation>
+    </message>
+    <message>
+        <source>--number belongs to --dial</source>
+        <translation>--number используется только с --dial</translation>
+    </message>
+    <message>
+        <source>--meter-password-file belongs to --opto</source>
+        <translation>--meter-password-file используется только с --opto</translation>
+    </message>
+    <message>
+        <source>--baud belongs to --serial or --dial</source>
+        <translation>--baud используется только с --serial или --dial</translation>
+    </message>
+    <message>
+        <source>--baud needs a positive whole number, not &quot;%1&quot;</source>
+        <translation>--baud требует целое положительное число, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The meter password must be %1 characters long</source>
+        <translation>Пароль счётчика должен состоять из %1 символов</translation>
+    </message>
+    <message>
+        <source>--dial needs --number NUMBER</source>
+        <translation>--dial требует --number NUMBER</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a phone number</source>
+        <translation>&quot;%1&quot; — не номер телефона</translation>
+    </message>
+    <message>
+        <source>--tcp needs HOST:PORT with a port from 1 to 65535, not &quot;%1&quot;</source>
+        <translation>--tcp требует HOST:PORT с портом от 1 до 65535, а не &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>CliDiffVerb</name>
+    <message>
+        <source>Compare the modem&apos;s settings with FILE.vcfg: key, name, modem value, file value of every difference.</source>
+        <translation>Сравнить настройки модема с FILE.vcfg: ключ, название, значение в модеме и в файле для каждого различия.</translation>
+    </message>
+    <message>
+        <source>No differences</source>
+        <translation>Различий нет</translation>
+    </message>
+</context>
+<context>
+    <name>CliFirmwareVerb</name>
+    <message>
+        <source>Upgrade the modem&apos;s firmware with FILE.vka.</source>
+        <translation>Обновить прошивку модема из FILE.vka.</translation>
+    </message>
+    <message>
+        <source>Also erase the modem&apos;s settings (ERS), as the firmware dialog&apos;s &quot;Reset settings&quot; does.</source>
+        <translation>Также стереть настройки модема (ERS), как &quot;Сброс настроек&quot; в окне обновления прошивки.</translation>
+    </message>
+    <message>
+        <source>First read the settings and save them to FILE; nothing is flashed if that fails.</source>
+        <translation>Сначала прочитать настройки и сохранить их в FILE; при ошибке прошивка не записывается.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a firmware file: it is too short to hold a hardware version</source>
+        <translation>%1 не является файлом прошивки: он слишком короткий для аппаратной версии</translation>
+    </message>
+    <message>
+        <source>Settings saved to %1</source>
+        <translation>Настройки сохранены в %1</translation>
+    </message>
+    <message>
+        <source>Update Done</source>
+        <translation>Прошивка обновлена</translation>
+    </message>
+</context>
+<context>
+    <name>CliInfoVerb</name>
+    <message>
+        <source>Show the modem&apos;s identity and radio status.</source>
+        <translation>Показать данные модема и состояние радиосвязи.</translation>
+    </message>
+    <message>
+        <source>Hardware ID</source>
+        <translation>Аппаратная версия</translation>
+    </message>
+    <message>
+        <source>Software ID</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>Device Model</source>
+        <translation>Модель устройства</translation>
+    </message>
+    <message>
+        <source>Network Technology</source>
+        <translation>Технология сети</translation>
+    </message>
+    <message>
+        <source>Module Type</source>
+        <translation>Тип модуля</translation>
+    </message>
+    <message>
+        <source>Module Software ID</source>
+        <translation>Версия ПО модуля</translation>
+    </message>
+    <message>
+        <source>IMEI</source>
+        <translation>IMEI</translation>
+    </message>
+    <message>
+        <source>IMSI</source>
+        <translation>IMSI</translation>
+    </message>
+    <message>
+        <source>CCID</source>
+        <translation>CCID</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>Signal Quality</source>
+        <translation>Уровень сигнала</translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation>Дата/время</translation>
+    </message>
+    <message>
+        <source>Reading modem information...</source>
+        <translation>Чтение информации о модеме...</translation>
+    </message>
+</context>
+<context>
+    <name>CliModemCommandVerb</name>
+    <message>
+        <source>Restart the modem.</source>
+        <translation>Перезагрузить модем.</translation>
+    </message>
+    <message>
+        <source>Resetting Modem...</source>
+        <translation>Перезагрузка модема...</translation>
+    </message>
+    <message>
+        <source>Put the modem&apos;s settings back to its defaults (the window&apos;s Write Default Settings).</source>
+        <translation>Вернуть настройки модема по умолчанию (как &quot;Записать настройки по умолчанию&quot; в окне).</translation>
+    </message>
+    <message>
+        <source>Writing default Modem settings...</source>
+        <translation>Запись настроек модема по умолчанию...</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Выполнено</translation>
+    </message>
+</context>
+<context>
+    <name>CliPasswdVerb</name>
+    <message>
+        <source>Change the modem&apos;s password.</source>
+        <translation>Сменить пароль модема.</translation>
+    </message>
+    <message>
+        <source>The new password from the first line of FILE (else asked twice on the terminal).</source>
+        <translation>Новый пароль из первой строки файла FILE (иначе запрашивается дважды в терминале).</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>No new password: use --new-password-file FILE or run on a terminal to be asked</source>
+        <translation>Нет нового пароля: укажите --new-password-file FILE или запустите в терминале, чтобы ввести его</translation>
+    </message>
+    <message>
+        <source>New modem password: </source>
+        <translation>Новый пароль модема: </translation>
+    </message>
+    <message>
+        <source>New modem password again: </source>
+        <translation>Повторите новый пароль модема: </translation>
+    </message>
+    <message>
+        <source>No new password was typed</source>
+        <translation>Новый пароль не введён</translation>
+    </message>
+    <message>
+        <source>Passwords are not equal</source>
+        <translation>Пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>The password must not be empty</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
+    <message>
+        <source>The password cannot contain &quot;;&quot;</source>
+        <translation>Пароль не может содержать &quot;;&quot;</translation>
+    </message>
+    <message>
+        <source>The password cannot contain a line break</source>
+        <translation>В пароле есть перевод строки</translation>
+    </message>
+    <message>
+        <source>The password can only use Latin-1 characters</source>
+        <translation>Только символы Latin-1</translation>
+    </message>
+    <message>
+        <source>Password changed</source>
+        <translation>Пароль изменён</translation>
+    </message>
+</context>
+<context>
+    <name>CliPassword</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>Modem password: </source>
+        <translation>Пароль модема: </translation>
+    </message>
+    <message>
+        <source>No modem password was typed</source>
+        <translation>Пароль модема не введён</translation>
+    </message>
+    <message>
+        <source>No modem password: set %1, use --password-file FILE, or run on a terminal to be asked</source>
+        <translation>Нет пароля модема: задайте %1, укажите --password-file FILE или запустите в терминале, чтобы ввести его</translation>
+    </message>
+    <message>
+        <source>The modem password is empty</source>
+        <translation>Пароль модема пуст</translation>
+    </message>
+</context>
+<context>
+    <name>CliPortsVerb</name>
+    <message>
+        <source>List the serial ports with their descriptions.</source>
+        <translation>Показать COM-порты с описаниями.</translation>
+    </message>
+    <message>
+        <source>No serial ports found. A port the system does not list (a pseudo-terminal) can still be named by its path.</source>
+        <translation>COM-порты не найдены. Порт, которого нет в списке системы (псевдотерминал), можно указать по пути.</translation>
+    </message>
+</context>
+<context>
+    <name>CliProgress</name>
+    <message>
+        <source>%1 KiB/s</source>
+        <translation>%1 КиБ/с</translation>
+    </message>
+    <message>
+        <source>%1 B/s</source>
+        <translation>%1 Б/с</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+</context>
+<context>
+    <name>CliReadVerb</name>
+    <message>
+        <source>Read the modem&apos;s settings into FILE.vcfg, or write them to stdout in the settings file format.</source>
+        <translation>Прочитать настройки модема в FILE.vcfg или вывести их в stdout в формате файла настроек.</translation>
+    </message>
+    <message>
+        <source>Write the settings to FILE (replaced whole) instead of stdout.</source>
+        <translation>Записать настройки в FILE (файл заменяется целиком) вместо stdout.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>Settings saved to %1</source>
+        <translation>Настройки сохранены в %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliSession</name>
+    <message>
+        <source>Interrupted: stopping and closing the link...</source>
+        <translation>Прервано: остановка и закрытие связи...</translation>
+    </message>
+    <message>
+        <source>Cannot write the log %1: %2</source>
+        <translation>Не удаётся записать журнал %1: %2</translation>
+    </message>
+    <message>
+        <source>Interrupted</source>
+        <translation>Прервано</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Ошибка: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliSettingsCatalog</name>
+    <message>
+        <source>unknown key</source>
+        <translation>неизвестный ключ</translation>
+    </message>
+    <message>
+        <source>the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+</context>
+<context>
+    <name>CliSettingsDiff</name>
+    <message>
+        <source>(absent)</source>
+        <translation>(отсутствует)</translation>
+    </message>
+    <message>
+        <source>KEY</source>
+        <translation>КЛЮЧ</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>НАЗВАНИЕ</translation>
+    </message>
+    <message>
+        <source>MODEM</source>
+        <translation>МОДЕМ</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ФАЙЛ</translation>
+    </message>
+</context>
+<context>
+    <name>CliSettingsFile</name>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1: not a file</source>
+        <translation>%1: это не файл</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a settings file</source>
+        <translation>%1 не является файлом настроек</translation>
+    </message>
+    <message>
+        <source>%1 is not a settings file: it names no setting of the modem</source>
+        <translation>%1 не является файлом настроек: в нём нет ни одной настройки модема</translation>
+    </message>
+    <message>
+        <source>%1: not writable</source>
+        <translation>%1: запись запрещена</translation>
+    </message>
+    <message>
+        <source>%1 exists and is not a settings file; it is left as it is</source>
+        <translation>%1 существует и не является файлом настроек; он оставлен без изменений</translation>
+    </message>
+    <message>
+        <source>%1: cannot write into the folder %2</source>
+        <translation>%1: нельзя записать в папку %2</translation>
+    </message>
+    <message>
+        <source>%1: the settings could not be written</source>
+        <translation>%1: не удалось записать настройки</translation>
+    </message>
+</context>
+<context>
+    <name>CliVersionVerb</name>
+    <message>
+        <source>Show the program&apos;s version.</source>
+        <translation>Показать версию программы.</translation>
+    </message>
+</context>
+<context>
+    <name>CliWriteVerb</name>
+    <message>
+        <source>Write the settings of FILE.vcfg into the modem.</source>
+        <translation>Записать настройки из FILE.vcfg в модем.</translation>
+    </message>
+    <message>
+        <source>Read the settings back after writing and compare them with the file.</source>
+        <translation>После записи прочитать настройки и сравнить с файлом.</translation>
+    </message>
+    <message>
+        <source>Only read the modem and show what the write would change; write nothing.</source>
+        <translation>Только прочитать модем и показать, что изменит запись; ничего не записывать.</translation>
+    </message>
+    <message>
+        <source>--verify and --dry-run exclude each other</source>
+        <translation>--verify и --dry-run несовместимы</translation>
+    </message>
+    <message>
+        <source>%1: the value of %2 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>%1: значение %2 нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Выполнено</translation>
+    </message>
+    <message>
+        <source>Dry run: the modem already holds every value of the file; nothing was written</source>
+        <translation>Пробный запуск: в модеме уже все значения из файла; ничего не записано</translation>
+    </message>
+    <message>
+        <source>Dry run: nothing was written</source>
+        <translation>Пробный запуск: ничего не записано</translation>
+    </message>
+    <message>
+        <source>Done: every value read back matches the file</source>
+        <translation>Выполнено: все прочитанные значения совпадают с файлом</translation>
+    </message>
+    <message>
+        <source>Verification failed: the modem holds other values for %1</source>
+        <translation>Проверка не пройдена: в модеме другие значения для %1</translation>
+    </message>
+</context>
+<context>
     <name>Connect</name>
     <message>
         <source>Connection Configuration</source>
@@ -988,6 +1566,46 @@
         <source>Fail to save settings</source>
         <translation>Не удалось сохранить настройки</translation>
     </message>
+    <message>
+        <source>Recent Files</source>
+        <translation>Последние файлы</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Signal Monitor...</source>
+        <translation>Монитор сигнала...</translation>
+    </message>
+    <message>
+        <source>The file %1 no longer exists; it is removed from the recent files.</source>
+        <translation>Файл %1 больше не существует; он удалён из списка последних файлов.</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Несохранённые изменения</translation>
+    </message>
+    <message>
+        <source>The settings in the form have changed since they were last read, loaded or saved.</source>
+        <translation>Настройки в форме изменены после последнего чтения, загрузки или сохранения.</translation>
+    </message>
+    <message>
+        <source>Save them to a file first?</source>
+        <translation>Сначала сохранить их в файл?</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>PasswordChangeDlg</name>
@@ -1059,6 +1677,113 @@
     </message>
 </context>
 <context>
+    <name>SignalMonitor</name>
+    <message>
+        <source>No reading yet</source>
+        <translation>Измерений пока нет</translation>
+    </message>
+    <message>
+        <source>dBm</source>
+        <translation>дБм</translation>
+    </message>
+    <message>
+        <source>Level unknown</source>
+        <translation>Уровень неизвестен</translation>
+    </message>
+    <message>
+        <source>Modem reports &quot;%1&quot;</source>
+        <translation>Модем сообщает &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Monitoring: a reading every %1 s.</source>
+        <translation>Мониторинг: измерение каждые %1 с.</translation>
+    </message>
+    <message>
+        <source>Last reading at %1.</source>
+        <translation>Последнее измерение в %1.</translation>
+    </message>
+    <message>
+        <source>Stopped: %1</source>
+        <translation>Остановлено: %1</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Остановлено.</translation>
+    </message>
+    <message>
+        <source>Press Start to poll the modem.</source>
+        <translation>Нажмите &quot;Пуск&quot;, чтобы опрашивать модем.</translation>
+    </message>
+    <message>
+        <source>Signal Monitor</source>
+        <translation>Монитор сигнала</translation>
+    </message>
+    <message>
+        <source>&amp;Interval:</source>
+        <translation>&amp;Интервал:</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Пуск</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Стоп</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV...</source>
+        <translation>&amp;Экспорт CSV...</translation>
+    </message>
+    <message>
+        <source>Operator:</source>
+        <translation>Оператор:</translation>
+    </message>
+    <message>
+        <source>Technology:</source>
+        <translation>Технология сети:</translation>
+    </message>
+    <message>
+        <source>Minimum:</source>
+        <translation>Минимум:</translation>
+    </message>
+    <message>
+        <source>Maximum:</source>
+        <translation>Максимум:</translation>
+    </message>
+    <message>
+        <source>Average:</source>
+        <translation>Среднее:</translation>
+    </message>
+    <message>
+        <source>Readings:</source>
+        <translation>Измерений:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n reading(s) to %1.</source>
+        <translation>
+            <numerusform>Экспортировано %n измерение в %1.</numerusform>
+            <numerusform>Экспортировано %n измерения в %1.</numerusform>
+            <numerusform>Экспортировано %n измерений в %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Export failed: %1</source>
+        <translation>Ошибка экспорта: %1</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Экспорт CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+    </message>
+</context>
+<context>
     <name>VChannel</name>
     <message>
         <source>Operation cancelled</source>
@@ -1075,6 +1800,18 @@
     <message>
         <source>Channel write timeout.</source>
         <translation>Тайм-аут записи в канал.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>The password may have been changed by the last password change, whose answer was lost.</source>
+        <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
     </message>
 </context>
 <context>
@@ -1094,6 +1831,10 @@
     <message>
         <source>Disconnecting...</source>
         <translation>Отключение...</translation>
+    </message>
+    <message>
+        <source>Dial failed: %1</source>
+        <translation>Ошибка дозвона: %1</translation>
     </message>
 </context>
 <context>
@@ -1124,10 +1865,6 @@
 </context>
 <context>
     <name>VChannelSocket</name>
-    <message>
-        <source>Operation cancelled</source>
-        <translation>Операция отменена</translation>
-    </message>
     <message>
         <source>Connecting...</source>
         <translation>Подключение...</translation>
@@ -1170,6 +1907,30 @@
         <source>Clear</source>
         <translation>Очистить</translation>
     </message>
+    <message>
+        <source>Timestamps</source>
+        <translation>Метки времени</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>В буфер</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>В файл...</translation>
+    </message>
+    <message>
+        <source>Save Communication Log</source>
+        <translation>Сохранение журнала обмена</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Текстовые файлы (*.txt);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить журнал в %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>VFirmwareUpgrade</name>
@@ -1188,6 +1949,14 @@
     <message>
         <source>Unexpected Modem hardware version %1 %2</source>
         <translation>Неподходящая аппаратная версия модема %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a firmware file</source>
+        <translation>%1 не является файлом прошивки</translation>
+    </message>
+    <message>
+        <source>The firmware file is larger than %1 MiB</source>
+        <translation>Файл прошивки больше %1 МиБ</translation>
     </message>
 </context>
 <context>
@@ -1252,6 +2021,282 @@
     </message>
 </context>
 <context>
+    <name>VSettings</name>
+    <message>
+        <source>%1 is left as it is, it cannot be read back as settings: %2</source>
+        <translation>%1 оставлен без изменений, его нельзя прочитать как настройки: %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written</source>
+        <translation>Не удаётся записать %1</translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsCheck</name>
+    <message>
+        <source>the key holds characters other than Latin letters, digits and &quot;_&quot;</source>
+        <translation>ключ содержит символы, кроме латинских букв, цифр и &quot;_&quot;</translation>
+    </message>
+    <message>
+        <source>unknown key: no field in the window shows it</source>
+        <translation>неизвестный ключ: его не показывает ни одно поле окна</translation>
+    </message>
+    <message>
+        <source>the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsDiff</name>
+    <message>
+        <source>(absent)</source>
+        <translation>(отсутствует)</translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsFile</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>the file is larger than 1 MiB, which no settings file is</source>
+        <translation>файл больше 1 МиБ, а файлы настроек такими не бывают</translation>
+    </message>
+    <message>
+        <source>it holds no settings: this is not a settings file</source>
+        <translation>в нём нет настроек: это не файл настроек</translation>
+    </message>
+    <message>
+        <source>a control character (code %1): this is not a text file</source>
+        <translation>управляющий символ (код %1): это не текстовый файл</translation>
+    </message>
+    <message>
+        <source>the section heading has no &quot;]&quot;</source>
+        <translation>в заголовке раздела нет &quot;]&quot;</translation>
+    </message>
+    <message>
+        <source>text after the section heading</source>
+        <translation>текст после заголовка раздела</translation>
+    </message>
+    <message>
+        <source>neither a setting (KEY=value), a section heading nor a comment</source>
+        <translation>не настройка (КЛЮЧ=значение), не заголовок раздела и не комментарий</translation>
+    </message>
+    <message>
+        <source>no key before &quot;=&quot;</source>
+        <translation>нет ключа перед &quot;=&quot;</translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
+        <translation>ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
+    </message>
+    <message>
+        <source>%1 lies in the section [%2]; settings belong in [General]</source>
+        <translation>%1 находится в разделе [%2]; настройки должны быть в разделе [General]</translation>
+    </message>
+    <message>
+        <source>%1 is given a second time (first on line %2)</source>
+        <translation>%1 задан повторно (впервые в строке %2)</translation>
+    </message>
+    <message>
+        <source>the value of %1 holds &quot;;&quot; outside double quotes, where the value would end; put the value in double quotes if &quot;;&quot; belongs to it</source>
+        <translation>значение %1 содержит &quot;;&quot; вне двойных кавычек, где значение закончилось бы; заключите значение в двойные кавычки, если &quot;;&quot; входит в него</translation>
+    </message>
+    <message>
+        <source>the value of %1 ends in &quot;\&quot;</source>
+        <translation>значение %1 оканчивается на &quot;\&quot;</translation>
+    </message>
+    <message>
+        <source>the value of %1 holds an escape that is not a character</source>
+        <translation>значение %1 содержит escape-последовательность, которая не задаёт символ</translation>
+    </message>
+    <message>
+        <source>the value of %1 holds a backslash that starts no escape; write &quot;\\&quot; for a backslash</source>
+        <translation>значение %1 содержит обратную косую черту вне escape-последовательности; саму черту записывают как &quot;\\&quot;</translation>
+    </message>
+    <message>
+        <source>the value of %1 opens a double quote and does not close it</source>
+        <translation>в значении %1 открыта двойная кавычка, но не закрыта</translation>
+    </message>
+    <message>
+        <source>the value of %1 is stored data of another kind, not text</source>
+        <translation>значение %1 — сохранённые данные другого типа, а не текст</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>файл не найден</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>это не файл</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, строка %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsSchema</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>TCP socket check %1</source>
+        <translation>Проверка соединения TCP %1</translation>
+    </message>
+    <message>
+        <source>PING check %1</source>
+        <translation>Проверка PING %1</translation>
+    </message>
+    <message>
+        <source>Client or server</source>
+        <translation>Клиент или сервер</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <translation>часы</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>минуты</translation>
+    </message>
+    <message>
+        <source>Schedule kind</source>
+        <translation>Тип расписания</translation>
+    </message>
+    <message>
+        <source>no field in the window</source>
+        <translation>нет поля в окне</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number</source>
+        <translation>&quot;%1&quot; — не целое число</translation>
+    </message>
+    <message>
+        <source>value %1 is out of range %2–%3</source>
+        <translation>значение %1 вне диапазона %2–%3</translation>
+    </message>
+    <message>
+        <source>flag %1 is neither 0 nor 1</source>
+        <translation>флаг %1 не равен ни 0, ни 1</translation>
+    </message>
+    <message>
+        <source>choice %1 is not one the form lists</source>
+        <translation>вариант %1 отсутствует в списке формы</translation>
+    </message>
+    <message>
+        <source>%1 characters, more than the %2 the field holds</source>
+        <translation>%1 симв., а поле вмещает не более %2</translation>
+    </message>
+    <message>
+        <source>a PIN code holds digits only</source>
+        <translation>PIN-код может содержать только цифры</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds more than one &quot;:&quot;; the form keeps a host and a port only</source>
+        <translation>&quot;%1&quot; содержит более одного &quot;:&quot;; форма хранит только хост и порт</translation>
+    </message>
+    <message>
+        <source>the host has %1 characters, more than the %2 the field holds</source>
+        <translation>имя хоста — %1 симв., а поле вмещает не более %2</translation>
+    </message>
+    <message>
+        <source>port &quot;%1&quot; is not a whole number</source>
+        <translation>порт &quot;%1&quot; — не целое число</translation>
+    </message>
+    <message>
+        <source>port %1 is out of range %2–%3</source>
+        <translation>порт %1 вне диапазона %2–%3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address</source>
+        <translation>&quot;%1&quot; — не адрес IPv4</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not %2 characters of 0 and 1</source>
+        <translation>&quot;%1&quot; — не строка из %2 символов 0 и 1</translation>
+    </message>
+    <message>
+        <source>hour %1 is out of range %2–%3</source>
+        <translation>час %1 вне диапазона %2–%3</translation>
+    </message>
+    <message>
+        <source>minute %1 is out of range %2–%3</source>
+        <translation>минута %1 вне диапазона %2–%3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time hh:mm</source>
+        <translation>&quot;%1&quot; — не время в формате чч:мм</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an event time enabled:day:hh:mm</source>
+        <translation>&quot;%1&quot; — не время события в формате вкл:день:чч:мм</translation>
+    </message>
+    <message>
+        <source>day %1 is not one the form lists</source>
+        <translation>день %1 отсутствует в списке формы</translation>
+    </message>
+    <message>
+        <source>no field in the window shows this key</source>
+        <translation>этот ключ не показывает ни одно поле окна</translation>
+    </message>
+</context>
+<context>
+    <name>VSignalMonitor</name>
+    <message>
+        <source>The connection to the modem was closed</source>
+        <translation>Соединение с модемом закрыто</translation>
+    </message>
+    <message>
+        <source>Communication Channel is not provided</source>
+        <translation>Не задан канал связи</translation>
+    </message>
+    <message>
+        <source>Reading signal...</source>
+        <translation>Чтение уровня сигнала...</translation>
+    </message>
+</context>
+<context>
+    <name>VSignalQuality</name>
+    <message>
+        <source>poor</source>
+        <translation>слабый</translation>
+    </message>
+    <message>
+        <source>fair</source>
+        <translation>средний</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>хороший</translation>
+    </message>
+    <message>
+        <source>excellent</source>
+        <translation>отличный</translation>
+    </message>
+</context>
+<context>
+    <name>VSignalSeries</name>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удаётся записать %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>VWriteSettings</name>
     <message>
         <source>The value of %1 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
@@ -1260,6 +2305,14 @@
     <message>
         <source>Writing settings to modem...</source>
         <translation>Запись настроек в модем...</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
+        <translation>Ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
+    </message>
+    <message>
+        <source>The modem may now hold a mix of old and new settings.</source>
+        <translation>Теперь в модеме может быть смесь старых и новых настроек.</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +2328,25 @@
     <message>
         <source>Copy To Clipboard</source>
         <translation>Копировать</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Configures Velkora GSM/3G data modems.</source>
+        <translation>Настройка модемов передачи данных GSM/3G Velkora.</translation>
+    </message>
+    <message>
+        <source>Settings file (.vcfg) to open.</source>
+        <translation>Открываемый файл настроек (.vcfg).</translation>
+    </message>
+    <message>
+        <source>brenox: only one settings file can be opened; %1 were given</source>
+        <translation>brenox: можно открыть только один файл настроек; указано: %1</translation>
+    </message>
+    <message>
+        <source>brenox: cannot load the settings file %1</source>
+        <translation>brenox: не удалось загрузить файл настроек %1</translation>
     </message>
 </context>
 </TS>

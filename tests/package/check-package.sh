@@ -89,12 +89,7 @@ run_version() { # program
         fail "$1 --version printed '$out'"
     fi
 }
-# Until the window takes options, --version would open it.
-if grep -q "addVersionOption" "$ROOT/app/main.cpp"; then
-    run_version brenox
-else
-    echo "SKIP: brenox takes no --version yet"
-fi
+run_version brenox
 if [ -x "$TREE/usr/bin/brenox-cli" ]; then
     run_version brenox-cli
 fi

@@ -14,7 +14,13 @@
 // The main window reads its language from the preferences like the program
 // does; the tool sets them in Qt's test location, never the user's own.
 
+#include "app/backupsdialog.h"
+#include "app/comparedialog.h"
 #include "app/mainwindow.h"
+#include "app/modembackups.h"
+#include "channels/vchanneldirectserial.h"
+#include "settings/vsettings.h"
+#include "settings/vsettingsdiff.h"
 #include "app/progress.h"
 #include "app/connect.h"
 #include "channels/vcommlog.h"
@@ -26,18 +32,22 @@
 #include "app/signalmonitor.h"
 #include "widgets/ipctrl.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QtMath>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -86,6 +96,71 @@ QPixmap grabWindow(QWidget *window)
     return window->grab();
 }
 
+// The simulated modem (tools/modemsim, built beside this tool) on a
+// pseudo-terminal, so that the windows show what a modem really answers.
+// Started on first use and kept for the run.
+class Simulator
+{
+public:
+    static Simulator &instance()
+    {
+        static Simulator simulator;
+        return simulator;
+    }
+
+    // A channel to the simulator, unopened; null when it could not start.
+    VChannelDirectSerial *channel()
+    {
+        if (m_ptyPath.isEmpty())
+            return nullptr;
+        auto *channel = new VChannelDirectSerial;
+        channel->setPortName(m_ptyPath);
+        channel->setPassword(QStringLiteral("1234"));
+        return channel;
+    }
+
+private:
+    Simulator()
+    {
+        const QStringList args = {
+            QStringLiteral("--pty"), QStringLiteral("--state-out"), m_dir.filePath(QStringLiteral("state.txt")),
+            QStringLiteral("--set"), QStringLiteral("APN1=internet.example"),
+            QStringLiteral("--set"), QStringLiteral("MODE=1"),
+            QStringLiteral("--set"), QStringLiteral("IPC1=192.0.2.10"),
+            QStringLiteral("--set"), QStringLiteral("PTC1=9000"),
+            QStringLiteral("--info"), QStringLiteral("IMEI=356938035643809"),
+            QStringLiteral("--info"), QStringLiteral("OPER=Example Mobile"),
+            QStringLiteral("--info"), QStringLiteral("TIME=26/03/14,10:00:00"),
+        };
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(MODEMSIM_PATH), args);
+        if (!m_process.waitForStarted(5000))
+            return;
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("PTY ")))
+                    m_ptyPath = line.mid(4);
+                else if (line.startsWith(QLatin1String("READY")))
+                    return;
+            }
+        }
+        QTextStream(stderr) << "modemsim did not start; the modem's windows show no answers\n";
+        m_ptyPath.clear();
+    }
+    ~Simulator()
+    {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_ptyPath;
+};
+
 // The main window as the program builds it: default settings in the form,
 // the language taken from the preferences that main() set up.
 void addMainWindowShots(std::vector<Shot> &shots)
@@ -104,6 +179,56 @@ void addMainWindowShots(std::vector<Shot> &shots)
                              return grabWindow(window->get());
                          }});
     }
+    // After Read Settings from the simulated modem.
+    shots.push_back({QStringLiteral("mainwindow-read"), []() {
+                         MainWindow window;
+                         if (VChannelDirectSerial *channel = Simulator::instance().channel()) {
+                             window.adoptChannel(channel);
+                             window.findChild<QAction *>(QStringLiteral("actionReadSettings"))->trigger();
+                         }
+                         window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(0);
+                         return grabWindow(&window);
+                     }});
+}
+
+// A form edited after a read: the modem and the form differ in a few
+// settings, a password among them.
+void addSettingsDialogShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("compare"), []() {
+                         VSettings modem;
+                         modem.assign(*VSettings::defaults());
+                         modem.setValue(QStringLiteral("APN1"), QStringLiteral("internet.example"));
+                         modem.setValue(QStringLiteral("PSW1"), QStringLiteral("secret"));
+                         modem.setValue(QStringLiteral("PTC1"), 9000);
+                         VSettings form;
+                         form.assign(modem);
+                         form.setValue(QStringLiteral("APN1"), QStringLiteral("m2m.example"));
+                         form.setValue(QStringLiteral("PSW1"), QStringLiteral("another"));
+                         form.setValue(QStringLiteral("PTC1"), 9100);
+                         form.setValue(QStringLiteral("MODE"), 2);
+                         form.setValue(QStringLiteral("BDRT"), 6);
+                         CompareDialog dialog(VSettingsDiff::compare(modem, form));
+                         return grabWindow(&dialog);
+                     }});
+    shots.push_back({QStringLiteral("backups"), []() {
+                         // In Qt's test location (see main()), never the user's own.
+                         QDir folder(ModemBackups::folder());
+                         folder.removeRecursively();
+                         folder.mkpath(QStringLiteral("."));
+                         const QString names[] = {QStringLiteral("356938035643809-20260314-100512.vcfg"),
+                                                  QStringLiteral("356938035643809-20260302-161047.vcfg"),
+                                                  QStringLiteral("modem-20260227-091530.vcfg")};
+                         for (const QString &name : names) {
+                             QFile file(folder.filePath(name));
+                             if (file.open(QIODevice::WriteOnly))
+                                 file.write("[General]\nAPN1=internet.example\n");
+                         }
+                         BackupsDialog dialog;
+                         QPixmap picture = grabWindow(&dialog);
+                         folder.removeRecursively();
+                         return picture;
+                     }});
 }
 
 void addProgressShots(std::vector<Shot> &shots)
@@ -168,7 +293,12 @@ void addServiceDialogShots(std::vector<Shot> &shots)
                          return grabWindow(&dialog);
                      }});
     shots.push_back({QStringLiteral("info"), []() {
-                         Info dialog(nullptr, nullptr, nullptr);
+                         // The items as the simulated modem answers them.
+                         std::unique_ptr<VChannelDirectSerial> channel(Simulator::instance().channel());
+                         Progress progress;
+                         if (channel)
+                             channel->setProgress(&progress);
+                         Info dialog(channel.get(), channel ? &progress : nullptr, nullptr);
                          return grabWindow(&dialog);
                      }});
 }
@@ -229,6 +359,7 @@ std::vector<Shot> allShots()
 {
     std::vector<Shot> shots;
     addMainWindowShots(shots);
+    addSettingsDialogShots(shots);
     addProgressShots(shots);
     addCommLogShots(shots);
     addConnectShots(shots);

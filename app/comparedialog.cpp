@@ -1,0 +1,49 @@
+#include "app/comparedialog.h"
+
+#include "app/comparemodel.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+CompareDialog::CompareDialog(const QVector<VSettingsDiff::Entry> &entries, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CompareDialog"));
+    setWindowTitle(tr("Compare with Modem"));
+
+    auto *summary = new QLabel(tr("%n setting(s) differ between the modem and the form.", nullptr, entries.size()),
+                               this);
+    summary->setObjectName(QStringLiteral("lblSummary"));
+
+    m_model = new CompareModel(entries, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tblDifferences"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
+    m_table->resizeColumnsToContents();
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *take = buttons->addButton(tr("Take Modem Values"), QDialogButtonBox::ActionRole);
+    take->setObjectName(QStringLiteral("btnTakeModemValues"));
+    QPushButton *write = buttons->addButton(tr("Write Form Values"), QDialogButtonBox::ActionRole);
+    write->setObjectName(QStringLiteral("btnWriteFormValues"));
+    QPushButton *close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("btnClose"));
+    connect(take, &QPushButton::clicked, this, [this] { done(TakeModemValues); });
+    connect(write, &QPushButton::clicked, this, [this] { done(WriteFormValues); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(summary);
+    layout->addWidget(m_table);
+    layout->addWidget(buttons);
+    resize(560, 360);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+// The backups folder: a settings file of what a modem held before the tool
+// overwrote it, named "<IMEI>-<yyyyMMdd-HHmmss>.vcfg" (or "modem-..." when
+// the modem did not tell its IMEI).
+class ModemBackups
+{
+    Q_DECLARE_TR_FUNCTIONS(ModemBackups)
+
+public:
+    struct Entry
+    {
+        QString path;
+        QString modem; // the IMEI, or empty for a modem that gave none
+        QDateTime taken;
+    };
+
+    // AppDataLocation + "/backups"; not made until a backup is saved.
+    static QString folder();
+    static QString fileName(const QString &imei, const QDateTime &taken);
+    // Newest first; files not named as backups are left out.
+    static QVector<Entry> list();
+    // The IMEI among the lines of an INFO answer; empty when absent.
+    static QString imeiFromInfo(const QStringList &lines);
+};

@@ -1,0 +1,297 @@
+// A long run of operations against the simulated modem with faults
+// switched on, over TCP and over a pseudo-terminal.
+//
+//   bench_soak [--count N] [--seed S] [--phase P]
+//
+// The run is cut into phases of P operations (default 25). Each phase
+// starts the simulator afresh with a fault drawn from the seed (or none),
+// alternately on TCP and on a pty, and runs a seeded mix of operations on
+// one channel object that lives through the whole run. After a phase in
+// which an operation failed, the fault is switched off (the simulator
+// restarted without it) and the next operation must succeed. Every
+// operation must end within its budget with success or a stated error.
+// Prints the counts per outcome, the slowest operation and the resident
+// memory at start, after the first phase and at the end. Exit status 1
+// when an invariant broke.
+
+#include "channels/vchanneldirectserial.h"
+#include "channels/vchannelsocket.h"
+#include "protocol/vcommand.h"
+#include "protocol/vreadsettings.h"
+#include "protocol/vwritesettings.h"
+#include "settings/vsettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+// Short time-outs, so that a silent modem costs a fraction of a second.
+constexpr int ChannelTimeoutMs = 300;
+// The most an operation may take: a GET of about 2 KB trickled at 1 ms a
+// byte is the slowest honest case.
+constexpr qint64 OperationBudgetMs = 12000;
+
+class SoakSocket : public VChannelSocket
+{
+public:
+    int timeout() const override { return ChannelTimeoutMs; }
+};
+
+class SoakSerial : public VChannelDirectSerial
+{
+public:
+    int timeout() const override { return ChannelTimeoutMs; }
+};
+
+struct Simulator
+{
+    QProcess process;
+    QString pty;
+    quint16 tcpPort = 0;
+
+    bool start(const QStringList &args)
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral(MODEMSIM_PATH), args + QStringList{QStringLiteral("--quiet")});
+        if (!process.waitForStarted(5000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        while (clock.elapsed() < 5000) {
+            process.waitForReadyRead(100);
+            out += process.readAllStandardOutput();
+            for (const QByteArray &line : out.split('\n')) {
+                if (line.startsWith("PTY "))
+                    pty = QString::fromLatin1(line.mid(4).trimmed());
+                if (line.startsWith("TCP "))
+                    tcpPort = static_cast<quint16>(line.mid(4).trimmed().toUInt());
+                if (line.trimmed() == "READY")
+                    return true;
+            }
+        }
+        return false;
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        if (!process.waitForFinished(2000)) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+};
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// The faults a phase can carry, as simulator arguments.
+QStringList drawFault(std::mt19937 &random)
+{
+    static const QList<QStringList> faults = {
+        {},
+        {},
+        {QStringLiteral("--silent"), QStringLiteral("GET")},
+        {QStringLiteral("--silent"), QStringLiteral("RST")},
+        {QStringLiteral("--error"), QStringLiteral("RST:3")},
+        {QStringLiteral("--error"), QStringLiteral("GET:2")},
+        {QStringLiteral("--error"), QStringLiteral("PUT:2")},
+        {QStringLiteral("--garbage"), QStringLiteral("INFO")},
+        {QStringLiteral("--garbage"), QStringLiteral("RST")},
+        {QStringLiteral("--long-line"), QStringLiteral("VER")},
+        {QStringLiteral("--long-line"), QStringLiteral("GET")},
+        {QStringLiteral("--trickle-ms"), QStringLiteral("1")},
+        {QStringLiteral("--drop-after"), QStringLiteral("400")},
+        {QStringLiteral("--fault"), QStringLiteral("drop")},
+        {QStringLiteral("--fault"), QStringLiteral("badpass")},
+        {QStringLiteral("--fault"), QStringLiteral("silent")},
+        {QStringLiteral("--latency"), QStringLiteral("40")},
+    };
+    return faults.at(static_cast<int>(random() % faults.size()));
+}
+
+std::unique_ptr<VProtocol> drawOperation(std::mt19937 &random, VChannel *channel, QString *name)
+{
+    switch (random() % 5) {
+    case 0:
+        *name = QStringLiteral("read settings");
+        return std::make_unique<VReadSettings>(channel, nullptr);
+    case 1: {
+        *name = QStringLiteral("write settings");
+        auto write = std::make_unique<VWriteSettings>(channel, nullptr);
+        VSettings settings;
+        settings.assign(*VSettings::defaults());
+        settings.setValue(QStringLiteral("APN1"), QStringLiteral("internet.%1").arg(random() % 1000));
+        write->setSettings(settings);
+        return write;
+    }
+    case 2:
+        *name = QStringLiteral("reset");
+        return std::make_unique<VCommand>(VModemCommands::Command::Reset, QStringLiteral("soak"), channel, nullptr);
+    case 3: {
+        *name = QStringLiteral("info");
+        auto info = std::make_unique<VCommand>(VModemCommands::Command::Info, QStringLiteral("soak"), channel, nullptr);
+        info->multiLine = true;
+        return info;
+    }
+    default: {
+        *name = QStringLiteral("version");
+        auto version =
+            std::make_unique<VCommand>(VModemCommands::Command::Version, QStringLiteral("soak"), channel, nullptr);
+        version->multiLine = true;
+        return version;
+    }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    int count = 10000;
+    unsigned seed = 1;
+    int phaseLength = 25;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--count"))
+            count = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--seed"))
+            seed = args.at(i + 1).toUInt();
+        else if (args.at(i) == QLatin1String("--phase"))
+            phaseLength = qMax(1, args.at(i + 1).toInt());
+    }
+
+    std::mt19937 random(seed);
+    const long rssStart = residentKb();
+    long rssWarm = -1;
+
+    SoakSocket socket;
+    SoakSerial serial;
+    for (VChannel *channel : {static_cast<VChannel *>(&socket), static_cast<VChannel *>(&serial)})
+        channel->setPassword(QStringLiteral("1234"));
+    socket.setHost(QStringLiteral("127.0.0.1"));
+
+    QMap<QString, int> outcomes;
+    int done = 0;
+    int failures = 0;
+    int overBudget = 0;
+    int silentFailures = 0;
+    int recoveries = 0;
+    int failedRecoveries = 0;
+    qint64 slowestMs = 0;
+    QString slowestWhat;
+    int phase = 0;
+    QElapsedTimer total;
+    total.start();
+
+    // One operation on channel; returns whether it succeeded.
+    const auto runOne = [&](VChannel *channel, const QString &medium, const QString &fault, bool counted) {
+        QString name;
+        std::unique_ptr<VProtocol> operation = drawOperation(random, channel, &name);
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = operation->run();
+        const qint64 took = clock.elapsed();
+        if (took > slowestMs) {
+            slowestMs = took;
+            slowestWhat = QStringLiteral("%1 over %2 with %3").arg(name, medium, fault.isEmpty() ? "no fault" : fault);
+        }
+        if (took > OperationBudgetMs) {
+            ++overBudget;
+            std::printf("over budget: %s over %s (%s): %lld ms\n", qPrintable(name), qPrintable(medium),
+                        qPrintable(fault), static_cast<long long>(took));
+        }
+        if (!ok && operation->errorText().isEmpty()) {
+            ++silentFailures;
+            std::printf("no error text: %s over %s (%s)\n", qPrintable(name), qPrintable(medium), qPrintable(fault));
+        }
+        if (counted) {
+            ++done;
+            const QString outcome = ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + operation->errorText().left(70);
+            ++outcomes[outcome];
+            if (!ok)
+                ++failures;
+        }
+        return ok;
+    };
+
+    while (done < count) {
+        const bool overTcp = phase % 2 == 0;
+        const QString medium = overTcp ? QStringLiteral("TCP") : QStringLiteral("pty");
+        VChannel *channel = overTcp ? static_cast<VChannel *>(&socket) : static_cast<VChannel *>(&serial);
+        const QStringList fault = drawFault(random);
+        const QString faultText = fault.join(QLatin1Char(' '));
+        const QStringList link = overTcp ? QStringList{QStringLiteral("--tcp"), QStringLiteral("0")}
+                                         : QStringList{QStringLiteral("--pty")};
+        bool phaseFailed = false;
+        {
+            Simulator sim;
+            if (!sim.start(link + fault)) {
+                std::printf("the simulator did not start (%s)\n", qPrintable(faultText));
+                return 1;
+            }
+            channel->close();
+            socket.setPort(sim.tcpPort);
+            serial.setPortName(sim.pty);
+            for (int i = 0; i < phaseLength && done < count; ++i)
+                phaseFailed |= !runOne(channel, medium, faultText, true);
+            channel->close();
+        }
+        if (phaseFailed) {
+            // The fault is gone: the same channel must work again at once.
+            Simulator sim;
+            if (!sim.start(link)) {
+                std::printf("the simulator did not start\n");
+                return 1;
+            }
+            socket.setPort(sim.tcpPort);
+            serial.setPortName(sim.pty);
+            if (runOne(channel, medium, QString(), false)) {
+                ++recoveries;
+            } else {
+                ++failedRecoveries;
+                std::printf("no recovery over %s after \"%s\"\n", qPrintable(medium), qPrintable(faultText));
+            }
+            channel->close();
+        }
+        if (phase == 0)
+            rssWarm = residentKb();
+        ++phase;
+        if (phase % 20 == 0)
+            std::printf("... %d operations, %lld s\n", done, static_cast<long long>(total.elapsed() / 1000));
+        std::fflush(stdout);
+    }
+
+    const long rssEnd = residentKb();
+    std::printf("soak: %d operations in %d phases, seed %u, %lld s\n", done, phase, seed,
+                static_cast<long long>(total.elapsed() / 1000));
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        std::printf("  %6d  %s\n", it.value(), qPrintable(it.key()));
+    std::printf("failed %d; over budget (%lld ms) %d; failed without a text %d\n", failures,
+                static_cast<long long>(OperationBudgetMs), overBudget, silentFailures);
+    std::printf("recovered after a fault %d, not recovered %d\n", recoveries, failedRecoveries);
+    std::printf("slowest %lld ms: %s\n", static_cast<long long>(slowestMs), qPrintable(slowestWhat));
+    std::printf("RSS kB: start %ld, after first phase %ld, end %ld\n", rssStart, rssWarm, rssEnd);
+    return overBudget == 0 && silentFailures == 0 && failedRecoveries == 0 ? 0 : 1;
+}

@@ -1,0 +1,67 @@
+// The opening through an electricity meter's optical port, with the
+// meter's answers from the fuzz input.
+//
+// Input: answers separated by "|~|", each sent once the channel has
+// written the step it answers: the direct login, the sign-on request, the
+// option select, the P1 password, the W1 command and the login after it.
+// The meter's budgets are scaled down with the channel's time-out, so a
+// silent step costs a few milliseconds. The opening must succeed or say
+// why; nothing may crash.
+#include "channels/vchannelopto.h"
+#include "fuzzsupport.h"
+#include "support/ptypeer.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class FastOpto : public VChannelOpto
+{
+public:
+    int timeout() const override { return 30; }
+};
+
+const QByteArray Login = QByteArrayLiteral("WRX=1234\r");
+const QByteArray Request = QByteArrayLiteral("/?!\r\n");
+const QByteArray OptionSelect = QByteArrayLiteral("\x06" "051\r\n");
+const QString MeterPassword = QStringLiteral("12345678");
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzSupport::ensureApplication();
+    const QList<QByteArray> answers =
+        FuzzSupport::splitAnswers(QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+    const QByteArray triggers[] = {Login,
+                                   Request,
+                                   OptionSelect,
+                                   VChannelOpto::passwordMessage(MeterPassword),
+                                   VChannelOpto::transparentModeMessage(),
+                                   Login};
+
+    PtyPeer meter;
+    if (!meter.isValid())
+        abort();
+    int step = 0;
+    for (const QByteArray &trigger : triggers)
+        meter.answer(trigger, step < answers.size() ? answers.at(step++) : QByteArray());
+
+    FuzzSupport::skipPauses(true);
+    {
+        FastOpto channel;
+        channel.setPortName(meter.path());
+        channel.setPassword(QStringLiteral("1234"));
+        channel.setMeterPassword(MeterPassword);
+        const bool opened = channel.open();
+        if (!opened && channel.errorText().isEmpty())
+            abort();
+        channel.close();
+    }
+    FuzzSupport::skipPauses(false);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}

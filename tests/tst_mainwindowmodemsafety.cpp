@@ -1,0 +1,544 @@
+// The window's guards around the modem's settings: values the form cannot
+// show are kept, Compare with Modem, the check after writing, the automatic
+// backups, and the reason a file could not be loaded.
+#include "app/backupsdialog.h"
+#include "app/comparedialog.h"
+#include "app/comparemodel.h"
+#include "app/connect.h"
+#include "app/firmwareupgrade.h"
+#include "app/mainwindow.h"
+#include "app/modembackups.h"
+#include "settings/vpreferences.h"
+#include "settings/vsettings.h"
+#include "settings/vsettingsschema.h"
+#include "support/modaldriver.h"
+#include "support/modemsim.h"
+#include "support/testwidgets.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Connect::PortList noPorts()
+{
+    return {};
+}
+
+const QString Imei = QStringLiteral("356938035643809");
+
+QMap<QString, QString> modemSettings(const ModemSim &sim)
+{
+    QMap<QString, QString> settings = sim.state();
+    settings.remove(QStringLiteral("#password"));
+    return settings;
+}
+
+QStringList backupFiles()
+{
+    return QDir(ModemBackups::folder()).entryList({QStringLiteral("*.vcfg")}, QDir::Files, QDir::Name);
+}
+
+// A store's values as text, the way the simulator's state file holds them.
+QMap<QString, QString> settingsText(const VSettings *settings)
+{
+    return VSettingsSchema::textValues(settings->map());
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+int commandIndex(const QStringList &commands, const QString &prefix, int from = 0)
+{
+    for (int i = from; i < commands.size(); ++i) {
+        if (commands.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TstMainWindowModemSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadKeepsValuesTheFormCannotShow();
+    void readKeepsValuesTheFormCannotShowAndWriteSendsThem();
+    void failedLoadNamesTheReason();
+
+    void compareListsDifferencesAndTakesModemValues();
+    void compareWithSameSettingsSaysSo();
+    void compareWritesFormValues();
+
+    void verifyNamesKeysTheModemKept_data();
+    void verifyNamesKeysTheModemKept();
+    void menuChoicesAreRemembered();
+
+    void backupBeforeWrite();
+    void backupBeforeDefaultSettings();
+    void backupBeforeFirmwareUpdate();
+    void failedBackupAsks_data();
+    void failedBackupAsks();
+    void noBackupWhenTurnedOff();
+    void backupsDialogListsAndLoads();
+
+private:
+    QString status() const { return m_window->statusBar()->currentMessage(); }
+    QAction *action(const char *name) const { return child<QAction>(name); }
+    // Connects to the simulator; a question about unsaved edits discards
+    // them, any other message box gets its default or given button.
+    ModalDriver::Handler connectTo(const ModemSim &sim,
+                                   QMessageBox::StandardButton answer = QMessageBox::NoButton,
+                                   std::function<void(QWidget *)> other = {});
+    template<typename T>
+    T *child(const char *name) const
+    {
+        return requireChild<T>(m_window.get(), QLatin1String(name));
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+    QTemporaryDir m_dir;
+};
+
+void TstMainWindowModemSafety::initTestCase()
+{
+    Connect::setPortLister(&noPorts);
+    QVERIFY(m_dir.isValid());
+    QVERIFY(ModemBackups::folder().startsWith(QDir::homePath()));
+}
+
+void TstMainWindowModemSafety::init()
+{
+    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application)).clear();
+    QDir(ModemBackups::folder()).removeRecursively();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_window.reset(new MainWindow);
+}
+
+void TstMainWindowModemSafety::cleanup()
+{
+    m_window.reset();
+}
+
+ModalDriver::Handler TstMainWindowModemSafety::connectTo(const ModemSim &sim, QMessageBox::StandardButton answer,
+                                                         std::function<void(QWidget *)> other)
+{
+    const QString port = sim.ptyPath();
+    return [port, answer, other](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            if (QAbstractButton *discard = box->button(QMessageBox::Discard))
+                discard->click();
+            else if (answer != QMessageBox::NoButton && box->button(answer))
+                box->button(answer)->click();
+            else
+                box->defaultButton() ? box->defaultButton()->click() : box->accept();
+            return;
+        }
+        if (qobject_cast<Connect *>(dialog)) {
+            QVERIFY(acceptDirectSerial(dialog, port, QStringLiteral("1234")));
+            return;
+        }
+        if (other) {
+            other(dialog);
+            return;
+        }
+        ModalDriver::reject(dialog);
+    };
+}
+
+// --- values the form cannot show ---------------------------------------------
+
+void TstMainWindowModemSafety::loadKeepsValuesTheFormCannotShow()
+{
+    const QString path = m_dir.filePath(QStringLiteral("unshown.vcfg"));
+    QVERIFY(writeFile(path, "[General]\nAPN1=site.apn\nBDRT=17\nMPSZ=1500\n"));
+    QVERIFY(m_window->openSettingsFile(path));
+    VSettings *store = m_window->settings();
+    QCOMPARE(store->value(QStringLiteral("BDRT")).toString(), QStringLiteral("17"));
+    QCOMPARE(store->value(QStringLiteral("MPSZ")).toString(), QStringLiteral("1500"));
+    QCOMPARE(status(), QStringLiteral("2 setting(s) cannot be shown by the form"));
+    QVERIFY(!m_window->hasUnsavedChanges());
+
+    auto *speed = child<QComboBox>("BDRT");
+    auto *packet = child<QSpinBox>("MPSZ");
+    QVERIFY(speed->toolTip().contains(QLatin1String("17")));
+    QVERIFY(packet->toolTip().contains(QLatin1String("1500")));
+    QVERIFY(!packet->styleSheet().isEmpty());
+
+    // Saving gives back the values as given.
+    const QString saved = m_dir.filePath(QStringLiteral("saved.vcfg"));
+    QVERIFY(store->save(saved));
+    VSettings reloaded;
+    QVERIFY(reloaded.load(saved));
+    QCOMPARE(reloaded.value(QStringLiteral("BDRT")).toString(), QStringLiteral("17"));
+    QCOMPARE(reloaded.value(QStringLiteral("MPSZ")).toString(), QStringLiteral("1500"));
+
+    // An edit of the field replaces the value, and the mark goes.
+    speed->setCurrentIndex(2);
+    QCOMPARE(store->value(QStringLiteral("BDRT")).toInt(), 2);
+    QVERIFY(!speed->toolTip().contains(QLatin1String("17")));
+    packet->setValue(512);
+    QCOMPARE(store->value(QStringLiteral("MPSZ")).toInt(), 512);
+    QVERIFY(packet->styleSheet().isEmpty());
+    // Other fields were never touched.
+    QCOMPARE(store->value(QStringLiteral("APN1")).toString(), QStringLiteral("site.apn"));
+}
+
+void TstMainWindowModemSafety::readKeepsValuesTheFormCannotShowAndWriteSendsThem()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "BDRT=17", "--set", "MPSZ=1500"}), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim));
+    action("actionReadSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done; 2 setting(s) cannot be shown by the form"));
+    QCOMPARE(settingsText(m_window->settings()), modemSettings(sim));
+
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("edited.apn"));
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(modemSettings(sim).value(QStringLiteral("BDRT")), QStringLiteral("17"));
+    QCOMPARE(modemSettings(sim).value(QStringLiteral("MPSZ")), QStringLiteral("1500"));
+    QCOMPARE(modemSettings(sim).value(QStringLiteral("APN1")), QStringLiteral("edited.apn"));
+}
+
+void TstMainWindowModemSafety::failedLoadNamesTheReason()
+{
+    const QString path = m_dir.filePath(QStringLiteral("broken.vcfg"));
+    QVERIFY(writeFile(path, "[General]\nAPN1=a\nAPN2=b;c\n"));
+    const QVariantMap before = m_window->settings()->map();
+    QVERIFY(!m_window->openSettingsFile(path));
+    QVERIFY2(status().startsWith(QLatin1String("Fail to load settings: ")), qPrintable(status()));
+    QVERIFY2(status().contains(QLatin1String("3")), qPrintable(status()));
+    QCOMPARE(m_window->settings()->map(), before);
+}
+
+// --- compare with modem --------------------------------------------------------
+
+void TstMainWindowModemSafety::compareListsDifferencesAndTakesModemValues()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "APN1=modem.apn", "--set", "PSW1=modemsecret"}), qPrintable(sim.errorString()));
+    CompareDialog *seen = nullptr;
+    QVector<QStringList> rows;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *compare = qobject_cast<CompareDialog *>(dialog);
+        if (!compare) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        seen = compare;
+        const QAbstractItemModel *model = compare->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            rows << cells;
+        }
+        compare->findChild<QPushButton *>(QStringLiteral("btnTakeModemValues"))->click();
+    }));
+    action("actionReadSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    VSettings *store = m_window->settings();
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("form.apn"));
+    child<QLineEdit>("txtPSW1")->setText(QStringLiteral("formsecret"));
+    store->setValue(QStringLiteral("XTRA"), QStringLiteral("form only"));
+
+    driver.seen.clear();
+    action("actionCompareWithModem")->trigger();
+    QCOMPARE(driver.seen, QStringList{"CompareDialog"});
+    QVERIFY(seen);
+    const VSettingsSchema &schema = VSettingsSchema::instance();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0), (QStringList{schema.displayName("APN1"), "modem.apn", "form.apn"}));
+    QCOMPARE(rows.at(1).at(0), schema.displayName("PSW1"));
+    QVERIFY(!rows.at(1).join(QString()).contains(QLatin1String("secret")));
+    QCOMPARE(rows.at(2).at(0), QStringLiteral("XTRA"));
+    QCOMPARE(rows.at(2).at(2), QStringLiteral("form only"));
+
+    // Taken over: the form holds the modem's values, the modem is untouched.
+    QCOMPARE(settingsText(store), modemSettings(sim));
+    QCOMPARE(child<QLineEdit>("txtAPN1")->text(), QStringLiteral("modem.apn"));
+    QCOMPARE(commandIndex(sim.receivedCommands(), QStringLiteral("PUT=")), -1);
+}
+
+void TstMainWindowModemSafety::compareWithSameSettingsSaysSo()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    QString message;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            if (QAbstractButton *discard = box->button(QMessageBox::Discard)) {
+                discard->click();
+                return;
+            }
+            message = box->text();
+            box->accept();
+            return;
+        }
+        if (qobject_cast<Connect *>(dialog)) {
+            QVERIFY(acceptDirectSerial(dialog, sim.ptyPath(), QStringLiteral("1234")));
+            return;
+        }
+        ModalDriver::reject(dialog);
+    });
+    action("actionReadSettings")->trigger();
+    const QVariantMap form = m_window->settings()->map();
+    action("actionCompareWithModem")->trigger();
+    QCOMPARE(message, QStringLiteral("The modem holds the same settings as the form."));
+    QCOMPARE(m_window->settings()->map(), form);
+}
+
+void TstMainWindowModemSafety::compareWritesFormValues()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "APN1=modem.apn"}), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [](QWidget *dialog) {
+        if (auto *compare = qobject_cast<CompareDialog *>(dialog))
+            compare->findChild<QPushButton *>(QStringLiteral("btnWriteFormValues"))->click();
+        else
+            ModalDriver::reject(dialog);
+    }));
+    action("actionReadSettings")->trigger();
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("form.apn"));
+    action("actionCompareWithModem")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(modemSettings(sim), settingsText(m_window->settings()));
+    QCOMPARE(modemSettings(sim).value(QStringLiteral("APN1")), QStringLiteral("form.apn"));
+}
+
+// --- verify after writing ------------------------------------------------------
+
+void TstMainWindowModemSafety::verifyNamesKeysTheModemKept_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<bool>("verify");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::newRow("one key kept") << QStringList{"--keep-old", "APN1"} << true
+                                  << "Written, but the modem kept other values for: APN1"
+                                  << QStringList{"QMessageBox"};
+    QTest::newRow("two keys kept") << QStringList{"--keep-old", "APN1", "--keep-old", "SCH1"} << true
+                                   << "Written, but the modem kept other values for: APN1, SCH1"
+                                   << QStringList{"QMessageBox"};
+    QTest::newRow("all taken") << QStringList{} << true << "Done" << QStringList{};
+    QTest::newRow("check turned off") << QStringList{"--keep-old", "APN1"} << false << "Done" << QStringList{};
+}
+
+void TstMainWindowModemSafety::verifyNamesKeysTheModemKept()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(bool, verify);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, dialogs);
+
+    ModemSim sim;
+    QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim));
+    action("actionReadSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QVERIFY(action("actionVerifyAfterWriting")->isChecked());
+    action("actionVerifyAfterWriting")->setChecked(verify);
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("new.apn"));
+    child<QLineEdit>("SCH1_IP")->setText(QStringLiteral("10.1.1.1"));
+
+    driver.seen.clear();
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(status(), expected);
+    QCOMPARE(driver.seen, dialogs);
+    const QStringList commands = sim.receivedCommands();
+    const int put = commandIndex(commands, QStringLiteral("PUT="));
+    QVERIFY(put >= 0);
+    QCOMPARE(commandIndex(commands, QStringLiteral("GET="), put) > put, verify);
+}
+
+void TstMainWindowModemSafety::menuChoicesAreRemembered()
+{
+    QVERIFY(action("actionVerifyAfterWriting")->isChecked());
+    QVERIFY(action("actionAutomaticBackups")->isChecked());
+    action("actionVerifyAfterWriting")->setChecked(false);
+    action("actionAutomaticBackups")->setChecked(false);
+    m_window.reset(new MainWindow);
+    QVERIFY(!action("actionVerifyAfterWriting")->isChecked());
+    QVERIFY(!action("actionAutomaticBackups")->isChecked());
+    action("actionAutomaticBackups")->setChecked(true);
+    m_window.reset(new MainWindow);
+    QVERIFY(action("actionAutomaticBackups")->isChecked());
+}
+
+// --- automatic backups ---------------------------------------------------------
+
+void TstMainWindowModemSafety::backupBeforeWrite()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "APN1=before.apn", "--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
+    const QMap<QString, QString> before = modemSettings(sim);
+    ModalDriver driver(connectTo(sim));
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("after.apn"));
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(modemSettings(sim).value(QStringLiteral("APN1")), QStringLiteral("after.apn"));
+
+    const QStringList files = backupFiles();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^%1-\\d{8}-\\d{6}\\.vcfg$").arg(Imei)).match(files.first()).hasMatch(),
+             qPrintable(files.first()));
+    VSettings backup;
+    QVERIFY(backup.load(QDir(ModemBackups::folder()).filePath(files.first())));
+    QCOMPARE(settingsText(&backup), before);
+
+    // Read, INFO, then the write.
+    const QStringList commands = sim.receivedCommands();
+    const int get = commandIndex(commands, QStringLiteral("GET="));
+    const int info = commandIndex(commands, QStringLiteral("INFO="));
+    const int put = commandIndex(commands, QStringLiteral("PUT="));
+    QVERIFY(get >= 0 && get < info && info < put);
+}
+
+void TstMainWindowModemSafety::backupBeforeDefaultSettings()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--info", "IMEI="}), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim));
+    action("actionDefaultSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    const QStringList files = backupFiles();
+    QCOMPARE(files.size(), 1);
+    // A modem that does not tell its IMEI is backed up all the same.
+    QVERIFY2(files.first().startsWith(QLatin1String("modem-")), qPrintable(files.first()));
+    const QStringList commands = sim.receivedCommands();
+    QVERIFY(commandIndex(commands, QStringLiteral("GET=")) < commandIndex(commands, QStringLiteral("DEF=")));
+}
+
+void TstMainWindowModemSafety::backupBeforeFirmwareUpdate()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
+    const QString image = m_dir.filePath(QStringLiteral("update.vka"));
+    QVERIFY(ModemSim::makeImage(image, 0x3C, 4096));
+    QString updateStatus;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *update = qobject_cast<FirmwareUpgrade *>(dialog);
+        if (!update) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        update->setFileName(image);
+        update->findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->click();
+        updateStatus = update->findChild<QLabel *>(QStringLiteral("lblStatus"))->text();
+        update->reject();
+    }));
+    action("actionFirmwareUpgrade")->trigger();
+    QCOMPARE(updateStatus, QStringLiteral("Update Done"));
+    QCOMPARE(backupFiles().size(), 1);
+    QVERIFY(backupFiles().first().startsWith(Imei));
+    const QStringList commands = sim.receivedCommands();
+    const int get = commandIndex(commands, QStringLiteral("GET="));
+    QVERIFY(get >= 0);
+    QVERIFY(get < commandIndex(commands, QStringLiteral("ERF=")));
+}
+
+void TstMainWindowModemSafety::failedBackupAsks_data()
+{
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("carriedOut");
+    QTest::newRow("write, go on") << "actionWriteSettings" << int(QMessageBox::Yes) << "PUT=";
+    QTest::newRow("write, stop") << "actionWriteSettings" << int(QMessageBox::No) << "PUT=";
+    QTest::newRow("defaults, go on") << "actionDefaultSettings" << int(QMessageBox::Yes) << "DEF=";
+    QTest::newRow("defaults, stop") << "actionDefaultSettings" << int(QMessageBox::No) << "DEF=";
+}
+
+void TstMainWindowModemSafety::failedBackupAsks()
+{
+    QFETCH(QString, actionName);
+    QFETCH(int, answer);
+    QFETCH(QString, carriedOut);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--error", "GET:1"}), qPrintable(sim.errorString()));
+    QString question;
+    const ModalDriver::Handler answerIt = connectTo(sim, QMessageBox::StandardButton(answer));
+    ModalDriver driver([&](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            question = box->text() + QLatin1Char('\n') + box->informativeText();
+        answerIt(dialog);
+    });
+    // The simulator refuses every GET, the read-back too.
+    action("actionVerifyAfterWriting")->setChecked(false);
+    child<QAction>(qPrintable(actionName))->trigger();
+    QVERIFY2(question.contains(QLatin1String("could not be backed up")), qPrintable(question));
+    QVERIFY(question.contains(QLatin1String("Go on without a backup?")));
+    const bool goOn = answer == QMessageBox::Yes;
+    QCOMPARE(commandIndex(sim.receivedCommands(), carriedOut) >= 0, goOn);
+    QCOMPARE(status(), goOn ? QStringLiteral("Done")
+                            : QStringLiteral("Stopped: the modem's settings were not backed up"));
+    QVERIFY(backupFiles().isEmpty());
+}
+
+void TstMainWindowModemSafety::noBackupWhenTurnedOff()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim));
+    action("actionAutomaticBackups")->setChecked(false);
+    action("actionVerifyAfterWriting")->setChecked(false);
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QVERIFY(backupFiles().isEmpty());
+    QCOMPARE(commandIndex(sim.receivedCommands(), QStringLiteral("GET=")), -1);
+}
+
+void TstMainWindowModemSafety::backupsDialogListsAndLoads()
+{
+    QVERIFY(QDir().mkpath(ModemBackups::folder()));
+    const QDir folder(ModemBackups::folder());
+    QVERIFY(writeFile(folder.filePath(Imei + "-20240102-030405.vcfg"), "[General]\nAPN1=older.apn\n"));
+    QVERIFY(writeFile(folder.filePath("modem-20250102-030405.vcfg"), "[General]\nAPN1=newer.apn\n"));
+    QVERIFY(writeFile(folder.filePath("notes.vcfg"), "[General]\nAPN1=not.a.backup\n"));
+
+    QStringList modems;
+    ModalDriver driver([&](QWidget *dialog) {
+        auto *backups = qobject_cast<BackupsDialog *>(dialog);
+        if (!backups) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        QTableWidget *table = backups->table();
+        for (int row = 0; row < table->rowCount(); ++row)
+            modems << table->item(row, 0)->text() + QLatin1Char('|') + table->item(row, 2)->text();
+        table->selectRow(1);
+        backups->findChild<QPushButton *>(QStringLiteral("btnLoadIntoForm"))->click();
+    });
+    action("actionBackups")->trigger();
+    QCOMPARE(modems, (QStringList{"(unknown)|modem-20250102-030405.vcfg",
+                                  Imei + "|" + Imei + "-20240102-030405.vcfg"}));
+    QCOMPARE(child<QLineEdit>("txtAPN1")->text(), QStringLiteral("older.apn"));
+    QCOMPARE(m_window->currentFile(), folder.filePath(Imei + "-20240102-030405.vcfg"));
+}
+
+QTEST_MAIN(TstMainWindowModemSafety)
+#include "tst_mainwindowmodemsafety.moc"
