@@ -93,7 +93,10 @@ run_version brenox
 if [ -x "$TREE/usr/bin/brenox-cli" ]; then
     run_version brenox-cli
 fi
-if timeout 30 "$TREE/usr/bin/brenox-modemsim" --help | grep -q "^Usage:"; then
+# Taken whole first: grep -q would stop reading at the first line, and the
+# simulator's next write would end it with SIGPIPE.
+simhelp=$(timeout 30 "$TREE/usr/bin/brenox-modemsim" --help 2>&1 || true)
+if grep -q "^Usage:" <<<"$simhelp"; then
     pass "brenox-modemsim --help"
 else
     fail "brenox-modemsim --help"
