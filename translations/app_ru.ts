@@ -2,6 +2,164 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>BackupsDialog</name>
+    <message>
+        <source>Backups</source>
+        <translation>Резервные копии</translation>
+    </message>
+    <message>
+        <source>Settings saved from the modem before each write, default settings or firmware update, in %1</source>
+        <translation>Настройки модема, сохранённые перед каждой записью, записью настроек по умолчанию или обновлением прошивки, в папке %1</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Load into Form</source>
+        <translation>Загрузить в форму</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>(unknown)</source>
+        <translation>(неизвестен)</translation>
+    </message>
+</context>
+<context>
+    <name>BatchWindow</name>
+    <message>
+        <source>Batch</source>
+        <translation>Пакетная обработка</translation>
+    </message>
+    <message>
+        <source>optional: .csv or .json, written as each modem finishes</source>
+        <translation>необязательно: .csv или .json, обновляется после каждого модема</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Открыть...</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+    <message>
+        <source>Job list:</source>
+        <translation>Список заданий:</translation>
+    </message>
+    <message>
+        <source>Template:</source>
+        <translation>Шаблон:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Прошивка:</translation>
+    </message>
+    <message>
+        <source>Backup folder:</source>
+        <translation>Папка резервных копий:</translation>
+    </message>
+    <message>
+        <source>Report:</source>
+        <translation>Отчёт:</translation>
+    </message>
+    <message>
+        <source>Steps</source>
+        <translation>Шаги</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Пуск</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Export Report...</source>
+        <translation>Экспорт отчёта...</translation>
+    </message>
+    <message>
+        <source>Modems at once:</source>
+        <translation>Параллельно:</translation>
+    </message>
+    <message>
+        <source>Retries:</source>
+        <translation>Повторы:</translation>
+    </message>
+    <message>
+        <source>A batch run is going on. Stop it and close the window?</source>
+        <translation>Идёт пакетная обработка. Остановить её и закрыть окно?</translation>
+    </message>
+    <message>
+        <source>Open a job list first.</source>
+        <translation>Сначала откройте список заданий.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent to any modem.</source>
+        <translation>Ни одному модему ничего не отправлено.</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation>
+            <numerusform>... и ещё %n</numerusform>
+            <numerusform>... и ещё %n</numerusform>
+            <numerusform>... и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open Job List</source>
+        <translation>Открытие списка заданий</translation>
+    </message>
+    <message>
+        <source>Job lists (*.csv);;All files (*)</source>
+        <translation>Списки заданий (*.csv);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Velkora settings (*.vcfg)</source>
+        <translation>Настройки Velkora (*.vcfg)</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>Firmware files (*.vka);;All files (*)</source>
+        <translation>Файлы прошивки (*.vka);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Backup Folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Отчёт</translation>
+    </message>
+    <message>
+        <source>CSV report (*.csv);;JSON report (*.json)</source>
+        <translation>Отчёт CSV (*.csv);;Отчёт JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>Export Report</source>
+        <translation>Экспорт отчёта</translation>
+    </message>
+</context>
+<context>
     <name>CliApplication</name>
     <message>
         <source>Write the traffic with the modem to FILE, with timestamps; passwords are masked.</source>
@@ -66,6 +224,17 @@
     <message>
         <source>Too many arguments for %1: %2</source>
         <translation>Лишние аргументы для %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliBatchVerb</name>
+    <message>
+        <source>batch: --%1 does not apply: each row of the job list names its connection and password; --log-dir keeps each modem&apos;s traffic</source>
+        <translation>batch: --%1 здесь не применяется: подключение и пароль задаются в каждой строке списка заданий; обмен каждого модема записывает --log-dir</translation>
+    </message>
+    <message>
+        <source>Interrupted: no further modem is started; the running ones stop and close their links...</source>
+        <translation>Прервано: новые модемы не запускаются; работающие останавливаются и закрывают связь...</translation>
     </message>
 </context>
 <context>
@@ -315,6 +484,53 @@
     </message>
 </context>
 <context>
+    <name>CliMonitorVerb</name>
+    <message>
+        <source>Show the modem&apos;s signal level every few seconds, until Ctrl+C.</source>
+        <translation>Показывать уровень сигнала модема каждые несколько секунд, до Ctrl+C.</translation>
+    </message>
+    <message>
+        <source>Seconds between readings (default %1, at least %2).</source>
+        <translation>Секунд между измерениями (по умолчанию %1, не менее %2).</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Stop after N readings.</source>
+        <translation>Остановиться после N измерений.</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Print CSV (timestamp,raw,dbm,operator,technology) instead of text lines.</source>
+        <translation>Выводить CSV (timestamp,raw,dbm,operator,technology) вместо текстовых строк.</translation>
+    </message>
+    <message>
+        <source>%1 dBm</source>
+        <translation>%1 дБм</translation>
+    </message>
+    <message>
+        <source>bars %1</source>
+        <translation>делений: %1</translation>
+    </message>
+    <message>
+        <source>no signal level</source>
+        <translation>нет уровня сигнала</translation>
+    </message>
+    <message>
+        <source>--interval takes seconds from %1 to 86400, not &quot;%2&quot;</source>
+        <translation>--interval требует число секунд от %1 до 86400, а не &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--count takes a number of readings, 1 or more, not &quot;%1&quot;</source>
+        <translation>--count требует число измерений не меньше 1, а не &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>CliPasswdVerb</name>
     <message>
         <source>Change the modem&apos;s password.</source>
@@ -457,22 +673,7 @@
     </message>
 </context>
 <context>
-    <name>CliSettingsCatalog</name>
-    <message>
-        <source>unknown key</source>
-        <translation>неизвестный ключ</translation>
-    </message>
-    <message>
-        <source>the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
-        <translation>значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
-    </message>
-</context>
-<context>
     <name>CliSettingsDiff</name>
-    <message>
-        <source>(absent)</source>
-        <translation>(отсутствует)</translation>
-    </message>
     <message>
         <source>KEY</source>
         <translation>КЛЮЧ</translation>
@@ -505,10 +706,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>%1 is not a settings file</source>
-        <translation>%1 не является файлом настроек</translation>
-    </message>
-    <message>
         <source>%1 is not a settings file: it names no setting of the modem</source>
         <translation>%1 не является файлом настроек: в нём нет ни одной настройки модема</translation>
     </message>
@@ -527,6 +724,18 @@
     <message>
         <source>%1: the settings could not be written</source>
         <translation>%1: не удалось записать настройки</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, строка %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a settings file: it holds no setting</source>
+        <translation>%1 не является файлом настроек: в нём нет ни одной настройки</translation>
+    </message>
+    <message>
+        <source>%1 is not a settings file: %2</source>
+        <translation>%1 не является файлом настроек: %2</translation>
     </message>
 </context>
 <context>
@@ -577,6 +786,48 @@
     <message>
         <source>Verification failed: the modem holds other values for %1</source>
         <translation>Проверка не пройдена: в модеме другие значения для %1</translation>
+    </message>
+</context>
+<context>
+    <name>CompareDialog</name>
+    <message>
+        <source>Compare with Modem</source>
+        <translation>Сравнение с модемом</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n setting(s) differ between the modem and the form.</source>
+        <translation>
+            <numerusform>%n настройка в модеме отличается от формы.</numerusform>
+            <numerusform>%n настройки в модеме отличаются от формы.</numerusform>
+            <numerusform>%n настроек в модеме отличаются от формы.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Take Modem Values</source>
+        <translation>Взять значения модема</translation>
+    </message>
+    <message>
+        <source>Write Form Values</source>
+        <translation>Записать значения формы</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>CompareModel</name>
+    <message>
+        <source>Setting</source>
+        <translation>Настройка</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
     </message>
 </context>
 <context>
@@ -719,6 +970,10 @@
     <message>
         <source>Error: </source>
         <translation>Ошибка: </translation>
+    </message>
+    <message>
+        <source>Update not started</source>
+        <translation>Обновление не начато</translation>
     </message>
 </context>
 <context>
@@ -1555,10 +1810,6 @@
         <translation>Настройки Velkora (*.vcfg)</translation>
     </message>
     <message>
-        <source>Fail to load settings</source>
-        <translation>Не удалось загрузить настройки</translation>
-    </message>
-    <message>
         <source>Save Settings file</source>
         <translation>Сохранение файла настроек</translation>
     </message>
@@ -1605,6 +1856,102 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Compare with Modem...</source>
+        <translation>Сравнить с модемом...</translation>
+    </message>
+    <message>
+        <source>Backups...</source>
+        <translation>Резервные копии...</translation>
+    </message>
+    <message>
+        <source>Verify After Writing</source>
+        <translation>Проверять после записи</translation>
+    </message>
+    <message>
+        <source>Automatic Backups</source>
+        <translation>Автоматические резервные копии</translation>
+    </message>
+    <message>
+        <source>Batch...</source>
+        <translation>Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>Written, but reading the settings back failed: %1</source>
+        <translation>Записано, но прочитать настройки для проверки не удалось: %1</translation>
+    </message>
+    <message>
+        <source>Written, but the modem kept other values for: %1</source>
+        <translation>Записано, но в модеме остались другие значения для: %1</translation>
+    </message>
+    <message>
+        <source>Reading Settings back from Modem...</source>
+        <translation>Чтение настроек из модема для проверки...</translation>
+    </message>
+    <message>
+        <source>Backing up the Modem&apos;s settings...</source>
+        <translation>Резервное копирование настроек модема...</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>Backup failed: %1</source>
+        <translation>Ошибка резервного копирования: %1</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Резервное копирование</translation>
+    </message>
+    <message>
+        <source>The modem&apos;s settings could not be backed up: %1</source>
+        <translation>Не удалось сохранить резервную копию настроек модема: %1</translation>
+    </message>
+    <message>
+        <source>Go on without a backup?</source>
+        <translation>Продолжить без резервной копии?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Stopped: the modem&apos;s settings were not backed up</source>
+        <translation>Остановлено: резервная копия настроек модема не сохранена</translation>
+    </message>
+    <message>
+        <source>Compare with Modem</source>
+        <translation>Сравнение с модемом</translation>
+    </message>
+    <message>
+        <source>The modem holds the same settings as the form.</source>
+        <translation>Настройки в модеме совпадают с формой.</translation>
+    </message>
+    <message>
+        <source>The form holds the modem&apos;s values</source>
+        <translation>В форме значения из модема</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n setting(s) cannot be shown by the form</source>
+        <translation>
+            <numerusform>%n настройку нельзя показать в форме</numerusform>
+            <numerusform>%n настройки нельзя показать в форме</numerusform>
+            <numerusform>%n настроек нельзя показать в форме</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>Fail to load settings: %1</source>
+        <translation>Не удалось загрузить настройки: %1</translation>
     </message>
 </context>
 <context>
@@ -1784,6 +2131,462 @@
     </message>
 </context>
 <context>
+    <name>VBatchCommand</name>
+    <message>
+        <source>Run steps on many modems from a job list, several at once, with a report</source>
+        <translation>Выполнить шаги на многих модемах по списку заданий, по нескольку сразу, с отчётом</translation>
+    </message>
+    <message>
+        <source>Steps to take on each modem, comma-separated, run in this order whatever order they are given in: backup, info, firmware, write, verify, passwd, reset.</source>
+        <translation>Шаги для каждого модема через запятую; выполняются в таком порядке, в каком бы порядке ни были заданы: backup, info, firmware, write, verify, passwd, reset.</translation>
+    </message>
+    <message>
+        <source>list</source>
+        <translation>list</translation>
+    </message>
+    <message>
+        <source>Settings file written by the write step (with each row&apos;s overrides) and compared by verify.</source>
+        <translation>Файл настроек, который записывает шаг write (с поправками из каждой строки) и с которым сравнивает шаг verify.</translation>
+    </message>
+    <message>
+        <source>file.vcfg</source>
+        <translation>file.vcfg</translation>
+    </message>
+    <message>
+        <source>Firmware file for the firmware step.</source>
+        <translation>Файл прошивки для шага firmware.</translation>
+    </message>
+    <message>
+        <source>file.vka</source>
+        <translation>file.vka</translation>
+    </message>
+    <message>
+        <source>Folder for the backup step&apos;s files NAME-yyyyMMdd-HHmmss.vcfg (default: the report&apos;s folder).</source>
+        <translation>Папка для файлов шага backup NAME-yyyyMMdd-HHmmss.vcfg (по умолчанию — папка отчёта).</translation>
+    </message>
+    <message>
+        <source>dir</source>
+        <translation>dir</translation>
+    </message>
+    <message>
+        <source>Write each modem&apos;s traffic to NAME.log in this folder.</source>
+        <translation>Записывать обмен каждого модема в NAME.log в этой папке.</translation>
+    </message>
+    <message>
+        <source>How many modems to work on at once (default 1, at most %1).</source>
+        <translation>Сколько модемов обрабатывать одновременно (по умолчанию 1, не более %1).</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>The report, rewritten as each modem finishes: .csv or .json.</source>
+        <translation>Отчёт, перезаписываемый по завершении каждого модема: .csv или .json.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Read the report first and skip the rows it has as done.</source>
+        <translation>Сначала прочитать отчёт и пропустить строки, отмеченные в нём как выполненные.</translation>
+    </message>
+    <message>
+        <source>Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2).</source>
+        <translation>Повторные попытки шага после обрыва связи, с паузами 1 с, 2 с, 4 с... (по умолчанию 2).</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>k</translation>
+    </message>
+    <message>
+        <source>Run every N-th row starting at row I (from 0), for splitting a list between machines.</source>
+        <translation>Выполнять каждую N-ю строку, начиная со строки I (считая с 0), чтобы разделить список между компьютерами.</translation>
+    </message>
+    <message>
+        <source>I/N</source>
+        <translation>I/N</translation>
+    </message>
+    <message>
+        <source>batch: give one job list</source>
+        <translation>batch: укажите один список заданий</translation>
+    </message>
+    <message>
+        <source>batch: --steps is missing</source>
+        <translation>batch: не указан --steps</translation>
+    </message>
+    <message>
+        <source>batch: --steps: %1</source>
+        <translation>batch: --steps: %1</translation>
+    </message>
+    <message>
+        <source>batch: --report is missing</source>
+        <translation>batch: не указан --report</translation>
+    </message>
+    <message>
+        <source>batch: --report: %1</source>
+        <translation>batch: --report: %1</translation>
+    </message>
+    <message>
+        <source>batch: --jobs: &quot;%1&quot; is not a number</source>
+        <translation>batch: --jobs: &quot;%1&quot; — не число</translation>
+    </message>
+    <message>
+        <source>batch: --retries: &quot;%1&quot; is not a number</source>
+        <translation>batch: --retries: &quot;%1&quot; — не число</translation>
+    </message>
+    <message>
+        <source>batch: --shard: %1</source>
+        <translation>batch: --shard: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation>
+            <numerusform>... и ещё %n</numerusform>
+            <numerusform>... и ещё %n</numerusform>
+            <numerusform>... и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>batch: the job list has faults; no modem was touched</source>
+        <translation>batch: в списке заданий есть ошибки; ни один модем не затронут</translation>
+    </message>
+    <message>
+        <source>batch: %1</source>
+        <translation>batch: %1</translation>
+    </message>
+    <message>
+        <source>batch: no modem was touched</source>
+        <translation>batch: ни один модем не затронут</translation>
+    </message>
+    <message>
+        <source>batch: --resume: %1</source>
+        <translation>batch: --resume: %1</translation>
+    </message>
+    <message>
+        <source>%1: done (%2 ms)</source>
+        <translation>%1: выполнено (%2 мс)</translation>
+    </message>
+    <message>
+        <source>%1: cancelled at %2</source>
+        <translation>%1: отменено на шаге %2</translation>
+    </message>
+    <message>
+        <source>%1: failed at %2: %3</source>
+        <translation>%1: ошибка на шаге %2: %3</translation>
+    </message>
+    <message>
+        <source>batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; report %6</source>
+        <translation>batch: выполнено: %1, с ошибкой: %2, отменено: %3, пропущено как выполненные ранее: %4, не начато: %5; отчёт %6</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchModel</name>
+    <message>
+        <source>%1 (attempt %2 in %3 s)</source>
+        <translation>%1 (попытка %2 через %3 с)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n done</source>
+        <translation>
+            <numerusform>выполнено: %n</numerusform>
+            <numerusform>выполнено: %n</numerusform>
+            <numerusform>выполнено: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>с ошибкой: %n</numerusform>
+            <numerusform>с ошибкой: %n</numerusform>
+            <numerusform>с ошибкой: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n running</source>
+        <translation>
+            <numerusform>выполняется: %n</numerusform>
+            <numerusform>выполняется: %n</numerusform>
+            <numerusform>выполняется: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>ожидает: %n</numerusform>
+            <numerusform>ожидает: %n</numerusform>
+            <numerusform>ожидает: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancelled</source>
+        <translation>
+            <numerusform>отменено: %n</numerusform>
+            <numerusform>отменено: %n</numerusform>
+            <numerusform>отменено: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skipped</source>
+        <translation>
+            <numerusform>пропущено: %n</numerusform>
+            <numerusform>пропущено: %n</numerusform>
+            <numerusform>пропущено: %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not started</source>
+        <translation>
+            <numerusform>не начато: %n</numerusform>
+            <numerusform>не начато: %n</numerusform>
+            <numerusform>не начато: %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Ожидание</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Выполняется</translation>
+    </message>
+    <message>
+        <source>Retrying</source>
+        <translation>Повтор</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Выполнено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменено</translation>
+    </message>
+    <message>
+        <source>Skipped (done earlier)</source>
+        <translation>Пропущено (выполнено ранее)</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Не начато</translation>
+    </message>
+    <message>
+        <source>%1 (attempt %2)</source>
+        <translation>%1 (попытка %2)</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Выполнение</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchPlan</name>
+    <message>
+        <source>no step chosen</source>
+        <translation>не выбран ни один шаг</translation>
+    </message>
+    <message>
+        <source>the number of modems at once must be from 1 to %1</source>
+        <translation>число модемов, обрабатываемых одновременно, должно быть от 1 до %1</translation>
+    </message>
+    <message>
+        <source>the number of retries must be from 0 to %1</source>
+        <translation>число повторов должно быть от 0 до %1</translation>
+    </message>
+    <message>
+        <source>cannot load the template: %1</source>
+        <translation>не удаётся загрузить шаблон: %1</translation>
+    </message>
+    <message>
+        <source>%1: the key &quot;%2&quot; holds characters other than Latin letters, digits and &quot;_&quot;</source>
+        <translation>%1: ключ &quot;%2&quot; содержит символы, кроме латинских букв, цифр и &quot;_&quot;</translation>
+    </message>
+    <message>
+        <source>%1: the value of %2 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>%1: значение %2 нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+    <message>
+        <source>%1: the template holds no settings</source>
+        <translation>%1: в шаблоне нет настроек</translation>
+    </message>
+    <message>
+        <source>write and verify need a template or settings columns in the job list</source>
+        <translation>для записи и проверки нужен шаблон или столбцы настроек в списке заданий</translation>
+    </message>
+    <message>
+        <source>the firmware step needs a firmware file</source>
+        <translation>для обновления прошивки нужен файл прошивки</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the backup step needs a backup folder</source>
+        <translation>для резервного копирования нужна папка резервных копий</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the backup folder</source>
+        <translation>%1: не удаётся создать папку резервных копий</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the log folder</source>
+        <translation>%1: не удаётся создать папку журналов</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchReport</name>
+    <message>
+        <source>a row has no name</source>
+        <translation>в строке нет имени</translation>
+    </message>
+    <message>
+        <source>row &quot;%1&quot;: unknown status &quot;%2&quot;</source>
+        <translation>строка &quot;%1&quot;: неизвестное состояние &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: a report is written as .csv or .json</source>
+        <translation>%1: отчёт записывается только в .csv или .json</translation>
+    </message>
+    <message>
+        <source>%1: cannot write the report: %2</source>
+        <translation>%1: не удаётся записать отчёт: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the report: %2</source>
+        <translation>%1: не удаётся прочитать отчёт: %2</translation>
+    </message>
+    <message>
+        <source>%1: not a batch report: %2</source>
+        <translation>%1: это не отчёт пакетной обработки: %2</translation>
+    </message>
+    <message>
+        <source>%1: not a batch report: empty</source>
+        <translation>%1: это не отчёт пакетной обработки: файл пуст</translation>
+    </message>
+    <message>
+        <source>%1: not a batch report: no name and status columns</source>
+        <translation>%1: это не отчёт пакетной обработки: нет столбцов name и status</translation>
+    </message>
+    <message>
+        <source>%1:%2: the row has %3 fields, the header %4</source>
+        <translation>%1:%2: полей в строке: %3, в заголовке: %4</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchResult</name>
+    <message>
+        <source>Done</source>
+        <translation>Выполнено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Skipped (done earlier)</source>
+        <translation>Пропущено (выполнено ранее)</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменено</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchRunner</name>
+    <message>
+        <source>A batch run is going on already</source>
+        <translation>Пакетная обработка уже идёт</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchStep</name>
+    <message>
+        <source>Backup</source>
+        <translation>Резервная копия</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Проверка</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Смена пароля</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Перезагрузка</translation>
+    </message>
+    <message>
+        <source>unknown step &quot;%1&quot;; the steps are %2</source>
+        <translation>неизвестный шаг &quot;%1&quot;; возможные шаги: %2</translation>
+    </message>
+    <message>
+        <source>no step chosen</source>
+        <translation>не выбран ни один шаг</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWorker</name>
+    <message>
+        <source>Operation cancelled</source>
+        <translation>Операция отменена</translation>
+    </message>
+    <message>
+        <source>Cannot save the backup to %1</source>
+        <translation>Не удаётся сохранить резервную копию в %1</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Read back differs from what was written in %1</source>
+        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>Resetting Modem...</source>
+        <translation>Перезагрузка модема...</translation>
+    </message>
+</context>
+<context>
     <name>VChannel</name>
     <message>
         <source>Operation cancelled</source>
@@ -1933,6 +2736,96 @@
     </message>
 </context>
 <context>
+    <name>VConnectionSpec</name>
+    <message>
+        <source>no connection given</source>
+        <translation>не задано подключение</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: no serial port after &quot;%2:&quot;</source>
+        <translation>&quot;%1&quot;: после &quot;%2:&quot; нет COM-порта</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: an optical connection takes no baud rate, the meter sets it</source>
+        <translation>&quot;%1&quot;: для оптического порта скорость не указывается, её задаёт счётчик</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: baud rate &quot;%2&quot;: a modem on a direct cable talks at %3 baud only</source>
+        <translation>&quot;%1&quot;: скорость &quot;%2&quot;: модем на прямом кабеле работает только на %3 бод</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: baud rate &quot;%2&quot; is not one of %3</source>
+        <translation>&quot;%1&quot;: скорость &quot;%2&quot; не из списка %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: expected dial:PORT:NUMBER</source>
+        <translation>&quot;%1&quot;: ожидается dial:PORT:NUMBER</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: no serial port of the local modem</source>
+        <translation>&quot;%1&quot;: не указан COM-порт локального модема</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: no phone number</source>
+        <translation>&quot;%1&quot;: не указан номер телефона</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the phone number holds &quot;%2&quot;, which cannot be dialled</source>
+        <translation>&quot;%1&quot;: в номере телефона есть &quot;%2&quot;, а его нельзя набрать</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the phone number has nothing to dial</source>
+        <translation>&quot;%1&quot;: в номере телефона нечего набирать</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: expected tcp:[ADDRESS]:PORT</source>
+        <translation>&quot;%1&quot;: ожидается tcp:[ADDRESS]:PORT</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: expected tcp:HOST:PORT</source>
+        <translation>&quot;%1&quot;: ожидается tcp:HOST:PORT</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: no host</source>
+        <translation>&quot;%1&quot;: не указан хост</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the host &quot;%2&quot; holds a blank</source>
+        <translation>&quot;%1&quot;: в имени хоста &quot;%2&quot; есть пробел</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: TCP port &quot;%2&quot; is not a number from 1 to 65535</source>
+        <translation>&quot;%1&quot;: порт TCP &quot;%2&quot; — не число от 1 до 65535</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: unknown kind of connection &quot;%2&quot;; use serial:, opto:, dial: or tcp:</source>
+        <translation>&quot;%1&quot;: неизвестный вид подключения &quot;%2&quot;; используйте serial:, opto:, dial: или tcp:</translation>
+    </message>
+    <message>
+        <source>Host &quot;%1&quot; not found: %2</source>
+        <translation>Хост &quot;%1&quot; не найден: %2</translation>
+    </message>
+    <message>
+        <source>No connection given</source>
+        <translation>Не задано подключение</translation>
+    </message>
+</context>
+<context>
+    <name>VCsvReader</name>
+    <message>
+        <source>the quote opened here is never closed</source>
+        <translation>открытая здесь кавычка не закрыта</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a field; a quote inside a quoted field is written twice (&quot;&quot;)</source>
+        <translation>текст после закрывающей кавычки поля; кавычку внутри поля в кавычках записывают дважды (&quot;&quot;)</translation>
+    </message>
+    <message>
+        <source>a quote inside a field that does not begin with one; quote the whole field and write the quote twice (&quot;&quot;)</source>
+        <translation>кавычка внутри поля, которое не начинается с кавычки; заключите всё поле в кавычки, а кавычку запишите дважды (&quot;&quot;)</translation>
+    </message>
+</context>
+<context>
     <name>VFirmwareUpgrade</name>
     <message>
         <source>Fail to read harwave version from firmware file</source>
@@ -1957,6 +2850,129 @@
     <message>
         <source>The firmware file is larger than %1 MiB</source>
         <translation>Файл прошивки больше %1 МиБ</translation>
+    </message>
+</context>
+<context>
+    <name>VJobList</name>
+    <message>
+        <source>the name is empty</source>
+        <translation>имя пустое</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; holds &quot;%2&quot;, which a file name cannot hold</source>
+        <translation>имя &quot;%1&quot; содержит &quot;%2&quot;, недопустимый в имени файла</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; cannot be a file name</source>
+        <translation>имя &quot;%1&quot; не может быть именем файла</translation>
+    </message>
+    <message>
+        <source>cannot read the password file &quot;%1&quot;: %2</source>
+        <translation>не удаётся прочитать файл пароля &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>the password file &quot;%1&quot; is empty</source>
+        <translation>файл пароля &quot;%1&quot; пуст</translation>
+    </message>
+    <message>
+        <source>the password holds a line break, which would end the login command</source>
+        <translation>в пароле есть перевод строки, который завершил бы команду входа</translation>
+    </message>
+    <message>
+        <source>the password holds a character the modem cannot receive</source>
+        <translation>в пароле есть символ, который модем не может принять</translation>
+    </message>
+    <message>
+        <source>cannot read the job list: %1</source>
+        <translation>не удаётся прочитать список заданий: %1</translation>
+    </message>
+    <message>
+        <source>the job list is not UTF-8 text</source>
+        <translation>список заданий — не текст в UTF-8</translation>
+    </message>
+    <message>
+        <source>the job list has no header row</source>
+        <translation>в списке заданий нет строки заголовка</translation>
+    </message>
+    <message>
+        <source>column %1 has no name</source>
+        <translation>у столбца %1 нет имени</translation>
+    </message>
+    <message>
+        <source>unknown column &quot;%1&quot;: not a settings key, nor one of name, connection, password, password-file, new-password</source>
+        <translation>неизвестный столбец &quot;%1&quot;: это не ключ настроек и не один из name, connection, password, password-file, new-password</translation>
+    </message>
+    <message>
+        <source>column &quot;%1&quot; appears twice (first as column %2)</source>
+        <translation>столбец &quot;%1&quot; встречается дважды (впервые как столбец %2)</translation>
+    </message>
+    <message>
+        <source>the header has no &quot;name&quot; column</source>
+        <translation>в заголовке нет столбца &quot;name&quot;</translation>
+    </message>
+    <message>
+        <source>the header has no &quot;connection&quot; column</source>
+        <translation>в заголовке нет столбца &quot;connection&quot;</translation>
+    </message>
+    <message>
+        <source>the header has neither a &quot;password&quot; nor a &quot;password-file&quot; column</source>
+        <translation>в заголовке нет ни столбца &quot;password&quot;, ни столбца &quot;password-file&quot;</translation>
+    </message>
+    <message>
+        <source>the passwd step needs a &quot;new-password&quot; column</source>
+        <translation>для смены пароля нужен столбец &quot;new-password&quot;</translation>
+    </message>
+    <message>
+        <source>the row has %1 fields, the header %2</source>
+        <translation>полей в строке: %1, в заголовке: %2</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; is already used on line %2</source>
+        <translation>имя &quot;%1&quot; уже использовано в строке %2</translation>
+    </message>
+    <message>
+        <source>bad connection: %1</source>
+        <translation>неверное подключение: %1</translation>
+    </message>
+    <message>
+        <source>both a password and a password file are given</source>
+        <translation>заданы и пароль, и файл пароля</translation>
+    </message>
+    <message>
+        <source>no password for &quot;%1&quot;</source>
+        <translation>нет пароля для &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>no new password for the passwd step</source>
+        <translation>нет нового пароля для смены пароля</translation>
+    </message>
+    <message>
+        <source>the new password holds &quot;;&quot;, which would split the command</source>
+        <translation>в новом пароле есть &quot;;&quot;, который разделил бы команду</translation>
+    </message>
+    <message>
+        <source>the new password holds a line break</source>
+        <translation>в новом пароле есть перевод строки</translation>
+    </message>
+    <message>
+        <source>the new password holds a character the modem cannot receive</source>
+        <translation>в новом пароле есть символ, который модем не может принять</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>%1: значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+    <message>
+        <source>the job list has no rows</source>
+        <translation>в списке заданий нет строк</translation>
+    </message>
+    <message>
+        <source>shard &quot;%1&quot;: expected I/N with 0 &lt;= I &lt; N, such as 0/4</source>
+        <translation>shard &quot;%1&quot;: ожидается I/N, где 0 &lt;= I &lt; N, например 0/4</translation>
     </message>
 </context>
 <context>
@@ -2138,6 +3154,13 @@
     <message>
         <source>%1, line %2: %3</source>
         <translation>%1, строка %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsGUI</name>
+    <message>
+        <source>The form cannot show the value this setting holds: %1 (%2). It is kept as it is until you change this field.</source>
+        <translation>Форма не может показать значение этой настройки: %1 (%2). Оно сохраняется без изменений, пока вы не измените это поле.</translation>
     </message>
 </context>
 <context>
