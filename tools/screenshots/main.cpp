@@ -16,6 +16,9 @@
 
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
+#include "app/batchwindow.h"
+#include "batch/vbatchstep.h"
+#include "settings/vsettings.h"
 #include "app/mainwindow.h"
 #include "app/modembackups.h"
 #include "channels/vchanneldirectserial.h"
@@ -42,6 +45,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -332,6 +336,58 @@ void addSignalMonitorShots(std::vector<Shot> &shots)
                      }});
 }
 
+// A roll-out caught in the middle: a simulated fleet with a slow network,
+// one modem that refuses the password and one that never answers.
+void addBatchShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("batch"), []() {
+                         QTemporaryDir dir;
+                         const QString jobs = dir.filePath(QStringLiteral("site.csv"));
+                         QProcess fleet;
+                         fleet.setStandardErrorFile(QProcess::nullDevice());
+                         fleet.start(QStringLiteral(MODEMSIM_PATH),
+                                     {QStringLiteral("--fleet"), QStringLiteral("12"), QStringLiteral("--fleet-csv"), jobs,
+                                      QStringLiteral("--latency"), QStringLiteral("150"), QStringLiteral("--fleet-faults"),
+                                      QStringLiteral("badpass=1,silent=1"), QStringLiteral("--quiet")});
+                         QDeadlineTimer deadline(5000);
+                         bool ready = false;
+                         while (!ready && fleet.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+                             while (fleet.canReadLine())
+                                 ready = ready || fleet.readLine().startsWith("READY");
+                         }
+                         const QString templ = dir.filePath(QStringLiteral("site.vcfg"));
+                         VSettings settings;
+                         settings.assign(*VSettings::defaults());
+                         settings.save(templ);
+                         auto *window = new BatchWindow;
+                         window->resize(960, 560);
+                         window->loadJobList(jobs);
+                         window->setTemplateFile(templ);
+                         window->setBackupDir(dir.path());
+                         window->setReportFile(dir.filePath(QStringLiteral("report.csv")));
+                         window->setParallel(4);
+                         for (int step : {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify})
+                             window->setStepChecked(step, true);
+                         window->show();
+                         if (ready && window->start()) {
+                             QElapsedTimer clock;
+                             clock.start();
+                             while (clock.elapsed() < 4000)
+                                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                         }
+                         QPixmap picture = grabWindow(window);
+                         window->stop();
+                         QElapsedTimer clock;
+                         clock.start();
+                         while (window->isRunning() && clock.elapsed() < 20000)
+                             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                         delete window;
+                         fleet.kill();
+                         fleet.waitForFinished(2000);
+                         return picture;
+                     }});
+}
+
 void addWidgetShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("widget-ipctrl"), []() {
@@ -365,6 +421,7 @@ std::vector<Shot> allShots()
     addConnectShots(shots);
     addServiceDialogShots(shots);
     addSignalMonitorShots(shots);
+    addBatchShots(shots);
     addWidgetShots(shots);
     return shots;
 }
