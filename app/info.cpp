@@ -3,6 +3,7 @@
 #include "ui_info.h"
 
 #include "protocol/vcommand.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -38,7 +39,7 @@ Info::~Info() = default;
 
 void Info::refresh()
 {
-    auto *command = new VCommand(QStringLiteral("INFO=%1\r"), tr("Info"),
+    auto *command = new VCommand(VModemCommands::commandTemplate(VModemCommands::Command::Info), tr("Info"),
                                  m_channel, m_progress, this);
     command->multiLine = true;
     if (command->run()) {

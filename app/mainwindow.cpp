@@ -23,6 +23,7 @@
 #include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
 #include "app/vsettingswatch.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -280,14 +281,14 @@ void MainWindow::runCommand(const QString &commandTemplate, const QString &statu
 
 void MainWindow::on_actionReset_triggered()
 {
-    runCommand(QStringLiteral("RST=%1\r"), tr("Resetting Modem..."));
+    runCommand(VModemCommands::commandTemplate(VModemCommands::Command::Reset), tr("Resetting Modem..."));
 }
 
 void MainWindow::on_actionDefaultSettings_triggered()
 {
     if (!ensureChannel() || !backUpModem())
         return;
-    runCommand(QStringLiteral("DEF=%1\r"), tr("Writing default Modem settings..."));
+    runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults), tr("Writing default Modem settings..."));
 }
 
 // --- settings ------------------------------------------------------------------

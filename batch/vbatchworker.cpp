@@ -10,6 +10,7 @@
 #include "protocol/vwritesettings.h"
 #include "settings/vsettingsdiff.h"
 #include "settings/vsettingsschema.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -216,7 +217,7 @@ VBatchWorker::Outcome VBatchWorker::backup(QString *error)
 
 VBatchWorker::Outcome VBatchWorker::info(QString *error)
 {
-    VCommand command(QStringLiteral("INFO=%1\r"), tr("Info"), m_channel, &m_sink);
+    VCommand command(VModemCommands::commandTemplate(VModemCommands::Command::Info), tr("Info"), m_channel, &m_sink);
     command.multiLine = true;
     if (const Outcome outcome = runOperation(command, error); outcome != Outcome::Ok)
         return outcome;
@@ -302,7 +303,7 @@ VBatchWorker::Outcome VBatchWorker::passwd(QString *error)
 
 VBatchWorker::Outcome VBatchWorker::reset(QString *error)
 {
-    VCommand command(QStringLiteral("RST=%1\r"), tr("Resetting Modem..."), m_channel, &m_sink);
+    VCommand command(VModemCommands::commandTemplate(VModemCommands::Command::Reset), tr("Resetting Modem..."), m_channel, &m_sink);
     if (const Outcome outcome = runOperation(command, error); outcome != Outcome::Ok)
         return outcome;
     return Outcome::Ok;

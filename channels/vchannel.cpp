@@ -4,6 +4,7 @@
 #include "channels/progresssink.h"
 #include "channels/vcommlog.h"
 #include "protocol/vmodemerror.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -235,7 +236,7 @@ QString VChannel::loginFailureText(const QString &what) const
 bool VChannel::login()
 {
     m_loginRefusal.clear();
-    const QString command = QStringLiteral("WRX=%1\r").arg(m_password);
+    const QString command = VModemCommands::command(VModemCommands::Command::Login, m_password);
     if (!write(command, timeout()))
         return false;
     // The whole line, so that a refusal can say why and leaves nothing

@@ -1,6 +1,7 @@
 #include "channels/vchanneldirectserial.h"
 
 #include "channels/delaywithevents.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -87,7 +88,7 @@ bool VChannelDirectSerial::open()
     if (!openPort(m_directRate))
         return false;
     beginProgress(tr("Connecting..."));
-    write(QStringLiteral("STOP=%1\r").arg(password()), timeout());
+    write(VModemCommands::command(VModemCommands::Command::Stop, password()), timeout());
     delayWithEvents(CommandPauseMs);
     const bool loggedIn = login();
     endProgress();
@@ -108,7 +109,7 @@ void VChannelDirectSerial::closeDirect()
 {
     if (!isConnected())
         return;
-    write(QStringLiteral("START=%1\r").arg(password()), StartWriteBudgetMs);
+    write(VModemCommands::command(VModemCommands::Command::Start, password()), StartWriteBudgetMs);
     delayWithEvents(CommandPauseMs);
     closePort();
     VChannel::close();

@@ -3,6 +3,7 @@
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
 #include "protocol/vcommand.h"
+#include "protocol/vmodemcommands.h"
 
 #include <QLoggingCategory>
 
@@ -150,7 +151,7 @@ void VSignalMonitor::poll()
 
     m_polling = true;
     channel->setProgress(pollProgress.get());
-    VCommand command(QStringLiteral("INFO=%1\r"), tr("Reading signal..."), channel,
+    VCommand command(VModemCommands::commandTemplate(VModemCommands::Command::Info), tr("Reading signal..."), channel,
                      pollProgress.get());
     command.multiLine = true;
     const bool ok = command.run();
