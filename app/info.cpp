@@ -3,7 +3,7 @@
 #include "ui_info.h"
 
 #include "protocol/vcommand.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -23,7 +23,7 @@
 #include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
 #include "app/vsettingswatch.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

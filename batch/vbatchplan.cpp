@@ -2,7 +2,7 @@
 
 #include "batch/vjoblist.h"
 #include "protocol/vfirmwareupgrade.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingscheck.h"
 #include "settings/vsettingsschema.h"

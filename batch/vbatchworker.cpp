@@ -10,7 +10,7 @@
 #include "protocol/vwritesettings.h"
 #include "settings/vsettingsdiff.h"
 #include "settings/vsettingsschema.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

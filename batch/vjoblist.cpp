@@ -1,7 +1,7 @@
 #include "batch/vjoblist.h"
 
 #include "batch/vcsvreader.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 #include "protocol/vpasswordchange.h"
 #include "settings/vsettingsschema.h"
 

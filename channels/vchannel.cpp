@@ -3,8 +3,8 @@
 #include "channels/delaywithevents.h"
 #include "channels/progresssink.h"
 #include "channels/vcommlog.h"
-#include "protocol/vmodemerror.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemerror.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "channels/vchanneldirectserial.h"
 
 #include "channels/delaywithevents.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QLoggingCategory>
 #include <QSerialPort>

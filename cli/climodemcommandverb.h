@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cliverb.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QCoreApplication>
 

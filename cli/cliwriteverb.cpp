@@ -4,7 +4,7 @@
 #include "cli/clisession.h"
 #include "cli/clisettingsdiff.h"
 #include "cli/clisettingsfile.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 #include "protocol/vprotocol.h"
 
 // Any single command: RST, DEF, or INFO with its data lines.

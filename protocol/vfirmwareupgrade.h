@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 #include "protocol/vprotocol.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "protocol/vpasswordchange.h"
 
 #include "channels/vchannel.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 VPasswordChange::VPasswordChange(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)

@@ -2,7 +2,7 @@
 
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
-#include "protocol/vmodemerror.h"
+#include "vocabulary/vmodemerror.h"
 
 #include <cstring>
 

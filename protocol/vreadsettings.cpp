@@ -1,6 +1,6 @@
 #include "protocol/vreadsettings.h"
 
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 VReadSettings::VReadSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)

@@ -3,7 +3,7 @@
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
 #include "protocol/vcommand.h"
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "protocol/vwritesettings.h"
 
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 VWriteSettings::VWriteSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)

@@ -1,6 +1,6 @@
 #include "settings/vsettingscheck.h"
 
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsfile.h"
 #include "settings/vsettingsschema.h"

@@ -1,6 +1,6 @@
 #include "settings/vsettingsfile.h"
 
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QFile>
 #include <QFileInfo>

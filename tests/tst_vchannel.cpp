@@ -1,7 +1,7 @@
 #include "app/progress.h"
 #include "channels/vcommlog.h"
 #include "app/vcommlogview.h"
-#include "protocol/vmodemerror.h"
+#include "vocabulary/vmodemerror.h"
 #include "protocol/vpasswordchange.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"

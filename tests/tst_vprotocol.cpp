@@ -1,7 +1,7 @@
 #include "app/progress.h"
 #include "protocol/vcommand.h"
-#include "protocol/vmodemcommands.h"
-#include "protocol/vmodemerror.h"
+#include "vocabulary/vmodemcommands.h"
+#include "vocabulary/vmodemerror.h"
 #include "support/testchannel.h"
 
 #include <QtTest>

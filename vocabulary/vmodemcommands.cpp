@@ -1,4 +1,4 @@
-#include "protocol/vmodemcommands.h"
+#include "vocabulary/vmodemcommands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "protocol/vmodemerror.h"
+#include "vocabulary/vmodemerror.h"
 
 #include <QCoreApplication>
 
