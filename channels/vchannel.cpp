@@ -236,6 +236,7 @@ QString VChannel::loginFailureText(const QString &what) const
 bool VChannel::login()
 {
     m_loginRefusal.clear();
+    m_loginRefusalCode = -1;
     const QString command = VModemCommands::command(VModemCommands::Command::Login, m_password);
     if (!write(command, timeout()))
         return false;
@@ -249,6 +250,8 @@ bool VChannel::login()
         return true;
     }
     m_loginRefusal = VModemError::isErrorLine(line) ? VModemError::text(line) : QString();
+    if (!VModemError::code(line, &m_loginRefusalCode))
+        m_loginRefusalCode = -1;
     return false;
 }
 

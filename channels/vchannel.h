@@ -37,6 +37,8 @@ public:
     // The modem's words for the last login it refused with an error line;
     // empty after a login that got no such line.
     QString loginRefusal() const { return m_loginRefusal; }
+    // The number of that error line ("ERROR: n"); -1 without one.
+    int loginRefusalCode() const { return m_loginRefusalCode; }
 
     // A password change whose command went out but whose answer never came
     // (time-out, dropped link) leaves the modem's password unknown: a later
@@ -141,6 +143,7 @@ private:
     QString m_password;
     QString m_errorText;
     QString m_loginRefusal;
+    int m_loginRefusalCode = -1;
     bool m_passwordMayHaveChanged = false;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;

@@ -36,6 +36,7 @@ bool VProtocol::run()
         m_errorText = tr("Communication Channel is not provided");
         return false;
     }
+    m_modemErrorCode = -1;
     if (!checkBeforeOpen())
         return false;
     if (m_channel->isBusy()) {
@@ -46,6 +47,13 @@ bool VProtocol::run()
     const bool result = openAndExecute();
     m_channel->setBusy(false);
     return result;
+}
+
+bool VProtocol::check()
+{
+    m_errorText.clear();
+    m_modemErrorCode = -1;
+    return checkBeforeOpen();
 }
 
 bool VProtocol::openAndExecute()
@@ -166,6 +174,8 @@ void VProtocol::parseError(const QString &line)
 {
     // The line came in as Latin-1, so this gives back its bytes.
     m_errorText = VModemError::text(line.toLatin1());
+    if (!VModemError::code(line.toLatin1(), &m_modemErrorCode))
+        m_modemErrorCode = -1;
 }
 
 void VProtocol::reportProgress(double fraction, const QString &text)

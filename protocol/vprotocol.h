@@ -18,8 +18,15 @@ public:
     VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     bool run();
+    // Whether the operation can go ahead on its own data (a file, a new
+    // password, the values to send), asked before anything reaches the
+    // modem; false with the error text set. run() asks it too.
+    bool check();
     QString errorText() const { return m_errorText; }
     VChannel *channel() const { return m_channel; }
+    // The code of the modem's error line when the last run ended on one
+    // ("ERROR: n"); -1 otherwise.
+    int modemErrorCode() const { return m_modemErrorCode; }
 
 protected:
     virtual bool execute() = 0;
@@ -62,4 +69,5 @@ private:
     int m_timeout = 0;
     quint64 m_channelFailuresAtStart = 0;
     bool m_modemRefused = false;
+    int m_modemErrorCode = -1;
 };

@@ -1,5 +1,6 @@
 #include "protocol/vwritesettings.h"
 
+#include "settings/vsettingssendcheck.h"
 #include "vocabulary/vmodemcommands.h"
 
 VWriteSettings::VWriteSettings(VChannel *channel, ProgressSink *progress, QObject *parent)
@@ -14,24 +15,15 @@ void VWriteSettings::setSettings(const VSettings &settings)
 
 bool VWriteSettings::checkBeforeOpen()
 {
+    m_keysAccepted = 0;
     // The modem takes every packet it acknowledges, so a key or a value it
     // cannot be given must stop the whole write before the first packet: a
     // half written configuration is worse than none. A bad key is worse
     // still: "*" ends the packet, "=" makes another key, CR another command.
-    const QMap<QString, QVariant> &map = m_settings.map();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!VModemCommands::canCarryKey(it.key())) {
-            setErrorText(tr("The key \"%1\" cannot be sent to the modem: "
-                            "a key holds only letters, digits and \"_\"")
-                             .arg(VModemCommands::shownKey(it.key())));
-            return false;
-        }
-        if (!VModemCommands::canCarryValue(it.value().toString())) {
-            setErrorText(tr("The value of %1 cannot be sent to the modem: "
-                            "it contains \";\", a line break or a character outside Latin-1")
-                             .arg(it.key()));
-            return false;
-        }
+    const QString problem = VSettingsSendCheck::firstProblem(m_settings.map());
+    if (!problem.isEmpty()) {
+        setErrorText(problem);
+        return false;
     }
     return true;
 }
@@ -53,6 +45,7 @@ bool VWriteSettings::execute()
             if (!sendPacket(packet, packetsAccepted))
                 return false;
             ++packetsAccepted;
+            m_keysAccepted = count;
             packet.clear();
             reportProgress(double(count) / total, QString());
         }
@@ -64,7 +57,10 @@ bool VWriteSettings::execute()
     if (packet.isEmpty())
         return true;
     packet += QLatin1Char(VModemCommands::PutLast);
-    return sendPacket(packet, packetsAccepted);
+    if (!sendPacket(packet, packetsAccepted))
+        return false;
+    m_keysAccepted = count;
+    return true;
 }
 
 bool VWriteSettings::sendPacket(const QString &packet, int packetsAccepted)

@@ -14,6 +14,10 @@ public:
 
     void setSettings(const VSettings &settings);
 
+    // The keys of every packet the modem acknowledged in the last run: the
+    // modem stores each such packet, also when a later one fails.
+    int keysAccepted() const { return m_keysAccepted; }
+
     // A packet with its items stays below this many characters; the
     // terminator may bring it to exactly this length.
     static constexpr int PacketLimit = 1024;
@@ -28,4 +32,5 @@ private:
     bool sendPacket(const QString &packet, int packetsAccepted);
 
     VSettings m_settings;
+    int m_keysAccepted = 0;
 };

@@ -4,6 +4,7 @@
 #include "settings/vsettings.h"
 #include "settings/vsettingsfile.h"
 #include "settings/vsettingsschema.h"
+#include "settings/vsettingssendcheck.h"
 
 #include <algorithm>
 
@@ -26,9 +27,7 @@ QVector<VSettingsCheck::Finding> VSettingsCheck::check(const QMap<QString, QStri
                 findings << Finding{line, key, problem};
         }
         if (!VModemCommands::canCarryValue(it.value()))
-            findings << Finding{line, key,
-                                tr("the value cannot be sent to the modem: "
-                                   "it contains \";\", a line break or a character outside Latin-1")};
+            findings << Finding{line, key, VSettingsSendCheck::valueText()};
     }
 
     // Stable: a key's own findings keep their order.

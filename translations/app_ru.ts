@@ -3057,10 +3057,6 @@
         <source>unknown key: no field in the window shows it</source>
         <translation>неизвестный ключ: его не показывает ни одно поле окна</translation>
     </message>
-    <message>
-        <source>the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
-        <translation>значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
-    </message>
 </context>
 <context>
     <name>VSettingsDiff</name>
@@ -3279,6 +3275,21 @@
     </message>
 </context>
 <context>
+    <name>VSettingsSendCheck</name>
+    <message>
+        <source>the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+    <message>
+        <source>the value of %1 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
+        <translation>значение %1 нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
+    </message>
+    <message>
+        <source>the key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
+        <translation>ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
+    </message>
+</context>
+<context>
     <name>VSignalMonitor</name>
     <message>
         <source>The connection to the modem was closed</source>
@@ -3322,16 +3333,8 @@
 <context>
     <name>VWriteSettings</name>
     <message>
-        <source>The value of %1 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
-        <translation>Значение %1 нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
-    </message>
-    <message>
         <source>Writing settings to modem...</source>
         <translation>Запись настроек в модем...</translation>
-    </message>
-    <message>
-        <source>The key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
-        <translation>Ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
     </message>
     <message>
         <source>The modem may now hold a mix of old and new settings.</source>

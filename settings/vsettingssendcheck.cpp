@@ -1,0 +1,77 @@
+#include "settings/vsettingssendcheck.h"
+
+#include "vocabulary/vmodemcommands.h"
+
+namespace {
+template <typename Map, typename Accept>
+QStringList keysWhere(const Map &values, Accept accept)
+{
+    QStringList keys;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!accept(it.key(), it.value()))
+            keys << it.key();
+    }
+    return keys;
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+} // namespace
+
+QStringList VSettingsSendCheck::unsendableKeys(const QMap<QString, QString> &values)
+{
+    return keysWhere(values, [](const QString &key, const QString &) { return VModemCommands::canCarryKey(key); });
+}
+
+QStringList VSettingsSendCheck::unsendableKeys(const QMap<QString, QVariant> &values)
+{
+    return keysWhere(values, [](const QString &key, const QVariant &) { return VModemCommands::canCarryKey(key); });
+}
+
+QStringList VSettingsSendCheck::unsendableValues(const QMap<QString, QString> &values)
+{
+    return keysWhere(values,
+                     [](const QString &, const QString &value) { return VModemCommands::canCarryValue(value); });
+}
+
+QStringList VSettingsSendCheck::unsendableValues(const QMap<QString, QVariant> &values)
+{
+    return keysWhere(values, [](const QString &, const QVariant &value) {
+        return VModemCommands::canCarryValue(value.toString());
+    });
+}
+
+QString VSettingsSendCheck::valueText()
+{
+    return tr("the value cannot be sent to the modem: it contains \";\", a line break or a character outside Latin-1");
+}
+
+QString VSettingsSendCheck::valuesText(const QStringList &keys)
+{
+    return tr("the value of %1 cannot be sent to the modem: it contains \";\", a line break or a character "
+              "outside Latin-1")
+        .arg(keys.join(QLatin1String(", ")));
+}
+
+QString VSettingsSendCheck::keyText(const QString &key)
+{
+    return tr("the key \"%1\" cannot be sent to the modem: a key holds only letters, digits and \"_\"")
+        .arg(VModemCommands::shownKey(key));
+}
+
+QString VSettingsSendCheck::firstProblem(const QMap<QString, QVariant> &values)
+{
+    // In key order; within a key, a bad key first: "*" would end the
+    // packet, "=" make another key.
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!VModemCommands::canCarryKey(it.key()))
+            return capitalised(keyText(it.key()));
+        if (!VModemCommands::canCarryValue(it.value().toString()))
+            return capitalised(valuesText({it.key()}));
+    }
+    return QString();
+}

@@ -1,0 +1,506 @@
+#include "workflow/vmodemsession.h"
+
+#include "channels/progresssink.h"
+#include "channels/vchannel.h"
+#include "protocol/vcommand.h"
+#include "protocol/vfirmwareupgrade.h"
+#include "protocol/vpasswordchange.h"
+#include "protocol/vreadsettings.h"
+#include "protocol/vwritesettings.h"
+#include "settings/vsettings.h"
+#include "settings/vsettingsschema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcSession, "brenox.session", QtWarningMsg)
+
+// The texts below are the ones the window, the command line and batch runs
+// showed before the session took the steps over; they keep their
+// translation contexts, so the catalogue goes on serving them.
+
+namespace {
+const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+const QString UnknownModem = QStringLiteral("modem");
+} // namespace
+
+VModemSession::VModemSession(const VConnectionSpec &connection, const QString &password, QObject *parent)
+    : QObject(parent)
+    , m_spec(connection)
+    , m_password(password)
+    , m_ownsChannel(true)
+{
+    m_modem.connection = connection.text();
+}
+
+VModemSession::VModemSession(VChannel *channel, QObject *parent)
+    : QObject(parent)
+    , m_channel(channel)
+{
+}
+
+VModemSession::~VModemSession()
+{
+    finish();
+}
+
+void VModemSession::setProgress(ProgressSink *progress)
+{
+    m_progress = progress;
+    if (m_channel)
+        m_channel->setProgress(progress);
+}
+
+void VModemSession::setCommLog(VCommLog *log)
+{
+    m_commLog = log;
+    if (m_channel)
+        m_channel->setCommLog(log);
+}
+
+void VModemSession::setCancelCheck(std::function<bool()> cancelRequested)
+{
+    m_cancelRequested = std::move(cancelRequested);
+}
+
+void VModemSession::setRecorder(VSessionRecorder *recorder, const VOperationOrigin &origin)
+{
+    m_recorder = recorder;
+    m_origin = origin;
+}
+
+bool VModemSession::cancelRequested() const
+{
+    if (m_cancelRequested)
+        return m_cancelRequested();
+    return m_progress && m_progress->isCancelled();
+}
+
+bool VModemSession::ensureChannel(VOutcome *outcome)
+{
+    if (m_channel)
+        return true;
+    if (!m_ownsChannel) {
+        *outcome = VOutcome::linkFailed(
+            QCoreApplication::translate("VProtocol", "Communication Channel is not provided"));
+        return false;
+    }
+    QString error;
+    m_channel = m_spec.createChannel(m_password, this, &error);
+    if (!m_channel) {
+        *outcome = VOutcome::linkFailed(error);
+        return false;
+    }
+    m_channel->setProgress(m_progress);
+    m_channel->setCommLog(m_commLog);
+    return true;
+}
+
+VOutcome VModemSession::open()
+{
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return outcome;
+    // The window stays responsive during an operation: a second one must
+    // not open the link under the first.
+    if (m_channel->isBusy())
+        return VOutcome::refused(QCoreApplication::translate("VProtocol", "Another operation is still running"));
+    if (cancelRequested())
+        return VOutcome::cancelled();
+    m_channel->setBusy(true);
+    const bool opened = m_channel->open();
+    m_channel->setBusy(false);
+    if (!opened)
+        return VOutcome::openFailed(*m_channel, cancelRequested());
+    recordReached();
+    return VOutcome::done();
+}
+
+void VModemSession::closeLink()
+{
+    // Outside a piece of work a batch run's sink reports no Cancel, so the
+    // closing (START, the TCP goodbye) goes out even in a cancelled run.
+    if (m_channel && m_channel->isConnected())
+        m_channel->close();
+}
+
+void VModemSession::finish()
+{
+    if (!m_ownsChannel || !m_channel)
+        return;
+    closeLink();
+    delete m_channel.data();
+    m_channel = nullptr;
+}
+
+VOutcome VModemSession::run(VProtocol &operation)
+{
+    // Refused on its own data before the link is opened: the modem is not
+    // disturbed at all.
+    if (!operation.check())
+        return VOutcome::refused(operation.errorText());
+    // Opened first, so that an unanswered login and a refused command are
+    // told apart; the operation's own opening is then a no-op.
+    const VOutcome opened = open();
+    if (!opened.isDone())
+        return opened;
+    const quint64 failuresBefore = m_channel->failureCount();
+    if (operation.run())
+        return VOutcome::done();
+    return VOutcome::classify(*m_channel, failuresBefore, cancelRequested(), &operation);
+}
+
+// --- steps ---------------------------------------------------------------------
+
+VOutcome VModemSession::read(VSettings *out)
+{
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return outcome;
+    VReadSettings reading(m_channel, m_progress);
+    outcome = run(reading);
+    if (outcome.isDone() && out)
+        out->assign(reading.settings);
+    return outcome;
+}
+
+VOutcome VModemSession::readSettings(VSettings *out)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    VSettings settings;
+    const VOutcome outcome = read(&settings);
+    if (outcome.isDone()) {
+        recordSnapshot(settings, VSessionRecorder::SnapshotReason::Read);
+        if (out)
+            out->assign(settings);
+    }
+    return finishStep(VSessionRecorder::Step::Read, started, outcome);
+}
+
+QStringList VModemSession::WriteReport::differingKeys() const
+{
+    QStringList keys;
+    for (const VSettingsDiff::Entry &entry : differences)
+        keys << entry.key;
+    return keys;
+}
+
+VOutcome VModemSession::writeSettings(const VSettings &settings, bool verify, WriteReport *report)
+{
+    WriteReport local;
+    WriteReport &r = report ? *report : local;
+    r = WriteReport();
+    const QDateTime started = QDateTime::currentDateTime();
+    VOutcome outcome;
+    if (settings.map().isEmpty()) {
+        // Nothing to send: the modem is not disturbed.
+        r.written = true;
+    } else if (ensureChannel(&outcome)) {
+        VWriteSettings writer(m_channel, m_progress);
+        writer.setSettings(settings);
+        outcome = run(writer);
+        r.keysAccepted = writer.keysAccepted();
+        r.written = outcome.isDone();
+    }
+    finishStep(VSessionRecorder::Step::Write, started, outcome);
+    if (!outcome.isDone() || !verify)
+        return outcome;
+    const QDateTime verifyStarted = QDateTime::currentDateTime();
+    VSettings readBack;
+    outcome = compareWithModem(settings, &r.differences, &readBack, &r.readBack);
+    if (r.readBack)
+        recordSnapshot(readBack, VSessionRecorder::SnapshotReason::VerifiedWrite);
+    return finishStep(VSessionRecorder::Step::Verify, verifyStarted, outcome);
+}
+
+VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    QVector<VSettingsDiff::Entry> found;
+    VSettings readBack;
+    bool wasRead = false;
+    const VOutcome outcome = compareWithModem(expected, &found, &readBack, &wasRead);
+    if (wasRead)
+        recordSnapshot(readBack, VSessionRecorder::SnapshotReason::VerifiedWrite);
+    if (differences)
+        *differences = found;
+    return finishStep(VSessionRecorder::Step::Verify, started, outcome);
+}
+
+VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
+                                         VSettings *readBack, bool *wasRead)
+{
+    differences->clear();
+    *wasRead = false;
+    if (expected.map().isEmpty())
+        return VOutcome::done();
+    const VOutcome outcome = read(readBack);
+    if (!outcome.isDone())
+        return outcome;
+    *wasRead = true;
+    // Only what was written counts; the modem holds more. Compared as text.
+    const QVector<VSettingsDiff::Entry> entries = VSettingsDiff::compare(*readBack, expected);
+    for (const VSettingsDiff::Entry &entry : entries) {
+        if (entry.inRight)
+            differences->append(entry);
+    }
+    if (differences->isEmpty())
+        return VOutcome::done();
+    QStringList keys;
+    for (const VSettingsDiff::Entry &entry : qAsConst(*differences))
+        keys << entry.key;
+    return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Read back differs from what was written in %1")
+                                 .arg(keys.join(QStringLiteral(", "))));
+}
+
+VOutcome VModemSession::backup(const QString &path, VSettings *out)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    VSettings settings;
+    VOutcome outcome = read(&settings);
+    if (outcome.isDone()) {
+        if (!settings.save(path)) {
+            outcome = VOutcome::refused(!settings.errorText().isEmpty()
+                                            ? settings.errorText()
+                                            : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1")
+                                                  .arg(path));
+        } else {
+            recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
+            if (out)
+                out->assign(settings);
+        }
+    }
+    return finishStep(VSessionRecorder::Step::Backup, started, outcome);
+}
+
+VOutcome VModemSession::backupToFolder(const QString &folder, const QString &name, QString *savedPath)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    VSettings settings;
+    VOutcome outcome = read(&settings);
+    if (outcome.isDone()) {
+        QString modem = name;
+        if (modem.isEmpty()) {
+            // The IMEI names the backup; a modem that does not tell it is
+            // backed up all the same.
+            if (!m_infoAsked)
+                askInfo(nullptr, QString());
+            modem = backupName(m_info.imei());
+        }
+        const QString path = backupPath(folder, modem, QDateTime::currentDateTime());
+        if (!QDir().mkpath(folder)) {
+            outcome = VOutcome::refused(QCoreApplication::translate("MainWindow", "the folder %1 cannot be made")
+                                            .arg(QDir::toNativeSeparators(folder)));
+        } else if (!settings.save(path)) {
+            outcome = VOutcome::refused(!settings.errorText().isEmpty()
+                                            ? settings.errorText()
+                                            : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1")
+                                                  .arg(path));
+        } else {
+            recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
+            if (savedPath)
+                *savedPath = path;
+        }
+    }
+    return finishStep(VSessionRecorder::Step::Backup, started, outcome);
+}
+
+QString VModemSession::backupPath(const QString &folder, const QString &name, const QDateTime &taken)
+{
+    const QDir dir(folder);
+    const QString stamp = taken.toString(StampFormat);
+    QString path = dir.filePath(QStringLiteral("%1-%2.vcfg").arg(name, stamp));
+    // A second backup within the same second must not replace the first.
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(QStringLiteral("%1-%2-%3.vcfg").arg(name, stamp).arg(n));
+    return path;
+}
+
+QString VModemSession::backupName(const QString &imei)
+{
+    // The IMEI comes from the modem: only what is safe in a file name stays.
+    QString name = imei;
+    name.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    return name.isEmpty() ? UnknownModem : name;
+}
+
+VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText)
+{
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return outcome;
+    VCommand command(VModemCommands::Command::Info,
+                     progressText.isEmpty() ? QCoreApplication::translate("Info", "Info") : progressText, m_channel,
+                     m_progress);
+    command.multiLine = true;
+    outcome = run(command);
+    if (!outcome.isDone())
+        return outcome;
+    m_info = VModemInfo::parse(command.lines);
+    m_infoAsked = true;
+    if (out)
+        *out = m_info;
+    // Who the modem is, for the records: told again with what INFO says.
+    if (m_modem.imei != m_info.imei() || m_modem.hardwareVersion != m_info.hardwareVersion()
+        || m_modem.firmwareVersion != m_info.firmwareVersion()) {
+        m_modem.imei = m_info.imei();
+        m_modem.hardwareVersion = m_info.hardwareVersion();
+        m_modem.firmwareVersion = m_info.firmwareVersion();
+        m_reached = false;
+        recordReached();
+    }
+    return outcome;
+}
+
+VOutcome VModemSession::info(VModemInfo *out, const QString &progressText)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    return finishStep(VSessionRecorder::Step::Info, started, askInfo(out, progressText));
+}
+
+VOutcome VModemSession::signalReading(VSignalReading *out)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    VModemInfo info;
+    const VOutcome outcome = askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."));
+    if (outcome.isDone()) {
+        const VSignalReading reading = info.signalReading(QDateTime::currentDateTime());
+        recordSignal(reading);
+        if (out)
+            *out = reading;
+    }
+    return finishStep(VSessionRecorder::Step::SignalReading, started, outcome);
+}
+
+VOutcome VModemSession::firmware(const QString &fileName, bool eraseSettings)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    VOutcome outcome;
+    if (ensureChannel(&outcome)) {
+        VFirmwareUpgrade upgrade(m_channel, m_progress);
+        upgrade.setFileName(fileName);
+        upgrade.setResetSettings(eraseSettings);
+        outcome = run(upgrade);
+    }
+    return finishStep(VSessionRecorder::Step::Firmware, started, outcome);
+}
+
+VOutcome VModemSession::changePassword(const QString &newPassword)
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return finishStep(VSessionRecorder::Step::PasswordChange, started, outcome);
+    // Refused before even logging in: a password the login could never
+    // send back would lock the modem out.
+    if (VPasswordChange::checkNewPassword(newPassword) != VPasswordChange::PasswordProblem::None)
+        return finishStep(VSessionRecorder::Step::PasswordChange, started,
+                          VOutcome::refused(QCoreApplication::translate(
+                              "VPasswordChange", "The new password cannot be sent to the modem")));
+    // An earlier change whose answer was lost may have gone through: a
+    // login refused with the old password but taken with the new one says
+    // it did.
+    const bool mayHaveChanged = m_channel->passwordMayHaveChanged();
+    outcome = open();
+    if (outcome.kind() == VOutcome::Kind::LoginRefused && mayHaveChanged) {
+        const QString oldPassword = m_channel->password();
+        m_channel->setPassword(newPassword);
+        outcome = open();
+        if (outcome.isDone()) {
+            qCDebug(lcSession) << "the lost password change had gone through";
+            return finishStep(VSessionRecorder::Step::PasswordChange, started, outcome);
+        }
+        m_channel->setPassword(oldPassword);
+    }
+    if (outcome.isDone()) {
+        VPasswordChange change(m_channel, m_progress);
+        change.setNewPassword(newPassword);
+        outcome = run(change);
+    }
+    return finishStep(VSessionRecorder::Step::PasswordChange, started, outcome);
+}
+
+VOutcome VModemSession::command(VModemCommands::Command command, const QString &progressText)
+{
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return outcome;
+    VCommand exchange(command, progressText, m_channel, m_progress);
+    return run(exchange);
+}
+
+VOutcome VModemSession::reset()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    return finishStep(VSessionRecorder::Step::Reset, started,
+                      command(VModemCommands::Command::Reset,
+                              QCoreApplication::translate("MainWindow", "Resetting Modem...")));
+}
+
+VOutcome VModemSession::defaults()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    return finishStep(VSessionRecorder::Step::Defaults, started,
+                      command(VModemCommands::Command::FactoryDefaults,
+                              QCoreApplication::translate("MainWindow", "Writing default Modem settings...")));
+}
+
+// --- recording --------------------------------------------------------------------
+// A recorder must not throw; if one does anyway, the modem operation goes
+// on as if nothing was recorded.
+
+VOutcome VModemSession::finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome)
+{
+    if (!m_recorder)
+        return outcome;
+    VSessionRecorder::Operation operation;
+    operation.step = step;
+    operation.started = started;
+    operation.finished = QDateTime::currentDateTime();
+    operation.outcome = outcome;
+    operation.origin = m_origin;
+    try {
+        m_recorder->operationFinished(m_modem, operation);
+    } catch (...) {
+        qCWarning(lcSession) << "the recorder failed on" << VSessionRecorder::stepName(step);
+    }
+    return outcome;
+}
+
+void VModemSession::recordReached()
+{
+    if (!m_recorder || m_reached)
+        return;
+    m_reached = true;
+    try {
+        m_recorder->modemReached(m_modem, QDateTime::currentDateTime());
+    } catch (...) {
+        qCWarning(lcSession) << "the recorder failed on a reached modem";
+    }
+}
+
+void VModemSession::recordSnapshot(const VSettings &settings, VSessionRecorder::SnapshotReason why)
+{
+    if (!m_recorder)
+        return;
+    try {
+        m_recorder->settingsSnapshot(m_modem, VSettingsSchema::textValues(settings.map()), why,
+                                     QDateTime::currentDateTime());
+    } catch (...) {
+        qCWarning(lcSession) << "the recorder failed on a settings snapshot";
+    }
+}
+
+void VModemSession::recordSignal(const VSignalReading &reading)
+{
+    if (!m_recorder)
+        return;
+    try {
+        m_recorder->signalReading(m_modem, reading);
+    } catch (...) {
+        qCWarning(lcSession) << "the recorder failed on a signal reading";
+    }
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "channels/vconnectionspec.h"
+#include "protocol/vsignalreading.h"
+#include "settings/vsettingsdiff.h"
+#include "vocabulary/vmodemcommands.h"
+#include "workflow/vmodeminfo.h"
+#include "workflow/voperationorigin.h"
+#include "workflow/voutcome.h"
+#include "workflow/vsessionrecorder.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class ProgressSink;
+class VChannel;
+class VCommLog;
+class VProtocol;
+class VSettings;
+
+// A session on one modem: the channel, its progress sink and traffic log,
+// and the steps every front end runs on it (read, write with verify,
+// backup, info, firmware, password change, reset, defaults, a signal
+// reading). Each step opens the link first (so a failed opening is told
+// apart from a refused command), runs its exchange and ends in a VOutcome
+// decided in one place. The window, the command line and batch runs only
+// choose the steps and show what came back.
+//
+// Built from a connection description, the session makes the channel
+// (VConnectionSpec::createChannel, when first needed), owns it and closes
+// it properly in finish() (START on a cable, the hang-up of a call, the TCP
+// goodbye). Built around a channel the caller owns (the window keeps one
+// between operations), it uses it and leaves it to its owner.
+//
+// With a recorder set, every step is reported to it after it ended, from
+// one place (see VSessionRecorder); recording never changes an outcome.
+class VModemSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    VModemSession(const VConnectionSpec &connection, const QString &password, QObject *parent = nullptr);
+    explicit VModemSession(VChannel *channel, QObject *parent = nullptr);
+    ~VModemSession() override;
+
+    // Where progress goes and where Cancel comes from; set on the channel.
+    void setProgress(ProgressSink *progress);
+    ProgressSink *progress() const { return m_progress; }
+    void setCommLog(VCommLog *log);
+    // Whether the user or the run asked to stop, as the outcome's judge;
+    // by default the progress sink's isCancelled(). A batch run asks its
+    // own flag, which also holds between two pieces of work.
+    void setCancelCheck(std::function<bool()> cancelRequested);
+    void setRecorder(VSessionRecorder *recorder, const VOperationOrigin &origin);
+
+    // The channel; null until the first step or open() when the session
+    // makes it, and when it could not be made.
+    VChannel *channel() const { return m_channel; }
+    // The connection text the records name the modem by until INFO told
+    // its IMEI; the description's text for a session that made its channel.
+    QString connectionText() const { return m_modem.connection; }
+    void setConnectionText(const QString &text) { m_modem.connection = text; }
+    // What the last INFO of this session said; empty before one.
+    const VModemInfo &lastInfo() const { return m_info; }
+
+    // Makes the channel if need be and opens the link unless it is up.
+    VOutcome open();
+    // Closes the link if it is up (a batch run before another attempt);
+    // the channel stays.
+    void closeLink();
+    // Ends the session: an owned channel is closed and deleted; a channel
+    // of the caller's is left as it is. Also done by the destructor.
+    void finish();
+
+    VOutcome readSettings(VSettings *out);
+
+    struct WriteReport
+    {
+        bool written = false;     // every packet acknowledged
+        int keysAccepted = 0;     // keys of the packets the modem acknowledged
+        bool readBack = false;    // verification read the modem back
+        // The written keys whose values the modem does not hold (left: the
+        // modem, right: what was written); only after a read-back.
+        QVector<VSettingsDiff::Entry> differences;
+        QStringList differingKeys() const;
+    };
+    // Sends every setting; with verify, reads them back and compares the
+    // keys that were sent. Refused before the link is opened when a key
+    // or value cannot be sent. The outcome is the write's when it failed,
+    // else the read-back's, else refused "Read back differs ..." when the
+    // modem kept other values (report.written tells the cases apart).
+    // Records Write, and Verify when asked for.
+    VOutcome writeSettings(const VSettings &settings, bool verify, WriteReport *report = nullptr);
+    // Reads the modem and compares the keys of expected (nothing is read
+    // when it is empty); refused "Read back differs ..." on a difference.
+    VOutcome verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences = nullptr);
+
+    // Reads the settings and saves them to path (replaced whole).
+    VOutcome backup(const QString &path, VSettings *out = nullptr);
+    // Reads the settings and saves them into folder (made if missing) as
+    // "<name>-<yyyyMMdd-HHmmss>.vcfg", never over an existing file. With
+    // an empty name, the modem's IMEI (INFO is asked when this session has
+    // not asked it yet; a modem that does not tell it is backed up as
+    // "modem").
+    VOutcome backupToFolder(const QString &folder, const QString &name, QString *savedPath = nullptr);
+    // The first free "<name>-<stamp>.vcfg" (then "-2", "-3", ...) in folder.
+    static QString backupPath(const QString &folder, const QString &name, const QDateTime &taken);
+    // A modem-given name as a file name part: letters, digits and "_";
+    // "modem" when nothing is left.
+    static QString backupName(const QString &imei);
+
+    // INFO; the progress line shows progressText (by default "Info").
+    VOutcome info(VModemInfo *out = nullptr, const QString &progressText = QString());
+    VOutcome firmware(const QString &fileName, bool eraseSettings);
+    // PSW. When an earlier change on this channel lost its answer and the
+    // modem now refuses the old password, the new one is tried: taken, the
+    // change had gone through.
+    VOutcome changePassword(const QString &newPassword);
+    VOutcome reset();
+    VOutcome defaults();
+    VOutcome signalReading(VSignalReading *out);
+
+private:
+    bool cancelRequested() const;
+    // Makes the channel when the session makes its own; false (with the
+    // outcome) when it cannot be made.
+    bool ensureChannel(VOutcome *outcome);
+    // Checks, opens and runs one exchange; the outcome.
+    VOutcome run(VProtocol &operation);
+    VOutcome read(VSettings *out);
+    VOutcome compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
+                              VSettings *readBack, bool *wasRead);
+    VOutcome command(VModemCommands::Command command, const QString &progressText);
+    VOutcome askInfo(VModemInfo *out, const QString &progressText);
+
+    // The one place that tells the recorder; never lets it fail a step.
+    VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);
+    void recordReached();
+    void recordSnapshot(const VSettings &settings, VSessionRecorder::SnapshotReason why);
+    void recordSignal(const VSignalReading &reading);
+
+    VConnectionSpec m_spec;
+    QString m_password;
+    bool m_ownsChannel = false;
+    QPointer<VChannel> m_channel;
+    ProgressSink *m_progress = nullptr;
+    VCommLog *m_commLog = nullptr;
+    std::function<bool()> m_cancelRequested;
+    VSessionRecorder *m_recorder = nullptr;
+    VOperationOrigin m_origin;
+    VSessionRecorder::Modem m_modem;
+    bool m_reached = false;
+    VModemInfo m_info;
+    bool m_infoAsked = false;
+};

@@ -1,0 +1,34 @@
+#include "workflow/voperationorigin.h"
+
+#include <QHostInfo>
+#include <QtGlobal>
+
+VOperationOrigin VOperationOrigin::local(FrontEnd frontEnd)
+{
+    VOperationOrigin origin;
+    origin.frontEnd = frontEnd;
+    origin.user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", qEnvironmentVariable("USERNAME")));
+    origin.host = QHostInfo::localHostName();
+    return origin;
+}
+
+VOperationOrigin VOperationOrigin::batchRow(const QString &jobList, int row)
+{
+    VOperationOrigin origin = local(FrontEnd::Batch);
+    origin.jobList = jobList;
+    origin.jobRow = row;
+    return origin;
+}
+
+QString VOperationOrigin::frontEndName(FrontEnd frontEnd)
+{
+    switch (frontEnd) {
+    case FrontEnd::Window:
+        return QStringLiteral("window");
+    case FrontEnd::CommandLine:
+        return QStringLiteral("command-line");
+    case FrontEnd::Batch:
+        return QStringLiteral("batch");
+    }
+    return QString();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Where a modem operation came from, for the fleet's records: the front
+// end, for a batch run the job list and its row, and who ran it on which
+// machine.
+struct VOperationOrigin
+{
+    enum class FrontEnd { Window, CommandLine, Batch };
+
+    FrontEnd frontEnd = FrontEnd::Window;
+    QString jobList;   // batch only: the job list file
+    int jobRow = -1;   // batch only: the row's line in the job list
+    QString user;      // the local user name
+    QString host;      // the local host name
+
+    // The front end, with the local user and host filled in.
+    static VOperationOrigin local(FrontEnd frontEnd);
+    // Batch: the job list and row, with the local user and host.
+    static VOperationOrigin batchRow(const QString &jobList, int row);
+
+    // A stable lower-case name: "window", "command-line", "batch".
+    static QString frontEndName(FrontEnd frontEnd);
+};
