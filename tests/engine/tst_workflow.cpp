@@ -1,0 +1,434 @@
+#include "channels/progresssink.h"
+#include "channels/vchannel.h"
+#include "channels/vconnectionspec.h"
+#include "settings/vsettings.h"
+#include "settings/vsettingssendcheck.h"
+#include "support/modemsim.h"
+#include "support/scriptedmodem.h"
+#include "support/testchannel.h"
+#include "workflow/vmodeminfo.h"
+#include "workflow/vmodemsession.h"
+#include "workflow/vsessionrecorder.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(VOutcome::Kind)
+
+namespace {
+
+// A progress sink whose Cancel the test sets.
+class TestProgress : public ProgressSink
+{
+public:
+    void start() override {}
+    void report(double, const QString &) override {}
+    void stop() override {}
+    bool isCancelled() const override { return cancelled; }
+    bool cancelled = false;
+};
+
+// Keeps every call, as the fleet's records would get them.
+class ListRecorder : public VSessionRecorder
+{
+public:
+    void modemReached(const Modem &modem, const QDateTime &) override { reached << modem.key(); }
+    void operationFinished(const Modem &, const Operation &operation) override
+    {
+        operations << stepName(operation.step) + QLatin1Char(':') + VOutcome::kindName(operation.outcome.kind());
+        origins << operation.origin.frontEnd;
+    }
+    void settingsSnapshot(const Modem &, const QMap<QString, QString> &values, SnapshotReason why,
+                          const QDateTime &) override
+    {
+        snapshots << reasonName(why);
+        lastSnapshot = values;
+    }
+    void signalReading(const Modem &modem, const VSignalReading &reading) override
+    {
+        signals_ << modem.key() + QLatin1Char(':') + reading.raw;
+    }
+
+    QStringList reached;
+    QStringList operations;
+    QList<VOperationOrigin::FrontEnd> origins;
+    QStringList snapshots;
+    QMap<QString, QString> lastSnapshot;
+    QStringList signals_;
+};
+
+// A recorder that fails on every call: the steps must not notice.
+class ThrowingRecorder : public VSessionRecorder
+{
+public:
+    void modemReached(const Modem &, const QDateTime &) override { throw 1; }
+    void operationFinished(const Modem &, const Operation &) override { throw 2; }
+    void settingsSnapshot(const Modem &, const QMap<QString, QString> &, SnapshotReason, const QDateTime &) override
+    {
+        throw 3;
+    }
+    void signalReading(const Modem &, const VSignalReading &) override { throw 4; }
+};
+
+VSettings *storeOf(const QMap<QString, QString> &values, QObject *parent)
+{
+    auto *store = new VSettings(parent);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store->setValue(it.key(), it.value());
+    return store;
+}
+
+} // namespace
+
+class TstWorkflow : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A session on a simulator over TCP or its pty.
+    VConnectionSpec connectionTo(const ModemSim &sim, const QString &medium)
+    {
+        QString error;
+        const QString text = medium == QLatin1String("tcp")
+            ? QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort())
+            : QStringLiteral("serial:%1").arg(sim.ptyPath());
+        const VConnectionSpec spec = VConnectionSpec::parse(text, &error);
+        [&] { QVERIFY2(spec.isValid(), qPrintable(error)); }();
+        return spec;
+    }
+
+    static void addMedia()
+    {
+        QTest::addColumn<QString>("medium");
+        QTest::newRow("tcp") << "tcp";
+        QTest::newRow("pty") << "pty";
+    }
+
+private slots:
+    void outcomeOfAStep_data()
+    {
+        QTest::addColumn<QByteArray>("wrxAnswer");
+        QTest::addColumn<QByteArray>("rstAnswer");
+        QTest::addColumn<bool>("failOpen");
+        QTest::addColumn<bool>("cancelBefore");
+        QTest::addColumn<bool>("cancelDuring");
+        QTest::addColumn<VOutcome::Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+
+        const QByteArray ok = "OK\r\n";
+        using K = VOutcome::Kind;
+        QTest::newRow("done") << ok << ok << false << false << false << K::Done << QString() << -1;
+        QTest::newRow("modem refuses with a code")
+            << ok << QByteArray("ERROR: 3\r\n") << false << false << false << K::Refused << "" << 3;
+        QTest::newRow("modem answers wrongly")
+            << ok << QByteArray("WHAT\r\n") << false << false << false << K::Refused << "Invalid response format"
+            << -1;
+        QTest::newRow("no answer") << ok << QByteArray() << false << false << false << K::LinkFailed << "" << -1;
+        QTest::newRow("login refused") << QByteArray("ERROR: 0\r\n") << ok << false << false << false
+                                       << K::LoginRefused << "Invalid password" << 0;
+        QTest::newRow("login unanswered")
+            << QByteArray() << ok << false << false << false << K::LinkFailed << "" << -1;
+        QTest::newRow("link cannot be opened")
+            << ok << ok << true << false << false << K::LinkFailed << "open failed" << -1;
+        QTest::newRow("cancelled before") << ok << ok << false << true << false << K::Cancelled
+                                          << "Operation cancelled" << -1;
+        QTest::newRow("cancelled during") << ok << QByteArray() << false << false << true << K::Cancelled << ""
+                                          << -1;
+    }
+
+    void outcomeOfAStep()
+    {
+        QFETCH(QByteArray, wrxAnswer);
+        QFETCH(QByteArray, rstAnswer);
+        QFETCH(bool, failOpen);
+        QFETCH(bool, cancelBefore);
+        QFETCH(bool, cancelDuring);
+        QFETCH(VOutcome::Kind, kind);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+
+        TestChannel channel;
+        channel.loginOnOpen = true;
+        channel.failOpen = failOpen;
+        channel.setPassword("pw");
+        ScriptedModem modem(&channel);
+        modem.answers["WRX"] = wrxAnswer;
+        modem.answers["RST"] = rstAnswer;
+        TestProgress progress;
+        progress.cancelled = cancelBefore;
+        modem.onCommand = [&](const QByteArray &mnemonic, int) {
+            if (mnemonic == "RST" && cancelDuring)
+                progress.cancelled = true;
+        };
+        VModemSession session(&channel);
+        session.setProgress(&progress);
+
+        const VOutcome outcome = session.reset();
+        QCOMPARE(outcome.kind(), kind);
+        QCOMPARE(outcome.isDone(), kind == VOutcome::Kind::Done);
+        QCOMPARE(outcome.mayRetry(), kind == VOutcome::Kind::LinkFailed);
+        if (!text.isEmpty())
+            QCOMPARE(outcome.modemText(), text);
+        if (kind != VOutcome::Kind::Done)
+            QVERIFY(!outcome.text().isEmpty());
+        QCOMPARE(outcome.modemCode(), code);
+        // Nothing but the login goes out when the step cannot begin.
+        QCOMPARE(modem.commands.contains("RST=pw"), kind != VOutcome::Kind::LoginRefused && !failOpen && !cancelBefore
+                                                      && !(wrxAnswer.isEmpty()));
+    }
+
+    void infoParse_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("items");
+
+        QTest::newRow("four-letter codes") << QStringList{"IMEI=356938035643809\r\n", "HARD=3C\r\n"}
+                                           << QStringList{"IMEI=356938035643809", "HARD=3C"};
+        QTest::newRow("short code") << QStringList{"XY=short\r\n"} << QStringList{"XY=short"};
+        QTest::newRow("long code") << QStringList{"NETWORK=LTE\r\n"} << QStringList{"NETWORK=LTE"};
+        QTest::newRow("= in the value") << QStringList{"OPER=a=b\r\n"} << QStringList{"OPER=a=b"};
+        QTest::newRow("blanks trimmed") << QStringList{" SYGN = 17,99 \r\n"} << QStringList{"SYGN=17,99"};
+        QTest::newRow("empty value") << QStringList{"CCID=\r\n"} << QStringList{"CCID="};
+        QTest::newRow("no =") << QStringList{"BARE\r\n"} << QStringList{"BARE="};
+        QTest::newRow("blank line left out") << QStringList{"\r\n", "TYPE=V1\r\n"} << QStringList{"TYPE=V1"};
+    }
+
+    void infoParse()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, items);
+        const VModemInfo info = VModemInfo::parse(lines);
+        QCOMPARE(info.codeValueLines(), items);
+    }
+
+    void infoAccessorsAndLabels()
+    {
+        const VModemInfo info = VModemInfo::parse(
+            {"HARD=3C\r\n", "SOFT=2.13\r\n", "CELL=GSM\r\n", "IMEI=356938035643809\r\n", "OPER=Beeline\r\n",
+             "SYGN=17,99\r\n", "XY=short\r\n"});
+        QCOMPARE(info.imei(), QStringLiteral("356938035643809"));
+        QCOMPARE(info.hardwareVersion(), QStringLiteral("3C"));
+        QCOMPARE(info.firmwareVersion(), QStringLiteral("2.13"));
+        QCOMPARE(info.cell(), QStringLiteral("GSM"));
+        QCOMPARE(info.operatorName(), QStringLiteral("Beeline"));
+        QCOMPARE(info.signal(), QStringLiteral("17,99"));
+        QVERIFY(info.signalReading(QDateTime::currentDateTime()).hasDbm());
+        QCOMPARE(VModemInfo::label("IMEI"), QStringLiteral("IMEI"));
+        QCOMPARE(VModemInfo::label("SYGN"), QStringLiteral("Signal Quality"));
+        QCOMPARE(VModemInfo::label("XY"), QStringLiteral("XY"));
+        const QStringList text = info.labelledText().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(text.first(), QString("Hardware ID").leftJustified(VModemInfo::LabelWidth) + "3C");
+        QCOMPARE(text.last(), QString("XY").leftJustified(VModemInfo::LabelWidth) + "short");
+    }
+
+    void readAndWriteWithVerify_data() { addMedia(); }
+
+    void readAndWriteWithVerify()
+    {
+        QFETCH(QString, medium);
+        // The modem takes APN1 in its packet but keeps its old value.
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--keep-old", "APN1"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, medium), "1234");
+        TestProgress progress;
+        session.setProgress(&progress);
+
+        VSettings read;
+        VOutcome outcome = session.readSettings(&read);
+        QVERIFY2(outcome.isDone(), qPrintable(outcome.text()));
+        QCOMPARE(read.value("APN1").toString(), sim.state().value("APN1"));
+
+        QScopedPointer<VSettings> wanted(storeOf({{"APN1", "new.apn"}, {"LOG1", "someone"}}, nullptr));
+        VModemSession::WriteReport report;
+        outcome = session.writeSettings(*wanted, true, &report);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QVERIFY(report.written);
+        QVERIFY(report.readBack);
+        QCOMPARE(report.keysAccepted, 2);
+        QCOMPARE(report.differingKeys(), QStringList{"APN1"});
+        QCOMPARE(report.differences.first().right, QStringLiteral("new.apn"));
+        QCOMPARE(outcome.text(), QStringLiteral("Read back differs from what was written in APN1"));
+        QCOMPARE(sim.state().value("LOG1"), QStringLiteral("someone"));
+
+        // Without the kept key the read-back matches.
+        QScopedPointer<VSettings> matching(storeOf({{"LOG1", "other"}}, nullptr));
+        outcome = session.writeSettings(*matching, true, &report);
+        QVERIFY2(outcome.isDone(), qPrintable(outcome.text()));
+        QVERIFY(report.differences.isEmpty());
+        session.finish();
+        QVERIFY(session.channel() == nullptr);
+    }
+
+    void unsendableWriteNeverOpensTheLink()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "tcp"), "1234");
+        QScopedPointer<VSettings> bad(storeOf({{"APN1", "a;b"}}, nullptr));
+        const VOutcome outcome = session.writeSettings(*bad, true);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(outcome.text(), QStringLiteral("The value of APN1 cannot be sent to the modem: it contains \";\", "
+                                                "a line break or a character outside Latin-1"));
+        QVERIFY(sim.receivedCommands().isEmpty());
+    }
+
+    void sendCheck_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fine") << "APN1" << "internet" << QString();
+        QTest::newRow("separator") << "APN1" << "a;b" << "The value of APN1 cannot be sent";
+        QTest::newRow("line break") << "APN1" << "a\rb" << "The value of APN1 cannot be sent";
+        QTest::newRow("outside Latin-1") << "APN1" << QString::fromUtf8("ж") << "The value of APN1 cannot be sent";
+        QTest::newRow("bad key") << "AP*N" << "x" << "The key \"AP*N\" cannot be sent";
+    }
+
+    void sendCheck()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, problem);
+        const QMap<QString, QVariant> values{{key, value}};
+        const QString found = VSettingsSendCheck::firstProblem(values);
+        QCOMPARE(found.isEmpty(), problem.isEmpty());
+        QVERIFY2(found.startsWith(problem), qPrintable(found));
+        QCOMPARE(VSettingsSendCheck::unsendableKeys(values).isEmpty() && VSettingsSendCheck::unsendableValues(values).isEmpty(),
+                 problem.isEmpty());
+    }
+
+    void backupNaming()
+    {
+        QTemporaryDir dir;
+        const QDateTime taken(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const QString first = VModemSession::backupPath(dir.path(), "m1", taken);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("m1-20240305-140709.vcfg"));
+        QFile(first).open(QIODevice::WriteOnly);
+        const QString second = VModemSession::backupPath(dir.path(), "m1", taken);
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("m1-20240305-140709-2.vcfg"));
+        QCOMPARE(VModemSession::backupName("35-69 38/0"), QStringLiteral("3569380"));
+        QCOMPARE(VModemSession::backupName(QString()), QStringLiteral("modem"));
+        QCOMPARE(VModemSession::backupName("../"), QStringLiteral("modem"));
+    }
+
+    void backupToFolderNamedByImei_data() { addMedia(); }
+
+    void backupToFolderNamedByImei()
+    {
+        QFETCH(QString, medium);
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--info", "IMEI=356938035643809"}), qPrintable(sim.errorString()));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("backups");
+        VModemSession session(connectionTo(sim, medium), "1234");
+        QString first;
+        QString second;
+        QVERIFY(session.backupToFolder(folder, QString(), &first).isDone());
+        QVERIFY(session.backupToFolder(folder, QString(), &second).isDone());
+        QVERIFY2(QFileInfo(first).fileName().startsWith("356938035643809-"), qPrintable(first));
+        QVERIFY(first != second);
+        QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(second));
+        // INFO is asked once per session.
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 1);
+        VSettings saved;
+        QVERIFY(saved.load(second));
+        QCOMPARE(saved.value("APN1").toString(), sim.state().value("APN1"));
+
+        QString named;
+        QVERIFY(session.backupToFolder(folder, "row7", &named).isDone());
+        QVERIFY(QFileInfo(named).fileName().startsWith("row7-"));
+    }
+
+    void passwordChangeWhoseAnswerWasLost()
+    {
+        // The link drops right after the modem took PSW: the answer never
+        // comes. The next try finds the old password refused and the new
+        // one taken: the change went through.
+        const QString psw = "PSW=1234;n3w\r";
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--drop-after",
+                            QString::number(QByteArray("WRX=1234\r").size() + psw.size())}),
+                 qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "tcp"), "1234");
+        VOutcome outcome = session.changePassword("n3w");
+        QCOMPARE(outcome.kind(), VOutcome::Kind::LinkFailed);
+        QVERIFY(session.channel()->passwordMayHaveChanged());
+        session.closeLink();
+        outcome = session.changePassword("n3w");
+        QVERIFY2(outcome.isDone(), qPrintable(outcome.text()));
+        QCOMPARE(sim.state().value("#password"), QStringLiteral("n3w"));
+        QCOMPARE(sim.receivedCommands().count(psw), 1);
+        QVERIFY(session.reset().isDone());
+        QCOMPARE(sim.receivedCommands().last(), QStringLiteral("RST=n3w\r"));
+    }
+
+    void passwordChangeRefusedBeforeLogin()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "tcp"), "1234");
+        const VOutcome outcome = session.changePassword("a;b");
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(outcome.text(), QStringLiteral("The new password cannot be sent to the modem"));
+        QVERIFY(sim.receivedCommands().isEmpty());
+    }
+
+    void recorderHearsEveryStepOnce()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--info", "IMEI=356938035643809"}), qPrintable(sim.errorString()));
+        const VConnectionSpec spec = connectionTo(sim, "tcp");
+        VModemSession session(spec, "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
+
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+        QCOMPARE(recorder.reached, QStringList{spec.text()});
+        QVERIFY(session.info().isDone());
+        QCOMPARE(recorder.reached, (QStringList{spec.text(), "356938035643809"}));
+        VSignalReading reading;
+        QVERIFY(session.signalReading(&reading).isDone());
+        QScopedPointer<VSettings> wanted(storeOf({{"LOG1", "x"}}, nullptr));
+        QVERIFY(session.writeSettings(*wanted, true).isDone());
+        QCOMPARE(session.changePassword("a;b").kind(), VOutcome::Kind::Refused);
+        QVERIFY(session.reset().isDone());
+
+        QCOMPARE(recorder.operations, (QStringList{"read:done", "info:done", "signal:done", "write:done",
+                                                   "verify:done", "password:refused", "reset:done"}));
+        QCOMPARE(recorder.snapshots, (QStringList{"read", "verified-write"}));
+        QCOMPARE(recorder.lastSnapshot.value("LOG1"), QStringLiteral("x"));
+        QCOMPARE(recorder.signals_, QStringList{"356938035643809:" + reading.raw});
+        QCOMPARE(recorder.reached.size(), 2); // the identity did not change again
+        for (VOperationOrigin::FrontEnd origin : qAsConst(recorder.origins))
+            QCOMPARE(origin, VOperationOrigin::FrontEnd::CommandLine);
+    }
+
+    void failingRecorderChangesNothing()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "tcp"), "1234");
+        ThrowingRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::batchRow("jobs.csv", 3));
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+        VSignalReading reading;
+        QVERIFY(session.signalReading(&reading).isDone());
+        QVERIFY(!read.map().isEmpty());
+    }
+
+    void unreachableHostIsALinkFailure()
+    {
+        QString error;
+        const VConnectionSpec spec = VConnectionSpec::parse("tcp:no-such-host.invalid:5000", &error);
+        QVERIFY(spec.isValid());
+        VModemSession session(spec, "1234");
+        const VOutcome outcome = session.reset();
+        QCOMPARE(outcome.kind(), VOutcome::Kind::LinkFailed);
+        QVERIFY2(outcome.text().contains("no-such-host.invalid"), qPrintable(outcome.text()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWorkflow)
+#include "tst_workflow.moc"
