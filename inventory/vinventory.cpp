@@ -269,13 +269,17 @@ bool VInventory::open(const VInventoryLocation &location, QString *error)
         }
     }
     m_open = true;
-    QSqlDatabase db;
-    if (!connection(&db, error)) {
-        close();
-        return false;
-    }
     QString why;
-    if (!VInventorySchema::migrate(db, VInventorySchema::CurrentVersion, &why)) {
+    bool migrated = false;
+    {
+        QSqlDatabase db;
+        if (!connection(&db, error)) {
+            close();
+            return false;
+        }
+        migrated = VInventorySchema::migrate(db, VInventorySchema::CurrentVersion, &why);
+    }
+    if (!migrated) {
         if (location.kind == VInventoryLocation::Kind::SQLite && why.contains(QLatin1String("not a database")))
             why = tr("this is not an inventory database (%1)").arg(why);
         *error = named(why);
@@ -288,14 +292,10 @@ bool VInventory::open(const VInventoryLocation &location, QString *error)
 void VInventory::close()
 {
     QMutexLocker lock(&m_mutex);
-    for (const QString &name : qAsConst(m_connections)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isOpen())
-                db.close();
-        }
+    // removeDatabase closes each one; asking for a connection of another
+    // thread by name is refused.
+    for (const QString &name : qAsConst(m_connections))
         QSqlDatabase::removeDatabase(name);
-    }
     m_connections.clear();
     m_open = false;
 }
@@ -366,25 +366,40 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
         if (!modemId(db, identity, &id, why))
             return false;
         QSqlQuery query(db);
+        if (!prepareExec(query, QStringLiteral("SELECT first_reached, last_reached FROM modems WHERE id = ?"), {id}, why)
+            || !query.next()) {
+            if (why->isEmpty())
+                *why = queryError(query);
+            return false;
+        }
+        const QString first = query.value(0).toString();
+        const QString last = query.value(1).toString();
+        query.finish();
+        if (first.isEmpty() || when < first) {
+            if (!prepareExec(query, QStringLiteral("UPDATE modems SET first_reached = ? WHERE id = ?"), {when, id}, why))
+                return false;
+        }
         // Hardware, firmware and connection are those of the newest reach;
         // an older one (from an import) only moves the first reach back.
-        const QString newer = QStringLiteral("(last_reached IS NULL OR last_reached <= ?)");
-        return prepareExec(query,
-                           QStringLiteral("UPDATE modems SET"
-                                          " hardware = CASE WHEN %1 AND ? IS NOT NULL THEN ? ELSE hardware END,"
-                                          " firmware = CASE WHEN %1 AND ? IS NOT NULL THEN ? ELSE firmware END,"
-                                          " firmware_key = CASE WHEN %1 AND ? IS NOT NULL THEN ? ELSE firmware_key END,"
-                                          " last_connection = CASE WHEN %1 AND ? IS NOT NULL THEN ? ELSE last_connection END,"
-                                          " first_reached = CASE WHEN first_reached IS NULL OR first_reached > ? THEN ? ELSE first_reached END,"
-                                          " last_reached = CASE WHEN %1 THEN ? ELSE last_reached END"
-                                          " WHERE id = ?").arg(newer),
-                           {when, textOrNull(hardware), textOrNull(hardware),
-                            when, textOrNull(firmware), textOrNull(firmware),
-                            when, textOrNull(firmware), textOrNull(VInventorySchema::firmwareKey(firmware)),
-                            when, textOrNull(connectionText), textOrNull(connectionText),
-                            when, when,
-                            when, when, id},
-                           why);
+        if (!last.isEmpty() && when < last)
+            return true;
+        QStringList columns{QStringLiteral("last_reached = ?")};
+        QVariantList values{when};
+        if (!hardware.isEmpty()) {
+            columns << QStringLiteral("hardware = ?");
+            values << hardware;
+        }
+        if (!firmware.isEmpty()) {
+            columns << QStringLiteral("firmware = ?") << QStringLiteral("firmware_key = ?");
+            values << firmware << VInventorySchema::firmwareKey(firmware);
+        }
+        if (!connectionText.isEmpty()) {
+            columns << QStringLiteral("last_connection = ?");
+            values << connectionText;
+        }
+        values << id;
+        return prepareExec(query, QStringLiteral("UPDATE modems SET %1 WHERE id = ?").arg(columns.join(QStringLiteral(", "))),
+                           values, why);
     }, error);
 }
 
