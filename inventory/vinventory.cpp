@@ -899,7 +899,13 @@ QDateTime VInventory::timeOf(const QVariant &text)
 {
     if (text.isNull())
         return QDateTime();
-    QDateTime time = QDateTime::fromString(text.toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"));
-    time.setTimeSpec(Qt::UTC);
-    return time;
+    // The one form timeText writes, read by hand: QDateTime's own parser
+    // is slow enough to dominate a list of the whole fleet.
+    const QString value = text.toString();
+    if (value.size() != 24 || value.at(23) != QLatin1Char('Z'))
+        return QDateTime();
+    const auto number = [&value](int from, int length) { return value.midRef(from, length).toInt(); };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    return QDateTime(date, time, Qt::UTC);
 }
