@@ -18,6 +18,8 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcInventory, "brenox.inventory")
 
 namespace {
@@ -503,7 +505,8 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         QString sql = QStringLiteral("SELECT %1, last_snapshot_hash FROM modems").arg(QLatin1String(ModemColumns));
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        sql += QStringLiteral(" ORDER BY identity");
+        // Sorted here rather than by ORDER BY: SQLite would then walk the
+        // whole fleet along the identity index instead of using the filter's.
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!prepareExec(query, sql, values, why))
@@ -523,8 +526,11 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             if (!hash.isEmpty())
                 wanted.insert(hash);
         }
-        if (!drift)
+        const auto byIdentity = [](const Modem &a, const Modem &b) { return a.identity < b.identity; };
+        if (!drift) {
+            std::sort(modems->begin(), modems->end(), byIdentity);
             return true;
+        }
         // The contents in one pass over the table rather than one query a modem.
         if (!wanted.isEmpty()) {
             QSqlQuery contents(db);
@@ -547,6 +553,7 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             row.first.driftKeys = keys;
             modems->append(row.first);
         }
+        std::sort(modems->begin(), modems->end(), byIdentity);
         return true;
     }, error);
 }
