@@ -6,6 +6,7 @@
 #include "cli/clidiffverb.h"
 #include "cli/clifirmwareverb.h"
 #include "cli/cliinfoverb.h"
+#include "cli/cliinventoryverb.h"
 #include "cli/climodemcommandverb.h"
 #include "cli/climonitorverb.h"
 #include "cli/clioutput.h"
@@ -39,6 +40,7 @@ CliApplication::CliApplication()
     m_verbs.emplace_back(new CliFirmwareVerb);
     m_verbs.emplace_back(new CliCheckVerb);
     m_verbs.emplace_back(new CliBatchVerb);
+    m_verbs.emplace_back(new CliInventoryVerb);
     m_verbs.emplace_back(new CliVersionVerb);
 }
 

@@ -461,6 +461,201 @@
     </message>
 </context>
 <context>
+    <name>CliInventoryVerb</name>
+    <message>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots.</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков.</translation>
+    </message>
+    <message>
+        <source>The inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the user&apos;s data folder.</source>
+        <translation>База учёта: файл SQLite или postgresql://USER@HOST:PORT/DATABASE (без пароля; libpq читает ~/.pgpass). По умолчанию: BRENOX_INVENTORY, настройки программы или файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>list: print CSV instead of a table.</source>
+        <translation>list: вывести CSV вместо таблицы.</translation>
+    </message>
+    <message>
+        <source>list: only modems whose firmware is below VERSION (compared number by number).</source>
+        <translation>list: только модемы с прошивкой ниже VERSION (сравнение по числам).</translation>
+    </message>
+    <message>
+        <source>VERSION</source>
+        <translation>VERSION</translation>
+    </message>
+    <message>
+        <source>list: only modems not reached since TIME (yyyy-MM-dd or yyyy-MM-ddTHH:mm).</source>
+        <translation>list: только модемы, с которыми не было связи с TIME (yyyy-MM-dd или yyyy-MM-ddTHH:mm).</translation>
+    </message>
+    <message>
+        <source>TIME</source>
+        <translation>TIME</translation>
+    </message>
+    <message>
+        <source>list: only modems whose last operation did not succeed.</source>
+        <translation>list: только модемы, последняя операция которых не удалась.</translation>
+    </message>
+    <message>
+        <source>list: only modems whose newest snapshot differs from the settings of FILE.vcfg.</source>
+        <translation>list: только модемы, последний снимок которых отличается от настроек FILE.vcfg.</translation>
+    </message>
+    <message>
+        <source>FILE.vcfg</source>
+        <translation>FILE.vcfg</translation>
+    </message>
+    <message>
+        <source>export: the newest snapshot taken at or before TIME instead of the newest of all.</source>
+        <translation>export: последний снимок на момент TIME (не позже) вместо самого нового.</translation>
+    </message>
+    <message>
+        <source>export: the settings file to write.</source>
+        <translation>export: записываемый файл настроек.</translation>
+    </message>
+    <message>
+        <source>show, history, export: show or write the access point passwords and PINs as stored.</source>
+        <translation>show, history, export: показывать или записывать пароли точек доступа и PIN-коды как есть.</translation>
+    </message>
+    <message>
+        <source>prune: how many of each modem&apos;s newest snapshots to keep.</source>
+        <translation>prune: сколько последних снимков каждого модема оставить.</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, export, import, prune.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, export, import, prune.</translation>
+    </message>
+    <message>
+        <source>inventory %1 needs %2</source>
+        <translation>inventory %1: нужно указать %2</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>папку</translation>
+    </message>
+    <message>
+        <source>a modem</source>
+        <translation>модем</translation>
+    </message>
+    <message>
+        <source>Too many arguments for inventory %1: %2</source>
+        <translation>Лишние аргументы для inventory %1: %2</translation>
+    </message>
+    <message>
+        <source>--firmware-below: &quot;%1&quot; is no version number</source>
+        <translation>--firmware-below: &quot;%1&quot; — не номер версии</translation>
+    </message>
+    <message>
+        <source>--not-reached-since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
+        <translation>--not-reached-since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
+    </message>
+    <message>
+        <source>%1 dBm</source>
+        <translation>%1 дБм</translation>
+    </message>
+    <message>
+        <source>differs: %1</source>
+        <translation>отличается: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n modem(s)</source>
+        <translation>
+            <numerusform>%n модем</numerusform>
+            <numerusform>%n модема</numerusform>
+            <numerusform>%n модемов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Аппаратная версия</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>First reached</source>
+        <translation>Первая связь</translation>
+    </message>
+    <message>
+        <source>Last reached</source>
+        <translation>Последняя связь</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Последний результат</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>Сигнал</translation>
+    </message>
+    <message>
+        <source>%1 dBm at %2</source>
+        <translation>%1 дБм в %2</translation>
+    </message>
+    <message>
+        <source>Settings (%1, %2):</source>
+        <translation>Настройки (%1, %2):</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  snapshot (%2): %n key(s) changed</source>
+        <translation>
+            <numerusform>%1  снимок (%2): изменён %n ключ</numerusform>
+            <numerusform>%1  снимок (%2): изменено %n ключа</numerusform>
+            <numerusform>%1  снимок (%2): изменено %n ключей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory export needs -o FILE.vcfg</source>
+        <translation>inventory export: нужно указать -o FILE.vcfg</translation>
+    </message>
+    <message>
+        <source>--at: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
+        <translation>--at: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
+    </message>
+    <message>
+        <source>%1: the settings of %2 as of %3</source>
+        <translation>%1: настройки модема %2 на %3</translation>
+    </message>
+    <message>
+        <source>Left out (secret; --with-secrets writes them): %1</source>
+        <translation>Пропущены (секретные; --with-secrets записывает их): %1</translation>
+    </message>
+    <message>
+        <source>Imported %1 snapshot(s) and %2 operation(s); %3 already there; %4 file(s) not taken</source>
+        <translation>Импортировано снимков: %1, операций: %2; уже были: %3; не принято файлов: %4</translation>
+    </message>
+    <message>
+        <source>inventory prune needs --keep N with N at least 1</source>
+        <translation>inventory prune: нужно указать --keep N, где N не меньше 1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n snapshot(s)</source>
+        <translation>
+            <numerusform>Удалён %n снимок</numerusform>
+            <numerusform>Удалено %n снимка</numerusform>
+            <numerusform>Удалено %n снимков</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CliModemCommandVerb</name>
     <message>
         <source>Restart the modem.</source>
@@ -2499,6 +2694,17 @@
     </message>
 </context>
 <context>
+    <name>VBatchReportImport</name>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 на шаге %2</translation>
+    </message>
+</context>
+<context>
     <name>VBatchResult</name>
     <message>
         <source>Done</source>
@@ -2850,6 +3056,135 @@
     <message>
         <source>The firmware file is larger than %1 MiB</source>
         <translation>Файл прошивки больше %1 МиБ</translation>
+    </message>
+</context>
+<context>
+    <name>VInventory</name>
+    <message>
+        <source>the modem %1 is not in the inventory</source>
+        <translation>модема %1 нет в базе учёта</translation>
+    </message>
+    <message>
+        <source>Inventory database %1: %2</source>
+        <translation>База учёта %1: %2</translation>
+    </message>
+    <message>
+        <source>Inventory %1: %2</source>
+        <translation>База учёта %1: %2</translation>
+    </message>
+    <message>
+        <source>the Qt database driver %1 is not installed</source>
+        <translation>драйвер базы данных Qt %1 не установлен</translation>
+    </message>
+    <message>
+        <source>cannot open the database: %1</source>
+        <translation>не удаётся открыть базу данных: %1</translation>
+    </message>
+    <message>
+        <source>the server refused the connection or the login as %1: %2</source>
+        <translation>сервер отказал в подключении или во входе для %1: %2</translation>
+    </message>
+    <message>
+        <source>the local user</source>
+        <translation>локального пользователя</translation>
+    </message>
+    <message>
+        <source>this is not an inventory database (%1)</source>
+        <translation>это не база учёта (%1)</translation>
+    </message>
+    <message>
+        <source>The inventory is not open.</source>
+        <translation>База учёта не открыта.</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached: %1</source>
+        <translation>сервер недоступен: %1</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>this is a folder, not a database file</source>
+        <translation>это папка, а не файл базы данных</translation>
+    </message>
+    <message>
+        <source>cannot create the database file: %1</source>
+        <translation>не удаётся создать файл базы данных: %1</translation>
+    </message>
+    <message>
+        <source>%1 modems are named &quot;%2&quot;; give the IMEI</source>
+        <translation>модемов с именем &quot;%2&quot;: %1; укажите IMEI</translation>
+    </message>
+    <message>
+        <source>no modem &quot;%1&quot; in the inventory</source>
+        <translation>модема &quot;%1&quot; нет в базе учёта</translation>
+    </message>
+    <message>
+        <source>the modem %1 has no snapshot taken at or before %2</source>
+        <translation>у модема %1 нет снимка на %2 или раньше</translation>
+    </message>
+    <message>
+        <source>the modem %1 has no snapshot</source>
+        <translation>у модема %1 нет снимков</translation>
+    </message>
+    <message>
+        <source>prune must keep at least one snapshot per modem</source>
+        <translation>при удалении нужно оставить хотя бы один снимок каждого модема</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>%1: not named IDENTITY-yyyyMMdd-HHmmss.vcfg</source>
+        <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryLocation</name>
+    <message>
+        <source>The inventory location is empty.</source>
+        <translation>Место базы учёта не указано.</translation>
+    </message>
+    <message>
+        <source>The inventory URL &quot;%1&quot; is not a valid URL: %2</source>
+        <translation>URL базы учёта &quot;%1&quot; недействителен: %2</translation>
+    </message>
+    <message>
+        <source>The inventory URL carries a password; leave it out and put it in ~/.pgpass (or the file PGPASSFILE names, or a service file) instead.</source>
+        <translation>URL базы учёта содержит пароль; уберите его и укажите пароль в ~/.pgpass (или в файле, который называет PGPASSFILE, или в файле служб).</translation>
+    </message>
+    <message>
+        <source>The inventory URL&apos;s option &quot;%1&quot; has a value it cannot carry.</source>
+        <translation>Параметр &quot;%1&quot; URL базы учёта имеет недопустимое значение.</translation>
+    </message>
+    <message>
+        <source>The inventory location &quot;%1&quot; is neither a file nor a postgresql:// URL.</source>
+        <translation>Место базы учёта &quot;%1&quot; — не файл и не URL postgresql://.</translation>
+    </message>
+    <message>
+        <source>The inventory location &quot;%1&quot; names no file.</source>
+        <translation>Место базы учёта &quot;%1&quot; не называет файл.</translation>
+    </message>
+</context>
+<context>
+    <name>VInventorySchema</name>
+    <message>
+        <source>the database holds other tables than an inventory&apos;s (%1)</source>
+        <translation>в базе данных есть таблицы, не относящиеся к учёту (%1)</translation>
+    </message>
+    <message>
+        <source>the inventory&apos;s schema is version %1, newer than this program knows (%2); use a newer Brenox</source>
+        <translation>схема базы учёта имеет версию %1, новее известной программе (%2); используйте более новую версию Brenox</translation>
+    </message>
+    <message>
+        <source>cannot bring the inventory to schema version %1: %2</source>
+        <translation>не удаётся перевести базу учёта на версию схемы %1: %2</translation>
+    </message>
+    <message>
+        <source>no step to version %1</source>
+        <translation>нет шага к версии %1</translation>
     </message>
 </context>
 <context>

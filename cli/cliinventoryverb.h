@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cli/cliverb.h"
+
+#include <QCoreApplication>
+
+class VInventory;
+
+// "inventory list|show|history|export|import|prune": the fleet inventory's
+// questions and upkeep, without a modem. The inventory is the one the
+// preferences name, BRENOX_INVENTORY or --inventory URL.
+class CliInventoryVerb : public CliVerb
+{
+    Q_DECLARE_TR_FUNCTIONS(CliInventoryVerb)
+
+public:
+    QString name() const override { return QStringLiteral("inventory"); }
+    QString summary() const override;
+    QString syntax() const override;
+    int minArguments() const override { return 1; }
+    int maxArguments() const override { return 2; }
+    void addOptions(QCommandLineParser &parser) const override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
+
+private:
+    CliExitStatus list(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus show(const QCommandLineParser &parser, VInventory &inventory, const QString &modem, CliOutput &output);
+    CliExitStatus history(const QCommandLineParser &parser, VInventory &inventory, const QString &modem, CliOutput &output);
+    CliExitStatus exportSnapshot(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
+                                 CliOutput &output);
+    CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);
+    CliExitStatus prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+};

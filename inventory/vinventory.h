@@ -1,0 +1,199 @@
+#pragma once
+
+#include "inventory/vinventorylocation.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+// The fleet inventory: what each modem is, what it held and what was done
+// to it, in an SQLite file or a shared PostgreSQL database (the same queries
+// on both). Safe to call from many threads at once: each thread gets its own
+// connection (Qt's database connections belong to the thread that opened
+// them), and every write is one short transaction, so a reader never sees
+// half of a record and a crash loses at most the record being written.
+//
+// Nothing here throws: a call that cannot record returns false and says
+// why, naming the database; the caller shows it as one warning and goes on.
+class VInventory
+{
+    Q_DECLARE_TR_FUNCTIONS(VInventory)
+
+public:
+    // Where an operation came from.
+    struct Origin {
+        enum class Kind { Window, CommandLine, Batch };
+        Kind kind = Kind::CommandLine;
+        int jobRow = -1; // the batch job list's row, 0-based
+        QString user;
+        QString host;
+        // The local user and host filled in.
+        static Origin here(Kind kind, int jobRow = -1);
+        static QString kindName(Kind kind);
+    };
+
+    enum class Outcome { Done, Refused, LinkFailed, Cancelled, Failed };
+    static QString outcomeName(Outcome outcome);
+
+    struct Modem {
+        QString identity; // the IMEI, or the connection text when the IMEI is unknown
+        QString name;
+        QString hardware;
+        QString firmware;
+        QDateTime firstReached;
+        QDateTime lastReached;
+        QString lastConnection;
+        QString lastOutcome;     // the text of the last operation's outcome
+        QString lastOutcomeKind; // outcomeName()
+        QDateTime lastOutcomeTime;
+        QVariant signalDbm; // null when never read
+        QDateTime signalTime;
+        QStringList driftKeys; // filled by list() with a drift template
+    };
+
+    struct Filter {
+        QString firmwareBelow;     // firmware numerically below this version
+        QDateTime notReachedSince; // not reached since (or never reached)
+        bool lastFailed = false;   // last operation did not end done
+        // Modems whose newest snapshot holds other values than these (or
+        // no snapshot at all); empty: no drift filter.
+        QMap<QString, QString> driftTemplate;
+    };
+
+    struct Snapshot {
+        QDateTime taken;
+        QString why;
+        QString hash;
+        QMap<QString, QString> values;
+    };
+
+    struct Operation {
+        QString kind;
+        QDateTime started;
+        qint64 durationMs = 0;
+        QString outcome;
+        QString outcomeKind;
+        QString error;
+        QString origin;
+        int jobRow = -1;
+        QString user;
+        QString host;
+    };
+
+    struct HistoryEntry {
+        Snapshot snapshot;
+        QStringList changedKeys;      // against the snapshot before (all keys for the first)
+        QVector<Operation> operations; // since the snapshot before, up to this one
+    };
+
+    struct ImportSummary {
+        int snapshots = 0;
+        int operations = 0;
+        int skipped = 0; // already in the inventory
+        QStringList problems; // files that could not be taken, with why
+    };
+
+    VInventory();
+    ~VInventory();
+    VInventory(const VInventory &) = delete;
+    VInventory &operator=(const VInventory &) = delete;
+
+    // Opens (and on first use creates) the inventory and brings its schema
+    // up to date. False with the reason, naming the database.
+    bool open(const VInventoryLocation &location, QString *error);
+    void close();
+    bool isOpen() const { return m_open; }
+    const VInventoryLocation &location() const { return m_location; }
+
+    // --- recording ---------------------------------------------------------
+    bool modemReached(const QString &identity, const QString &hardware, const QString &firmware,
+                      const QString &connection, const QDateTime &time, QString *error = nullptr);
+    bool setModemName(const QString &identity, const QString &name, QString *error = nullptr);
+    bool operationFinished(const QString &identity, const QString &kind, const QDateTime &started,
+                           qint64 durationMs, const QString &outcomeText, Outcome outcome,
+                           const QString &errorText, const Origin &origin, QString *error = nullptr);
+    bool settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
+                          const QDateTime &time, QString *error = nullptr);
+    bool signalReading(const QString &identity, int raw, const QVariant &dbm, const QString &operatorName,
+                       const QString &technology, const QDateTime &time, QString *error = nullptr);
+
+    // --- questions -----------------------------------------------------------
+    bool list(const Filter &filter, QVector<Modem> *modems, QString *error) const;
+    // A modem by identity, else by its name (when one modem has it).
+    bool find(const QString &modem, Modem *found, QString *error) const;
+    bool history(const QString &identity, QVector<HistoryEntry> *entries, QVector<Operation> *since,
+                 QString *error) const;
+    // The newest snapshot taken at or before at (the newest of all for an
+    // invalid at); false with the reason when there is none.
+    bool snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const;
+    // One operation from an earlier record (a batch report's row); added
+    // is false when it is already in the inventory.
+    struct ImportedRun {
+        QString identity;
+        QString name;
+        QString connection;
+        QString hardware;
+        QString firmware;
+        QString kind = QStringLiteral("batch");
+        Outcome outcome = Outcome::Failed;
+        QString outcomeText;
+        QString error;
+        QDateTime started;
+        qint64 durationMs = 0;
+        int jobRow = -1;
+    };
+    bool importRun(const ImportedRun &run, bool *added, QString *error);
+    // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, or NAME-...
+    // with identityOfName telling the modem of a name); what is already
+    // there is not taken twice.
+    bool importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
+                       ImportSummary *summary, QString *error);
+    // Keeps the newest keep snapshots of each modem (keep >= 1) and the
+    // contents they use.
+    bool prune(int keep, int *removed, QString *error);
+
+    // --- helpers -------------------------------------------------------------
+    // "KEY=value" lines sorted by key: the text the content's hash is of.
+    static QString canonicalText(const QMap<QString, QString> &values);
+    static QMap<QString, QString> valuesOfText(const QString &text);
+    static QString contentHash(const QString &canonical);
+    // Secret values shown as a mask.
+    static QMap<QString, QString> masked(const QMap<QString, QString> &values);
+    static QString mask();
+    // Keys whose values differ (or that one side lacks).
+    static QStringList changedKeys(const QMap<QString, QString> &before, const QMap<QString, QString> &after);
+    // Keys of the template that the values do not hold as the template does.
+    static QStringList driftKeys(const QMap<QString, QString> &templateValues, const QMap<QString, QString> &values);
+    // Writes a snapshot as a settings file through the settings writer.
+    // Without withSecrets the secret keys are left out (a masked value
+    // would be written to a modem as it stands).
+    static bool exportSnapshot(const Snapshot &snapshot, const QString &fileName, bool withSecrets,
+                               QStringList *leftOut, QString *error);
+    static QString timeText(const QDateTime &time);
+    static QDateTime timeOf(const QVariant &text);
+
+    // The connection of the calling thread (tests use it to look inside).
+    bool connection(QSqlDatabase *db, QString *error) const;
+
+private:
+    using Body = std::function<bool(QSqlDatabase &, QString *)>;
+    bool write(const Body &body, QString *error) const;
+    bool read(const Body &body, QString *error) const;
+    bool openConnection(const QString &name, QSqlDatabase *db, QString *error) const;
+    QString named(const QString &why) const;
+
+    VInventoryLocation m_location;
+    bool m_open = false;
+    QString m_prefix;
+    mutable QMutex m_mutex;
+    mutable QStringList m_connections;
+};

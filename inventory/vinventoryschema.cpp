@@ -1,0 +1,232 @@
+#include "inventory/vinventoryschema.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The few words the two dialects spell differently; every query that
+// reads or writes data is the same text on both.
+QString dialectText(QString sql, VInventorySchema::Dialect dialect)
+{
+    const bool sqlite = dialect == VInventorySchema::Dialect::SQLite;
+    sql.replace(QStringLiteral("%ID%"), sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                                               : QStringLiteral("BIGSERIAL PRIMARY KEY"));
+    return sql;
+}
+
+bool run(QSqlDatabase &db, const QStringList &statements, VInventorySchema::Dialect dialect, QString *error)
+{
+    QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!query.exec(dialectText(statement, dialect))) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+const QStringList &version1()
+{
+    static const QStringList statements{
+        QStringLiteral("CREATE TABLE modems ("
+                       " id %ID%,"
+                       " identity TEXT NOT NULL UNIQUE,"
+                       " name TEXT,"
+                       " hardware TEXT,"
+                       " firmware TEXT,"
+                       " first_reached TEXT,"
+                       " last_reached TEXT,"
+                       " last_connection TEXT,"
+                       " last_outcome TEXT,"
+                       " last_outcome_kind TEXT,"
+                       " last_outcome_time TEXT,"
+                       " last_signal_raw INTEGER,"
+                       " last_signal_dbm INTEGER,"
+                       " last_signal_time TEXT)"),
+        QStringLiteral("CREATE TABLE operations ("
+                       " id %ID%,"
+                       " modem_id BIGINT NOT NULL REFERENCES modems(id) ON DELETE CASCADE,"
+                       " kind TEXT NOT NULL,"
+                       " started TEXT NOT NULL,"
+                       " duration_ms BIGINT NOT NULL,"
+                       " outcome TEXT,"
+                       " outcome_kind TEXT NOT NULL,"
+                       " error TEXT,"
+                       " origin TEXT NOT NULL,"
+                       " job_row INTEGER,"
+                       " local_user TEXT,"
+                       " host TEXT)"),
+        QStringLiteral("CREATE TABLE contents ("
+                       " hash TEXT PRIMARY KEY,"
+                       " body TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE snapshots ("
+                       " id %ID%,"
+                       " modem_id BIGINT NOT NULL REFERENCES modems(id) ON DELETE CASCADE,"
+                       " taken TEXT NOT NULL,"
+                       " why TEXT,"
+                       " hash TEXT NOT NULL REFERENCES contents(hash))"),
+        QStringLiteral("CREATE TABLE signal_readings ("
+                       " id %ID%,"
+                       " modem_id BIGINT NOT NULL REFERENCES modems(id) ON DELETE CASCADE,"
+                       " taken TEXT NOT NULL,"
+                       " raw INTEGER,"
+                       " dbm INTEGER,"
+                       " operator_name TEXT,"
+                       " technology TEXT)"),
+        QStringLiteral("CREATE INDEX operations_modem ON operations(modem_id, started)"),
+        QStringLiteral("CREATE INDEX snapshots_modem ON snapshots(modem_id, taken)"),
+        QStringLiteral("CREATE INDEX snapshots_hash ON snapshots(hash)"),
+        QStringLiteral("CREATE INDEX signal_readings_modem ON signal_readings(modem_id, taken)"),
+        QStringLiteral("CREATE INDEX modems_last_reached ON modems(last_reached)"),
+        QStringLiteral("CREATE INDEX modems_last_outcome ON modems(last_outcome_kind)"),
+    };
+    return statements;
+}
+
+const QStringList &version2()
+{
+    static const QStringList statements{
+        QStringLiteral("ALTER TABLE modems ADD COLUMN firmware_key TEXT"),
+        QStringLiteral("ALTER TABLE modems ADD COLUMN last_snapshot_hash TEXT REFERENCES contents(hash)"),
+        QStringLiteral("ALTER TABLE modems ADD COLUMN last_snapshot_taken TEXT"),
+        // The newest snapshot of each modem as it stands (the highest id
+        // among those taken last).
+        QStringLiteral("UPDATE modems SET"
+                       " last_snapshot_taken = (SELECT MAX(s.taken) FROM snapshots s WHERE s.modem_id = modems.id)"),
+        QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT s.hash FROM snapshots s"
+                       " WHERE s.modem_id = modems.id AND s.taken = modems.last_snapshot_taken"
+                       " ORDER BY s.id DESC LIMIT 1)"),
+        QStringLiteral("CREATE INDEX modems_firmware_key ON modems(firmware_key)"),
+    };
+    return statements;
+}
+
+} // namespace
+
+VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Dialect::PostgreSQL : Dialect::SQLite;
+}
+
+int VInventorySchema::version(QSqlDatabase &db, QString *error)
+{
+    const QStringList tables = db.tables(QSql::Tables);
+    QSqlQuery probe(db);
+    // tables() says nothing when it cannot read the file; a query does.
+    if (dialectOf(db) == Dialect::SQLite && !probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+        *error = probe.lastError().text();
+        return -1;
+    }
+    if (!tables.contains(QStringLiteral("schema_version"))) {
+        if (tables.isEmpty())
+            return 0;
+        *error = tr("the database holds other tables than an inventory's (%1)")
+                     .arg(tables.mid(0, 5).join(QStringLiteral(", ")));
+        return -1;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")) || !query.next()) {
+        *error = query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error)
+{
+    const Dialect dialect = dialectOf(db);
+    const int current = version(db, error);
+    if (current < 0)
+        return false;
+    if (current > CurrentVersion) {
+        *error = tr("the inventory's schema is version %1, newer than this program knows (%2); "
+                    "use a newer Brenox").arg(current).arg(CurrentVersion);
+        return false;
+    }
+    for (int next = current + 1; next <= target; ++next) {
+        if (!step(db, dialect, next, error)) {
+            *error = tr("cannot bring the inventory to schema version %1: %2").arg(next).arg(*error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QString *error)
+{
+    error->clear();
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    bool ok = false;
+    switch (toVersion) {
+    case 1:
+        ok = run(db, {QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)")}, dialect, error)
+             && run(db, version1(), dialect, error);
+        break;
+    case 2: {
+        ok = run(db, version2(), dialect, error);
+        // The sortable firmware form is computed here, not in SQL.
+        QSqlQuery read(db);
+        QSqlQuery write(db);
+        ok = ok && read.exec(QStringLiteral("SELECT id, firmware FROM modems WHERE firmware IS NOT NULL"))
+             && write.prepare(QStringLiteral("UPDATE modems SET firmware_key = ? WHERE id = ?"));
+        while (ok && read.next()) {
+            write.addBindValue(firmwareKey(read.value(1).toString()));
+            write.addBindValue(read.value(0));
+            ok = write.exec();
+        }
+        if (!ok && error->isEmpty())
+            *error = read.lastError().isValid() ? read.lastError().text() : write.lastError().text();
+        break;
+    }
+    default:
+        *error = tr("no step to version %1").arg(toVersion);
+        break;
+    }
+    QSqlQuery query(db);
+    ok = ok && query.exec(QStringLiteral("DELETE FROM schema_version"));
+    ok = ok && query.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
+    if (ok) {
+        query.addBindValue(toVersion);
+        ok = query.exec();
+    }
+    if (!ok) {
+        if (error->isEmpty())
+            *error = query.lastError().text();
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QString VInventorySchema::firmwareKey(const QString &firmware)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QStringList parts;
+    auto it = digits.globalMatch(firmware);
+    while (it.hasNext()) {
+        QString part = it.next().captured();
+        while (part.size() > 1 && part.startsWith(QLatin1Char('0')))
+            part.remove(0, 1);
+        parts << part.rightJustified(10, QLatin1Char('0'));
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+int VInventorySchema::compareVersions(const QString &a, const QString &b)
+{
+    const int order = firmwareKey(a).compare(firmwareKey(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}

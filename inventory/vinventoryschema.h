@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QString>
+
+// The inventory's tables and how a database of an earlier version is
+// brought up to this one. The schema's version stands in schema_version;
+// each version adds one step, and a database is taken through every step
+// after its own, each in a transaction of its own, so a migration that is
+// cut short leaves the database at the last version it completed.
+//
+// Version 1: modems, operations, snapshots over their contents (stored once
+// per distinct content, keyed by its SHA-256), signal readings.
+// Version 2: each modem carries its newest snapshot and a sortable form of
+// its firmware version, so that the fleet-wide questions (firmware below,
+// differs from a template) need no scan of the history.
+class VInventorySchema
+{
+    Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
+
+public:
+    static constexpr int CurrentVersion = 2;
+
+    enum class Dialect { SQLite, PostgreSQL };
+    static Dialect dialectOf(const QSqlDatabase &db);
+
+    // The version a database stands at: 0 for an empty database, -1 (with
+    // the reason) for one that holds other tables than the inventory's or
+    // cannot be read.
+    static int version(QSqlDatabase &db, QString *error);
+
+    // Takes the database from its version to target (CurrentVersion, or an
+    // earlier one for tests of the migrations). Refuses a database newer
+    // than this program knows.
+    static bool migrate(QSqlDatabase &db, int target, QString *error);
+
+    // A firmware version as text that sorts as the version compares: each
+    // run of digits zero-padded, the runs joined by dots ("V2.13 b0412" ->
+    // "0000000002.0000000013.0000000412"); empty for text without digits.
+    static QString firmwareKey(const QString &firmware);
+    // -1, 0, 1 as a compares to b, number by number.
+    static int compareVersions(const QString &a, const QString &b);
+
+private:
+    static bool step(QSqlDatabase &db, Dialect dialect, int toVersion, QString *error);
+};

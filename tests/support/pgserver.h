@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A PostgreSQL server of the test's own: initdb into a temporary folder,
+// pg_ctl start listening on a Unix socket in that folder only (no TCP port),
+// stopped and removed again by the destructor. initdb and the server refuse
+// to run as root: then they run as the "postgres" user.
+class PgServer
+{
+public:
+    PgServer();
+    ~PgServer();
+
+    // False with the reason (not installed, initdb failed, ...).
+    bool start(QString *why);
+    void stop();
+
+    // A fresh empty database; its URL for the inventory.
+    bool createDatabase(const QString &name, QString *why);
+    QString url(const QString &database, const QString &user = QStringLiteral("postgres")) const;
+    QString socketFolder() const;
+
+    // Where the server's programs are, empty when none is installed.
+    static QString binFolder();
+
+private:
+    bool run(const QString &program, const QStringList &arguments, QString *why) const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    bool m_running = false;
+    int m_port = 5432;
+};
