@@ -43,6 +43,8 @@ bool VWriteSettings::execute()
     const int total = map.size();
     int count = 0;
     int packetsAccepted = 0;
+    int itemsInPacket = 0;
+    m_keysAccepted = 0;
     QString packet;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QString item = VModemCommands::putItem(it.key(), it.value().toString());
@@ -53,6 +55,8 @@ bool VWriteSettings::execute()
             if (!sendPacket(packet, packetsAccepted))
                 return false;
             ++packetsAccepted;
+            m_keysAccepted += itemsInPacket;
+            itemsInPacket = 0;
             packet.clear();
             reportProgress(double(count) / total, QString());
         }
@@ -60,11 +64,15 @@ bool VWriteSettings::execute()
             packet = VModemCommands::putStart(password());
         packet += item;
         ++count;
+        ++itemsInPacket;
     }
     if (packet.isEmpty())
         return true;
     packet += QLatin1Char(VModemCommands::PutLast);
-    return sendPacket(packet, packetsAccepted);
+    if (!sendPacket(packet, packetsAccepted))
+        return false;
+    m_keysAccepted += itemsInPacket;
+    return true;
 }
 
 bool VWriteSettings::sendPacket(const QString &packet, int packetsAccepted)

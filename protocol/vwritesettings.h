@@ -18,6 +18,11 @@ public:
     // terminator may bring it to exactly this length.
     static constexpr int PacketLimit = 1024;
 
+    // How many settings the modem acknowledged in its packets during the
+    // last run, also when the write failed or was cancelled later on: those
+    // it has stored.
+    int keysAccepted() const { return m_keysAccepted; }
+
 protected:
     bool checkBeforeOpen() override;
     bool execute() override;
@@ -28,4 +33,5 @@ private:
     bool sendPacket(const QString &packet, int packetsAccepted);
 
     VSettings m_settings;
+    int m_keysAccepted = 0;
 };
