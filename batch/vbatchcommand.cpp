@@ -127,6 +127,12 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
             m_output.error(tr("batch: %1").arg(finding));
         return fail(tr("batch: no modem was touched"), Usage);
     }
+    const QStringList overwrites = plan.outputProblems(list, reportFile);
+    if (!overwrites.isEmpty()) {
+        for (const QString &finding : overwrites)
+            m_output.error(tr("batch: %1").arg(finding));
+        return fail(tr("batch: no modem was touched"), Usage);
+    }
 
     // Rows an earlier run finished stay in the report as skipped; the rest
     // of what it said is superseded by this run.
@@ -135,12 +141,29 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
     QVector<VBatchJob> rows = VJobList::shard(list.jobs(), shardIndex, shardCount);
     if (parser.isSet(QStringLiteral("resume")) && QFileInfo::exists(reportFile)) {
         QVector<VBatchResult> earlier;
-        if (!VBatchReport::read(reportFile, &earlier, &error))
+        VBatchRunRecord earlierRun;
+        if (!VBatchReport::read(reportFile, &earlier, &error, &earlierRun))
             return fail(tr("batch: --resume: %1").arg(error), Usage);
+        // A row is done only for the run that did it: the report of another
+        // run (other steps, list, template or firmware) has done nothing of
+        // this one.
+        if (!earlier.isEmpty() && earlierRun.isEmpty())
+            return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
+                           "several runs), so it cannot tell what is done; run without --resume or give another "
+                           "--report").arg(reportFile),
+                        Usage);
+        if (!earlier.isEmpty() && earlierRun != plan.record)
+            return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
+                           "same steps, job list, template and firmware file, or give another --report")
+                            .arg(reportFile, plan.record.differencesFrom(earlierRun).join(QStringLiteral("; "))),
+                        Usage);
         QSet<QString> selected;
         for (const VBatchJob &job : qAsConst(rows))
             selected.insert(job.name);
+        QSet<QString> passwordChanged;
         for (VBatchResult row : qAsConst(earlier)) {
+            if (!row.isComplete() && row.passwordChanged)
+                passwordChanged.insert(row.name);
             if (!row.isComplete())
                 continue;
             complete.insert(row.name);
@@ -149,9 +172,11 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
             carried.append(row);
         }
         QVector<VBatchJob> remaining;
-        for (const VBatchJob &job : qAsConst(rows)) {
-            if (!complete.contains(job.name))
-                remaining.append(job);
+        for (VBatchJob job : qAsConst(rows)) {
+            if (complete.contains(job.name))
+                continue;
+            job.passwordChanged = passwordChanged.contains(job.name);
+            remaining.append(job);
         }
         rows = remaining;
     }

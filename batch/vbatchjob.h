@@ -13,7 +13,11 @@ struct VBatchJob
     QString name;
     VConnectionSpec connection;
     QString password;
+    QString passwordFile; // the file the password was read from; empty when given in the list
     QString newPassword; // for the passwd step; empty when not given
+    // An earlier run (resumed) changed the modem's password to newPassword:
+    // a login refused with the old one is tried with the new one.
+    bool passwordChanged = false;
     // Settings that override the template for this modem only.
     QMap<QString, QString> overrides;
 };

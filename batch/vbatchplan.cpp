@@ -9,8 +9,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+// What makes a file itself, whatever the path to it: device and inode where
+// there are such, else the canonical path. Empty for a file that is not there.
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+#ifdef Q_OS_UNIX
+    struct stat st = {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0)
+        return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+#endif
+    return info.canonicalFilePath();
+}
+} // namespace
 
 
 QStringList VBatchPlan::prepare(const VJobList &list)
@@ -33,6 +56,12 @@ QStringList VBatchPlan::prepare(const VJobList &list)
             findings << tr("cannot load the template: %1").arg(store.errorText());
         } else {
             templateValues = VSettingsSchema::textValues(store.map());
+            // The same rule as check and write: a file that names no setting
+            // of the modem is not a settings file, and none of its keys go out.
+            if (!VSettingsCheck::namesModemSetting(templateValues.keys())) {
+                findings << tr("%1 is not a settings file: it names no setting of the modem").arg(templateFile);
+                templateValues.clear();
+            }
             // A template may come from a modem newer than this program and
             // hold keys or values the form does not know; those go out as
             // they are, as Write Settings sends them. Only what no command
@@ -47,7 +76,7 @@ QStringList VBatchPlan::prepare(const VJobList &list)
                     findings << tr("%1: the value of %2 cannot be sent to the modem: it contains \";\", a line "
                                    "break or a character outside Latin-1").arg(where, it.key());
             }
-            if (templateValues.isEmpty())
+            if (templateValues.isEmpty() && store.map().isEmpty())
                 findings << tr("%1: the template holds no settings").arg(templateFile);
         }
     }
@@ -73,6 +102,51 @@ QStringList VBatchPlan::prepare(const VJobList &list)
     }
     if (!logDir.isEmpty() && !QDir().mkpath(logDir))
         findings << tr("%1: cannot create the log folder").arg(logDir);
+
+    record = VBatchRunRecord();
+    for (VBatchStep::Step step : qAsConst(steps))
+        record.steps << VBatchStep::name(step);
+    record.jobListDigest = VBatchRunRecord::jobsDigest(list.jobs());
+    if (!templateFile.isEmpty())
+        record.templateDigest = VBatchRunRecord::fileDigest(templateFile);
+    if (has(VBatchStep::Firmware) && !firmwareFile.isEmpty())
+        record.firmwareDigest = VBatchRunRecord::fileDigest(firmwareFile);
+    return findings;
+}
+
+QStringList VBatchPlan::outputProblems(const VJobList &list, const QString &reportFile) const
+{
+    QHash<QString, QString> inputs; // identity -> what the file is to the run
+    const auto addInput = [&inputs](const QString &path, const QString &role) {
+        const QString identity = fileIdentity(path);
+        if (!identity.isEmpty() && !inputs.contains(identity))
+            inputs.insert(identity, role);
+    };
+    addInput(list.fileName(), tr("the job list %1").arg(list.fileName()));
+    if (!templateFile.isEmpty())
+        addInput(templateFile, tr("the template %1").arg(templateFile));
+    if (has(VBatchStep::Firmware) && !firmwareFile.isEmpty())
+        addInput(firmwareFile, tr("the firmware file %1").arg(firmwareFile));
+    for (const VBatchJob &job : list.jobs()) {
+        if (!job.passwordFile.isEmpty())
+            addInput(job.passwordFile, tr("the password file %1").arg(job.passwordFile));
+    }
+
+    QStringList findings;
+    const QString report = inputs.value(fileIdentity(reportFile));
+    if (!report.isEmpty())
+        findings << tr("the report %1 is %2: the run would overwrite it; give the report another name")
+                        .arg(reportFile, report);
+    if (!logDir.isEmpty()) {
+        const QDir dir(logDir);
+        for (const VBatchJob &job : list.jobs()) {
+            const QString log = dir.filePath(job.name + QStringLiteral(".log"));
+            const QString role = inputs.value(fileIdentity(log));
+            if (!role.isEmpty())
+                findings << tr("the traffic log %1 is %2: the run would write into it; choose another log folder")
+                                .arg(log, role);
+        }
+    }
     return findings;
 }
 

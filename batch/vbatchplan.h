@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/vbatchrunrecord.h"
 #include "batch/vbatchstep.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ public:
     int jobs = 1;         // modems at once
     int retries = 2;      // further attempts after a link failure
     int retryPauseMs = 1000; // before the first retry; doubled for each next one
+    VBatchRunRecord record; // what this run is, for its report; filled by prepare()
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;
@@ -37,6 +39,13 @@ public:
     // the findings (translated); empty when the run may start. Nothing is
     // sent to any modem here.
     QStringList prepare(const VJobList &list);
+
+    // Where the run would write over a file it reads: a report or a traffic
+    // log that is (by the file itself, not its name: links count) the job
+    // list, the template, the firmware file or a password file. Backups
+    // never replace an existing file. Returns the findings (translated);
+    // empty when the run may start.
+    QStringList outputProblems(const VJobList &list, const QString &reportFile) const;
 
     // The settings one row is to have after write: template, then overrides.
     QMap<QString, QString> targetSettings(const QMap<QString, QString> &overrides) const;

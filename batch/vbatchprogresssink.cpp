@@ -28,6 +28,11 @@ bool VBatchProgressSink::isCancelled() const
     return level >= 2 || (level >= 1 && m_depth > 0);
 }
 
+bool VBatchProgressSink::isClosingCancelled() const
+{
+    return m_cancelFlag && m_cancelFlag->load() >= 2;
+}
+
 void VBatchProgressSink::report(double fraction, const QString &)
 {
     if (!m_reporter || fraction == m_lastFraction)

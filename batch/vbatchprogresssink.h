@@ -25,6 +25,7 @@ public:
     void report(double fraction, const QString &text) override;
     void stop() override;
     bool isCancelled() const override;
+    bool isClosingCancelled() const override;
 
     // Whether the run is being stopped, for the worker's own checks
     // between steps.

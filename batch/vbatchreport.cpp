@@ -14,7 +14,9 @@
 namespace {
 
 const char *const Columns[] = {"name",   "connection", "status", "step",  "error",       "keys_written",
-                               "differences", "backup", "info", "started", "duration_ms", "attempts"};
+                               "differences", "backup", "info", "started", "duration_ms", "attempts",
+                               "password_changed", "run"};
+const QString Yes = QStringLiteral("yes");
 
 QString timeText(const QDateTime &when)
 {
@@ -41,6 +43,7 @@ QJsonObject toJson(const VBatchResult &row)
     o.insert(QStringLiteral("started"), timeText(row.started));
     o.insert(QStringLiteral("duration_ms"), double(row.durationMs));
     o.insert(QStringLiteral("attempts"), row.attempts);
+    o.insert(QStringLiteral("password_changed"), row.passwordChanged);
     return o;
 }
 
@@ -66,6 +69,8 @@ bool fromFields(const QMap<QString, QString> &f, VBatchResult *row, QString *err
     row->started = QDateTime::fromString(f.value(QStringLiteral("started")), Qt::ISODateWithMs);
     row->durationMs = f.value(QStringLiteral("duration_ms")).toLongLong();
     row->attempts = f.value(QStringLiteral("attempts")).toInt();
+    const QString changed = f.value(QStringLiteral("password_changed"));
+    row->passwordChanged = changed == Yes || changed == QLatin1String("true");
     return true;
 }
 
@@ -130,7 +135,9 @@ QByteArray VBatchReport::csvText() const
                                  row.info.join(QStringLiteral("; ")),
                                  timeText(row.started),
                                  QString::number(row.durationMs),
-                                 QString::number(row.attempts)};
+                                 QString::number(row.attempts),
+                                 row.passwordChanged ? Yes : QString(),
+                                 m_runRecord.toText()};
         QStringList quoted;
         for (const QString &field : fields)
             quoted << VCsvReader::quoted(field);
@@ -151,7 +158,13 @@ QByteArray VBatchReport::jsonText() const
     for (auto status : {VBatchResult::Status::Done, VBatchResult::Status::Failed, VBatchResult::Status::Skipped,
                         VBatchResult::Status::Cancelled})
         summary.insert(VBatchResult::statusName(status), counts[int(status)]);
+    QJsonObject run;
+    run.insert(QStringLiteral("steps"), QJsonArray::fromStringList(m_runRecord.steps));
+    run.insert(QStringLiteral("jobs_sha256"), m_runRecord.jobListDigest);
+    run.insert(QStringLiteral("template_sha256"), m_runRecord.templateDigest);
+    run.insert(QStringLiteral("firmware_sha256"), m_runRecord.firmwareDigest);
     QJsonObject root;
+    root.insert(QStringLiteral("run"), run);
     root.insert(QStringLiteral("rows"), rows);
     root.insert(QStringLiteral("summary"), summary);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
@@ -185,9 +198,17 @@ bool VBatchReport::writeTo(const QString &fileName, QString *error) const
     return true;
 }
 
-bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QString *error)
+bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QString *error,
+                        VBatchRunRecord *runRecord)
 {
     rows->clear();
+    VBatchRunRecord found;
+    // Set on every way out that succeeds.
+    const auto done = [&] {
+        if (runRecord)
+            *runRecord = found;
+        return true;
+    };
     Format format;
     if (!formatFor(fileName, &format, error))
         return false;
@@ -205,6 +226,14 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
             *error = tr("%1: not a batch report: %2").arg(fileName, parseError.errorString());
             return false;
         }
+        const QJsonObject run = doc.object().value(QStringLiteral("run")).toObject();
+        for (const QJsonValue &step : run.value(QStringLiteral("steps")).toArray())
+            found.steps << step.toString();
+        found.jobListDigest = run.value(QStringLiteral("jobs_sha256")).toString();
+        found.templateDigest = run.value(QStringLiteral("template_sha256")).toString();
+        found.firmwareDigest = run.value(QStringLiteral("firmware_sha256")).toString();
+        if (found.steps.isEmpty())
+            found = VBatchRunRecord();
         const QJsonArray array = doc.object().value(QStringLiteral("rows")).toArray();
         for (const QJsonValue &value : array) {
             const QJsonObject o = value.toObject();
@@ -221,6 +250,8 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
                     for (auto i = info.begin(); i != info.end(); ++i)
                         items << i.key() + QLatin1Char('=') + i.value().toString();
                     fields.insert(it.key(), items.join(QStringLiteral("; ")));
+                } else if (it.value().isBool()) {
+                    fields.insert(it.key(), it.value().toBool() ? Yes : QString());
                 } else if (it.value().isDouble()) {
                     fields.insert(it.key(), QString::number(qint64(it.value().toDouble())));
                 } else {
@@ -234,7 +265,7 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
             }
             rows->append(row);
         }
-        return true;
+        return done();
     }
 
     QVector<VCsvReader::Problem> problems;
@@ -272,7 +303,14 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
             *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(record.line).arg(why);
             return false;
         }
+        // Every row of one report was written by one run; a report whose
+        // rows disagree (pasted together by hand) is of no single run.
+        const VBatchRunRecord rowRun = VBatchRunRecord::fromText(fields.value(QStringLiteral("run")));
+        if (rows->isEmpty())
+            found = rowRun;
+        else if (rowRun != found)
+            found = VBatchRunRecord();
         rows->append(row);
     }
-    return true;
+    return done();
 }

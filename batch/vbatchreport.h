@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/vbatchresult.h"
+#include "batch/vbatchrunrecord.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -32,13 +33,20 @@ public:
     const QVector<VBatchResult> &rows() const { return m_rows; }
     void clear() { m_rows.clear(); }
 
+    // What the run was; CSV repeats it in every row's "run" column, JSON
+    // keeps it once beside the rows.
+    const VBatchRunRecord &runRecord() const { return m_runRecord; }
+    void setRunRecord(const VBatchRunRecord &record) { m_runRecord = record; }
+
     // Writes every row now; false with the reason.
     bool write(QString *error) const;
     bool writeTo(const QString &fileName, QString *error) const;
 
-    // The rows of an earlier report; false with the reason when the file
-    // cannot be read or is no report.
-    static bool read(const QString &fileName, QVector<VBatchResult> *rows, QString *error);
+    // The rows of an earlier report, and what run it was (empty for a
+    // report of a version that did not record it, or one without rows);
+    // false with the reason when the file cannot be read or is no report.
+    static bool read(const QString &fileName, QVector<VBatchResult> *rows, QString *error,
+                     VBatchRunRecord *record = nullptr);
 
     // The CSV columns, in order.
     static QStringList csvColumns();
@@ -49,4 +57,5 @@ private:
 
     QString m_fileName;
     QVector<VBatchResult> m_rows;
+    VBatchRunRecord m_runRecord;
 };

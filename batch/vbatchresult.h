@@ -32,6 +32,9 @@ public:
     QDateTime started;
     qint64 durationMs = 0;
     int attempts = 0; // of the step that ended the row; more than 1 after retries
+    // The modem took the new password (the passwd step, in this run or an
+    // earlier one), whatever became of the steps after it.
+    bool passwordChanged = false;
 
     // The report's word: "done", "failed", "skipped", "cancelled".
     static QString statusName(Status status);

@@ -3,6 +3,7 @@
 #include "batch/vbatchworker.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QThread>
 
 VBatchRunner::VBatchRunner(QObject *parent)
@@ -38,6 +39,7 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
     m_rows = rows;
     m_plan = plan;
     m_report = VBatchReport(reportFile);
+    m_report.setRunRecord(plan.record);
     m_reportError.clear();
     for (const VBatchResult &row : carried)
         m_report.record(row);
@@ -52,6 +54,7 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
     m_busyResources.clear();
     m_cancelFlag = std::make_shared<std::atomic_int>(0);
     m_running = true;
+    lookUpHosts();
     scheduleRows();
     // An empty run ends at once, but after the caller has connected to it.
     if (m_pending.isEmpty() && m_active.isEmpty())
@@ -69,27 +72,67 @@ void VBatchRunner::cancel()
     finishIfIdle();
 }
 
+void VBatchRunner::lookUpHosts()
+{
+    for (const VBatchJob &job : qAsConst(m_rows)) {
+        if (!job.connection.needsLookup())
+            continue;
+        const QString host = job.connection.host().toLower();
+        if (m_resolved.contains(host) || m_lookingUp.contains(host))
+            continue;
+        m_lookingUp.insert(host);
+        QHostInfo::lookupHost(host, this, [this, host](const QHostInfo &info) {
+            // A name that does not resolve keeps its own key; its row then
+            // fails at its own lookup, as a single run would.
+            m_resolved.insert(host, info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+            m_lookingUp.remove(host);
+            if (m_running) {
+                scheduleRows();
+                finishIfIdle();
+            }
+        });
+    }
+}
+
+bool VBatchRunner::rowResources(int position, QStringList *keys) const
+{
+    const VConnectionSpec &connection = m_rows.at(position).connection;
+    if (!connection.needsLookup()) {
+        *keys = connection.resourceKeys();
+        return true;
+    }
+    const QString host = connection.host().toLower();
+    if (!m_resolved.contains(host))
+        return false;
+    *keys = connection.resourceKeys(m_resolved.value(host));
+    return true;
+}
+
 void VBatchRunner::scheduleRows()
 {
     if (isCancelled())
         return;
     for (int i = 0; i < m_pending.size() && m_active.size() < m_plan.jobs;) {
         const int position = m_pending.at(i);
-        if (m_busyResources.contains(m_rows.at(position).connection.resourceKey())) {
+        QStringList keys;
+        bool busy = !rowResources(position, &keys);
+        for (const QString &key : qAsConst(keys))
+            busy = busy || m_busyResources.contains(key);
+        if (busy) {
             ++i;
             continue;
         }
         m_pending.removeAt(i);
-        startRow(position);
+        startRow(position, keys);
     }
 }
 
-void VBatchRunner::startRow(int position)
+void VBatchRunner::startRow(int position, const QStringList &resources)
 {
     const VBatchJob &job = m_rows.at(position);
-    const QString resource = job.connection.resourceKey();
-    m_busyResources.insert(resource);
-    m_active.insert(job.index, resource);
+    for (const QString &key : resources)
+        m_busyResources.insert(key);
+    m_active.insert(job.index, resources);
 
     auto *thread = new QThread(this);
     thread->setObjectName(QStringLiteral("batch-") + job.name);
@@ -115,7 +158,9 @@ void VBatchRunner::startRow(int position)
 
 void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
 {
-    m_busyResources.remove(m_active.take(index));
+    const QStringList resources = m_active.take(index);
+    for (const QString &key : resources)
+        m_busyResources.remove(key);
     m_report.record(result);
     // Rows that finish together are written together: the write goes after
     // the results already waiting in the event queue.

@@ -6,6 +6,8 @@
 #include "batch/vbatchresult.h"
 
 #include <QHash>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -61,18 +63,26 @@ signals:
 
 private:
     void scheduleRows();
-    void startRow(int position);
+    void startRow(int position, const QStringList &resources);
     void onWorkerFinished(int index, const VBatchResult &result);
     void writeReport();
     void finishIfIdle();
+    // Host names of TCP rows are looked up (without blocking) before their
+    // rows can start, so that one modem under two names is one endpoint.
+    void lookUpHosts();
+    // The endpoints a row occupies; false while its host name is being
+    // looked up.
+    bool rowResources(int position, QStringList *keys) const;
 
     QVector<VBatchJob> m_rows;
     VBatchPlan m_plan;
     VBatchReport m_report;
     QString m_reportError;
     QVector<int> m_pending; // positions in m_rows, in order
-    QHash<int, QString> m_active; // job index -> resource key
+    QHash<int, QStringList> m_active; // job index -> resource keys
     QSet<QString> m_busyResources;
+    QHash<QString, QList<QHostAddress>> m_resolved; // host name (lower case) -> addresses
+    QSet<QString> m_lookingUp;
     // Every worker thread not yet deleted: a thread lives on briefly after
     // its row's result has come, and must be waited for before it goes.
     QList<QPointer<QThread>> m_threads;

@@ -34,6 +34,7 @@ VBatchWorker::VBatchWorker(const VBatchJob &job, const VBatchPlan &plan,
     m_result.index = job.index;
     m_result.name = job.name;
     m_result.connection = job.connection.text();
+    m_result.passwordChanged = job.passwordChanged;
 }
 
 VBatchWorker::~VBatchWorker()
@@ -140,6 +141,17 @@ VBatchWorker::Outcome VBatchWorker::openLink(QString *error)
         return Outcome::Ok;
     if (m_sink.cancelRequested())
         return Outcome::Cancelled;
+    // The password was changed (by an earlier run of this row, or earlier in
+    // this one): the old one is refused, the new one is the modem's now.
+    if (m_result.passwordChanged && !m_channel->loginRefusal().isEmpty() && !m_job.newPassword.isEmpty()
+        && m_channel->password() != m_job.newPassword) {
+        qCDebug(lcBatch) << m_job.name << "old password refused after a password change; trying the new one";
+        m_channel->setPassword(m_job.newPassword);
+        if (m_channel->open())
+            return Outcome::Ok;
+        if (m_sink.cancelRequested())
+            return Outcome::Cancelled;
+    }
     // A refused login is not a link failure: the password stays wrong, and
     // repeating it may lock the modem.
     if (!m_channel->loginRefusal().isEmpty()) {
@@ -249,10 +261,11 @@ VBatchWorker::Outcome VBatchWorker::write(QString *error)
         store.setValue(it.key(), it.value());
     VWriteSettings writer(m_channel, &m_sink);
     writer.setSettings(store);
-    if (const Outcome outcome = runOperation(writer, error); outcome != Outcome::Ok)
-        return outcome;
-    m_result.keysWritten = target.size();
-    return Outcome::Ok;
+    const Outcome outcome = runOperation(writer, error);
+    // What the modem acknowledged, also when a later packet failed or the
+    // run was cancelled: those settings are stored in the modem.
+    m_result.keysWritten = writer.keysAccepted();
+    return outcome;
 }
 
 VBatchWorker::Outcome VBatchWorker::verify(QString *error)
@@ -290,15 +303,23 @@ VBatchWorker::Outcome VBatchWorker::passwd(QString *error)
     if (opened == Outcome::Refused && mayHaveChanged) {
         m_channel->setPassword(m_job.newPassword);
         opened = openLink(error);
-        if (opened == Outcome::Ok)
+        if (opened == Outcome::Ok) {
+            m_result.passwordChanged = true;
             return Outcome::Ok;
+        }
         m_channel->setPassword(m_job.password);
     }
     if (opened != Outcome::Ok)
         return opened;
+    // Logged in with the new password: the change is made already.
+    if (m_result.passwordChanged && m_channel->password() == m_job.newPassword)
+        return Outcome::Ok;
     VPasswordChange change(m_channel, &m_sink);
     change.setNewPassword(m_job.newPassword);
-    return runOperation(change, error);
+    const Outcome outcome = runOperation(change, error);
+    if (outcome == Outcome::Ok)
+        m_result.passwordChanged = true;
+    return outcome;
 }
 
 VBatchWorker::Outcome VBatchWorker::reset(QString *error)

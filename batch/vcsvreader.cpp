@@ -7,6 +7,10 @@ QVector<VCsvReader::Record> VCsvReader::parse(const QString &input, QVector<Prob
     // A spreadsheet's UTF-8 export may begin with a byte order mark.
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // Every line end the way some editor writes it (LF, CR LF, a lone CR
+    // as old Mac programs do) ends a line alike.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     const int size = text.size();
     int pos = 0;

@@ -7,7 +7,7 @@
 
 // Reads comma-separated text as spreadsheets write it: fields in double
 // quotes may hold commas, line breaks and doubled quotes (""); a record ends
-// at a line break outside quotes (LF or CR LF). Every record and field keeps
+// at a line break outside quotes (LF, CR LF or a lone CR). Every record and field keeps
 // where it began in the text, so that a finding can point at it.
 class VCsvReader
 {

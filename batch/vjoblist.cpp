@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTextCodec>
 
 namespace {
 
@@ -47,6 +46,60 @@ bool readPasswordFile(const QString &path, QString *password, QString *error)
         return false;
     }
     return true;
+}
+
+// The offset of the first byte that does not begin a well-formed UTF-8
+// sequence (overlong forms, surrogates and code points past U+10FFFF are not
+// well-formed); -1 when the whole text is UTF-8.
+int firstInvalidUtf8(const QByteArray &bytes)
+{
+    const int size = bytes.size();
+    for (int i = 0; i < size;) {
+        const auto b = static_cast<uchar>(bytes.at(i));
+        int length = 0;
+        uint lowest = 0;
+        uint code = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            length = 2, lowest = 0x80, code = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3, lowest = 0x800, code = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4, lowest = 0x10000, code = b & 0x07;
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            const auto c = static_cast<uchar>(bytes.at(i + k));
+            if ((c & 0xC0) != 0x80)
+                return i;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Line and column (1-based, in characters, as the CSV reader counts them)
+// of a byte offset in text that is UTF-8 up to there.
+void lineAndColumn(const QByteArray &bytes, int offset, int *line, int *column)
+{
+    int lineStart = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    *line = 1;
+    for (int i = lineStart; i < offset; ++i) {
+        const char c = bytes.at(i);
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n'))) {
+            ++*line;
+            lineStart = i + 1;
+        }
+    }
+    *column = QString::fromUtf8(bytes.constData() + lineStart, offset - lineStart).size() + 1;
 }
 
 QString schemaKey(const QString &column)
@@ -111,12 +164,16 @@ bool VJobList::load(const QString &fileName, const Options &options)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0) {
-        addError(0, 0, tr("the job list is not UTF-8 text"));
+    const int invalidAt = firstInvalidUtf8(bytes);
+    if (invalidAt >= 0) {
+        int line = 0, column = 0;
+        lineAndColumn(bytes, invalidAt, &line, &column);
+        addError(line, column,
+                 tr("the job list is not UTF-8 text: byte 0x%1 cannot stand here; save the file as UTF-8")
+                     .arg(static_cast<uchar>(bytes.at(invalidAt)), 2, 16, QLatin1Char('0')));
         return false;
     }
+    const QString text = QString::fromUtf8(bytes);
 
     QVector<VCsvReader::Problem> problems;
     const QVector<VCsvReader::Record> records = VCsvReader::parse(text, &problems);
@@ -236,6 +293,7 @@ bool VJobList::load(const QString &fileName, const Options &options)
             addError(record.line, at(passwordFileColumn), tr("both a password and a password file are given"));
         } else if (!passwordFile.isEmpty()) {
             const QString path = QDir::cleanPath(listDir.absoluteFilePath(passwordFile));
+            job.passwordFile = path;
             if (passwordFiles.contains(path)) {
                 job.password = passwordFiles.value(path);
             } else if (readPasswordFile(path, &job.password, &why)) {

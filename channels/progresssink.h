@@ -16,4 +16,9 @@ public:
     virtual void report(double fraction, const QString &text) = 0;
     virtual void stop() = 0;
     virtual bool isCancelled() const = 0;
+    // Whether the closing steps that leave a modem in service (START after
+    // STOP on a cable) are to be given up too. A Cancel alone never does:
+    // only an explicit second request (a second Ctrl+C, a second batch
+    // cancel) may leave a modem stopped.
+    virtual bool isClosingCancelled() const { return false; }
 };

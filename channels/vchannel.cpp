@@ -91,7 +91,9 @@ void VChannel::setErrorText(const QString &text)
 
 bool VChannel::isCancelled() const
 {
-    return m_progress && m_progress->isCancelled();
+    if (!m_progress)
+        return false;
+    return m_closing ? m_progress->isClosingCancelled() : m_progress->isCancelled();
 }
 
 void VChannel::beginProgress(const QString &text)
@@ -370,4 +372,13 @@ bool VChannel::write(const QString &text, int timeoutMs)
 {
     const QByteArray bytes = text.toLatin1();
     return write(bytes.constData(), bytes.size(), timeoutMs);
+}
+
+bool VChannel::writeClosing(const QString &text, int timeoutMs)
+{
+    const bool outer = m_closing;
+    m_closing = true;
+    const bool written = write(text, timeoutMs);
+    m_closing = outer;
+    return written;
 }

@@ -58,6 +58,9 @@ public:
     qint64 read(char *buffer, qint64 maxSize, int timeoutMs);
     bool write(const char *data, qint64 size, int timeoutMs);
     bool write(const QString &text, int timeoutMs);
+    // Writes a closing command that must go out even after a Cancel (START
+    // after STOP): only the sink's isClosingCancelled() stops it.
+    bool writeClosing(const QString &text, int timeoutMs);
     // Drops (and logs) bytes that arrived before an operation began: on a
     // link that stays up, a late answer to an earlier command must not be
     // taken for the answer to the next one.
@@ -148,6 +151,8 @@ private:
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;
     bool m_busy = false;
+    // Set while writeClosing() runs: Cancel then means isClosingCancelled().
+    bool m_closing = false;
     QTime m_connectTime;
     QElapsedTimer m_connectClock;
     qint64 m_bytesWritten = 0;

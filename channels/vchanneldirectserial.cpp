@@ -88,13 +88,20 @@ bool VChannelDirectSerial::open()
     if (!openPort(m_directRate))
         return false;
     beginProgress(tr("Connecting..."));
-    write(VModemCommands::command(VModemCommands::Command::Stop, password()), timeout());
-    delayWithEvents(CommandPauseMs);
-    const bool loggedIn = login();
+    // A Cancel that came before anything went out sends nothing at all.
+    bool loggedIn = false;
+    if (!isCancelled()) {
+        // Counted as sent once the write began: part of it may be out.
+        m_stopSent = true;
+        write(VModemCommands::command(VModemCommands::Command::Stop, password()), timeout());
+        delayWithEvents(CommandPauseMs);
+        loggedIn = login();
+    }
     endProgress();
     if (!loggedIn) {
-        closePort();
-        setErrorText(loginFailureText(tr("Fail to communicate with the Modem")));
+        const QString text = loginFailureText(tr("Fail to communicate with the Modem"));
+        restartAndClosePort();
+        setErrorText(text);
         return false;
     }
     return VChannel::open();
@@ -107,10 +114,19 @@ void VChannelDirectSerial::close()
 
 void VChannelDirectSerial::closeDirect()
 {
-    if (!isConnected())
+    if (!isConnected() && !m_stopSent)
         return;
-    write(VModemCommands::command(VModemCommands::Command::Start, password()), StartWriteBudgetMs);
-    delayWithEvents(CommandPauseMs);
+    restartAndClosePort();
+    if (isConnected())
+        VChannel::close();
+}
+
+void VChannelDirectSerial::restartAndClosePort()
+{
+    if (m_stopSent && m_port->isOpen()) {
+        writeClosing(VModemCommands::command(VModemCommands::Command::Start, password()), StartWriteBudgetMs);
+        delayWithEvents(CommandPauseMs);
+    }
+    m_stopSent = false;
     closePort();
-    VChannel::close();
 }

@@ -5,7 +5,10 @@
 class QSerialPort;
 
 // A modem cabled to a COM port. Every opening sends STOP and logs in;
-// every closing sends START.
+// every closing sends START. STOP takes the modem out of service, so once it
+// went out, START goes out before the port closes, whatever ended the work
+// (a refused or silent login, a time-out, Cancel): only the sink's
+// isClosingCancelled() skips it.
 class VChannelDirectSerial : public VChannel
 {
     Q_OBJECT
@@ -42,7 +45,11 @@ protected:
 
 private:
     void closeDirect();
+    // START when STOP went out on this opening of the port, then the port
+    // closed.
+    void restartAndClosePort();
 
     QSerialPort *m_port = nullptr;
+    bool m_stopSent = false;
     int m_directRate = DefaultDirectRate;
 };

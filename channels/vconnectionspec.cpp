@@ -168,6 +168,36 @@ QString VConnectionSpec::resourceKey() const
     return QString();
 }
 
+bool VConnectionSpec::needsLookup() const
+{
+    return m_medium == Medium::Tcp && QHostAddress(m_host).isNull();
+}
+
+QStringList VConnectionSpec::resourceKeys(const QList<QHostAddress> &resolved) const
+{
+    if (m_medium != Medium::Tcp)
+        return {resourceKey()};
+    QList<QHostAddress> addresses = resolved;
+    const QHostAddress literal(m_host);
+    if (!literal.isNull())
+        addresses = {literal};
+    if (addresses.isEmpty())
+        return {resourceKey()};
+    QStringList keys;
+    for (QHostAddress address : qAsConst(addresses)) {
+        // ::ffff:10.0.0.7 is 10.0.0.7; a scope does not make another host.
+        bool isV4 = false;
+        const quint32 v4 = address.toIPv4Address(&isV4);
+        if (isV4)
+            address = QHostAddress(v4);
+        address.setScopeId(QString());
+        const QString key = QStringLiteral("tcp:%1:%2").arg(address.toString()).arg(m_tcpPort);
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
 VChannel *VConnectionSpec::createChannel(const QString &password, QObject *parent, QString *error) const
 {
     VChannel *channel = nullptr;

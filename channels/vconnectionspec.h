@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+class QHostAddress;
 
 class QObject;
 class VChannel;
@@ -44,6 +48,14 @@ public:
     // modem serves one client at a time). Equal keys mean "one after the
     // other".
     QString resourceKey() const;
+    // Whether the endpoint is a host name that must be looked up before
+    // two connections can be told apart: tcp:localhost:P and
+    // tcp:127.0.0.1:P are one modem.
+    bool needsLookup() const;
+    // The keys of every address the endpoint stands for, given what a host
+    // name resolved to (nothing: the name itself). Two connections whose
+    // keys share one must not run at once.
+    QStringList resourceKeys(const QList<QHostAddress> &resolved = {}) const;
 
     // The channel, not opened, with the given password and parent. A host
     // name is looked up here (an address is taken as it is); null with the

@@ -34,6 +34,10 @@ public:
     // The cancel path of the progress dialog's button: the channel's next
     // look at isCancelled() gives up with "Operation cancelled".
     void cancel() { m_cancelled = true; }
+    // A second interrupt: the closing steps (START on a cable) are given up
+    // too.
+    void cancelClosing() { m_closingCancelled = true; }
+    bool isClosingCancelled() const override { return m_closingCancelled; }
 
     // How many bytes a fraction of 1 stands for, to show a rate; 0 shows
     // the elapsed time instead.
@@ -52,6 +56,7 @@ private:
     Style m_style;
     int m_depth = 0;
     bool m_cancelled = false;
+    bool m_closingCancelled = false;
     bool m_shown = false;
     double m_fraction = -1;
     QString m_text;

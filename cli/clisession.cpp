@@ -59,6 +59,8 @@ void CliSession::onInterrupted(int count)
     if (count == 1)
         m_output.message(tr("Interrupted: stopping and closing the link..."));
     m_progress->cancel();
+    if (count >= 2)
+        m_progress->cancelClosing();
     emit interrupted();
 }
 

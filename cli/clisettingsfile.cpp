@@ -1,7 +1,7 @@
 #include "cli/clisettingsfile.h"
 
 #include "settings/vsettings.h"
-#include "settings/vsettingsschema.h"
+#include "settings/vsettingscheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,12 +87,9 @@ CliSettingsFile::Verdict CliSettingsFile::examine(const QString &fileName)
         }
         return verdict;
     }
-    const QStringList keys = verdict.file.values.keys();
-    for (const QString &key : keys) {
-        if (VSettingsSchema::instance().find(key)) {
-            verdict.settingsFile = true;
-            return verdict;
-        }
+    if (VSettingsCheck::namesModemSetting(verdict.file.values.keys())) {
+        verdict.settingsFile = true;
+        return verdict;
     }
     verdict.error = tr("%1 is not a settings file: it names no setting of the modem").arg(fileName);
     return verdict;

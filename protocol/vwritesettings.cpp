@@ -35,6 +35,7 @@ bool VWriteSettings::execute()
     const int total = map.size();
     int count = 0;
     int packetsAccepted = 0;
+    m_keysAccepted = 0;
     QString packet;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const QString item = VModemCommands::putItem(it.key(), it.value().toString());

@@ -54,3 +54,12 @@ QHash<QString, int> VSettingsCheck::keyLines(const QString &fileName)
 {
     return VSettingsFile::read(fileName).lines;
 }
+
+bool VSettingsCheck::namesModemSetting(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (VSettingsSchema::instance().find(key))
+            return true;
+    }
+    return false;
+}

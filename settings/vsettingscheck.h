@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class VSettings;
@@ -27,6 +28,11 @@ public:
     // alphabetical order; by line first when `lines` gives the keys' lines.
     static QVector<Finding> check(const QMap<QString, QString> &values, const QHash<QString, int> &lines = {});
     static QVector<Finding> check(const VSettings &settings);
+
+    // Whether any of the keys is a setting of the modem. A file naming none
+    // (a shell profile, some other program's INI file) is no settings file,
+    // whatever else it holds: its keys are never sent to a modem.
+    static bool namesModemSetting(const QStringList &keys);
 
     // The line on which each key of a settings file stands, as the store
     // names the keys it loads from it ("Section/key" outside General).

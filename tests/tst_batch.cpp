@@ -4,12 +4,15 @@
 #include "batch/vjoblist.h"
 #include "settings/vsettings.h"
 #include "support/batchfleet.h"
+#include "support/modemsim.h"
 
 #include <QCommandLineParser>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+
+#include <unistd.h>
 
 // Batch runs end to end against a small fleet of simulated modems, one
 // simulator process per modem on its own loopback port.
@@ -171,16 +174,26 @@ private slots:
         QCOMPARE(retrying.at(0).at(0).toInt(), 2);
     }
 
+    void rowsOnOneEndpointTakeTurns_data()
+    {
+        QTest::addColumn<QString>("second"); // how the second row names the first row's modem (%1: its port)
+        QTest::newRow("the same text") << "tcp:127.0.0.1:%1";
+        QTest::newRow("by host name") << "tcp:localhost:%1";
+        QTest::newRow("by IPv4-mapped address") << "tcp:[::ffff:127.0.0.1]:%1";
+    }
+
     void rowsOnOneEndpointTakeTurns()
     {
+        QFETCH(QString, second);
         // Two rows name the same modem: they run one after the other even
         // with room for both, while a third on another modem runs beside.
         BatchFleet fleet;
         QVERIFY2(fleet.start({{"--trickle-ms", "1"}, {}}), qPrintable(fleet.error()));
         QTemporaryDir dir;
         const QString jobs = dir.filePath("jobs.csv");
-        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\na,%1,1234\nb,%1,1234\nc,%2,1234\n")
-                                                .arg(fleet.connection(0), fleet.connection(1))));
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\na,tcp:127.0.0.1:%1,1234\nb,%2,1234\nc,%3,1234\n")
+                                                .arg(fleet.sim(0).tcpPort())
+                                                .arg(second.arg(fleet.sim(0).tcpPort()), fleet.connection(1))));
         VJobList list;
         QVERIFY(list.load(jobs));
         VBatchPlan plan;
@@ -303,6 +316,59 @@ private slots:
         QCOMPARE(commands.last(), QStringLiteral("RST=n3w\r"));
     }
 
+    void cableModemIsStartedAfterAFailure_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("cancelOn"); // the run is cancelled once the modem has this command
+        QTest::addColumn<int>("status");
+        QTest::newRow("silent login") << QStringList{"--silent", "WRX"} << QString() << int(VBatchResult::Status::Failed);
+        QTest::newRow("refused login") << QStringList{"--error", "WRX:0"} << QString()
+                                       << int(VBatchResult::Status::Failed);
+        QTest::newRow("cancel in the pause after STOP") << QStringList() << "STOP=1234\r"
+                                                        << int(VBatchResult::Status::Cancelled);
+        QTest::newRow("cancel during the exchange") << QStringList{"--silent", "INFO"} << "INFO=1234\r"
+                                                    << int(VBatchResult::Status::Cancelled);
+    }
+
+    // A row over a cable: whatever ends it after STOP, START follows before
+    // the port closes.
+    void cableModemIsStartedAfterAFailure()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, cancelOn);
+        QFETCH(int, status);
+
+        ModemSim sim;
+        QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\ncable,serial:%1,1234\n").arg(sim.ptyPath())));
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Info};
+        plan.retries = 0;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!cancelOn.isEmpty() && sim.receivedCommands().contains(cancelOn)) {
+                runner.cancel();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(runner.report().rows().size(), 1);
+        QCOMPARE(int(runner.report().rows().first().status), status);
+        QVERIFY(sim.waitForCommand("START="));
+        QCOMPARE(sim.receivedCommands().first(), QStringLiteral("STOP=1234\r"));
+        QCOMPARE(sim.receivedCommands().last(), QStringLiteral("START=1234\r"));
+        QVERIFY(sim.log().contains("# started"));
+    }
+
     void cancelReportsExactlyTheFinishedRows()
     {
         // m1 answers slowly, so it is still running when m0 has finished
@@ -359,6 +425,9 @@ private slots:
                                                                                "/nonexistent.vka"}
                                                << "/nonexistent.vka";
         QTest::newRow("unknown step") << "m1,%1,1234," << QStringList{"--steps", "backup,flash"} << "\"flash\"";
+        QTest::newRow("template naming no setting")
+            << "m1,%1,1234," << QStringList{"--steps", "write", "--template", "{dir}/env.vcfg"}
+            << "env.vcfg is not a settings file: it names no setting of the modem";
     }
 
     void commandRefusesAFaultyListAndSendsNothing()
@@ -372,6 +441,10 @@ private slots:
         const QString jobs = dir.filePath("jobs.csv");
         QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,MPSZ\nm0," + fleet.connection(0) + ",1234,512\n"
                                                 + QString(row).replace("%1", fleet.connection(1)) + "\n"));
+        // Another program's settings: keys, but none of the modem's.
+        QVERIFY(BatchFleet::writeFile(dir.filePath("env.vcfg"), "PATH=/usr/bin\nHOME=/root\n"));
+        for (QString &arg : args)
+            arg.replace("{dir}", dir.path());
         const CommandRun run = runCommand(QStringList{jobs, "--report", dir.filePath("r.csv")} + args);
         QCOMPARE(run.status, int(VBatchCommand::Usage));
         QVERIFY2(run.err.contains(what), qPrintable(run.err));
@@ -379,6 +452,213 @@ private slots:
         // Not even a connection: the simulators saw no login.
         QCOMPARE(fleet.sim(0).receivedCommands(), QStringList());
         QCOMPARE(fleet.sim(1).receivedCommands(), QStringList());
+    }
+
+    // A report or a traffic log over a file the run reads is refused before
+    // any modem is touched, however the path reaches that file.
+    void commandRefusesToWriteOverItsInputs_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("what");
+        const QStringList info{"--steps", "info"};
+        QTest::newRow("report is the job list") << info + QStringList{"--report", "{dir}/jobs.csv"} << "the job list";
+        QTest::newRow("report is the job list by another path")
+            << info + QStringList{"--report", "{dir}/logs/../jobs.csv"} << "the job list";
+        QTest::newRow("report is a symbolic link to the job list")
+            << info + QStringList{"--report", "{dir}/link.csv"} << "the job list";
+        QTest::newRow("report is a hard link to the job list")
+            << info + QStringList{"--report", "{dir}/hard.json"} << "the job list";
+        QTest::newRow("report is a password file") << info + QStringList{"--report", "{dir}/secret.csv"}
+                                                   << "the password file";
+        QTest::newRow("report is the template")
+            << QStringList{"--steps", "write", "--template", "{dir}/t.vcfg", "--report", "{dir}/template.csv"}
+            << "the template";
+        QTest::newRow("report is the firmware file")
+            << QStringList{"--steps", "firmware", "--firmware", "{dir}/fw.vka", "--report", "{dir}/firmware.json"}
+            << "the firmware file";
+        QTest::newRow("traffic log is the job list")
+            << info + QStringList{"--report", "{dir}/r.csv", "--log-dir", "{dir}/logs"} << "the job list";
+    }
+
+    void commandRefusesToWriteOverItsInputs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, what);
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        const QString list = "name,connection,password-file\nm0," + fleet.connection(0) + ",secret.csv\n";
+        QVERIFY(BatchFleet::writeFile(jobs, list));
+        QVERIFY(BatchFleet::writeFile(dir.filePath("secret.csv"), "1234\n"));
+        QVERIFY(!saveTemplate(dir.filePath("t.vcfg"), {{"MODE", "1"}}).isEmpty());
+        QVERIFY(ModemSim::makeImage(dir.filePath("fw.vka"), 0x3C, 2048));
+        QVERIFY(QDir(dir.path()).mkdir("logs"));
+        QVERIFY(QFile::link(jobs, dir.filePath("link.csv")));
+        QVERIFY(QFile::link(jobs, dir.filePath("logs/m0.log")));
+        QCOMPARE(::link(QFile::encodeName(jobs).constData(), QFile::encodeName(dir.filePath("hard.json")).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(dir.filePath("t.vcfg")).constData(),
+                        QFile::encodeName(dir.filePath("template.csv")).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(dir.filePath("fw.vka")).constData(),
+                        QFile::encodeName(dir.filePath("firmware.json")).constData()), 0);
+        for (QString &arg : args)
+            arg.replace("{dir}", dir.path());
+
+        const CommandRun run = runCommand(QStringList{jobs} + args);
+        QCOMPARE(run.status, int(VBatchCommand::Usage));
+        QVERIFY2(run.err.contains(what) && run.err.contains("no modem was touched"), qPrintable(run.err));
+        QFile kept(jobs);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(kept.readAll()), list);
+        QCOMPARE(fleet.sim(0).receivedCommands(), QStringList());
+    }
+
+    // --resume skips rows as done only for the run that did them.
+    void commandResumeTakesOnlyItsOwnRunsReport_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QString>("change"); // "template", "jobs" or nothing
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("what");
+        const QStringList info{"--steps", "info"};
+        const QStringList write{"--steps", "write,verify", "--template", "{dir}/t.vcfg"};
+        QTest::newRow("other steps, CSV") << "r.csv" << info << QString() << write
+                                          << "the steps (info then, write, verify now)";
+        QTest::newRow("other steps, JSON") << "r.json" << info << QString() << write
+                                           << "the steps (info then, write, verify now)";
+        QTest::newRow("template changed since") << "r.csv" << write << "template" << write << "the template";
+        QTest::newRow("job list changed since") << "r.json" << info << "jobs" << info << "the job list";
+    }
+
+    void commandResumeTakesOnlyItsOwnRunsReport()
+    {
+        QFETCH(QString, report);
+        QFETCH(QStringList, first);
+        QFETCH(QString, change);
+        QFETCH(QStringList, second);
+        QFETCH(QString, what);
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}, {}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        const QString list = QString("name,connection,password\nm0,%1,1234\nm1,%2,1234\n")
+                                 .arg(fleet.connection(0), fleet.connection(1));
+        QVERIFY(BatchFleet::writeFile(jobs, list));
+        QVERIFY(!saveTemplate(dir.filePath("t.vcfg"), {{"MODE", "1"}}).isEmpty());
+        for (QStringList *args : {&first, &second}) {
+            for (QString &arg : *args)
+                arg.replace("{dir}", dir.path());
+        }
+        const QString reportFile = dir.filePath(report);
+        const CommandRun earlier = runCommand(QStringList{jobs, "--report", reportFile} + first);
+        QCOMPARE(earlier.status, int(VBatchCommand::AllDone));
+        if (change == "template")
+            QVERIFY(!saveTemplate(dir.filePath("t.vcfg"), {{"MODE", "2"}}).isEmpty());
+        else if (change == "jobs")
+            QVERIFY(BatchFleet::writeFile(jobs, list + "m2," + fleet.connection(1) + ",1234\n"));
+        const int commandsBefore = fleet.sim(0).receivedCommands().size();
+
+        const CommandRun resumed = runCommand(QStringList{jobs, "--report", reportFile, "--resume"} + second);
+        QCOMPARE(resumed.status, int(VBatchCommand::Usage));
+        QVERIFY2(resumed.err.contains("is the report of another run") && resumed.err.contains(what),
+                 qPrintable(resumed.err));
+        QCOMPARE(fleet.sim(0).receivedCommands().size(), commandsBefore);
+    }
+
+    // A report that does not say which run wrote it cannot say what is done.
+    void commandResumeRefusesAReportWithoutItsRun()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password\nm0," + fleet.connection(0) + ",1234\n"));
+        const QString reportFile = dir.filePath("r.csv");
+        QVERIFY(BatchFleet::writeFile(reportFile, "name,connection,status,step,error,keys_written,differences,backup,"
+                                                  "info,started,duration_ms,attempts\n"
+                                                  "m0," + fleet.connection(0) + ",done,info,,0,,,,,5,1\n"));
+        const CommandRun run = runCommand({jobs, "--steps", "info", "--report", reportFile, "--resume"});
+        QCOMPARE(run.status, int(VBatchCommand::Usage));
+        QVERIFY2(run.err.contains("does not record which run wrote it"), qPrintable(run.err));
+        QCOMPARE(fleet.sim(0).receivedCommands(), QStringList());
+    }
+
+    // The password change went through and the reset after it failed: the
+    // report says so, and the resumed row logs in with the new password.
+    void commandResumeAfterPasswordChangeUsesTheNewPassword()
+    {
+        QTemporaryDir dir;
+        const QString port = dir.filePath("modem");
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,new-password\nm0,serial:" + port + ",1234,n3w\n"));
+        const QString reportFile = dir.filePath("r.csv");
+        const QStringList args{jobs, "--steps", "passwd,reset", "--report", reportFile, "--retries", "0"};
+        {
+            ModemSim sim;
+            QVERIFY2(sim.start({"--link", port, "--error", "RST:1"}), qPrintable(sim.errorString()));
+            const CommandRun run = runCommand(args);
+            QCOMPARE(run.status, int(VBatchCommand::SomeFailed));
+            QTRY_COMPARE(sim.state().value("#password"), QStringLiteral("n3w"));
+        }
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY2(VBatchReport::read(reportFile, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().step, QStringLiteral("reset"));
+        QVERIFY(rows.first().passwordChanged);
+
+        // The same modem, its password changed, its flash mended.
+        ModemSim sim;
+        QVERIFY2(sim.start({"--link", port, "--password", "n3w"}), qPrintable(sim.errorString()));
+        const CommandRun resumed = runCommand(args + QStringList{"--resume"});
+        QVERIFY2(resumed.status == int(VBatchCommand::AllDone), qPrintable(resumed.err + resumed.out));
+        const QStringList commands = sim.receivedCommands();
+        QVERIFY2(commands.contains("WRX=1234\r") && commands.contains("WRX=n3w\r") && commands.contains("RST=n3w\r"),
+                 qPrintable(commands.join(' ')));
+        QVERIFY(commands.filter("PSW=").isEmpty());
+        QVERIFY2(VBatchReport::read(reportFile, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.first().status, VBatchResult::Status::Done);
+        QVERIFY(rows.first().passwordChanged);
+    }
+
+    // A write cancelled after the modem took its first packet counts the
+    // settings of that packet.
+    void cancelledWriteCountsWhatTheModemTook()
+    {
+        BatchFleet fleet;
+        QVERIFY2(fleet.start({{"--trickle-ms", "100"}}), qPrintable(fleet.error()));
+        QTemporaryDir dir;
+        const QString jobs = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password\nm0," + fleet.connection(0) + ",1234\n"));
+        // Two values fill the first packet; the third goes in a second one.
+        const QString t = saveTemplate(dir.filePath("t.vcfg"), {{"APN1", QString(400, 'a')},
+                                                                {"APN2", QString(400, 'b')},
+                                                                {"LOG1", QString(400, 'c')}});
+        QVERIFY(!t.isEmpty());
+        VJobList list;
+        QVERIFY(list.load(jobs));
+        VBatchPlan plan;
+        plan.steps = {VBatchStep::Write};
+        plan.templateFile = t;
+        plan.retries = 0;
+        QCOMPARE(plan.prepare(list), QStringList());
+        VBatchRunner runner;
+        QSignalSpy finished(&runner, &VBatchRunner::finished);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (fleet.sim(0).receivedCommands().filter(QRegularExpression("^PUT=")).size() >= 2) {
+                runner.cancel();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        QVERIFY(runner.start(list.jobs(), plan, QString()));
+        QVERIFY(finished.wait(30000));
+        const VBatchResult row = runner.report().rows().first();
+        QCOMPARE(row.status, VBatchResult::Status::Cancelled);
+        QCOMPARE(row.keysWritten, 2);
+        QCOMPARE(fleet.sim(0).state().value("APN1"), QString(400, 'a'));
     }
 
     void commandResumesWhereItStopped()

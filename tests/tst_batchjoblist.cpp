@@ -119,6 +119,67 @@ private slots:
         QVERIFY2(all.contains(file + where) && all.contains(what), qPrintable(all));
     }
 
+    // Every kind of line end a spreadsheet or editor writes ends a row.
+    void lineEndsOfEveryKind_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("lone CR") << QByteArray("\r");
+    }
+
+    void lineEndsOfEveryKind()
+    {
+        QFETCH(QByteArray, end);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("jobs.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("name,connection,password,APN1" + end + "a,tcp:10.0.0.1:5000,pw,\"x,y\"" + end + end
+                  + "b,tcp:10.0.0.2:5000,pw,z" + end);
+        out.close();
+        VJobList list;
+        QVERIFY2(list.load(file), qPrintable(list.errors().value(0).toString()));
+        QCOMPARE(list.jobs().size(), 2);
+        QCOMPARE(list.jobs().at(1).name, QStringLiteral("b"));
+        QCOMPARE(list.jobs().at(0).overrides.value("APN1"), QStringLiteral("x,y"));
+        QCOMPARE(list.jobs().at(1).line, 4);
+        QCOMPARE(list.jobs().at(1).overrides.value("APN1"), QStringLiteral("z"));
+    }
+
+    // A job list in another encoding is refused at its first byte that
+    // cannot be UTF-8, by line and column, whatever its line ends.
+    void notUtf8IsPlaced_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("where");
+        const QByteArray head = "name,connection,password,APN1";
+        QTest::newRow("Latin-1 letter") << head + "\na,tcp:10.0.0.1:5000,pw,caf\xe9\n" << ":2:27:";
+        QTest::newRow("Latin-1 after CR line ends") << head + "\ra,tcp:10.0.0.1:5000,pw,x\rb,tcp:10.0.0.2:5000,\xe9,y\r"
+                                                    << ":3:21:";
+        QTest::newRow("after UTF-8 letters") << head + "\r\n\xd1\x81\xd0\xb5\xd0\xb2,tcp:10.0.0.1:5000,\xff,x\r\n"
+                                             << ":2:23:";
+        QTest::newRow("overlong slash") << head + "\na\xc0\xaf,tcp:10.0.0.1:5000,pw,x\n" << ":2:2:";
+        QTest::newRow("cut at the end") << head + "\na,tcp:10.0.0.1:5000,pw,\xe2\x82" << ":2:24:";
+    }
+
+    void notUtf8IsPlaced()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("jobs.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        VJobList list;
+        QVERIFY(!list.load(file));
+        QCOMPARE(list.errors().size(), 1);
+        const QString error = list.errors().first().toString();
+        QVERIFY2(error.startsWith(file + where) && error.contains("not UTF-8"), qPrintable(error));
+    }
+
     void jobListRows()
     {
         QTemporaryDir dir;

@@ -75,6 +75,8 @@ private slots:
     void firmwareBackupComesFirst();
     void interruptDuringFirmwareClosesLink_data();
     void interruptDuringFirmwareClosesLink();
+    void cableModemIsStartedAfterAFailure_data();
+    void cableModemIsStartedAfterAFailure();
     void progressLineOnTerminal();
     void passwordChangeFromFile();
     void logFileHasTimesAndNoPassword();
@@ -636,6 +638,47 @@ void TstCli::interruptDuringFirmwareClosesLink()
     QVERIFY(!sequence.contains(QStringLiteral("ENF")));
     QVERIFY2(sequence.count(QStringLiteral("BLK")) < 100, qPrintable(QString::number(sequence.count("BLK"))));
     QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1String("Interrupted")));
+}
+
+void TstCli::cableModemIsStartedAfterAFailure_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("signalOn"); // the signal goes once the modem has this command
+    QTest::addColumn<int>("signal");
+    QTest::newRow("silent login") << QStringList{"--silent", "WRX"} << QString() << 0;
+    QTest::newRow("refused login") << QStringList{"--error", "WRX:0"} << QString() << 0;
+    QTest::newRow("SIGINT in the pause after STOP") << QStringList() << "STOP=1234\r" << int(SIGINT);
+    QTest::newRow("SIGTERM in the pause after STOP") << QStringList() << "STOP=1234\r" << int(SIGTERM);
+    QTest::newRow("SIGINT during the exchange") << QStringList{"--silent", "RST"} << "RST=1234\r" << int(SIGINT);
+}
+
+// Over a cable, whatever ends the run after STOP, START follows before the
+// port closes.
+void TstCli::cableModemIsStartedAfterAFailure()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, signalOn);
+    QFETCH(int, signal);
+
+    QVERIFY(startSim(simArgs));
+    QProcess process;
+    start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("reset")}, m_environment);
+    QVERIFY(process.waitForStarted(5000));
+    if (signal != 0) {
+        QVERIFY(m_sim->waitForCommand(signalOn, 10000));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+    }
+    QVERIFY(waitForEnd(process, 20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    if (signal != 0)
+        QCOMPARE(process.exitCode(), 130);
+    else
+        QVERIFY(process.exitCode() != 0);
+    QVERIFY(m_sim->waitForCommand(QStringLiteral("START="), 3000));
+    const QStringList commands = m_sim->receivedCommands();
+    QCOMPARE(commands.first(), QStringLiteral("STOP=1234\r"));
+    QCOMPARE(commands.last(), QStringLiteral("START=1234\r"));
+    QVERIFY(m_sim->log().contains(QStringLiteral("# started")));
 }
 
 void TstCli::progressLineOnTerminal()

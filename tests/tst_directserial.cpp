@@ -78,13 +78,13 @@ private slots:
         QTest::addColumn<QString>("error");
         const QString failure = "Fail to communicate with the Modem";
         QTest::newRow("wrong password") << QStringList() << "9999" << QString()
-                                        << QStringList({"STOP=9999\r", "WRX=9999\r"})
+                                        << QStringList({"STOP=9999\r", "WRX=9999\r", "START=9999\r"})
                                         << failure + ": Invalid password";
         QTest::newRow("cancel in the pause") << QStringList() << "1234" << "STOP=1234\r"
-                                             << QStringList({"STOP=1234\r"}) << failure;
-        QTest::newRow("cancel while waiting for OK") << QStringList({"--silent", "WRX"}) << "1234"
-                                                     << "WRX=1234\r"
-                                                     << QStringList({"STOP=1234\r", "WRX=1234\r"}) << failure;
+                                             << QStringList({"STOP=1234\r", "START=1234\r"}) << failure;
+        QTest::newRow("cancel while waiting for OK")
+            << QStringList({"--silent", "WRX"}) << "1234" << "WRX=1234\r"
+            << QStringList({"STOP=1234\r", "WRX=1234\r", "START=1234\r"}) << failure;
     }
 
     void failedLogin()
@@ -109,7 +109,8 @@ private slots:
         clock.start();
         QVERIFY(!channel.open());
         QCOMPARE(channel.errorText(), error);
-        QVERIFY(clock.elapsed() < 1500 + 500 + 1000); // a cancel ends the wait early
+        // A cancel ends the wait early; START and its pause follow.
+        QVERIFY(clock.elapsed() < 1500 + 500 + 500 + 1000);
         QCOMPARE(connectedSpy.count(), 0);
         QVERIFY(!channel.isOpen());
         QVERIFY(!progress.isCancelled());
@@ -119,6 +120,47 @@ private slots:
         QVERIFY(other.open(QIODevice::ReadWrite));
         other.close();
         QTRY_COMPARE(sim.receivedCommands(), commands);
+    }
+
+    // STOP takes the modem out of service: whatever ends an operation after
+    // STOP went out, START follows before the port closes.
+    void startFollowsStopWhateverEndsTheOperation_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("cancelOn");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("silent login") << QStringList({"--silent", "WRX"}) << QString()
+                                      << "Fail to communicate with the Modem";
+        QTest::newRow("refused login") << QStringList({"--error", "WRX:0"}) << QString()
+                                       << "Fail to communicate with the Modem: Invalid password";
+        QTest::newRow("cancel in the pause") << QStringList() << "STOP=1234\r"
+                                             << "Fail to communicate with the Modem";
+        QTest::newRow("cancel during the exchange") << QStringList({"--silent", "RST"}) << "RST=1234\r"
+                                                    << "Operation cancelled";
+    }
+
+    void startFollowsStopWhateverEndsTheOperation()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, cancelOn);
+        QFETCH(QString, error);
+
+        ModemSim sim;
+        QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+        QWidget window;
+        Progress progress(&window);
+        VChannelDirectSerial channel;
+        setUp(channel, sim);
+        channel.setProgress(&progress);
+        VCommand reset("RST=%1\r", "Resetting Modem...", &channel, &progress);
+        CancelWhenReceived cancel(sim, progress, cancelOn);
+        QVERIFY(!reset.run());
+        QCOMPARE(reset.errorText(), error);
+        QVERIFY(!channel.isOpen());
+        QVERIFY(sim.waitForCommand("START="));
+        QCOMPARE(sim.receivedCommands().first(), QString("STOP=1234\r"));
+        QCOMPARE(sim.receivedCommands().last(), QString("START=1234\r"));
+        QVERIFY(sim.log().contains("started"));
     }
 
     // The modem takes the new password but its answer is lost with the

@@ -131,6 +131,8 @@ private slots:
     void closingWindowStartsNothingWhileChannelCloses();
     void serviceCommandsAgainstModem_data();
     void serviceCommandsAgainstModem();
+    void cableModemIsStartedAfterAFailure_data();
+    void cableModemIsStartedAfterAFailure();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -624,6 +626,49 @@ void TstMainWindow::closingWindowStartsNothingWhileChannelCloses()
     QVERIFY(triggered);
     QCOMPARE(opensWhileClosing, 0);
     QCOMPARE(driver.seen, QStringList());
+}
+
+void TstMainWindow::cableModemIsStartedAfterAFailure_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("cancelOn"); // Cancel pressed once the modem has this command
+    QTest::newRow("silent login") << QStringList{"--silent", "WRX"} << QString();
+    QTest::newRow("refused login") << QStringList{"--error", "WRX:0"} << QString();
+    QTest::newRow("cancel in the pause after STOP") << QStringList() << QStringLiteral("STOP=1234\r");
+    QTest::newRow("cancel during the exchange") << QStringList{"--silent", "RST"} << QStringLiteral("RST=1234\r");
+}
+
+// The window's operation over a cable: whatever ends it after STOP, the
+// modem gets START before the port closes.
+void TstMainWindow::cableModemIsStartedAfterAFailure()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, cancelOn);
+
+    ModemSim sim;
+    QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
+    action("actionAutomaticBackups")->setChecked(false);
+    auto *channel = new VChannelDirectSerial;
+    channel->setPortName(sim.ptyPath());
+    channel->setPassword(QStringLiteral("1234"));
+    m_window->adoptChannel(channel);
+
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!cancelOn.isEmpty() && sim.receivedCommands().contains(cancelOn)) {
+            m_window->progress()->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    ModalDriver driver;
+    action("actionReset")->trigger();
+    QVERIFY(status().startsWith(QStringLiteral("Error")));
+    QVERIFY(!channel->isOpen());
+    QVERIFY(sim.waitForCommand(QStringLiteral("START")));
+    QCOMPARE(sim.receivedCommands().first(), QStringLiteral("STOP=1234\r"));
+    QCOMPARE(sim.receivedCommands().last(), QStringLiteral("START=1234\r"));
+    QVERIFY(sim.log().contains(QStringLiteral("# started")));
 }
 
 void TstMainWindow::serviceCommandsAgainstModem_data()

@@ -2475,6 +2475,14 @@
         <source>batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; report %6</source>
         <translation>batch: выполнено: %1, с ошибкой: %2, отменено: %3, пропущено как выполненные ранее: %4, не начато: %5; отчёт %6</translation>
     </message>
+    <message>
+        <source>batch: --resume: %1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; run without --resume or give another --report</source>
+        <translation>batch: --resume: в %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; запустите без --resume или укажите другой --report</translation>
+    </message>
+    <message>
+        <source>batch: --resume: %1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or give another --report</source>
+        <translation>batch: --resume: %1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или укажите другой --report</translation>
+    </message>
 </context>
 <context>
     <name>VBatchModel</name>
@@ -2653,6 +2661,34 @@
         <source>%1: cannot create the log folder</source>
         <translation>%1: не удаётся создать папку журналов</translation>
     </message>
+    <message>
+        <source>%1 is not a settings file: it names no setting of the modem</source>
+        <translation>%1 не является файлом настроек: в нём нет ни одной настройки модема</translation>
+    </message>
+    <message>
+        <source>the job list %1</source>
+        <translation>список заданий %1</translation>
+    </message>
+    <message>
+        <source>the template %1</source>
+        <translation>шаблон %1</translation>
+    </message>
+    <message>
+        <source>the firmware file %1</source>
+        <translation>файл прошивки %1</translation>
+    </message>
+    <message>
+        <source>the password file %1</source>
+        <translation>файл пароля %1</translation>
+    </message>
+    <message>
+        <source>the report %1 is %2: the run would overwrite it; give the report another name</source>
+        <translation>отчёт %1 — это %2: запуск перезаписал бы его; дайте отчёту другое имя</translation>
+    </message>
+    <message>
+        <source>the traffic log %1 is %2: the run would write into it; choose another log folder</source>
+        <translation>журнал обмена %1 — это %2: запуск писал бы в него; выберите другую папку журналов</translation>
+    </message>
 </context>
 <context>
     <name>VBatchReport</name>
@@ -2721,6 +2757,37 @@
     <message>
         <source>Cancelled</source>
         <translation>Отменено</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchRunRecord</name>
+    <message>
+        <source>none then, one now</source>
+        <translation>тогда не было, теперь есть</translation>
+    </message>
+    <message>
+        <source>one then, none now</source>
+        <translation>тогда был, теперь нет</translation>
+    </message>
+    <message>
+        <source>another file or changed since</source>
+        <translation>другой файл или изменён с тех пор</translation>
+    </message>
+    <message>
+        <source>the steps (%1 then, %2 now)</source>
+        <translation>шаги (тогда %1, теперь %2)</translation>
+    </message>
+    <message>
+        <source>the job list (other rows, connections, settings or new passwords)</source>
+        <translation>список заданий (другие строки, подключения, настройки или новые пароли)</translation>
+    </message>
+    <message>
+        <source>the template (%1)</source>
+        <translation>шаблон (%1)</translation>
+    </message>
+    <message>
+        <source>the firmware file (%1)</source>
+        <translation>файл прошивки (%1)</translation>
     </message>
 </context>
 <context>
@@ -3222,10 +3289,6 @@
         <translation>не удаётся прочитать список заданий: %1</translation>
     </message>
     <message>
-        <source>the job list is not UTF-8 text</source>
-        <translation>список заданий — не текст в UTF-8</translation>
-    </message>
-    <message>
         <source>the job list has no header row</source>
         <translation>в списке заданий нет строки заголовка</translation>
     </message>
@@ -3308,6 +3371,10 @@
     <message>
         <source>shard &quot;%1&quot;: expected I/N with 0 &lt;= I &lt; N, such as 0/4</source>
         <translation>shard &quot;%1&quot;: ожидается I/N, где 0 &lt;= I &lt; N, например 0/4</translation>
+    </message>
+    <message>
+        <source>the job list is not UTF-8 text: byte 0x%1 cannot stand here; save the file as UTF-8</source>
+        <translation>список заданий — не текст в UTF-8: байт 0x%1 здесь недопустим; сохраните файл в UTF-8</translation>
     </message>
 </context>
 <context>
