@@ -5,6 +5,7 @@
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
 #include "cli/clipassword.h"
+#include "vocabulary/vmodemcommands.h"
 #include "settings/vpreferences.h"
 
 #include <QCommandLineParser>
@@ -153,6 +154,12 @@ VChannel *CliConnection::createChannel(const QCommandLineParser &parser, QString
         if (parser.isSet(MeterPasswordFileOption)
             && !CliPassword::readFile(parser.value(MeterPasswordFileOption), &meterPassword, error))
             return nullptr;
+        // The meter's frame ends at control characters as the modem's
+        // commands do: the one password rule, then the meter's own length.
+        if (const QString problem = VModemCommands::passwordError(meterPassword); !problem.isEmpty()) {
+            *error = tr("The meter password cannot be used: %1").arg(problem);
+            return nullptr;
+        }
         if (meterPassword.size() != MeterPasswordLength) {
             *error = tr("The meter password must be %1 characters long").arg(MeterPasswordLength);
             return nullptr;

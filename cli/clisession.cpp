@@ -111,8 +111,19 @@ CliExitStatus CliSession::open()
     m_interrupt->poll();
     if (isInterrupted())
         return failure(QString(), CliExitStatus::Interrupted);
-    if (!m_channel->isConnected() && !m_channel->open())
+    if (!m_channel->isConnected() && !m_channel->open()) {
+        // The modem answered the login with an error line: it is there,
+        // the password is what is wrong, and trying again will not help.
+        if (!isInterrupted() && !m_channel->loginRefusal().isEmpty()) {
+            QString text = tr("The modem refused the login: %1").arg(m_channel->loginRefusal());
+            if (m_channel->passwordMayHaveChanged())
+                text += QLatin1Char(' ')
+                    + tr("The password may have been changed by the last password change, whose answer was lost.");
+            m_output.error(CliOutput::printable(text));
+            return CliExitStatus::LoginRefused;
+        }
         return failure(m_channel->errorText(), CliExitStatus::Link);
+    }
     return CliExitStatus::Done;
 }
 

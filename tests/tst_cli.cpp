@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +62,12 @@ private slots:
     void baudRateOfCabledLink_data();
     void baudRateOfCabledLink();
     void missingPasswordWithoutTerminal();
+    void badPasswordNeverReachesModem_data();
+    void badPasswordNeverReachesModem();
+    void secretFileThatIsNoFileRefused_data();
+    void refusedLoginIsNoLinkFailure_data();
+    void refusedLoginIsNoLinkFailure();
+    void secretFileThatIsNoFileRefused();
     void notASettingsFileLeavesModemUntouched_data();
     void notASettingsFileLeavesModemUntouched();
     void monitor_data();
@@ -332,6 +339,158 @@ void TstCli::missingPasswordWithoutTerminal()
     QVERIFY(result.out.isEmpty());
     QTest::qWait(100);
     QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+// Every way a password enters the command line passes the one rule of what
+// a command can carry, before anything reaches the modem.
+void TstCli::badPasswordNeverReachesModem_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("environmentPassword"); // null: the good one
+    QTest::addColumn<QByteArray>("file");             // written to {dir}/secret.pw
+    QTest::addColumn<QString>("stderrHas");
+
+    using L = QStringList;
+    const L info{"{link}", "info"};
+    const L fromFile{"{link}", "--password-file", "{dir}/secret.pw", "info"};
+    const L newFromFile{"{link}", "passwd", "--new-password-file", "{dir}/secret.pw"};
+    const L meterFromFile{"--opto", "{pty}", "--meter-password-file", "{dir}/secret.pw", "info"};
+    const QByteArray none;
+    QTest::newRow("CR and a command") << info << QStringLiteral("1234\rDEF=1234") << none << "line break";
+    QTest::newRow("LF and a command") << info << QStringLiteral("1234\nDEF=1234") << none << "line break";
+    QTest::newRow("separator") << info << QStringLiteral("12;34") << none << "\";\"";
+    QTest::newRow("control character") << info << QStringLiteral("12\x01" "4") << none << "control characters";
+    QTest::newRow("delete character") << info << QStringLiteral("12\x7f" "4") << none << "control characters";
+    QTest::newRow("outside Latin-1") << info << QStringLiteral("12\u20ac4") << none << "Latin-1";
+    QTest::newRow("too long") << info << QString(129, QLatin1Char('7')) << none << "at most 128 characters";
+    QTest::newRow("file: CR and a command") << fromFile << QString() << QByteArray("1234\rDEF=1234\n") << "line break";
+    QTest::newRow("file: separator") << fromFile << QString() << QByteArray("12;34\n") << "\";\"";
+    QTest::newRow("file: empty line") << fromFile << QString() << QByteArray("\nsecond line\n") << "empty";
+    QTest::newRow("new password: CR") << newFromFile << QString() << QByteArray("12\r34\n") << "line break";
+    QTest::newRow("new password: escape") << newFromFile << QString() << QByteArray("12\x1b" "34\n")
+                                          << "control characters";
+    QTest::newRow("new password: too long") << newFromFile << QString() << QByteArray(200, '5')
+                                            << "at most 128 characters";
+    QTest::newRow("meter password: CR") << meterFromFile << QString() << QByteArray("1234\r678\n") << "line break";
+    QTest::newRow("meter password: separator") << meterFromFile << QString() << QByteArray("1234;678\n") << "\";\"";
+}
+
+void TstCli::badPasswordNeverReachesModem()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, environmentPassword);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim());
+    writeFile(path(QStringLiteral("secret.pw")), file);
+    QProcessEnvironment environment = m_environment;
+    // Decoded as UTF-8, so that the one rule sees the characters meant.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    if (!environmentPassword.isNull())
+        environment.insert(QStringLiteral("BRENOX_PASSWORD"), environmentPassword);
+    args.replaceInStrings(QStringLiteral("{pty}"), m_sim->ptyPath());
+    const CliResult result = run(expand(args, QStringLiteral("serial")), environment);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QLatin1String("cannot be used")) || result.err.contains(QLatin1String("is empty")),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    // Nothing reached the modem: not even the STOP that opens a cabled link.
+    QTest::qWait(100);
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+    QVERIFY2(!m_sim->log().contains(QLatin1String("DEF")), qPrintable(m_sim->log()));
+}
+
+// A secret is read from a regular file only, and only its first 4 KiB: a
+// device, a pipe or a folder is refused at once with the reason.
+void TstCli::secretFileThatIsNoFileRefused_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("stderrHas");
+
+    for (const char *option : {"--password-file", "--new-password-file", "--meter-password-file"}) {
+        const QString o = QLatin1String(option);
+        QTest::addRow("%s /dev/zero", option) << o << "/dev/zero" << "it is a device";
+        QTest::addRow("%s FIFO", option) << o << "{dir}/fifo" << "it is a pipe";
+        QTest::addRow("%s folder", option) << o << "{dir}/." << "it is a folder";
+        QTest::addRow("%s endless line", option) << o << "{dir}/huge.pw" << "longer than 4096 bytes";
+        QTest::addRow("%s missing", option) << o << "{dir}/absent.pw" << "No such file";
+    }
+}
+
+void TstCli::secretFileThatIsNoFileRefused()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim());
+    const QString fifo = path(QStringLiteral("fifo"));
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writeFile(path(QStringLiteral("huge.pw")), QByteArray(5000, '1'));
+    QStringList args;
+    if (option == QLatin1String("--meter-password-file"))
+        args << QStringLiteral("--opto") << m_sim->ptyPath() << option << file << QStringLiteral("info");
+    else if (option == QLatin1String("--new-password-file"))
+        args << QStringLiteral("{link}") << QStringLiteral("passwd") << option << file;
+    else
+        args << QStringLiteral("{link}") << option << file << QStringLiteral("info");
+    const CliResult result = run(expand(args, QStringLiteral("serial")));
+    QVERIFY2(!result.crashed, "the program hung or crashed");
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    QTest::qWait(100);
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+// A modem that answers the login with an error line is there: the password
+// is wrong, which a script must tell from a modem that does not answer.
+void TstCli::refusedLoginIsNoLinkFailure_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QString>("stderrHasNot");
+
+    using L = QStringList;
+    const QString refused = QStringLiteral("The modem refused the login: Invalid password");
+    QTest::newRow("wrong password, cable") << L{"--password", "9999"} << "serial" << "info" << 7 << refused
+                                           << "not responding";
+    QTest::newRow("wrong password, TCP") << L{"--password", "9999"} << "tcp" << "read" << 7 << refused
+                                         << "not responding";
+    QTest::newRow("wrong password, monitor") << L{"--password", "9999"} << "tcp" << "monitor" << 7 << refused
+                                             << "not responding";
+    QTest::newRow("login refused with a code") << L{"--error", "WRX:1"} << "tcp" << "reset" << 7
+                                               << "refused the login: Flash write failed" << "not responding";
+    QTest::newRow("login unanswered") << L{"--silent", "WRX"} << "tcp" << "info" << 3 << "not responding"
+                                      << "refused";
+}
+
+void TstCli::refusedLoginIsNoLinkFailure()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, link);
+    QFETCH(QString, verb);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    QFETCH(QString, stderrHasNot);
+
+    QVERIFY(startSim(simArgs));
+    const CliResult result = run(expand({QStringLiteral("{link}"), verb}, link));
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(stderrHasNot), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+    // Nothing after the refused login but the cable's closing START.
+    QTest::qWait(100);
+    const QStringList got = mnemonics();
+    QVERIFY2(!got.contains(QLatin1String("GET")) && !got.contains(QLatin1String("INFO"))
+                 && !got.contains(QLatin1String("RST")),
+             qPrintable(got.join(QLatin1Char(' '))));
 }
 
 void TstCli::notASettingsFileLeavesModemUntouched_data()
@@ -680,7 +839,7 @@ void TstCli::passwordChangeFromFile()
                   QStringLiteral("info")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     result = run({QStringLiteral("--tcp"), link, QStringLiteral("info")});
-    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.exitCode, 7);
 
     // A password the command cannot carry is refused before the link.
     writeFile(path(QStringLiteral("semicolon.pw")), "a;b\n");
