@@ -131,7 +131,12 @@ CliExitStatus CliSession::run(VProtocol &operation)
 {
     // VProtocol::run() opens the link itself, but then an unanswered login
     // and a refused command look alike to the caller. An open link makes
-    // run()'s own opening a no-op.
+    // run()'s own opening a no-op. What the operation can tell is wrong
+    // from its own data is refused before the link opens.
+    if (!operation.canStart()) {
+        m_output.error(tr("Error: %1").arg(CliOutput::printable(operation.errorText()).trimmed()));
+        return CliExitStatus::Usage;
+    }
     const CliExitStatus opened = open();
     if (opened != CliExitStatus::Done)
         return opened;

@@ -18,6 +18,10 @@ public:
     VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     bool run();
+    // The checks run() makes before it opens the channel, for a caller that
+    // opens the channel itself: false with the error text set when the
+    // operation must not go ahead.
+    bool canStart() { return checkBeforeOpen(); }
     QString errorText() const { return m_errorText; }
     VChannel *channel() const { return m_channel; }
 

@@ -1,12 +1,14 @@
 #include "protocol/vsignalreading.h"
 
+#include "protocol/vmodeminfo.h"
+
 VSignalReading VSignalReading::fromInfoLines(const QStringList &lines, const QDateTime &timestamp)
 {
     VSignalReading reading;
     reading.timestamp = timestamp;
-    for (const QString &line : lines) {
-        const QString code = line.left(4);
-        const QString value = line.mid(5).trimmed();
+    for (const VModemInfo::Item &item : VModemInfo::parse(lines)) {
+        const QString &code = item.code;
+        const QString &value = item.value;
         if (code == QLatin1String(SignalCode))
             reading.raw = value;
         else if (code == QLatin1String(OperatorCode))

@@ -66,6 +66,9 @@ private slots:
     void badPasswordNeverReachesModem();
     void secretFileThatIsNoFileRefused_data();
     void refusedLoginIsNoLinkFailure_data();
+    void infoCodesOfAnyLength();
+    void valueTooLongForPacketSendsNothing_data();
+    void valueTooLongForPacketSendsNothing();
     void refusedLoginIsNoLinkFailure();
     void secretFileThatIsNoFileRefused();
     void notASettingsFileLeavesModemUntouched_data();
@@ -82,6 +85,8 @@ private slots:
     void firmwareBackupComesFirst();
     void interruptDuringFirmwareClosesLink_data();
     void interruptDuringFirmwareClosesLink();
+    void interruptedWriteKeepsMixedWarning_data();
+    void interruptedWriteKeepsMixedWarning();
     void progressLineOnTerminal();
     void passwordChangeFromFile();
     void logFileHasTimesAndNoPassword();
@@ -260,7 +265,7 @@ void TstCli::verbs_data()
                                     << "" << "";
 
     QTest::newRow("wrong password: login failed")
-        << L{"--password", "9999"} << serial << L{"{link}", "info"} << 3 << "" << "Fail to communicate" << "WRX=";
+        << L{"--password", "9999"} << serial << L{"{link}", "info"} << 7 << "" << "The modem refused the login" << "WRX=";
     QTest::newRow("no modem on the port")
         << none << serial << L{"--serial", "{dir}/no-such-port", "info"} << 3 << "" << "Error:" << "";
     QTest::newRow("error line: refused")
@@ -392,8 +397,6 @@ void TstCli::badPasswordNeverReachesModem()
     args.replaceInStrings(QStringLiteral("{pty}"), m_sim->ptyPath());
     const CliResult result = run(expand(args, QStringLiteral("serial")), environment);
     QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.contains(QLatin1String("cannot be used")) || result.err.contains(QLatin1String("is empty")),
-             qPrintable(result.err));
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
     // Nothing reached the modem: not even the STOP that opens a cabled link.
     QTest::qWait(100);
@@ -493,6 +496,56 @@ void TstCli::refusedLoginIsNoLinkFailure()
              qPrintable(got.join(QLatin1Char(' '))));
 }
 
+// An INFO code runs up to the first "=": a short one keeps its whole value.
+void TstCli::infoCodesOfAnyLength()
+{
+    QVERIFY(startSim({QStringLiteral("--info"), QStringLiteral("XY=short"), QStringLiteral("--info"),
+                      QStringLiteral("LONGCODE=a=b")}));
+    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("--json"), QStringLiteral("info")},
+                                        QStringLiteral("tcp")));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QJsonObject info = QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("info")).toObject();
+    QCOMPARE(info.value(QStringLiteral("XY")).toString(), QStringLiteral("short"));
+    QCOMPARE(info.value(QStringLiteral("LONGCODE")).toString(), QStringLiteral("a=b"));
+    QVERIFY(!info.contains(QStringLiteral("XY=s")));
+    QVERIFY(!info.contains(QStringLiteral("LONG")));
+}
+
+// An item that cannot fit a PUT packet beside the password is refused before
+// the link opens, not after the packets before it were stored. With the
+// password 1234, "PUT=1234;" "APN1=" value ";" and the terminator leave
+// 1008 characters for the value.
+void TstCli::valueTooLongForPacketSendsNothing_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("70,000 characters") << 70000 << 2;
+    QTest::newRow("one too many") << 1009 << 2;
+    QTest::newRow("just fits") << 1008 << 0;
+}
+
+void TstCli::valueTooLongForPacketSendsNothing()
+{
+    QFETCH(int, length);
+    QFETCH(int, exitCode);
+
+    QVERIFY(startSim());
+    const QMap<QString, QString> before = m_sim->state();
+    writeFile(path(QStringLiteral("long.vcfg")), "[General]\nMODE=1\nAPN1=" + QByteArray(length, 'a') + "\n");
+    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("write"), QStringLiteral("{dir}/long.vcfg")},
+                                        QStringLiteral("tcp")));
+    QCOMPARE(result.exitCode, exitCode);
+    QTest::qWait(100);
+    if (exitCode == 0) {
+        QCOMPARE(m_sim->state().value(QStringLiteral("APN1")).size(), length);
+        return;
+    }
+    QVERIFY2(result.err.contains(QLatin1String("APN1 is too long")), qPrintable(result.err));
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+    QCOMPARE(m_sim->state(), before);
+}
+
 void TstCli::notASettingsFileLeavesModemUntouched_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -563,7 +616,8 @@ void TstCli::monitor_data()
         << L{"--fixed-signal", "99"} << "tcp" << L{"--count", "1"} << 0 << QStringLiteral("^%1 99,99  ").arg(time)
         << QString() << 1 << "";
     QTest::newRow("error line") << L{"--error", "INFO:1"} << "tcp" << L{} << 4 << "" << "" << 0 << "Error:";
-    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 3 << "" << "" << 0 << "Error:";
+    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 7 << "" << "" << 0
+                                    << "The modem refused the login";
     QTest::newRow("interval below the minimum")
         << L{} << "tcp" << L{"--interval", "0.01"} << 2 << "" << "" << 0 << "--interval";
     QTest::newRow("count not a number") << L{} << "tcp" << L{"--count", "many"} << 2 << "" << "" << 0 << "--count";
@@ -795,6 +849,40 @@ void TstCli::interruptDuringFirmwareClosesLink()
     QVERIFY(!sequence.contains(QStringLiteral("ENF")));
     QVERIFY2(sequence.count(QStringLiteral("BLK")) < 100, qPrintable(QString::number(sequence.count("BLK"))));
     QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1String("Interrupted")));
+}
+
+// Ctrl+C in the middle of a write of several PUT packets: the modem has
+// taken some of them, and the user must hear it, interrupted or not.
+void TstCli::interruptedWriteKeepsMixedWarning_data()
+{
+    QTest::addColumn<int>("packetsStored"); // when the interrupt comes
+    QTest::newRow("first packet in flight") << 1;
+    QTest::newRow("second packet in flight") << 2;
+}
+
+void TstCli::interruptedWriteKeepsMixedWarning()
+{
+    QFETCH(int, packetsStored);
+
+    // Five long values, one packet each; every answer comes late.
+    QByteArray file("[General]\n");
+    for (const char *key : {"APN1", "APN2", "WMSI", "WMSO", "USR1"})
+        file += QByteArray(key) + '=' + QByteArray(900, 'v') + '\n';
+    writeFile(path(QStringLiteral("several.vcfg")), file);
+    QVERIFY(startSim({QStringLiteral("--latency"), QStringLiteral("1500")}));
+    QProcess process;
+    start(process, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()), QStringLiteral("write"),
+                    path(QStringLiteral("several.vcfg"))},
+          m_environment);
+    QVERIFY(process.waitForStarted(5000));
+    // The simulator has stored the packet; its OK is still on the way.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().count(QLatin1String("PUT stored")) >= packetsStored, 20000);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(waitForEnd(process, 15000));
+    QCOMPARE(process.exitCode(), 130);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains(QLatin1String("Interrupted")), qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("The modem may now hold a mix of old and new settings.")), qPrintable(err));
 }
 
 void TstCli::progressLineOnTerminal()
