@@ -81,19 +81,20 @@ QByteArray VCommLog::secretMask(const QByteArray &data)
     const int argument = eq + 1;
 
     // BLK: "BLK=" password ";" block number ";", then 513 raw bytes. The
-    // password ends at the first ";digits;" of the header, which ends
-    // before the raw bytes when the whole block is here.
+    // password ends at the last ";digits;" of the header, which ends before
+    // the raw bytes when the whole block is here (else more is masked, not
+    // less).
     if (data.startsWith("BLK=")) {
         constexpr int BlockBytes = 513;
         const int headerEnd = data.size() > argument + BlockBytes ? data.size() - BlockBytes : data.size();
         int end = headerEnd;
-        for (int semi = data.indexOf(';', argument); semi >= 0 && semi < headerEnd;
-             semi = data.indexOf(';', semi + 1)) {
-            int digit = semi + 1;
-            while (digit < headerEnd && data.at(digit) >= '0' && data.at(digit) <= '9')
-                ++digit;
-            if (digit > semi + 1 && digit < headerEnd && data.at(digit) == ';') {
-                end = semi;
+        for (int semi = data.lastIndexOf(';', headerEnd - 1); semi > argument;
+             semi = data.lastIndexOf(';', semi - 1)) {
+            int digit = semi - 1;
+            while (digit >= argument && data.at(digit) >= '0' && data.at(digit) <= '9')
+                --digit;
+            if (digit < semi - 1 && digit >= argument && data.at(digit) == ';') {
+                end = digit;
                 break;
             }
         }

@@ -154,7 +154,7 @@ private slots:
         QTest::addColumn<QString>("shown");
 
         const QByteArray block = QByteArray(512, 'D') + QByteArray(1, '\x42');
-        QTest::newRow("login with ;") << QByteArray("WRX=12;SECRETPART\r") << "WRX=**************.";
+        QTest::newRow("login with ;") << QByteArray("WRX=12;SECRETPART\r") << "WRX=*************.";
         QTest::newRow("login with CR inside") << QByteArray("WRX=12\rDEF=1234\r") << "WRX=***********.";
         QTest::newRow("login without CR") << QByteArray("WRX=12;S") << "WRX=****";
         QTest::newRow("STOP") << QByteArray("STOP=a;b\r") << "STOP=***.";
@@ -171,9 +171,9 @@ private slots:
         QTest::newRow("PUT, password only") << QByteArray("PUT=ab;SECRET;#") << "PUT=*********;#";
         QTest::newRow("PUT, ; in the password, more follow") << QByteArray("PUT=a;b;PIN1=12;*")
                                                              << "PUT=***;PIN1=**;*";
-        QTest::newRow("BLK header, ; in the password") << QByteArray("BLK=a;b;12;009;") << "BLK=********;009;";
+        QTest::newRow("BLK header, ; in the password") << QByteArray("BLK=a;b;12;009;") << "BLK=******;009;";
         QTest::newRow("BLK, ; in the password, with data")
-            << QByteArray("BLK=a;1;b;001;") + block << "BLK=*******;001;" + QString(512, 'D') + "B";
+            << QByteArray("BLK=a;1;b;001;") + block << "BLK=*****;001;" + QString(512, 'D') + "B";
         QTest::newRow("meter password with )") << QByteArray("\x01P1\x02(12)45678)\x03\x61") << ".P1.(********).*";
     }
 
