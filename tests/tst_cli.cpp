@@ -75,6 +75,7 @@ private slots:
     void notASettingsFileLeavesModemUntouched();
     void monitor_data();
     void monitor();
+    void monitorTimestampsAgree();
     void monitorEnds_data();
     void monitorEnds();
     void checkFindings_data();
@@ -658,6 +659,36 @@ void TstCli::monitor()
         for (const QString &line : lines.mid(firstLine == readingLine ? 0 : 1))
             QVERIFY2(QRegularExpression(readingLine).match(line).hasMatch(), qPrintable(line));
     }
+}
+
+// The JSON readings carry their time in the CSV's form: ISO 8601 with
+// milliseconds and the UTC offset, so both mean the same moment anywhere.
+void TstCli::monitorTimestampsAgree()
+{
+    QVERIFY(startSim());
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Yekaterinburg")); // +05:00 all year
+    const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\+05:00$"));
+
+    CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("monitor"), QStringLiteral("--count"),
+                                   QStringLiteral("1"), QStringLiteral("--json")},
+                                  QStringLiteral("tcp")),
+                           environment);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QJsonArray readings =
+        QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("readings")).toArray();
+    QCOMPARE(readings.size(), 1);
+    const QString jsonTime = readings.at(0).toObject().value(QStringLiteral("timestamp")).toString();
+    QVERIFY2(iso.match(jsonTime).hasMatch(), qPrintable(jsonTime));
+
+    result = run(expand({QStringLiteral("{link}"), QStringLiteral("monitor"), QStringLiteral("--count"),
+                         QStringLiteral("1"), QStringLiteral("--csv")},
+                        QStringLiteral("tcp")),
+                 environment);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QString csvTime = result.out.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char(','), 0, 0);
+    QVERIFY2(iso.match(csvTime).hasMatch(), qPrintable(result.out));
 }
 
 void TstCli::monitorEnds_data()
