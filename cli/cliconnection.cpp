@@ -74,9 +74,9 @@ bool resolve(const QString &host, QString *address, QString *error)
 }
 } // namespace
 
-void CliConnection::addOptions(QCommandLineParser &parser)
+void CliConnection::addOptions(QCommandLineParser &parser, bool shown)
 {
-    parser.addOptions({
+    QList<QCommandLineOption> options({
         {SerialOption, tr("Modem cabled to serial port PORT."), tr("PORT")},
         {OptoOption, tr("Modem behind the optical port of a meter on serial port PORT."), tr("PORT")},
         {MeterPasswordFileOption,
@@ -93,6 +93,11 @@ void CliConnection::addOptions(QCommandLineParser &parser)
              .arg(QLatin1String(CliPassword::EnvironmentVariable)),
          tr("FILE")},
     });
+    for (QCommandLineOption &option : options) {
+        if (!shown)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 QString CliConnection::passwordFile(const QCommandLineParser &parser)

@@ -59,6 +59,10 @@ private slots:
 
     void verbs_data();
     void verbs();
+    void helpListsConnectionOnlyWhereUsed_data();
+    void helpListsConnectionOnlyWhereUsed();
+    void completion_data();
+    void completion();
     void baudRateOfCabledLink_data();
     void baudRateOfCabledLink();
     void missingPasswordWithoutTerminal();
@@ -303,6 +307,73 @@ void TstCli::verbs()
         QVERIFY2(m_sim->waitForCommand(modemGot, 2000), qPrintable(m_sim->log()));
     if (exitCode == 2)
         QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+// A command's help lists the connection options only when it reaches a
+// modem through them.
+void TstCli::helpListsConnectionOnlyWhereUsed_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<bool>("connection");
+    for (const char *verb : {"batch", "check", "version", "ports"})
+        QTest::newRow(verb) << verb << false;
+    for (const char *verb : {"read", "write", "info", "monitor", "passwd", "firmware"})
+        QTest::newRow(verb) << verb << true;
+}
+
+void TstCli::helpListsConnectionOnlyWhereUsed()
+{
+    QFETCH(QString, verb);
+    QFETCH(bool, connection);
+    const CliResult result = run({verb, QStringLiteral("--help")});
+    QCOMPARE(result.exitCode, 0);
+    for (const char *option : {"--serial", "--tcp", "--password-file", "--meter-password-file", "--baud", "--log "})
+        QVERIFY2(result.out.contains(QLatin1String(option)) == connection, qPrintable(option + (": " + result.out)));
+    QVERIFY2(result.out.contains(QLatin1String("[connection]")) == connection, qPrintable(result.out));
+    QVERIFY(result.out.contains(QLatin1String("--json")));
+}
+
+// The bash completion, run in bash: the words typed so far, what it offers.
+void TstCli::completion_data()
+{
+    QTest::addColumn<QStringList>("words"); // the last one is being completed
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("notOffered");
+
+    using L = QStringList;
+    QTest::newRow("first step") << L{"batch", "jobs.csv", "--steps", "ba"} << L{"backup"} << L{};
+    QTest::newRow("second step keeps the first") << L{"batch", "jobs.csv", "--steps", "backup,wr"}
+                                                 << L{"backup,write"} << L{"write"};
+    QTest::newRow("third step") << L{"batch", "--steps", "backup,info,v"} << L{"backup,info,verify"} << L{};
+    QTest::newRow("batch options") << L{"batch", "--"} << L{"--steps", "--json"} << L{"--tcp", "--password-file", "--log"};
+    QTest::newRow("check options") << L{"check", "--"} << L{"--json"} << L{"--tcp", "--serial"};
+    QTest::newRow("read options") << L{"read", "--"} << L{"--output", "--tcp", "--password-file", "--log"} << L{};
+}
+
+void TstCli::completion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, notOffered);
+
+    const QString script = QStringLiteral(TESTS_SOURCE_DIR "/../cli/brenox-cli.bash-completion");
+    QVERIFY(QFile::exists(script));
+    words.prepend(QStringLiteral("brenox-cli"));
+    QString quoted;
+    for (const QString &word : qAsConst(words))
+        quoted += QLatin1Char('\'') + word + QStringLiteral("' ");
+    const QString program = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _brenox_cli; "
+                                           "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                                .arg(script, quoted)
+                                .arg(words.size() - 1);
+    QProcess bash;
+    bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), program});
+    QVERIFY(bash.waitForFinished(10000));
+    const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &word : offered)
+        QVERIFY2(got.contains(word), qPrintable(word + QStringLiteral(" not in: ") + got.join(QLatin1Char(' '))));
+    for (const QString &word : notOffered)
+        QVERIFY2(!got.contains(word), qPrintable(word + QStringLiteral(" in: ") + got.join(QLatin1Char(' '))));
 }
 
 void TstCli::baudRateOfCabledLink_data()
