@@ -136,6 +136,7 @@ void TstCli::initTestCase()
     // one with problems, a firmware image.
     writeFile(path(QStringLiteral("same.vcfg")), "[General]\nMODE=0\nAPN1=\nPTSR=9000\n");
     writeFile(path(QStringLiteral("changed.vcfg")), "[General]\nMODE=2\nAPN1=internet.example\nPTSR=9000\n");
+    writeFile(path(QStringLiteral("oddmode.vcfg")), "[General]\nMODE=7\n");
     writeFile(path(QStringLiteral("bad.vcfg")), "[General]\nMODE=1\nZZZZ=5\nAPN1=\"a;b\"\n");
     QVERIFY(ModemSim::makeImage(path(QStringLiteral("small.vka")), 0x3C, 3000));
 }
@@ -256,8 +257,11 @@ void TstCli::verbs_data()
     QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << "" << "Done" << "DEF=";
     QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << "" << "" << "GET=";
     QTest::newRow("diff changed") << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
-                                  << "MODE  Mode        0      2\nAPN1  APN (SIM1)         internet.example\n"
+                                  << "MODE  Mode        Modem Mode (0)  Server Mode (2)\nAPN1  APN (SIM1)                  internet.example\n"
                                   << "" << "GET=";
+    // A choice the form does not list is shown as the code it is.
+    QTest::newRow("diff unlisted choice") << none << tcp << L{"{link}", "diff", "{dir}/oddmode.vcfg"} << 1
+                                          << "MODE  Mode  Modem Mode (0)  7\n" << "" << "GET=";
     QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << "" << "Done"
                            << "PUT=";
     QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
