@@ -94,6 +94,7 @@ private slots:
     void interruptedWriteKeepsMixedWarning();
     void progressLineOnTerminal();
     void passwordChangeFromFile();
+    void readThroughSymlink();
     void logFileHasTimesAndNoPassword();
     void russianLocale();
 
@@ -638,6 +639,7 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
     QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
     QTest::newRow("settings file as firmware") << L{"firmware", "{dir}/same.vcfg"} << "not a firmware file";
     QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
+    QTest::newRow("read over a broken settings file") << L{"read", "-o", "{dir}/broken.vcfg"} << "left as it is";
     QTest::newRow("backup over a firmware image")
         << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "left as it is";
 }
@@ -649,6 +651,7 @@ void TstCli::notASettingsFileLeavesModemUntouched()
 
     writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
     writeFile(path(QStringLiteral("strangers.vcfg")), "[General]\nbread=1\nmilk=2\n");
+    writeFile(path(QStringLiteral("broken.vcfg")), "[General]\nMODE=1\nAPN1=\"unterminated\n");
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
@@ -1016,6 +1019,27 @@ void TstCli::progressLineOnTerminal()
              shown.constData());
     // No milestone lines on a terminal.
     QVERIFY(!shown.contains("Firmware Update... 10%\n"));
+}
+
+// -o names a symbolic link: the settings go to the file it names, and the
+// link stays a link.
+void TstCli::readThroughSymlink()
+{
+    QVERIFY(startSim());
+    const QString target = path(QStringLiteral("real.vcfg"));
+    const QString link = path(QStringLiteral("link.vcfg"));
+    writeFile(target, "[General]\nMODE=2\n");
+    QFile::remove(link);
+    QVERIFY(QFile::link(QStringLiteral("real.vcfg"), link));
+    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
+                                        QStringLiteral("tcp")));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("PTSR=9000") && text.contains("MODE=0"), text.constData());
 }
 
 void TstCli::passwordChangeFromFile()
