@@ -714,6 +714,10 @@
         <source>FILE</source>
         <translation>ФАЙЛ</translation>
     </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>CliSettingsFile</name>
