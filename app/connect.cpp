@@ -6,6 +6,7 @@
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
 #include "settings/vpreferences.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QLineEdit>
 #include <QSerialPortInfo>
@@ -271,6 +272,13 @@ VChannel *Connect::createChannel()
         ui->txtPassword->setFocus();
         return nullptr;
     }
+    // The one rule every password passes before a link can open.
+    if (const QString problem = VModemCommands::passwordError(ui->txtPassword->text()); !problem.isEmpty()) {
+        showHint(ui->txtPassword, problem);
+        ui->txtPassword->setFocus();
+        ui->txtPassword->selectAll();
+        return nullptr;
+    }
 
     if (ui->groupSerialPort->isChecked()) {
         const bool optical = ui->chkOpticalMode->isChecked();
@@ -279,6 +287,14 @@ VChannel *Connect::createChannel()
             showHint(meterPassword, tr("Meter password is not entered"));
             meterPassword->setFocus();
             return nullptr;
+        }
+        if (optical) {
+            if (const QString problem = VModemCommands::passwordError(meterPassword->text()); !problem.isEmpty()) {
+                showHint(meterPassword, problem);
+                meterPassword->setFocus();
+                meterPassword->selectAll();
+                return nullptr;
+            }
         }
         if (optical && meterPassword->text().size() != MeterPasswordLength) {
             showHint(meterPassword, tr("Meter password must be 8 symbols long"));

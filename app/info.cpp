@@ -3,6 +3,7 @@
 #include "ui_info.h"
 
 #include "protocol/vcommand.h"
+#include "protocol/vmodeminfo.h"
 #include "vocabulary/vmodemcommands.h"
 
 #include <QClipboard>
@@ -58,9 +59,9 @@ constexpr int LabelWidth = 33;
 void Info::showInfo(const QStringList &lines)
 {
     QString text;
-    for (const QString &line : lines) {
-        const QString code = line.left(4);
-        const QString value = line.mid(5).trimmed();
+    for (const VModemInfo::Item &item : VModemInfo::parse(lines)) {
+        const QString &code = item.code;
+        const QString &value = item.value;
         const QString label = m_labels.value(code, code).toString();
         // Padded by characters, not bytes, so Cyrillic labels line up too.
         text += label.leftJustified(LabelWidth) + value + QLatin1String("\r\n");

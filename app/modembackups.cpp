@@ -1,5 +1,7 @@
 #include "app/modembackups.h"
 
+#include "protocol/vmodeminfo.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -50,10 +52,5 @@ QVector<ModemBackups::Entry> ModemBackups::list()
 
 QString ModemBackups::imeiFromInfo(const QStringList &lines)
 {
-    // Items come as "CODE=value", the code four characters long.
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("IMEI=")))
-            return line.mid(5).trimmed();
-    }
-    return QString();
+    return VModemInfo::parse(lines).imei();
 }

@@ -3,6 +3,7 @@
 #include "ui_passwordchangedlg.h"
 
 #include "protocol/vpasswordchange.h"
+#include "vocabulary/vmodemcommands.h"
 
 PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent)
     : QDialog(parent)
@@ -23,20 +24,10 @@ void PasswordChangeDlg::on_pushButton_clicked()
         showStatus(tr("Passwords are not equal"));
         return;
     }
-    switch (VPasswordChange::checkNewPassword(newPassword)) {
-    case VPasswordChange::PasswordProblem::None:
-        break;
-    case VPasswordChange::PasswordProblem::Empty:
-        showStatus(tr("The password must not be empty"));
-        return;
-    case VPasswordChange::PasswordProblem::Separator:
-        showStatus(tr("The password cannot contain \";\""));
-        return;
-    case VPasswordChange::PasswordProblem::LineBreak:
-        showStatus(tr("The password cannot contain a line break"));
-        return;
-    case VPasswordChange::PasswordProblem::NotLatin1:
-        showStatus(tr("The password can only use Latin-1 characters"));
+    // The one rule every password passes, with its words.
+    const QString problem = VModemCommands::passwordError(newPassword);
+    if (!problem.isEmpty()) {
+        showStatus(problem);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
 #include "protocol/vcommand.h"
+#include "protocol/vmodeminfo.h"
 #include "protocol/vfirmwareupgrade.h"
 #include "protocol/vpasswordchange.h"
 #include "protocol/vreadsettings.h"
@@ -234,10 +235,8 @@ VBatchWorker::Outcome VBatchWorker::info(QString *error)
     if (const Outcome outcome = runOperation(command, error); outcome != Outcome::Ok)
         return outcome;
     m_result.info.clear();
-    for (const QString &line : qAsConst(command.lines)) {
-        const QString code = line.left(4);
-        m_result.info << code + QLatin1Char('=') + line.mid(5).trimmed();
-    }
+    for (const VModemInfo::Item &item : VModemInfo::parse(command.lines))
+        m_result.info << item.code + QLatin1Char('=') + item.value;
     return Outcome::Ok;
 }
 

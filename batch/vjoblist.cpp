@@ -2,7 +2,6 @@
 
 #include "batch/vcsvreader.h"
 #include "vocabulary/vmodemcommands.h"
-#include "protocol/vpasswordchange.h"
 #include "settings/vsettingsschema.h"
 
 #include <QDir>
@@ -134,21 +133,21 @@ void VJobList::addError(int line, int column, const QString &text)
 
 QString VJobList::passwordProblem(const QString &password)
 {
-    // The login carries the password as its one argument: a ";" is harmless
-    // there, but a line break ends the command and a character outside
-    // Latin-1 arrives as "?".
-    for (const QChar c : password) {
-        switch (VModemCommands::valueProblem(QString(c))) {
-        case VModemCommands::ValueProblem::LineBreak:
-            return tr("the password holds a line break, which would end the login command");
-        case VModemCommands::ValueProblem::NotLatin1:
-            return tr("the password holds a character the modem cannot receive");
-        case VModemCommands::ValueProblem::Separator:
-        case VModemCommands::ValueProblem::None:
-            break;
-        }
+    // The one rule every password passes, worded for a job list's line.
+    switch (VModemCommands::passwordProblem(password)) {
+    case VModemCommands::PasswordProblem::None:
+        return QString();
+    case VModemCommands::PasswordProblem::LineBreak:
+        return tr("the password holds a line break, which would end the login command");
+    case VModemCommands::PasswordProblem::NotLatin1:
+        return tr("the password holds a character the modem cannot receive");
+    case VModemCommands::PasswordProblem::Empty:
+    case VModemCommands::PasswordProblem::Separator:
+    case VModemCommands::PasswordProblem::ControlCharacter:
+    case VModemCommands::PasswordProblem::TooLong:
+        break;
     }
-    return QString();
+    return tr("the password cannot be used: %1").arg(VModemCommands::passwordError(password));
 }
 
 bool VJobList::load(const QString &fileName, const Options &options)
@@ -316,23 +315,10 @@ bool VJobList::load(const QString &fileName, const Options &options)
 
         job.newPassword = cell(newPasswordColumn);
         if (options.newPasswordRequired && newPasswordColumn >= 0) {
-            switch (VPasswordChange::checkNewPassword(job.newPassword)) {
-            case VPasswordChange::PasswordProblem::None:
-                break;
-            case VPasswordChange::PasswordProblem::Empty:
+            if (job.newPassword.isEmpty())
                 addError(record.line, at(newPasswordColumn), tr("no new password for the passwd step"));
-                break;
-            case VPasswordChange::PasswordProblem::Separator:
-                addError(record.line, at(newPasswordColumn), tr("the new password holds \";\", which would split the command"));
-                break;
-            case VPasswordChange::PasswordProblem::LineBreak:
-                addError(record.line, at(newPasswordColumn), tr("the new password holds a line break"));
-                break;
-            case VPasswordChange::PasswordProblem::NotLatin1:
-                addError(record.line, at(newPasswordColumn),
-                         tr("the new password holds a character the modem cannot receive"));
-                break;
-            }
+            else if (const QString problem = VModemCommands::passwordError(job.newPassword); !problem.isEmpty())
+                addError(record.line, at(newPasswordColumn), tr("the new password cannot be used: %1").arg(problem));
         }
 
         for (auto it = keyColumns.cbegin(); it != keyColumns.cend(); ++it) {

@@ -19,6 +19,11 @@ bool isMnemonicChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+bool isKeyChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // Marks bytes [from, first of stops or end) and returns where it stopped.
 int markUntil(QByteArray &mask, const QByteArray &data, int from, const char *stops)
 {
@@ -51,28 +56,76 @@ QByteArray VCommLog::secretMask(const QByteArray &data)
 {
     QByteArray mask(data.size(), 0);
 
-    // Meter password message: SOH "P1" STX "(" password ")" ETX BCC.
+    // Meter password message: SOH "P1" STX "(" password ")" ETX BCC. The
+    // password ends at the last ")" ETX, so a ")" inside it does not end
+    // it; the check byte, worked out from the password, is masked too.
     static const QByteArray meterPassword = QByteArrayLiteral("\x01P1\x02(");
     if (data.startsWith(meterPassword)) {
-        markUntil(mask, data, meterPassword.size(), ")");
+        const int close = data.lastIndexOf(QByteArrayLiteral(")\x03"));
+        const int end = close >= meterPassword.size() ? close : data.size();
+        for (int i = meterPassword.size(); i < end; ++i)
+            mask[i] = 1;
+        if (close >= meterPassword.size() && close + 2 < data.size())
+            mask[close + 2] = 1;
         return mask;
     }
 
-    // Modem command: MNEMONIC "=" password [";" argument ...] CR. The
-    // password change carries the new password as its second argument.
+    // Modem command: MNEMONIC "=" arguments. Where a password ends cannot
+    // be told by its ";" or CR, since a password may hold those (the
+    // program refuses such passwords, but the log must not depend on it).
     int eq = 0;
     while (eq < data.size() && eq < 5 && isMnemonicChar(data.at(eq)))
         ++eq;
     if (eq < 2 || eq >= data.size() || data.at(eq) != '=')
         return mask;
-    int end = markUntil(mask, data, eq + 1, ";\r");
-    if (data.startsWith("PSW=") && end < data.size() && data.at(end) == ';')
-        markUntil(mask, data, end + 1, "\r");
+    const int argument = eq + 1;
 
-    // PUT packet: after the password, items KEY "=" value ";", then "*" or
-    // "#" where the next item would start.
+    // BLK: "BLK=" password ";" block number ";", then 513 raw bytes. The
+    // password ends at the last ";digits;" of the header, which ends before
+    // the raw bytes when the whole block is here (else more is masked, not
+    // less).
+    if (data.startsWith("BLK=")) {
+        constexpr int BlockBytes = 513;
+        const int headerEnd = data.size() > argument + BlockBytes ? data.size() - BlockBytes : data.size();
+        int end = headerEnd;
+        for (int semi = data.lastIndexOf(';', headerEnd - 1); semi > argument;
+             semi = data.lastIndexOf(';', semi - 1)) {
+            int digit = semi - 1;
+            while (digit >= argument && data.at(digit) >= '0' && data.at(digit) <= '9')
+                --digit;
+            if (digit < semi - 1 && digit >= argument && data.at(digit) == ';') {
+                end = digit;
+                break;
+            }
+        }
+        for (int i = argument; i < end; ++i)
+            mask[i] = 1;
+        return mask;
+    }
+
+    // PUT: "PUT=" password ";" then items KEY "=" value ";", then "*" or
+    // "#" where the next item would start. The password runs up to the
+    // first part that has the form of an item (KEY=) or the terminator.
     if (data.startsWith("PUT=")) {
-        int item = end + 1;
+        int item = argument;
+        int passwordEnd = data.size();
+        for (int semi = data.indexOf(';', argument); semi >= 0; semi = data.indexOf(';', semi + 1)) {
+            const int next = semi + 1;
+            if (next < data.size() && (data.at(next) == '*' || data.at(next) == '#') && next == data.size() - 1) {
+                passwordEnd = semi;
+                break;
+            }
+            int k = next;
+            while (k < data.size() && isKeyChar(data.at(k)))
+                ++k;
+            if (k > next && k < data.size() && data.at(k) == '=') {
+                passwordEnd = semi;
+                break;
+            }
+        }
+        for (int i = argument; i < passwordEnd; ++i)
+            mask[i] = 1;
+        item = passwordEnd + 1;
         while (item < data.size() && data.at(item) != '*' && data.at(item) != '#') {
             int itemEnd = data.indexOf(';', item);
             if (itemEnd < 0)
@@ -82,7 +135,17 @@ QByteArray VCommLog::secretMask(const QByteArray &data)
                 markUntil(mask, data, equals + 1, ";");
             item = itemEnd + 1;
         }
+        return mask;
     }
+
+    // Every other command carries passwords only (the login, STOP and
+    // START, GET, RST, DEF, INFO, ...; PSW the old and the new one): all of
+    // its argument is masked, up to the CR that ends the command.
+    int end = data.size();
+    if (end > argument && data.at(end - 1) == '\r')
+        --end;
+    for (int i = argument; i < end; ++i)
+        mask[i] = 1;
     return mask;
 }
 

@@ -55,12 +55,15 @@ CliVerb *CliApplication::findVerb(const QString &name) const
     return nullptr;
 }
 
-void CliApplication::addCommonOptions(QCommandLineParser &parser) const
+void CliApplication::addCommonOptions(QCommandLineParser &parser, bool connectionShown) const
 {
-    CliConnection::addOptions(parser);
+    CliConnection::addOptions(parser, connectionShown);
+    QCommandLineOption log(LogOption, tr("Write the traffic with the modem to FILE, with timestamps; passwords are masked."),
+                           tr("FILE"));
+    if (!connectionShown)
+        log.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(log);
     parser.addOptions({
-        {LogOption, tr("Write the traffic with the modem to FILE, with timestamps; passwords are masked."),
-         tr("FILE")},
         {JsonOption, tr("Print one JSON result object on stdout.")},
         {{QStringLiteral("q"), QuietOption}, tr("No progress and no messages; only errors.")},
         {{QStringLiteral("h"), HelpOption}, tr("Show this help.")},
@@ -136,14 +139,16 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
     // may stand anywhere after the command's name.
     QCommandLineParser parser;
     verb->addOptions(parser);
-    addCommonOptions(parser);
+    addCommonOptions(parser, verb->usesConnection());
     parser.setApplicationDescription(verb->summary());
     parser.addPositionalArgument(verb->name(), QString(), (verb->name() + QLatin1Char(' ') + verb->syntax()).trimmed());
     if (!parser.parse(arguments))
         return usageError(output, parser.errorText(), verb->name());
     if (parser.isSet(HelpOption)) {
-        output.result(parser.helpText().replace(QStringLiteral("[options] ") + verb->name(),
-                                                QStringLiteral("[connection] [options] ") + verb->name()));
+        QString help = parser.helpText();
+        if (verb->usesConnection())
+            help.replace(QStringLiteral("[options] ") + verb->name(), QStringLiteral("[connection] [options] ") + verb->name());
+        output.result(help);
         return CliExitStatus::Done;
     }
     const QStringList verbArguments = parser.positionalArguments().mid(1);

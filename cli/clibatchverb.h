@@ -14,6 +14,7 @@ class CliBatchVerb : public CliVerb
 
 public:
     QString name() const override { return QStringLiteral("batch"); }
+    bool usesConnection() const override { return false; }
     QString summary() const override;
     QString syntax() const override;
     int minArguments() const override { return 1; }

@@ -14,6 +14,7 @@ class CliCheckVerb : public CliVerb
 
 public:
     QString name() const override { return QStringLiteral("check"); }
+    bool usesConnection() const override { return false; }
     QString summary() const override;
     QString syntax() const override { return QStringLiteral("FILE.vcfg"); }
     int minArguments() const override { return 1; }

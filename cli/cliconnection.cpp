@@ -5,6 +5,7 @@
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
 #include "cli/clipassword.h"
+#include "vocabulary/vmodemcommands.h"
 #include "settings/vpreferences.h"
 
 #include <QCommandLineParser>
@@ -73,9 +74,9 @@ bool resolve(const QString &host, QString *address, QString *error)
 }
 } // namespace
 
-void CliConnection::addOptions(QCommandLineParser &parser)
+void CliConnection::addOptions(QCommandLineParser &parser, bool shown)
 {
-    parser.addOptions({
+    QList<QCommandLineOption> options({
         {SerialOption, tr("Modem cabled to serial port PORT."), tr("PORT")},
         {OptoOption, tr("Modem behind the optical port of a meter on serial port PORT."), tr("PORT")},
         {MeterPasswordFileOption,
@@ -92,6 +93,11 @@ void CliConnection::addOptions(QCommandLineParser &parser)
              .arg(QLatin1String(CliPassword::EnvironmentVariable)),
          tr("FILE")},
     });
+    for (QCommandLineOption &option : options) {
+        if (!shown)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 QString CliConnection::passwordFile(const QCommandLineParser &parser)
@@ -153,6 +159,12 @@ VChannel *CliConnection::createChannel(const QCommandLineParser &parser, QString
         if (parser.isSet(MeterPasswordFileOption)
             && !CliPassword::readFile(parser.value(MeterPasswordFileOption), &meterPassword, error))
             return nullptr;
+        // The meter's frame ends at control characters as the modem's
+        // commands do: the one password rule, then the meter's own length.
+        if (const QString problem = VModemCommands::passwordError(meterPassword); !problem.isEmpty()) {
+            *error = tr("The meter password cannot be used: %1").arg(problem);
+            return nullptr;
+        }
         if (meterPassword.size() != MeterPasswordLength) {
             *error = tr("The meter password must be %1 characters long").arg(MeterPasswordLength);
             return nullptr;

@@ -16,7 +16,7 @@ class CliConnection
     Q_DECLARE_TR_FUNCTIONS(CliConnection)
 
 public:
-    static void addOptions(QCommandLineParser &parser);
+    static void addOptions(QCommandLineParser &parser, bool shown = true);
 
     // The channel the options name, not opened, without its password. On
     // failure null, with the reason and the exit status (Usage for options

@@ -6,9 +6,10 @@ enum class CliExitStatus : int {
     Done = 0,
     Differences = 1,    // diff found differences, check found problems
     Usage = 2,          // bad arguments or files; the modem was not touched
-    Link = 3,           // the link could not be opened, the login failed, or the link failed
+    Link = 3,           // the link could not be opened, the login got no answer, or the link failed
     Refused = 4,        // the modem refused a command or answered it wrongly
     Mismatch = 5,       // write --verify read back other values
     SomeFailed = 6,     // batch: the run went through, but a row failed or was cancelled
+    LoginRefused = 7,   // the modem answered the login with an error line (a wrong password)
     Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
 };

@@ -3,6 +3,7 @@
 #include "cli/clioutput.h"
 #include "cli/clisession.h"
 #include "protocol/vcommand.h"
+#include "protocol/vmodeminfo.h"
 
 #include <QJsonObject>
 
@@ -49,10 +50,9 @@ CliExitStatus CliInfoVerb::run(const QCommandLineParser &parser, const QStringLi
     session.finish();
 
     QJsonObject info;
-    for (const QString &line : qAsConst(command.lines)) {
-        // "CODE=value\r\n", read as the dialog reads it.
-        const QString code = line.left(4);
-        const QString value = line.mid(5).trimmed();
+    for (const VModemInfo::Item &item : VModemInfo::parse(command.lines)) {
+        const QString &code = item.code;
+        const QString &value = item.value;
         info.insert(code, value);
         output.result(label(code).leftJustified(LabelWidth) + CliOutput::printable(value));
     }

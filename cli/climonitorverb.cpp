@@ -128,7 +128,7 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     QObject::connect(&monitor, &VSignalMonitor::reading, &loop, [&](const VSignalReading &reading) {
         output.resultBytes(csv ? csvRow(reading) : (line(reading) + QLatin1Char('\n')).toLocal8Bit());
         readings.append(QJsonObject{
-            {QStringLiteral("timestamp"), reading.timestamp.toString(Qt::ISODateWithMs)},
+            {QStringLiteral("timestamp"), VSignalSeries::isoTimestamp(reading.timestamp)},
             {QStringLiteral("raw"), reading.raw},
             {QStringLiteral("dbm"), reading.hasDbm() ? QJsonValue(reading.dbm()) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("operator"), reading.operatorName},

@@ -4,6 +4,7 @@
 #include "cli/clipassword.h"
 #include "cli/clisession.h"
 #include "protocol/vpasswordchange.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QCommandLineParser>
 
@@ -58,23 +59,8 @@ CliExitStatus CliPasswdVerb::run(const QCommandLineParser &parser, const QString
         output.error(error);
         return CliExitStatus::Usage;
     }
-    // The password dialog's checks, with its words.
-    switch (VPasswordChange::checkNewPassword(password)) {
-    case VPasswordChange::PasswordProblem::None:
-        break;
-    case VPasswordChange::PasswordProblem::Empty:
-        error = tr("The password must not be empty");
-        break;
-    case VPasswordChange::PasswordProblem::Separator:
-        error = tr("The password cannot contain \";\"");
-        break;
-    case VPasswordChange::PasswordProblem::LineBreak:
-        error = tr("The password cannot contain a line break");
-        break;
-    case VPasswordChange::PasswordProblem::NotLatin1:
-        error = tr("The password can only use Latin-1 characters");
-        break;
-    }
+    // The one rule every password passes, with its words.
+    error = VModemCommands::passwordError(password);
     if (!error.isEmpty()) {
         output.error(error);
         return CliExitStatus::Usage;

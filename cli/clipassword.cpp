@@ -1,10 +1,16 @@
 #include "cli/clipassword.h"
 
+#include "vocabulary/vmodemcommands.h"
+
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,12 +52,56 @@ QString withoutLineEnd(QString text)
 
 bool CliPassword::readFile(const QString &fileName, QString *secret, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("Cannot read %1: %2").arg(fileName, file.errorString());
+    // Opened without blocking, so that a FIFO nobody writes to cannot hold
+    // the program before the check below refuses it; a device such as
+    // /dev/zero would never end, so only a regular file is read.
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = tr("Cannot read %1: %2").arg(fileName, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    *secret = withoutLineEnd(QString::fromLocal8Bit(file.readLine()));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const mode_t kind = status.st_mode & S_IFMT;
+        QString what = tr("it is not a regular file");
+        if (kind == S_IFDIR)
+            what = tr("it is a folder, not a regular file");
+        else if (kind == S_IFIFO)
+            what = tr("it is a pipe, not a regular file");
+        else if (kind == S_IFCHR || kind == S_IFBLK)
+            what = tr("it is a device, not a regular file");
+        else if (kind == S_IFSOCK)
+            what = tr("it is a socket, not a regular file");
+        ::close(fd);
+        *error = tr("Cannot read %1: %2").arg(fileName, what);
+        return false;
+    }
+    QByteArray bytes(MaxFileBytes, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < MaxFileBytes) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, static_cast<size_t>(MaxFileBytes - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = tr("Cannot read %1: %2").arg(fileName, QString::fromLocal8Bit(strerror(errno)));
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    ::close(fd);
+    bytes.truncate(static_cast<int>(filled));
+    const int lineEnd = bytes.indexOf('\n');
+    if (lineEnd >= 0)
+        bytes.truncate(lineEnd);
+    else if (filled == MaxFileBytes) {
+        *error = tr("Cannot read %1: its first line is longer than %2 bytes").arg(fileName).arg(MaxFileBytes);
+        return false;
+    }
+    *secret = withoutLineEnd(QString::fromLocal8Bit(bytes));
     return true;
 }
 
@@ -110,6 +160,13 @@ bool CliPassword::modemPassword(const QString &fileName, QString *password, QStr
     }
     if (password->isEmpty()) {
         *error = tr("The modem password is empty");
+        return false;
+    }
+    // Refused here, before any link opens: a password that bends the login
+    // would make the modem run whatever follows a line break.
+    const QString problem = VModemCommands::passwordError(*password);
+    if (!problem.isEmpty()) {
+        *error = tr("The modem password cannot be used: %1").arg(problem);
         return false;
     }
     return true;

@@ -17,7 +17,12 @@ public:
     // else asked on the terminal. False with the reason when there is none.
     static bool modemPassword(const QString &fileName, QString *password, QString *error);
 
-    // The first line of a file, without its line end.
+    // A secret file is read no further than this (a password is far shorter).
+    static constexpr int MaxFileBytes = 4096;
+
+    // The first line of a regular file, without its line end; anything else
+    // (a pipe, a device, a folder) is refused, and so is a first line that
+    // does not end within MaxFileBytes.
     static bool readFile(const QString &fileName, QString *secret, QString *error);
 
     // Whether a person can be asked: standard input is a terminal.

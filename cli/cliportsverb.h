@@ -11,6 +11,7 @@ class CliPortsVerb : public CliVerb
 
 public:
     QString name() const override { return QStringLiteral("ports"); }
+    bool usesConnection() const override { return false; }
     QString summary() const override;
     CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
                       CliOutput &output) override;

@@ -113,8 +113,19 @@ CliExitStatus CliSession::open()
     m_interrupt->poll();
     if (isInterrupted())
         return failure(QString(), CliExitStatus::Interrupted);
-    if (!m_channel->isConnected() && !m_channel->open())
+    if (!m_channel->isConnected() && !m_channel->open()) {
+        // The modem answered the login with an error line: it is there,
+        // the password is what is wrong, and trying again will not help.
+        if (!isInterrupted() && !m_channel->loginRefusal().isEmpty()) {
+            QString text = tr("The modem refused the login: %1").arg(m_channel->loginRefusal());
+            if (m_channel->passwordMayHaveChanged())
+                text += QLatin1Char(' ')
+                    + tr("The password may have been changed by the last password change, whose answer was lost.");
+            m_output.error(CliOutput::printable(text));
+            return CliExitStatus::LoginRefused;
+        }
         return failure(m_channel->errorText(), CliExitStatus::Link);
+    }
     return CliExitStatus::Done;
 }
 
@@ -122,7 +133,12 @@ CliExitStatus CliSession::run(VProtocol &operation)
 {
     // VProtocol::run() opens the link itself, but then an unanswered login
     // and a refused command look alike to the caller. An open link makes
-    // run()'s own opening a no-op.
+    // run()'s own opening a no-op. What the operation can tell is wrong
+    // from its own data is refused before the link opens.
+    if (!operation.check()) {
+        m_output.error(tr("Error: %1").arg(CliOutput::printable(operation.errorText()).trimmed()));
+        return CliExitStatus::Usage;
+    }
     const CliExitStatus opened = open();
     if (opened != CliExitStatus::Done)
         return opened;

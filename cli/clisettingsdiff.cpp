@@ -2,6 +2,7 @@
 
 #include "cli/clioutput.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingsschema.h"
 
 #include <QJsonObject>
 
@@ -10,7 +11,7 @@ QString shown(const CliSettingsDiff::Difference &d, bool present, const QString 
 {
     if (!present)
         return VSettingsDiff::absentText();
-    return d.secret ? CliSettingsDiff::maskedValue() : CliOutput::printable(value);
+    return d.secret ? CliSettingsDiff::maskedValue() : CliOutput::printable(CliSettingsDiff::shownValue(d.key, value));
 }
 
 QJsonValue jsonValue(const CliSettingsDiff::Difference &d, bool present, const QString &value)
@@ -30,6 +31,20 @@ QVector<CliSettingsDiff::Difference> CliSettingsDiff::compare(const VSettings &m
             differences.append(entry);
     }
     return differences;
+}
+
+QString CliSettingsDiff::shownValue(const QString &key, const QString &value)
+{
+    // A choice as the window's form shows it, its code beside it: "4" alone
+    // means nothing to a reader, the label alone hides what the file holds.
+    const VSettingDef *def = VSettingsSchema::instance().find(key);
+    if (!def || def->kind != VSettingDef::Kind::Choice)
+        return value;
+    bool ok = false;
+    const int code = value.toInt(&ok, 10);
+    if (!ok || !def->listsChoice(code) || value != QString::number(code))
+        return value;
+    return tr("%1 (%2)").arg(def->choiceLabel(code), value);
 }
 
 QString CliSettingsDiff::table(const QVector<Difference> &differences)

@@ -24,6 +24,9 @@ public:
 
     static QVector<Difference> compare(const VSettings &modem, const VSettings &file);
 
+    // A value as the table shows it: a listed choice as "label (code)",
+    // anything else as it is.
+    static QString shownValue(const QString &key, const QString &value);
     // Columns key, name, modem value, file value, under a heading line.
     static QString table(const QVector<Difference> &differences);
     static QJsonArray json(const QVector<Difference> &differences);

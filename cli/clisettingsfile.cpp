@@ -108,8 +108,19 @@ bool CliSettingsFile::load(const QString &fileName, VSettings &settings, QString
     return true;
 }
 
-bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)
+QString CliSettingsFile::writtenPath(const QString &fileName)
 {
+    // A symbolic link is written through: the file it names gets the
+    // settings and the link stays, as an editor saving through it would do.
+    QString path = fileName;
+    for (int hops = 0; hops < 40 && QFileInfo(path).isSymLink(); ++hops)
+        path = QFileInfo(path).symLinkTarget();
+    return path;
+}
+
+bool CliSettingsFile::checkWritable(const QString &name, QString *error)
+{
+    const QString fileName = writtenPath(name);
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
         *error = tr("%1: not a file").arg(fileName);
@@ -125,6 +136,8 @@ bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)
     QString notSettings;
     if (info.exists() && info.size() > 0 && !load(fileName, existing, &notSettings)) {
         *error = tr("%1 exists and is not a settings file; it is left as it is").arg(fileName);
+        // A broken settings file may be the only copy of something: it is
+        // not replaced, and the user can move it away or choose another name.
         return false;
     }
     const QFileInfo folder(info.absolutePath());
@@ -135,8 +148,9 @@ bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)
     return true;
 }
 
-bool CliSettingsFile::save(const VSettings &settings, const QString &fileName, QString *error)
+bool CliSettingsFile::save(const VSettings &settings, const QString &name, QString *error)
 {
+    const QString fileName = writtenPath(name);
     const QFileInfo info(fileName);
     // A fresh file beside the target, renamed over it once it is complete:
     // VSettings::save keeps entries of an existing file, and a half-written

@@ -35,6 +35,9 @@ public:
 
     // Whether a settings file can be written at the path, asked before the
     // modem is touched.
+    // The file a write to fileName lands in: the target of a symbolic link
+    // (followed to its end), else fileName itself.
+    static QString writtenPath(const QString &fileName);
     static bool checkWritable(const QString &fileName, QString *error);
 
     // Writes exactly the store's keys: an existing file is replaced whole

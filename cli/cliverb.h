@@ -24,6 +24,11 @@ public:
     virtual int minArguments() const { return 0; }
     virtual int maxArguments() const { return 0; }
     virtual void addOptions(QCommandLineParser &) const {}
+    // Whether the command reaches one modem through the connection options
+    // (and --log). A command that does not still accepts them, so that a
+    // script that passes them everywhere keeps working, or refuses them
+    // itself (batch); its help does not list them.
+    virtual bool usesConnection() const { return true; }
 
     // arguments: what follows the command's name.
     virtual CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,

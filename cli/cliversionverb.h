@@ -11,6 +11,7 @@ class CliVersionVerb : public CliVerb
 
 public:
     QString name() const override { return QStringLiteral("version"); }
+    bool usesConnection() const override { return false; }
     QString summary() const override;
     CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
                       CliOutput &output) override;

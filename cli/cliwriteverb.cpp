@@ -67,6 +67,10 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
     VWriteSettings writing(session.channel(), session.progressSink());
     writing.setSettings(file);
     status = session.run(writing);
+    // An interrupt is told as such, without the operation's error text;
+    // but that packets were stored must still be said.
+    if (status == CliExitStatus::Interrupted && writing.mayHoldMix())
+        output.error(VWriteSettings::mixedWarning());
     if (status != CliExitStatus::Done)
         return status;
     output.setField(QStringLiteral("written"), map.size());

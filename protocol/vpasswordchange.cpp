@@ -10,19 +10,7 @@ VPasswordChange::VPasswordChange(VChannel *channel, ProgressSink *progress, QObj
 
 VPasswordChange::PasswordProblem VPasswordChange::checkNewPassword(const QString &password)
 {
-    if (password.isEmpty())
-        return PasswordProblem::Empty;
-    switch (VModemCommands::valueProblem(password)) {
-    case VModemCommands::ValueProblem::None:
-        break;
-    case VModemCommands::ValueProblem::Separator:
-        return PasswordProblem::Separator;
-    case VModemCommands::ValueProblem::LineBreak:
-        return PasswordProblem::LineBreak;
-    case VModemCommands::ValueProblem::NotLatin1:
-        return PasswordProblem::NotLatin1;
-    }
-    return PasswordProblem::None;
+    return VModemCommands::passwordProblem(password);
 }
 
 bool VPasswordChange::checkBeforeOpen()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/vprotocol.h"
+#include "vocabulary/vmodemcommands.h"
 
 // Gives the modem a new password with the PSW command.
 class VPasswordChange : public VProtocol
@@ -8,14 +9,8 @@ class VPasswordChange : public VProtocol
     Q_OBJECT
 
 public:
-    // Why a new password cannot be used; None when it can.
-    enum class PasswordProblem {
-        None,
-        Empty,          // the login could never send it back
-        Separator,      // ";" would split the command's arguments
-        LineBreak,      // CR or LF would end the command early
-        NotLatin1,      // would reach the modem as "?"
-    };
+    // A new password must be one the login can carry afterwards.
+    using PasswordProblem = VModemCommands::PasswordProblem;
 
     VPasswordChange(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 

@@ -12,13 +12,14 @@ QString csvField(const QString &text)
             + QLatin1Char('"');
 }
 
-QString isoTimestamp(const QDateTime &timestamp)
+} // namespace
+
+QString VSignalSeries::isoTimestamp(const QDateTime &timestamp)
 {
     // With its offset spelled out, so the file means the same moment on a
     // machine in another time zone.
     return timestamp.toOffsetFromUtc(timestamp.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
-} // namespace
 
 void VSignalSeries::append(const VSignalReading &reading)
 {

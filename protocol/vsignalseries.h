@@ -12,6 +12,10 @@ class VSignalSeries
     Q_DECLARE_TR_FUNCTIONS(VSignalSeries)
 
 public:
+    // A reading's time as the CSV export and every other machine-readable
+    // output write it: ISO 8601 with milliseconds and the UTC offset.
+    static QString isoTimestamp(const QDateTime &timestamp);
+
     void append(const VSignalReading &reading);
     void clear();
 

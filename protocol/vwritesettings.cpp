@@ -25,11 +25,33 @@ bool VWriteSettings::checkBeforeOpen()
         setErrorText(problem);
         return false;
     }
+    const QMap<QString, QVariant> &map = m_settings.map();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        // Every packet carries the password; an item that cannot fit a
+        // packet beside it would be sent alone and refused, after the
+        // packets before it were stored.
+        const int room = PacketLimit - 1 - VModemCommands::putStart(password()).size()
+            - VModemCommands::putItem(it.key(), QString()).size();
+        const int length = it.value().toString().size();
+        if (length > room) {
+            setErrorText(tr("The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet")
+                             .arg(it.key())
+                             .arg(length)
+                             .arg(qMax(0, room)));
+            return false;
+        }
+    }
     return true;
+}
+
+QString VWriteSettings::mixedWarning()
+{
+    return tr("The modem may now hold a mix of old and new settings.");
 }
 
 bool VWriteSettings::execute()
 {
+    m_mayHoldMix = false;
     reportProgress(0, tr("Writing settings to modem..."));
     const QMap<QString, QVariant> &map = m_settings.map();
     const int total = map.size();
@@ -75,8 +97,9 @@ bool VWriteSettings::sendPacket(const QString &packet, int packetsAccepted)
     // A packet it did not refuse may have been stored without its "OK"
     // reaching us; then the settings are mixed if more were to follow.
     const bool moreWereToFollow = packet.endsWith(QLatin1Char(VModemCommands::PutMoreFollows));
-    if (packetsAccepted > 0 || (moreWereToFollow && !modemRefused()))
-        setErrorText(errorText() + QLatin1Char(' ')
-                     + tr("The modem may now hold a mix of old and new settings."));
+    if (packetsAccepted > 0 || (moreWereToFollow && !modemRefused())) {
+        m_mayHoldMix = true;
+        setErrorText(errorText() + QLatin1Char(' ') + mixedWarning());
+    }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "protocol/vprotocol.h"
 #include "settings/vsettings.h"
+#include "vocabulary/vmodemcommands.h"
 
 // Sends every setting of a store to the modem in PUT packets, each
 // acknowledged before the next goes out.
@@ -20,7 +21,13 @@ public:
 
     // A packet with its items stays below this many characters; the
     // terminator may bring it to exactly this length.
-    static constexpr int PacketLimit = 1024;
+    static constexpr int PacketLimit = VModemCommands::PutPacketLimit;
+
+    // After a failed run: the modem took (or may have taken) a packet of
+    // the new settings but not all of them, whatever ended the run; a
+    // Cancel included. The error text then ends with mixedWarning().
+    bool mayHoldMix() const { return m_mayHoldMix; }
+    static QString mixedWarning();
 
 protected:
     bool checkBeforeOpen() override;
@@ -33,4 +40,5 @@ private:
 
     VSettings m_settings;
     int m_keysAccepted = 0;
+    bool m_mayHoldMix = false;
 };

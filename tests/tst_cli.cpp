@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,13 +59,27 @@ private slots:
 
     void verbs_data();
     void verbs();
+    void helpListsConnectionOnlyWhereUsed_data();
+    void helpListsConnectionOnlyWhereUsed();
+    void completion_data();
+    void completion();
     void baudRateOfCabledLink_data();
     void baudRateOfCabledLink();
     void missingPasswordWithoutTerminal();
+    void badPasswordNeverReachesModem_data();
+    void badPasswordNeverReachesModem();
+    void secretFileThatIsNoFileRefused_data();
+    void refusedLoginIsNoLinkFailure_data();
+    void infoCodesOfAnyLength();
+    void valueTooLongForPacketSendsNothing_data();
+    void valueTooLongForPacketSendsNothing();
+    void refusedLoginIsNoLinkFailure();
+    void secretFileThatIsNoFileRefused();
     void notASettingsFileLeavesModemUntouched_data();
     void notASettingsFileLeavesModemUntouched();
     void monitor_data();
     void monitor();
+    void monitorTimestampsAgree();
     void monitorEnds_data();
     void monitorEnds();
     void checkFindings_data();
@@ -77,8 +92,11 @@ private slots:
     void interruptDuringFirmwareClosesLink();
     void cableModemIsStartedAfterAFailure_data();
     void cableModemIsStartedAfterAFailure();
+    void interruptedWriteKeepsMixedWarning_data();
+    void interruptedWriteKeepsMixedWarning();
     void progressLineOnTerminal();
     void passwordChangeFromFile();
+    void readThroughSymlink();
     void logFileHasTimesAndNoPassword();
     void russianLocale();
 
@@ -121,6 +139,7 @@ void TstCli::initTestCase()
     // one with problems, a firmware image.
     writeFile(path(QStringLiteral("same.vcfg")), "[General]\nMODE=0\nAPN1=\nPTSR=9000\n");
     writeFile(path(QStringLiteral("changed.vcfg")), "[General]\nMODE=2\nAPN1=internet.example\nPTSR=9000\n");
+    writeFile(path(QStringLiteral("oddmode.vcfg")), "[General]\nMODE=7\n");
     writeFile(path(QStringLiteral("bad.vcfg")), "[General]\nMODE=1\nZZZZ=5\nAPN1=\"a;b\"\n");
     QVERIFY(ModemSim::makeImage(path(QStringLiteral("small.vka")), 0x3C, 3000));
 }
@@ -241,8 +260,11 @@ void TstCli::verbs_data()
     QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << "" << "Done" << "DEF=";
     QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << "" << "" << "GET=";
     QTest::newRow("diff changed") << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
-                                  << "MODE  Mode        0      2\nAPN1  APN (SIM1)         internet.example\n"
+                                  << "MODE  Mode        Modem Mode (0)  Server Mode (2)\nAPN1  APN (SIM1)                  internet.example\n"
                                   << "" << "GET=";
+    // A choice the form does not list is shown as the code it is.
+    QTest::newRow("diff unlisted choice") << none << tcp << L{"{link}", "diff", "{dir}/oddmode.vcfg"} << 1
+                                          << "MODE  Mode  Modem Mode (0)  7\n" << "" << "GET=";
     QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << "" << "Done"
                            << "PUT=";
     QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
@@ -255,7 +277,7 @@ void TstCli::verbs_data()
                                     << "" << "";
 
     QTest::newRow("wrong password: login failed")
-        << L{"--password", "9999"} << serial << L{"{link}", "info"} << 3 << "" << "Fail to communicate" << "WRX=";
+        << L{"--password", "9999"} << serial << L{"{link}", "info"} << 7 << "" << "The modem refused the login" << "WRX=";
     QTest::newRow("no modem on the port")
         << none << serial << L{"--serial", "{dir}/no-such-port", "info"} << 3 << "" << "Error:" << "";
     QTest::newRow("error line: refused")
@@ -292,6 +314,73 @@ void TstCli::verbs()
         QVERIFY2(m_sim->waitForCommand(modemGot, 2000), qPrintable(m_sim->log()));
     if (exitCode == 2)
         QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+// A command's help lists the connection options only when it reaches a
+// modem through them.
+void TstCli::helpListsConnectionOnlyWhereUsed_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<bool>("connection");
+    for (const char *verb : {"batch", "check", "version", "ports"})
+        QTest::newRow(verb) << verb << false;
+    for (const char *verb : {"read", "write", "info", "monitor", "passwd", "firmware"})
+        QTest::newRow(verb) << verb << true;
+}
+
+void TstCli::helpListsConnectionOnlyWhereUsed()
+{
+    QFETCH(QString, verb);
+    QFETCH(bool, connection);
+    const CliResult result = run({verb, QStringLiteral("--help")});
+    QCOMPARE(result.exitCode, 0);
+    for (const char *option : {"--serial", "--tcp", "--password-file", "--meter-password-file", "--baud", "--log "})
+        QVERIFY2(result.out.contains(QLatin1String(option)) == connection, qPrintable(option + (": " + result.out)));
+    QVERIFY2(result.out.contains(QLatin1String("[connection]")) == connection, qPrintable(result.out));
+    QVERIFY(result.out.contains(QLatin1String("--json")));
+}
+
+// The bash completion, run in bash: the words typed so far, what it offers.
+void TstCli::completion_data()
+{
+    QTest::addColumn<QStringList>("words"); // the last one is being completed
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QStringList>("notOffered");
+
+    using L = QStringList;
+    QTest::newRow("first step") << L{"batch", "jobs.csv", "--steps", "ba"} << L{"backup"} << L{};
+    QTest::newRow("second step keeps the first") << L{"batch", "jobs.csv", "--steps", "backup,wr"}
+                                                 << L{"backup,write"} << L{"write"};
+    QTest::newRow("third step") << L{"batch", "--steps", "backup,info,v"} << L{"backup,info,verify"} << L{};
+    QTest::newRow("batch options") << L{"batch", "--"} << L{"--steps", "--json"} << L{"--tcp", "--password-file", "--log"};
+    QTest::newRow("check options") << L{"check", "--"} << L{"--json"} << L{"--tcp", "--serial"};
+    QTest::newRow("read options") << L{"read", "--"} << L{"--output", "--tcp", "--password-file", "--log"} << L{};
+}
+
+void TstCli::completion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    QFETCH(QStringList, notOffered);
+
+    const QString script = QStringLiteral(TESTS_SOURCE_DIR "/../cli/brenox-cli.bash-completion");
+    QVERIFY(QFile::exists(script));
+    words.prepend(QStringLiteral("brenox-cli"));
+    QString quoted;
+    for (const QString &word : qAsConst(words))
+        quoted += QLatin1Char('\'') + word + QStringLiteral("' ");
+    const QString program = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _brenox_cli; "
+                                           "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                                .arg(script, quoted)
+                                .arg(words.size() - 1);
+    QProcess bash;
+    bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), program});
+    QVERIFY(bash.waitForFinished(10000));
+    const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &word : offered)
+        QVERIFY2(got.contains(word), qPrintable(word + QStringLiteral(" not in: ") + got.join(QLatin1Char(' '))));
+    for (const QString &word : notOffered)
+        QVERIFY2(!got.contains(word), qPrintable(word + QStringLiteral(" in: ") + got.join(QLatin1Char(' '))));
 }
 
 void TstCli::baudRateOfCabledLink_data()
@@ -336,6 +425,206 @@ void TstCli::missingPasswordWithoutTerminal()
     QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
 }
 
+// Every way a password enters the command line passes the one rule of what
+// a command can carry, before anything reaches the modem.
+void TstCli::badPasswordNeverReachesModem_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("environmentPassword"); // null: the good one
+    QTest::addColumn<QByteArray>("file");             // written to {dir}/secret.pw
+    QTest::addColumn<QString>("stderrHas");
+
+    using L = QStringList;
+    const L info{"{link}", "info"};
+    const L fromFile{"{link}", "--password-file", "{dir}/secret.pw", "info"};
+    const L newFromFile{"{link}", "passwd", "--new-password-file", "{dir}/secret.pw"};
+    const L meterFromFile{"--opto", "{pty}", "--meter-password-file", "{dir}/secret.pw", "info"};
+    const QByteArray none;
+    QTest::newRow("CR and a command") << info << QStringLiteral("1234\rDEF=1234") << none << "line break";
+    QTest::newRow("LF and a command") << info << QStringLiteral("1234\nDEF=1234") << none << "line break";
+    QTest::newRow("separator") << info << QStringLiteral("12;34") << none << "\";\"";
+    QTest::newRow("control character") << info << QStringLiteral("12\x01" "4") << none << "control characters";
+    QTest::newRow("delete character") << info << QStringLiteral("12\x7f" "4") << none << "control characters";
+    QTest::newRow("outside Latin-1") << info << QStringLiteral("12\u20ac4") << none << "Latin-1";
+    QTest::newRow("too long") << info << QString(129, QLatin1Char('7')) << none << "at most 128 characters";
+    QTest::newRow("file: CR and a command") << fromFile << QString() << QByteArray("1234\rDEF=1234\n") << "line break";
+    QTest::newRow("file: separator") << fromFile << QString() << QByteArray("12;34\n") << "\";\"";
+    QTest::newRow("file: empty line") << fromFile << QString() << QByteArray("\nsecond line\n") << "empty";
+    QTest::newRow("new password: CR") << newFromFile << QString() << QByteArray("12\r34\n") << "line break";
+    QTest::newRow("new password: escape") << newFromFile << QString() << QByteArray("12\x1b" "34\n")
+                                          << "control characters";
+    QTest::newRow("new password: too long") << newFromFile << QString() << QByteArray(200, '5')
+                                            << "at most 128 characters";
+    QTest::newRow("meter password: CR") << meterFromFile << QString() << QByteArray("1234\r678\n") << "line break";
+    QTest::newRow("meter password: separator") << meterFromFile << QString() << QByteArray("1234;678\n") << "\";\"";
+}
+
+void TstCli::badPasswordNeverReachesModem()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, environmentPassword);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim());
+    writeFile(path(QStringLiteral("secret.pw")), file);
+    QProcessEnvironment environment = m_environment;
+    // Decoded as UTF-8, so that the one rule sees the characters meant.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    if (!environmentPassword.isNull())
+        environment.insert(QStringLiteral("BRENOX_PASSWORD"), environmentPassword);
+    args.replaceInStrings(QStringLiteral("{pty}"), m_sim->ptyPath());
+    const CliResult result = run(expand(args, QStringLiteral("serial")), environment);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    // Nothing reached the modem: not even the STOP that opens a cabled link.
+    QTest::qWait(100);
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+    QVERIFY2(!m_sim->log().contains(QLatin1String("DEF")), qPrintable(m_sim->log()));
+}
+
+// A secret is read from a regular file only, and only its first 4 KiB: a
+// device, a pipe or a folder is refused at once with the reason.
+void TstCli::secretFileThatIsNoFileRefused_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("stderrHas");
+
+    for (const char *option : {"--password-file", "--new-password-file", "--meter-password-file"}) {
+        const QString o = QLatin1String(option);
+        QTest::addRow("%s /dev/zero", option) << o << "/dev/zero" << "it is a device";
+        QTest::addRow("%s FIFO", option) << o << "{dir}/fifo" << "it is a pipe";
+        QTest::addRow("%s folder", option) << o << "{dir}/." << "it is a folder";
+        QTest::addRow("%s endless line", option) << o << "{dir}/huge.pw" << "longer than 4096 bytes";
+        QTest::addRow("%s missing", option) << o << "{dir}/absent.pw" << "No such file";
+    }
+}
+
+void TstCli::secretFileThatIsNoFileRefused()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QFETCH(QString, stderrHas);
+
+    QVERIFY(startSim());
+    const QString fifo = path(QStringLiteral("fifo"));
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writeFile(path(QStringLiteral("huge.pw")), QByteArray(5000, '1'));
+    QStringList args;
+    if (option == QLatin1String("--meter-password-file"))
+        args << QStringLiteral("--opto") << m_sim->ptyPath() << option << file << QStringLiteral("info");
+    else if (option == QLatin1String("--new-password-file"))
+        args << QStringLiteral("{link}") << QStringLiteral("passwd") << option << file;
+    else
+        args << QStringLiteral("{link}") << option << file << QStringLiteral("info");
+    const CliResult result = run(expand(args, QStringLiteral("serial")));
+    QVERIFY2(!result.crashed, "the program hung or crashed");
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    QTest::qWait(100);
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+}
+
+// A modem that answers the login with an error line is there: the password
+// is wrong, which a script must tell from a modem that does not answer.
+void TstCli::refusedLoginIsNoLinkFailure_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QString>("stderrHasNot");
+
+    using L = QStringList;
+    const QString refused = QStringLiteral("The modem refused the login: Invalid password");
+    QTest::newRow("wrong password, cable") << L{"--password", "9999"} << "serial" << "info" << 7 << refused
+                                           << "not responding";
+    QTest::newRow("wrong password, TCP") << L{"--password", "9999"} << "tcp" << "read" << 7 << refused
+                                         << "not responding";
+    QTest::newRow("wrong password, monitor") << L{"--password", "9999"} << "tcp" << "monitor" << 7 << refused
+                                             << "not responding";
+    QTest::newRow("login refused with a code") << L{"--error", "WRX:1"} << "tcp" << "reset" << 7
+                                               << "refused the login: Flash write failed" << "not responding";
+    QTest::newRow("login unanswered") << L{"--silent", "WRX"} << "tcp" << "info" << 3 << "not responding"
+                                      << "refused";
+}
+
+void TstCli::refusedLoginIsNoLinkFailure()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, link);
+    QFETCH(QString, verb);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stderrHas);
+    QFETCH(QString, stderrHasNot);
+
+    QVERIFY(startSim(simArgs));
+    const CliResult result = run(expand({QStringLiteral("{link}"), verb}, link));
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(stderrHasNot), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+    // Nothing after the refused login but the cable's closing START.
+    QTest::qWait(100);
+    const QStringList got = mnemonics();
+    QVERIFY2(!got.contains(QLatin1String("GET")) && !got.contains(QLatin1String("INFO"))
+                 && !got.contains(QLatin1String("RST")),
+             qPrintable(got.join(QLatin1Char(' '))));
+}
+
+// An INFO code runs up to the first "=": a short one keeps its whole value.
+void TstCli::infoCodesOfAnyLength()
+{
+    QVERIFY(startSim({QStringLiteral("--info"), QStringLiteral("XY=short"), QStringLiteral("--info"),
+                      QStringLiteral("LONGCODE=a=b")}));
+    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("--json"), QStringLiteral("info")},
+                                        QStringLiteral("tcp")));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QJsonObject info = QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("info")).toObject();
+    QCOMPARE(info.value(QStringLiteral("XY")).toString(), QStringLiteral("short"));
+    QCOMPARE(info.value(QStringLiteral("LONGCODE")).toString(), QStringLiteral("a=b"));
+    QVERIFY(!info.contains(QStringLiteral("XY=s")));
+    QVERIFY(!info.contains(QStringLiteral("LONG")));
+}
+
+// An item that cannot fit a PUT packet beside the password is refused before
+// the link opens, not after the packets before it were stored. With the
+// password 1234, "PUT=1234;" "APN1=" value ";" and the terminator leave
+// 1008 characters for the value.
+void TstCli::valueTooLongForPacketSendsNothing_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("70,000 characters") << 70000 << 2;
+    QTest::newRow("one too many") << 1009 << 2;
+    QTest::newRow("just fits") << 1008 << 0;
+}
+
+void TstCli::valueTooLongForPacketSendsNothing()
+{
+    QFETCH(int, length);
+    QFETCH(int, exitCode);
+
+    QVERIFY(startSim());
+    const QMap<QString, QString> before = m_sim->state();
+    writeFile(path(QStringLiteral("long.vcfg")), "[General]\nMODE=1\nAPN1=" + QByteArray(length, 'a') + "\n");
+    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("write"), QStringLiteral("{dir}/long.vcfg")},
+                                        QStringLiteral("tcp")));
+    QCOMPARE(result.exitCode, exitCode);
+    QTest::qWait(100);
+    if (exitCode == 0) {
+        QCOMPARE(m_sim->state().value(QStringLiteral("APN1")).size(), length);
+        return;
+    }
+    QVERIFY2(result.err.contains(QLatin1String("APN1 is too long")), qPrintable(result.err));
+    QVERIFY2(m_sim->receivedCommands().isEmpty(), qPrintable(m_sim->log()));
+    QCOMPARE(m_sim->state(), before);
+}
+
 void TstCli::notASettingsFileLeavesModemUntouched_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -352,6 +641,7 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
     QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
     QTest::newRow("settings file as firmware") << L{"firmware", "{dir}/same.vcfg"} << "not a firmware file";
     QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
+    QTest::newRow("read over a broken settings file") << L{"read", "-o", "{dir}/broken.vcfg"} << "left as it is";
     QTest::newRow("backup over a firmware image")
         << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "left as it is";
 }
@@ -363,6 +653,7 @@ void TstCli::notASettingsFileLeavesModemUntouched()
 
     writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
     writeFile(path(QStringLiteral("strangers.vcfg")), "[General]\nbread=1\nmilk=2\n");
+    writeFile(path(QStringLiteral("broken.vcfg")), "[General]\nMODE=1\nAPN1=\"unterminated\n");
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
@@ -406,7 +697,8 @@ void TstCli::monitor_data()
         << L{"--fixed-signal", "99"} << "tcp" << L{"--count", "1"} << 0 << QStringLiteral("^%1 99,99  ").arg(time)
         << QString() << 1 << "";
     QTest::newRow("error line") << L{"--error", "INFO:1"} << "tcp" << L{} << 4 << "" << "" << 0 << "Error:";
-    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 3 << "" << "" << 0 << "Error:";
+    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 7 << "" << "" << 0
+                                    << "The modem refused the login";
     QTest::newRow("interval below the minimum")
         << L{} << "tcp" << L{"--interval", "0.01"} << 2 << "" << "" << 0 << "--interval";
     QTest::newRow("count not a number") << L{} << "tcp" << L{"--count", "many"} << 2 << "" << "" << 0 << "--count";
@@ -447,6 +739,36 @@ void TstCli::monitor()
         for (const QString &line : lines.mid(firstLine == readingLine ? 0 : 1))
             QVERIFY2(QRegularExpression(readingLine).match(line).hasMatch(), qPrintable(line));
     }
+}
+
+// The JSON readings carry their time in the CSV's form: ISO 8601 with
+// milliseconds and the UTC offset, so both mean the same moment anywhere.
+void TstCli::monitorTimestampsAgree()
+{
+    QVERIFY(startSim());
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Yekaterinburg")); // +05:00 all year
+    const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\+05:00$"));
+
+    CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("monitor"), QStringLiteral("--count"),
+                                   QStringLiteral("1"), QStringLiteral("--json")},
+                                  QStringLiteral("tcp")),
+                           environment);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QJsonArray readings =
+        QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("readings")).toArray();
+    QCOMPARE(readings.size(), 1);
+    const QString jsonTime = readings.at(0).toObject().value(QStringLiteral("timestamp")).toString();
+    QVERIFY2(iso.match(jsonTime).hasMatch(), qPrintable(jsonTime));
+
+    result = run(expand({QStringLiteral("{link}"), QStringLiteral("monitor"), QStringLiteral("--count"),
+                         QStringLiteral("1"), QStringLiteral("--csv")},
+                        QStringLiteral("tcp")),
+                 environment);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QString csvTime = result.out.section(QLatin1Char('\n'), 1, 1).section(QLatin1Char(','), 0, 0);
+    QVERIFY2(iso.match(csvTime).hasMatch(), qPrintable(result.out));
 }
 
 void TstCli::monitorEnds_data()
@@ -681,6 +1003,40 @@ void TstCli::cableModemIsStartedAfterAFailure()
     QVERIFY(m_sim->log().contains(QStringLiteral("# started")));
 }
 
+// Ctrl+C in the middle of a write of several PUT packets: the modem has
+// taken some of them, and the user must hear it, interrupted or not.
+void TstCli::interruptedWriteKeepsMixedWarning_data()
+{
+    QTest::addColumn<int>("packetsStored"); // when the interrupt comes
+    QTest::newRow("first packet in flight") << 1;
+    QTest::newRow("second packet in flight") << 2;
+}
+
+void TstCli::interruptedWriteKeepsMixedWarning()
+{
+    QFETCH(int, packetsStored);
+
+    // Five long values, one packet each; every answer comes late.
+    QByteArray file("[General]\n");
+    for (const char *key : {"APN1", "APN2", "WMSI", "WMSO", "USR1"})
+        file += QByteArray(key) + '=' + QByteArray(900, 'v') + '\n';
+    writeFile(path(QStringLiteral("several.vcfg")), file);
+    QVERIFY(startSim({QStringLiteral("--latency"), QStringLiteral("1500")}));
+    QProcess process;
+    start(process, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()), QStringLiteral("write"),
+                    path(QStringLiteral("several.vcfg"))},
+          m_environment);
+    QVERIFY(process.waitForStarted(5000));
+    // The simulator has stored the packet; its OK is still on the way.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().count(QLatin1String("PUT stored")) >= packetsStored, 20000);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(waitForEnd(process, 15000));
+    QCOMPARE(process.exitCode(), 130);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains(QLatin1String("Interrupted")), qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("The modem may now hold a mix of old and new settings.")), qPrintable(err));
+}
+
 void TstCli::progressLineOnTerminal()
 {
     // stderr on a pseudo-terminal, as in a shell; a paced line makes the
@@ -708,6 +1064,27 @@ void TstCli::progressLineOnTerminal()
     QVERIFY(!shown.contains("Firmware Update... 10%\n"));
 }
 
+// -o names a symbolic link: the settings go to the file it names, and the
+// link stays a link.
+void TstCli::readThroughSymlink()
+{
+    QVERIFY(startSim());
+    const QString target = path(QStringLiteral("real.vcfg"));
+    const QString link = path(QStringLiteral("link.vcfg"));
+    writeFile(target, "[General]\nMODE=2\n");
+    QFile::remove(link);
+    QVERIFY(QFile::link(QStringLiteral("real.vcfg"), link));
+    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
+                                        QStringLiteral("tcp")));
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("PTSR=9000") && text.contains("MODE=0"), text.constData());
+}
+
 void TstCli::passwordChangeFromFile()
 {
     QVERIFY(startSim());
@@ -723,7 +1100,7 @@ void TstCli::passwordChangeFromFile()
                   QStringLiteral("info")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     result = run({QStringLiteral("--tcp"), link, QStringLiteral("info")});
-    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.exitCode, 7);
 
     // A password the command cannot carry is refused before the link.
     writeFile(path(QStringLiteral("semicolon.pw")), "a;b\n");

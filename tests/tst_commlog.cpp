@@ -86,14 +86,14 @@ private slots:
         QTest::newRow("modem password") << QByteArray("WRX=pw1\r") << true
                                         << QStringList{"<OUT>:", "57 52 58 3D ** ** ** 0D " + QString(24, ' ') + "  WRX=***."};
         QTest::newRow("password change") << QByteArray("PSW=ab;xyz\r") << true
-                                         << QStringList{"<OUT>:", "50 53 57 3D ** ** 3B ** ** ** 0D " + QString(15, ' ')
-                                                                      + "  PSW=**;***."};
+                                         << QStringList{"<OUT>:", "50 53 57 3D ** ** ** ** ** ** 0D " + QString(15, ' ')
+                                                                      + "  PSW=******."};
         QTest::newRow("block header") << QByteArray("BLK=p;007;\x01", 11) << true
                                       << QStringList{"<OUT>:", "42 4C 4B 3D ** 3B 30 30 37 3B 01 " + QString(15, ' ')
                                                                    + "  BLK=*;007;."};
         QTest::newRow("meter password") << QByteArray("\x01P1\x02(1357)\x03\x61") << true
-                                        << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 61 " + QString(12, ' ')
-                                                                     + "  .P1.(****).a"};
+                                        << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 ** " + QString(12, ' ')
+                                                                     + "  .P1.(****).*"};
         QTest::newRow("secret in an answer") << QByteArray("PSW1=x\r\n") << false
                                              << QStringList{"<IN>:", "50 53 57 31 3D ** 0D 0A " + QString(24, ' ')
                                                                          + "  PSW1=*.."};
@@ -128,8 +128,12 @@ private slots:
         QTest::newRow("PUT, key only in a value") << QByteArray("PUT=pw;WMSI=PIN1=5;#") << true
                                                   << "PUT=**;WMSI=PIN1=5;#";
         QTest::newRow("PUT, no password") << QByteArray("PUT=;PSW2=s;#") << true << "PUT=;PSW2=*;#";
+        // Right after the password, a part without "=" cannot be told from
+        // the password's own rest: it is masked with it.
         QTest::newRow("PUT, item without =") << QByteArray("PUT=pw;PSW1;PIN1=1;#") << true
-                                             << "PUT=**;PSW1;PIN1=*;#";
+                                             << "PUT=*******;PIN1=*;#";
+        QTest::newRow("PUT, item without = later") << QByteArray("PUT=pw;MODE=1;PSW1;PIN1=1;#") << true
+                                                   << "PUT=**;MODE=1;PSW1;PIN1=*;#";
         QTest::newRow("GET answer line") << QByteArray("PIN2=4321\r\n") << false << "PIN2=****..";
         QTest::newRow("value with =") << QByteArray("PSW2=a=b\r\n") << false << "PSW2=***..";
         QTest::newRow("empty value") << QByteArray("PSW2=\r\n") << false << "PSW2=..";
@@ -140,6 +144,47 @@ private slots:
         // Bytes dropped before an operation come as one block of lines.
         QTest::newRow("several lines") << QByteArray("MODE=1\r\nPSW1=abc\r\nPIN1=7\r\nOK\r\n") << false
                                        << "MODE=1..PSW1=***..PIN1=*..OK..";
+    }
+
+    // Every command that carries a password has all of it masked, whatever
+    // the password holds: a ";" or a line break inside does not end it.
+    void passwordsMaskedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("shown");
+
+        const QByteArray block = QByteArray(512, 'D') + QByteArray(1, '\x42');
+        QTest::newRow("login with ;") << QByteArray("WRX=12;SECRETPART\r") << "WRX=*************.";
+        QTest::newRow("login with CR inside") << QByteArray("WRX=12\rDEF=1234\r") << "WRX=***********.";
+        QTest::newRow("login without CR") << QByteArray("WRX=12;S") << "WRX=****";
+        QTest::newRow("STOP") << QByteArray("STOP=a;b\r") << "STOP=***.";
+        QTest::newRow("START") << QByteArray("START=a;b\r") << "START=***.";
+        QTest::newRow("GET") << QByteArray("GET=a;bc\r") << "GET=****.";
+        QTest::newRow("RST") << QByteArray("RST=a;bc\r") << "RST=****.";
+        QTest::newRow("DEF") << QByteArray("DEF=a;bc\r") << "DEF=****.";
+        QTest::newRow("INFO") << QByteArray("INFO=a;bc\r") << "INFO=****.";
+        QTest::newRow("VER") << QByteArray("VER=a;bc\r") << "VER=****.";
+        QTest::newRow("ERF") << QByteArray("ERF=a;bc\r") << "ERF=****.";
+        QTest::newRow("ENF") << QByteArray("ENF=a;bc\r") << "ENF=****.";
+        QTest::newRow("password change, ; in both") << QByteArray("PSW=o;ld;n;ew\r") << "PSW=*********.";
+        QTest::newRow("PUT, ; in the password") << QByteArray("PUT=ab;SECRET;MODE=1;#") << "PUT=*********;MODE=1;#";
+        QTest::newRow("PUT, password only") << QByteArray("PUT=ab;SECRET;#") << "PUT=*********;#";
+        QTest::newRow("PUT, ; in the password, more follow") << QByteArray("PUT=a;b;PIN1=12;*")
+                                                             << "PUT=***;PIN1=**;*";
+        QTest::newRow("BLK header, ; in the password") << QByteArray("BLK=a;b;12;009;") << "BLK=******;009;";
+        QTest::newRow("BLK, ; in the password, with data")
+            << QByteArray("BLK=a;1;b;001;") + block << "BLK=*****;001;" + QString(512, 'D') + "B";
+        QTest::newRow("meter password with )") << QByteArray("\x01P1\x02(12)45678)\x03\x61") << ".P1.(********).*";
+    }
+
+    void passwordsMaskedWhole()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, shown);
+        QString text;
+        for (const QString &line : VCommLog::dumpLines(data, VCommLog::secretMask(data)))
+            text += line.mid(50);
+        QCOMPARE(text, shown);
     }
 
     void secretSettings()

@@ -219,6 +219,17 @@ private slots:
             << "Meter password is not entered" << "txtMeterPassword" << "";
         QTest::newRow("optical, 7 characters") << true << "groupSerialPort" << "1234" << true << "1234567" << ""
             << "Meter password must be 8 symbols long" << "txtMeterPassword" << "";
+        // The one rule every password passes, before a channel exists.
+        QTest::newRow("password with CR") << true << "groupSerialPort" << "1\r2D" << false << "" << ""
+            << "The password cannot contain a line break" << "txtPassword" << "";
+        QTest::newRow("password with ;") << true << "groupInternet" << "1;2" << false << "" << "4001"
+            << "The password cannot contain \";\"" << "txtPassword" << "";
+        QTest::newRow("password with a control character") << true << "groupDialup" << "1\x1b" "2" << false << ""
+            << "" << "The password cannot contain control characters" << "txtPassword" << "";
+        QTest::newRow("password outside Latin-1") << true << "groupInternet" << QStringLiteral("12\u20ac") << false
+            << "" << "4001" << "The password can only use Latin-1 characters" << "txtPassword" << "";
+        QTest::newRow("optical, meter password with CR") << true << "groupSerialPort" << "1234" << true
+            << "1234\r678" << "" << "The password cannot contain a line break" << "txtMeterPassword" << "";
         QTest::newRow("serial, no port") << false << "groupSerialPort" << "1234" << false << "" << ""
             << "No serial port selected" << "" << "";
         QTest::newRow("dial-up, no port") << false << "groupDialup" << "1234" << false << "" << ""

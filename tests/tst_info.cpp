@@ -87,6 +87,13 @@ private slots:
                                                 << QStringList{"Date/Time                        %s %1 100%"};
         QTest::newRow("short line") << QByteArray("CELL\r\nOK\r\n")
                                     << QStringList{"Network Technology               "};
+        // The code runs up to the first "=", whatever its length.
+        QTest::newRow("two-letter code") << QByteArray("XY=short\r\nOK\r\n")
+                                         << QStringList{"XY                               short"};
+        QTest::newRow("six-letter code") << QByteArray("SIGNAL=-60\r\nOK\r\n")
+                                         << QStringList{"SIGNAL                           -60"};
+        QTest::newRow("= in the value") << QByteArray("OPER=a=b\r\nOK\r\n")
+                                        << QStringList{"Operator                         a=b"};
     }
 
     void formatting()

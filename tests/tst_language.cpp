@@ -8,6 +8,7 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/passwordchangedlg.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -349,16 +350,15 @@ void TestLanguage::passwordMessagesFitTheirLabel()
     PasswordChangeDlg dialog(nullptr, nullptr);
     auto *status = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
-    const char *const messages[] = {"Passwords are not equal",
-                                    "The password must not be empty",
-                                    "The password cannot contain \";\"",
-                                    "The password cannot contain a line break",
-                                    "The password can only use Latin-1 characters",
-                                    "Changing Password...",
-                                    "Done"};
-    for (const char *message : messages) {
-        const QString text = PasswordChangeDlg::tr(message);
-        QVERIFY2(hasCyrillic(text), message);
+    QStringList texts;
+    for (const char *message : {"Passwords are not equal", "Changing Password...", "Done"})
+        texts << PasswordChangeDlg::tr(message);
+    // The refusals are the one password rule's own words.
+    using P = VModemCommands::PasswordProblem;
+    for (const P problem : {P::Empty, P::Separator, P::LineBreak, P::ControlCharacter, P::NotLatin1, P::TooLong})
+        texts << VModemCommands::passwordProblemText(problem);
+    for (const QString &text : qAsConst(texts)) {
+        QVERIFY2(hasCyrillic(text), qPrintable(text));
         status->setText(text);
         QVERIFY2(status->sizeHint().width() <= status->width(),
                  qPrintable(text + QStringLiteral(" needs %1 px, has %2").arg(status->sizeHint().width()).arg(status->width())));

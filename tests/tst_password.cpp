@@ -81,6 +81,13 @@ private slots:
         QTest::newRow("outside Latin-1") << "old" << QStringLiteral("\u043f\u0430\u0440")
                                          << QStringLiteral("\u043f\u0430\u0440") << ok
                                          << "The password can only use Latin-1 characters" << QByteArray() << "old";
+        QTest::newRow("control character") << "old" << "a\x01" "b" << "a\x01" "b" << ok
+                                           << "The password cannot contain control characters" << QByteArray()
+                                           << "old";
+        QTest::newRow("too long") << "old" << QString(129, 'p') << QString(129, 'p') << ok
+                                  << "The password can have at most 128 characters" << QByteArray() << "old";
+        QTest::newRow("longest") << "old" << QString(128, 'p') << QString(128, 'p') << ok << "Done"
+                                 << "PSW=old;" + QByteArray(128, 'p') + "\r" << QString(128, 'p');
         QTest::newRow("modem refuses") << "old" << "new" << "new" << QByteArray("ERROR: 0\r\n")
                                        << "Error: Invalid password" << QByteArray("PSW=old;new\r") << "old";
         QTest::newRow("data line") << "old" << "new" << "new" << QByteArray("PSW\r\nOK\r\n")

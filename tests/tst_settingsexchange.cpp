@@ -144,10 +144,10 @@ private slots:
             << QByteArrayList{"PUT=pw;K001=" + filler(600).toLatin1() + ";*",
                               "PUT=pw;K002=" + filler(600).toLatin1() + ";K003=a;*",
                               "PUT=pw;K004=" + filler(600).toLatin1() + ";#"};
-        // Nothing comes before an item that no packet can hold.
-        QTest::newRow("oversized first item")
-            << QVariantMap{{"K001", filler(1100)}, {"K002", "b"}}
-            << QByteArrayList{"PUT=pw;K001=" + filler(1100).toLatin1() + ";*", "PUT=pw;K002=b;#"};
+        // The longest item a packet holds beside "PUT=pw;" and "#".
+        QTest::newRow("item filling a packet")
+            << QVariantMap{{"K001", filler(1010)}, {"K002", "b"}}
+            << QByteArrayList{"PUT=pw;K001=" + filler(1010).toLatin1() + ";*", "PUT=pw;K002=b;#"};
     }
 
     void writePacksIntoPackets()
@@ -316,6 +316,35 @@ private slots:
         QVERIFY(!write.run());
         QCOMPARE(write.errorText(), QStringLiteral("The key \"%1\" cannot be sent to the modem: "
                                                    "a key holds only letters, digits and \"_\"").arg(shown));
+        QVERIFY(channel.fake->written.isEmpty());
+        QCOMPARE(channel.openCount, 0);
+    }
+
+    // An item no packet can hold would be refused by the modem after the
+    // packets before it were stored: the write stops before the link opens.
+    void writeRefusesItemNoPacketHolds_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("room");
+        QTest::newRow("one over, short password") << "pw" << 1011 << 1010;
+        QTest::newRow("far over") << "pw" << 70000 << 1010;
+        QTest::newRow("longer password, less room") << QString(100, 'p') << 1000 << 912;
+    }
+
+    void writeRefusesItemNoPacketHolds()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, length);
+        QFETCH(int, room);
+        TestChannel channel;
+        channel.setPassword(password);
+        channel.fake->feed("OK\r\n");
+        VWriteSettings write(&channel, nullptr);
+        write.setSettings(*storeOf({{"A001", "first"}, {"K001", filler(length)}}, this));
+        QVERIFY(!write.run());
+        QCOMPARE(write.errorText(), QStringLiteral("The value of K001 is too long for the modem: %1 characters, "
+                                                   "at most %2 fit in a PUT packet").arg(length).arg(room));
         QVERIFY(channel.fake->written.isEmpty());
         QCOMPARE(channel.openCount, 0);
     }

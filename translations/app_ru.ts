@@ -350,6 +350,10 @@
         <source>--tcp needs HOST:PORT with a port from 1 to 65535, not &quot;%1&quot;</source>
         <translation>--tcp требует HOST:PORT с портом от 1 до 65535, а не &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>The meter password cannot be used: %1</source>
+        <translation>Пароль счётчика нельзя использовать: %1</translation>
+    </message>
 </context>
 <context>
     <name>CliDiffVerb</name>
@@ -760,22 +764,6 @@
         <translation>Пароли не совпадают</translation>
     </message>
     <message>
-        <source>The password must not be empty</source>
-        <translation>Пароль не может быть пустым</translation>
-    </message>
-    <message>
-        <source>The password cannot contain &quot;;&quot;</source>
-        <translation>Пароль не может содержать &quot;;&quot;</translation>
-    </message>
-    <message>
-        <source>The password cannot contain a line break</source>
-        <translation>В пароле есть перевод строки</translation>
-    </message>
-    <message>
-        <source>The password can only use Latin-1 characters</source>
-        <translation>Только символы Latin-1</translation>
-    </message>
-    <message>
         <source>Password changed</source>
         <translation>Пароль изменён</translation>
     </message>
@@ -801,6 +789,34 @@
     <message>
         <source>The modem password is empty</source>
         <translation>Пароль модема пуст</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a regular file</source>
+        <translation>это папка, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a pipe, not a regular file</source>
+        <translation>это канал, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>это устройство, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>это сокет, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: its first line is longer than %2 bytes</source>
+        <translation>Не удаётся прочитать %1: его первая строка длиннее %2 байт</translation>
+    </message>
+    <message>
+        <source>The modem password cannot be used: %1</source>
+        <translation>Пароль модема нельзя использовать: %1</translation>
     </message>
 </context>
 <context>
@@ -866,6 +882,14 @@
         <source>Error: %1</source>
         <translation>Ошибка: %1</translation>
     </message>
+    <message>
+        <source>The modem refused the login: %1</source>
+        <translation>Модем отклонил вход: %1</translation>
+    </message>
+    <message>
+        <source>The password may have been changed by the last password change, whose answer was lost.</source>
+        <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
+    </message>
 </context>
 <context>
     <name>CliSettingsDiff</name>
@@ -884,6 +908,10 @@
     <message>
         <source>FILE</source>
         <translation>ФАЙЛ</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -2172,22 +2200,6 @@
         <translation>Пароли не совпадают</translation>
     </message>
     <message>
-        <source>The password must not be empty</source>
-        <translation>Пароль не может быть пустым</translation>
-    </message>
-    <message>
-        <source>The password cannot contain &quot;;&quot;</source>
-        <translation>Пароль не может содержать &quot;;&quot;</translation>
-    </message>
-    <message>
-        <source>The password cannot contain a line break</source>
-        <translation>В пароле есть перевод строки</translation>
-    </message>
-    <message>
-        <source>The password can only use Latin-1 characters</source>
-        <translation>Только символы Latin-1</translation>
-    </message>
-    <message>
         <source>Changing Password...</source>
         <translation>Смена пароля...</translation>
     </message>
@@ -3345,18 +3357,6 @@
         <translation>нет нового пароля для смены пароля</translation>
     </message>
     <message>
-        <source>the new password holds &quot;;&quot;, which would split the command</source>
-        <translation>в новом пароле есть &quot;;&quot;, который разделил бы команду</translation>
-    </message>
-    <message>
-        <source>the new password holds a line break</source>
-        <translation>в новом пароле есть перевод строки</translation>
-    </message>
-    <message>
-        <source>the new password holds a character the modem cannot receive</source>
-        <translation>в новом пароле есть символ, который модем не может принять</translation>
-    </message>
-    <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -3375,6 +3375,41 @@
     <message>
         <source>the job list is not UTF-8 text: byte 0x%1 cannot stand here; save the file as UTF-8</source>
         <translation>список заданий — не текст в UTF-8: байт 0x%1 здесь недопустим; сохраните файл в UTF-8</translation>
+    </message>
+    <message>
+        <source>the password cannot be used: %1</source>
+        <translation>пароль нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>the new password cannot be used: %1</source>
+        <translation>новый пароль нельзя использовать: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VModemCommands</name>
+    <message>
+        <source>The password must not be empty</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
+    <message>
+        <source>The password cannot contain &quot;;&quot;</source>
+        <translation>Пароль не может содержать &quot;;&quot;</translation>
+    </message>
+    <message>
+        <source>The password cannot contain a line break</source>
+        <translation>В пароле есть перевод строки</translation>
+    </message>
+    <message>
+        <source>The password cannot contain control characters</source>
+        <translation>В пароле управляющие символы</translation>
+    </message>
+    <message>
+        <source>The password can only use Latin-1 characters</source>
+        <translation>Только символы Latin-1</translation>
+    </message>
+    <message>
+        <source>The password can have at most %1 characters</source>
+        <translation>Пароль: не более %1 символов</translation>
     </message>
 </context>
 <context>
@@ -3741,6 +3776,10 @@
     <message>
         <source>The modem may now hold a mix of old and new settings.</source>
         <translation>Теперь в модеме может быть смесь старых и новых настроек.</translation>
+    </message>
+    <message>
+        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
+        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
     </message>
 </context>
 <context>

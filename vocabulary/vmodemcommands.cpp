@@ -39,6 +39,59 @@ VModemCommands::ValueProblem VModemCommands::valueProblem(const QString &text)
     return ValueProblem::None;
 }
 
+VModemCommands::PasswordProblem VModemCommands::passwordProblem(const QString &password)
+{
+    if (password.isEmpty())
+        return PasswordProblem::Empty;
+    // A line break first: it is the one that lets a password carry a
+    // command of its own, so it is what the message should name.
+    PasswordProblem found = PasswordProblem::None;
+    for (const QChar c : password) {
+        const ushort u = c.unicode();
+        if (u == '\r' || u == '\n')
+            return PasswordProblem::LineBreak;
+        if (found != PasswordProblem::None)
+            continue;
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            found = PasswordProblem::ControlCharacter;
+        else if (u > 0xFF)
+            found = PasswordProblem::NotLatin1;
+        else if (c == QLatin1Char(';'))
+            found = PasswordProblem::Separator;
+    }
+    if (found != PasswordProblem::None)
+        return found;
+    if (password.size() > MaxPasswordLength)
+        return PasswordProblem::TooLong;
+    return PasswordProblem::None;
+}
+
+QString VModemCommands::passwordProblemText(PasswordProblem problem)
+{
+    switch (problem) {
+    case PasswordProblem::None:
+        return QString();
+    case PasswordProblem::Empty:
+        return tr("The password must not be empty");
+    case PasswordProblem::Separator:
+        return tr("The password cannot contain \";\"");
+    case PasswordProblem::LineBreak:
+        return tr("The password cannot contain a line break");
+    case PasswordProblem::ControlCharacter:
+        return tr("The password cannot contain control characters");
+    case PasswordProblem::NotLatin1:
+        return tr("The password can only use Latin-1 characters");
+    case PasswordProblem::TooLong:
+        return tr("The password can have at most %1 characters").arg(MaxPasswordLength);
+    }
+    return QString();
+}
+
+QString VModemCommands::passwordError(const QString &password)
+{
+    return passwordProblemText(passwordProblem(password));
+}
+
 QString VModemCommands::shownKey(const QString &key)
 {
     QString shown;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 // The modem's command vocabulary: how every command is spelled, and what a
@@ -12,6 +13,8 @@
 // builds its commands here.
 class VModemCommands
 {
+    Q_DECLARE_TR_FUNCTIONS(VModemCommands)
+
 public:
     // The commands that carry nothing but the password.
     enum class Command {
@@ -35,6 +38,31 @@ public:
         LineBreak,  // CR or LF would end the command early
         NotLatin1,  // would reach the modem as "?"
     };
+
+    // Why a text cannot be a modem password; None when it can. The password
+    // is the first argument of every command (the login, STOP and START,
+    // GET, PUT's header, PSW's two arguments, BLK's header), so it may hold
+    // nothing that ends or splits a command there, and every password that
+    // enters the program passes this one rule before any link opens.
+    enum class PasswordProblem {
+        None,
+        Empty,            // the login needs one
+        Separator,        // ";" would split PSW, PUT and BLK
+        LineBreak,        // CR or LF would end the command early
+        ControlCharacter, // no text a modem takes
+        NotLatin1,        // would reach the modem as "?"
+        TooLong,          // would crowd the settings out of a PUT packet
+    };
+    // PUT packets are at most PutPacketLimit characters and each carries the
+    // password in its header; this keeps most of a packet for settings.
+    static constexpr int MaxPasswordLength = 128;
+    static constexpr int PutPacketLimit = 1024;
+
+    static PasswordProblem passwordProblem(const QString &password);
+    // The translated message for a problem; empty for None.
+    static QString passwordProblemText(PasswordProblem problem);
+    // Both in one: empty when the password can be used.
+    static QString passwordError(const QString &password);
 
     // A key is one or more ASCII letters, digits and "_".
     static bool canCarryKey(const QString &key);

@@ -4,7 +4,7 @@
 #include "protocol/vsignalreading.h"
 #include "settings/vsettingsdiff.h"
 #include "vocabulary/vmodemcommands.h"
-#include "workflow/vmodeminfo.h"
+#include "protocol/vmodeminfo.h"
 #include "workflow/voperationorigin.h"
 #include "workflow/voutcome.h"
 #include "workflow/vsessionrecorder.h"

@@ -6,7 +6,7 @@
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
-#include "workflow/vmodeminfo.h"
+#include "protocol/vmodeminfo.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/vsessionrecorder.h"
 

@@ -1,4 +1,4 @@
-#include "workflow/vmodeminfo.h"
+#include "protocol/vmodeminfo.h"
 
 namespace {
 // The information dialog's labels, in the order the modem sends them. The

@@ -37,6 +37,8 @@ public:
 
     bool isEmpty() const { return m_items.isEmpty(); }
     const QVector<Item> &items() const { return m_items; }
+    QVector<Item>::const_iterator begin() const { return m_items.cbegin(); }
+    QVector<Item>::const_iterator end() const { return m_items.cend(); }
     // The value of the first item with code; empty when absent.
     QString value(const QString &code) const;
     bool contains(const QString &code) const;
