@@ -66,6 +66,9 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
+    // One line of text per row: a fleet is long.
+    const int rowHeight = fontMetrics().height() + 6;
+    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     m_historyLabel = new QLabel(this);
@@ -76,6 +79,7 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_values = new QTableWidget(this);
     m_values->setColumnCount(2);
     m_values->verticalHeader()->hide();
+    m_values->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_values->horizontalHeader()->setStretchLastSection(true);
     m_values->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_values->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -325,8 +329,10 @@ void InventoryWindow::showHistory()
                                                                                  : operation.origin;
             if (operation.jobRow >= 0)
                 origin += QLatin1Char(' ') + tr("row %1").arg(operation.jobRow);
-            if (!operation.user.isEmpty() || !operation.host.isEmpty())
+            if (!operation.user.isEmpty() && !operation.host.isEmpty())
                 origin += QStringLiteral(", %1@%2").arg(operation.user, operation.host);
+            else if (!operation.user.isEmpty() || !operation.host.isEmpty())
+                origin += QStringLiteral(", ") + operation.user + operation.host;
             QString details = InventoryModel::outcomeText(operation.outcomeKind);
             if (!operation.error.isEmpty())
                 details += QStringLiteral(": ") + operation.error;
