@@ -8,6 +8,7 @@
 #include "app/vcommlogdialog.h"
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
+#include "app/inventorywindow.h"
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/modembackups.h"
@@ -116,6 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_commLogDialog = new VCommLogDialog(this);
     connect(ui->actionSignal_Monitor, &QAction::triggered, this, &MainWindow::openSignalMonitor);
     connect(ui->actionBatch, &QAction::triggered, this, &MainWindow::openBatchWindow);
+    connect(ui->actionInventory, &QAction::triggered, this, &MainWindow::openInventoryWindow);
 
     connect(ui->actionCompareWithModem, &QAction::triggered, this, &MainWindow::compareWithModem);
     connect(ui->actionBackups, &QAction::triggered, this, &MainWindow::showBackups);
@@ -732,6 +734,32 @@ void MainWindow::applyLanguage()
     m_settings->refreshViews();
     m_settings->locked = false;
     updateTitle();
+}
+
+void MainWindow::openInventoryWindow()
+{
+    if (!m_inventoryWindow) {
+        m_inventoryWindow = new InventoryWindow(this);
+        connect(m_inventoryWindow, &InventoryWindow::loadIntoForm, this, &MainWindow::loadInventorySnapshot);
+        m_inventoryWindow->openDefault();
+    }
+    m_inventoryWindow->show();
+    m_inventoryWindow->raise();
+    m_inventoryWindow->activateWindow();
+}
+
+void MainWindow::loadInventorySnapshot(const QMap<QString, QString> &values)
+{
+    if (!confirmDiscard())
+        return;
+    VSettings taken;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        taken.setValue(it.key(), it.value());
+    // Not a file: the form's file stays as it was, and the values are an
+    // unsaved change until they are saved or written.
+    m_settings->assign(taken);
+    updateTitle();
+    showUnshownValues(tr("The form holds the inventory's snapshot"));
 }
 
 void MainWindow::openBatchWindow()

@@ -11,6 +11,7 @@ class QSettings;
 class QTimer;
 class QTranslator;
 class BatchWindow;
+class InventoryWindow;
 class SignalMonitor;
 class VChannel;
 class VCommLogDialog;
@@ -118,6 +119,10 @@ private:
     void openSignalMonitor();
     // Tools > Batch: likewise not a by-name slot.
     void openBatchWindow();
+    // Tools > Inventory; its Load into Form puts a snapshot's values into
+    // the form as an unsaved change.
+    void openInventoryWindow();
+    void loadInventorySnapshot(const QMap<QString, QString> &values);
     // Unsaved edits: true when the pending step may go on (nothing to
     // lose, saved, or discarded), false when the user cancelled.
     bool confirmDiscard();
@@ -144,6 +149,7 @@ private:
     VSettingsGUI *m_settingsView = nullptr;
     SignalMonitor *m_signalMonitor = nullptr; // made on first use, kept for its history
     BatchWindow *m_batchWindow = nullptr; // made on first use; a run goes on while it is hidden
+    InventoryWindow *m_inventoryWindow = nullptr; // made on first use
     VSettingsWatch *m_settingsWatch = nullptr;
     // The store's values as text when they were last read, loaded or saved.
     QMap<QString, QString> m_unchangedValues;

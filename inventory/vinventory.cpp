@@ -27,6 +27,9 @@ namespace {
 QAtomicInteger<quint64> nextInventory{1};
 QAtomicInteger<quint64> nextThread{1};
 
+// The inventory whose batch() the calling thread is in, if any.
+thread_local const VInventory *batchingInventory = nullptr;
+
 // A number for the calling thread that no later thread gets again (thread
 // ids are reused, and a connection must not pass to another thread).
 quint64 threadNumber()
@@ -310,6 +313,14 @@ bool VInventory::write(const Body &body, QString *error) const
     QSqlDatabase db;
     if (!connection(&db, error))
         return false;
+    if (batchingInventory == this) {
+        // Inside batch(): its transaction holds this record too.
+        QString why;
+        if (body(db, &why))
+            return true;
+        *error = named(why.trimmed());
+        return false;
+    }
     const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
     QString why;
     bool ok;
@@ -338,6 +349,36 @@ bool VInventory::write(const Body &body, QString *error) const
         if (!sqlite && !probe.exec(QStringLiteral("SELECT 1")))
             db.close();
     }
+    return ok;
+}
+
+bool VInventory::batch(const std::function<bool()> &records, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (batchingInventory)
+        return records();
+    const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
+    QSqlDatabase db;
+    if (!connection(&db, error))
+        return false;
+    {
+        QSqlQuery begin(db);
+        if (!(sqlite ? begin.exec(QStringLiteral("BEGIN IMMEDIATE")) : db.transaction())) {
+            *error = named((sqlite ? queryError(begin) : db.lastError().text()).trimmed());
+            return false;
+        }
+    }
+    batchingInventory = this;
+    bool ok = records();
+    batchingInventory = nullptr;
+    if (ok && !db.commit()) {
+        *error = named(db.lastError().text().trimmed());
+        ok = false;
+    }
+    if (!ok)
+        db.rollback();
     return ok;
 }
 

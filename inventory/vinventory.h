@@ -126,6 +126,12 @@ public:
     bool signalReading(const QString &identity, int raw, const QVariant &dbm, const QString &operatorName,
                        const QString &technology, const QDateTime &time, QString *error = nullptr);
 
+    // Runs records (calls of the recording functions above, from this
+    // thread) in one transaction: all of them are kept, or, when records
+    // returns false or the commit fails, none. Many small records cost one
+    // commit instead of one each.
+    bool batch(const std::function<bool()> &records, QString *error);
+
     // --- questions -----------------------------------------------------------
     bool list(const Filter &filter, QVector<Modem> *modems, QString *error) const;
     // A modem by identity, else by its name (when one modem has it).

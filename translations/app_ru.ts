@@ -465,6 +465,25 @@
     </message>
 </context>
 <context>
+    <name>CliInventoryOption</name>
+    <message>
+        <source>Record into this inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the user&apos;s data folder.</source>
+        <translation>Записывать в эту базу учёта: файл SQLite или postgresql://USER@HOST:PORT/DATABASE (без пароля; libpq читает ~/.pgpass). По умолчанию: BRENOX_INVENTORY, настройки программы или файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Record nothing in the fleet inventory.</source>
+        <translation>Ничего не записывать в базу учёта модемов.</translation>
+    </message>
+    <message>
+        <source>--inventory and --no-inventory exclude each other.</source>
+        <translation>--inventory и --no-inventory исключают друг друга.</translation>
+    </message>
+</context>
+<context>
     <name>CliInventoryVerb</name>
     <message>
         <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots.</source>
@@ -1260,6 +1279,272 @@
     <message>
         <source>Info</source>
         <translation>Информация</translation>
+    </message>
+</context>
+<context>
+    <name>InventoryModel</name>
+    <message>
+        <source>done</source>
+        <translation>выполнено</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отказ</translation>
+    </message>
+    <message>
+        <source>link failed</source>
+        <translation>нет связи</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>отменено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>%1 dBm</source>
+        <translation>%1 дБм</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Hardware</source>
+        <translation>Аппаратная версия</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>Last reached</source>
+        <translation>Последняя связь</translation>
+    </message>
+    <message>
+        <source>Last outcome</source>
+        <translation>Последний результат</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>Сигнал</translation>
+    </message>
+    <message>
+        <source>Differs from template</source>
+        <translation>Отличия от шаблона</translation>
+    </message>
+</context>
+<context>
+    <name>InventoryWindow</name>
+    <message>
+        <source>Inventory</source>
+        <translation>Учёт модемов</translation>
+    </message>
+    <message>
+        <source>&amp;Filter:</source>
+        <translation>&amp;Фильтр:</translation>
+    </message>
+    <message>
+        <source>modem, name, firmware, ...</source>
+        <translation>модем, имя, прошивка, ...</translation>
+    </message>
+    <message>
+        <source>Template: none</source>
+        <translation>Шаблон: нет</translation>
+    </message>
+    <message>
+        <source>Template: %1</source>
+        <translation>Шаблон: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Template...</source>
+        <translation>&amp;Шаблон...</translation>
+    </message>
+    <message>
+        <source>No Template</source>
+        <translation>Без шаблона</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>History of %1</source>
+        <translation>История модема %1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>Событие</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Подробности</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>&amp;Load into Form</source>
+        <translation>&amp;Загрузить в форму</translation>
+    </message>
+    <message>
+        <source>Put this snapshot&apos;s values into the main window&apos;s form as an unsaved change</source>
+        <translation>Перенести значения этого снимка в форму главного окна как несохранённое изменение</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n modem(s) in %1</source>
+        <translation>
+            <numerusform>%n модем в %1</numerusform>
+            <numerusform>%n модема в %1</numerusform>
+            <numerusform>%n модемов в %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The template %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать шаблон %1: %2</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Settings files (*.vcfg);;All files (*)</source>
+        <translation>Файлы настроек (*.vcfg);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Чтение</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Проверка</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Резервная копия</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Firmware update</source>
+        <translation>Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>Password change</source>
+        <translation>Смена пароля</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Перезагрузка</translation>
+    </message>
+    <message>
+        <source>Default settings</source>
+        <translation>Настройки по умолчанию</translation>
+    </message>
+    <message>
+        <source>Signal reading</source>
+        <translation>Измерение сигнала</translation>
+    </message>
+    <message>
+        <source>Batch run</source>
+        <translation>Пакетный запуск</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>batch run</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>Since the last snapshot</source>
+        <translation>После последнего снимка</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n operation(s)</source>
+        <translation>
+            <numerusform>%n операция</numerusform>
+            <numerusform>%n операции</numerusform>
+            <numerusform>%n операций</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Snapshot after a read</source>
+        <translation>Снимок после чтения</translation>
+    </message>
+    <message>
+        <source>Snapshot after a verified write</source>
+        <translation>Снимок после проверенной записи</translation>
+    </message>
+    <message>
+        <source>Snapshot of a backup</source>
+        <translation>Снимок резервной копии</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Снимок</translation>
+    </message>
+    <message numerus="yes">
+        <source>first snapshot, %n key(s)</source>
+        <translation>
+            <numerusform>первый снимок, %n ключ</numerusform>
+            <numerusform>первый снимок, %n ключа</numerusform>
+            <numerusform>первый снимок, %n ключей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>nothing changed</source>
+        <translation>без изменений</translation>
+    </message>
+    <message>
+        <source>changed: %1</source>
+        <translation>изменено: %1</translation>
+    </message>
+    <message>
+        <source>(removed)</source>
+        <translation>(удалено)</translation>
+    </message>
+    <message>
+        <source>Changed against the snapshot before</source>
+        <translation>Изменено по сравнению с предыдущим снимком</translation>
     </message>
 </context>
 <context>
@@ -2175,6 +2460,14 @@
     <message>
         <source>Fail to load settings: %1</source>
         <translation>Не удалось загрузить настройки: %1</translation>
+    </message>
+    <message>
+        <source>Inventory...</source>
+        <translation>Учёт модемов...</translation>
+    </message>
+    <message>
+        <source>The form holds the inventory&apos;s snapshot</source>
+        <translation>В форме снимок из базы учёта</translation>
     </message>
 </context>
 <context>
@@ -3245,6 +3538,13 @@
     <message>
         <source>The inventory location &quot;%1&quot; names no file.</source>
         <translation>Место базы учёта &quot;%1&quot; не называет файл.</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryRecorder</name>
+    <message>
+        <source>Not recorded in the inventory: %1</source>
+        <translation>Не записано в базу учёта: %1</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,14 @@ VOutcome VModemSession::open()
     m_channel->setBusy(false);
     if (!opened)
         return VOutcome::openFailed(*m_channel, cancelRequested());
+    if (m_identifying)
+        return VOutcome::done(); // INFO is on its way and tells the records who this is
+    // The records know a modem by its IMEI: with a recorder, a session that
+    // has not asked INFO asks it once, when the link first comes up. Its
+    // outcome is no step's: a modem that does not answer it is recorded
+    // under the connection text, and the step goes on.
+    if (m_recorder && !m_infoAsked && !m_reached)
+        askInfo(nullptr, QString());
     recordReached();
     return VOutcome::done();
 }
@@ -336,9 +344,16 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText)
                      progressText.isEmpty() ? QCoreApplication::translate("Info", "Info") : progressText, m_channel,
                      m_progress);
     command.multiLine = true;
+    // Opening the link for INFO asks no second INFO for the records.
+    const bool wasIdentifying = m_identifying;
+    m_identifying = true;
     outcome = run(command);
-    if (!outcome.isDone())
+    m_identifying = wasIdentifying;
+    if (!outcome.isDone()) {
+        if (m_channel && m_channel->isConnected())
+            recordReached();
         return outcome;
+    }
     m_info = VModemInfo::parse(command.lines);
     m_infoAsked = true;
     if (out)
@@ -350,8 +365,8 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText)
         m_modem.hardwareVersion = m_info.hardwareVersion();
         m_modem.firmwareVersion = m_info.firmwareVersion();
         m_reached = false;
-        recordReached();
     }
+    recordReached();
     return outcome;
 }
 

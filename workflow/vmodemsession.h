@@ -39,6 +39,9 @@ class VSettings;
 //
 // With a recorder set, every step is reported to it after it ended, from
 // one place (see VSessionRecorder); recording never changes an outcome.
+// So that the records know the modem by its IMEI, a session with a
+// recorder asks INFO once right after the link first comes up, unless it
+// has asked it already.
 class VModemSession : public QObject
 {
     Q_OBJECT
@@ -157,4 +160,5 @@ private:
     bool m_reached = false;
     VModemInfo m_info;
     bool m_infoAsked = false;
+    bool m_identifying = false; // INFO is being asked: opening the link asks no other
 };

@@ -12,11 +12,12 @@ VOperationOrigin VOperationOrigin::local(FrontEnd frontEnd)
     return origin;
 }
 
-VOperationOrigin VOperationOrigin::batchRow(const QString &jobList, int row)
+VOperationOrigin VOperationOrigin::batchRow(const QString &jobList, int row, const QString &modemName)
 {
     VOperationOrigin origin = local(FrontEnd::Batch);
     origin.jobList = jobList;
     origin.jobRow = row;
+    origin.modemName = modemName;
     return origin;
 }
 

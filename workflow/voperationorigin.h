@@ -12,13 +12,14 @@ struct VOperationOrigin
     FrontEnd frontEnd = FrontEnd::Window;
     QString jobList;   // batch only: the job list file
     int jobRow = -1;   // batch only: the row's line in the job list
+    QString modemName; // batch only: the row's name, which the records give the modem
     QString user;      // the local user name
     QString host;      // the local host name
 
     // The front end, with the local user and host filled in.
     static VOperationOrigin local(FrontEnd frontEnd);
     // Batch: the job list and row, with the local user and host.
-    static VOperationOrigin batchRow(const QString &jobList, int row);
+    static VOperationOrigin batchRow(const QString &jobList, int row, const QString &modemName = QString());
 
     // A stable lower-case name: "window", "command-line", "batch".
     static QString frontEndName(FrontEnd frontEnd);

@@ -384,9 +384,11 @@ private slots:
 
         VSettings read;
         QVERIFY(session.readSettings(&read).isDone());
-        QCOMPARE(recorder.reached, QStringList{spec.text()});
+        // With a recorder the session asked INFO when the link came up: the
+        // records know the modem by its IMEI from the first one on.
+        QCOMPARE(recorder.reached, QStringList{"356938035643809"});
         QVERIFY(session.info().isDone());
-        QCOMPARE(recorder.reached, (QStringList{spec.text(), "356938035643809"}));
+        QCOMPARE(recorder.reached, QStringList{"356938035643809"});
         VSignalReading reading;
         QVERIFY(session.signalReading(&reading).isDone());
         QScopedPointer<VSettings> wanted(storeOf({{"LOG1", "x"}}, nullptr));
@@ -399,7 +401,7 @@ private slots:
         QCOMPARE(recorder.snapshots, (QStringList{"read", "verified-write"}));
         QCOMPARE(recorder.lastSnapshot.value("LOG1"), QStringLiteral("x"));
         QCOMPARE(recorder.signals_, QStringList{"356938035643809:" + reading.raw});
-        QCOMPARE(recorder.reached.size(), 2); // the identity did not change again
+        QCOMPARE(recorder.reached.size(), 1); // the identity did not change again
         for (VOperationOrigin::FrontEnd origin : qAsConst(recorder.origins))
             QCOMPARE(origin, VOperationOrigin::FrontEnd::CommandLine);
     }

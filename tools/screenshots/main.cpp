@@ -17,6 +17,10 @@
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/batchwindow.h"
+#include "app/inventorywindow.h"
+#include "inventory/vinventory.h"
+#include "workflow/vinventoryrecorder.h"
+#include "workflow/vmodemsession.h"
 #include "batch/vbatchstep.h"
 #include "settings/vsettings.h"
 #include "app/mainwindow.h"
@@ -24,6 +28,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
+#include "settings/vsettingsschema.h"
 #include "app/progress.h"
 #include "app/connect.h"
 #include "channels/vcommlog.h"
@@ -53,6 +58,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -388,6 +394,108 @@ void addBatchShots(std::vector<Shot> &shots)
                      }});
 }
 
+// The inventory of a simulated fleet: 30 modems reached through the modem
+// session with the inventory recorder (read; a roll-out of a new access
+// point with verification on most of them, refused by one modem's password
+// and lost on a silent one; a signal reading), and a few older modems that
+// were last reached weeks ago on an older firmware.
+void addInventoryShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("inventory"), []() {
+                         QTemporaryDir dir;
+                         const QString jobs = dir.filePath(QStringLiteral("site.csv"));
+                         QProcess fleet;
+                         fleet.setStandardErrorFile(QProcess::nullDevice());
+                         fleet.start(QStringLiteral(MODEMSIM_PATH),
+                                     {QStringLiteral("--fleet"), QStringLiteral("30"), QStringLiteral("--fleet-csv"), jobs,
+                                      QStringLiteral("--fleet-faults"), QStringLiteral("badpass=1,silent=1"),
+                                      QStringLiteral("--latency"), QStringLiteral("40"), QStringLiteral("--drift"),
+                                      QStringLiteral("--quiet")});
+                         QDeadlineTimer deadline(5000);
+                         bool ready = false;
+                         while (!ready && fleet.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+                             while (fleet.canReadLine())
+                                 ready = ready || fleet.readLine().startsWith("READY");
+                         }
+                         const QString file = dir.filePath(QStringLiteral("inventory.sqlite"));
+                         VInventoryLocation location;
+                         QString error;
+                         VInventoryLocation::parse(file, &location, &error);
+                         {
+                             // Older modems, from an earlier round.
+                             VInventory inventory;
+                             inventory.open(location, &error);
+                             const QDateTime now = QDateTime::currentDateTimeUtc();
+                             const VInventory::Origin batch = VInventory::Origin::here(VInventory::Origin::Kind::Batch);
+                             const QStringList firmware{QStringLiteral("V2.9 build 0188"), QStringLiteral("V2.11 build 0240")};
+                             for (int i = 0; i < 6; ++i) {
+                                 const QString imei = QStringLiteral("35693803%1").arg(9000100 + i * 37);
+                                 const QDateTime when = now.addDays(-20 - i * 9).addSecs(-3600 * i);
+                                 inventory.modemReached(imei, i % 2 ? QStringLiteral("3C") : QStringLiteral("3D"),
+                                                        firmware.at(i % 2),
+                                                        QStringLiteral("tcp:10.20.%1.%2:5000").arg(4 + i).arg(17 + i), when);
+                                 inventory.setModemName(imei, QStringLiteral("pump-%1").arg(41 + i));
+                                 QMap<QString, QString> values = VSettingsSchema::textValues(VSettings::defaults()->map());
+                                 values.insert(QStringLiteral("APN1"), QStringLiteral("internet.utility"));
+                                 inventory.settingsSnapshot(imei, values, QStringLiteral("backup"), when.addSecs(20));
+                                 inventory.operationFinished(imei, QStringLiteral("backup"), when, 2300, QStringLiteral("done"),
+                                                             VInventory::Outcome::Done, QString(), batch);
+                                 if (i >= 4)
+                                     inventory.operationFinished(imei, QStringLiteral("read"), when.addDays(7), 30000,
+                                                                 QStringLiteral("link-failed"), VInventory::Outcome::LinkFailed,
+                                                                 QStringLiteral("Modem is not responding"), batch);
+                             }
+                             inventory.close();
+                         }
+                         QStringList rows;
+                         QFile list(jobs);
+                         if (ready && list.open(QIODevice::ReadOnly))
+                             rows = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+                         VSettings rollout;
+                         rollout.setValue(QStringLiteral("APN1"), QStringLiteral("m2m.utility.net"));
+                         rollout.setValue(QStringLiteral("NTPZ"), QStringLiteral("+3"));
+                         const QString templ = dir.filePath(QStringLiteral("rollout.vcfg"));
+                         rollout.save(templ);
+                         {
+                             VInventoryRecorder recorder(location);
+                             std::vector<std::unique_ptr<QThread>> threads;
+                             for (int i = 0; i < rows.size(); ++i) {
+                                 const QStringList fields = rows.at(i).trimmed().split(QLatin1Char(','));
+                                 if (fields.size() < 3)
+                                     continue;
+                                 threads.emplace_back(QThread::create([&recorder, &rollout, jobs, fields, i] {
+                                     QString why;
+                                     VModemSession session(VConnectionSpec::parse(fields.at(1), &why), fields.at(2));
+                                     session.setRecorder(&recorder, VOperationOrigin::batchRow(jobs, i + 2,
+                                                                                               QStringLiteral("substation-%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
+                                     VSettings read;
+                                     if (!session.readSettings(&read).isDone())
+                                         return;
+                                     if (i % 4 != 3)
+                                         session.writeSettings(rollout, true);
+                                     VSignalReading reading;
+                                     session.signalReading(&reading);
+                                 }));
+                                 threads.back()->start();
+                             }
+                             for (auto &thread : threads)
+                                 thread->wait();
+                             recorder.flush();
+                         }
+                         fleet.kill();
+                         fleet.waitForFinished(2000);
+
+                         auto *window = new InventoryWindow;
+                         window->resize(1040, 700);
+                         window->openInventory(location);
+                         window->setTemplateFile(templ);
+                         window->selectModem(QStringLiteral("356938030000005"));
+                         QPixmap picture = grabWindow(window);
+                         delete window;
+                         return picture;
+                     }});
+}
+
 void addWidgetShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("widget-ipctrl"), []() {
@@ -422,6 +530,7 @@ std::vector<Shot> allShots()
     addServiceDialogShots(shots);
     addSignalMonitorShots(shots);
     addBatchShots(shots);
+    addInventoryShots(shots);
     addWidgetShots(shots);
     return shots;
 }

@@ -1,0 +1,65 @@
+#include "cli/cliinventoryoption.h"
+
+#include "cli/clioutput.h"
+#include "workflow/vinventoryrecorder.h"
+
+#include <QCommandLineParser>
+
+CliInventoryOption::CliInventoryOption() = default;
+
+CliInventoryOption::~CliInventoryOption()
+{
+    finish();
+}
+
+void CliInventoryOption::addOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {QString::fromLatin1(InventoryOption),
+         tr("Record into this inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; "
+            "libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the user's data "
+            "folder."),
+         tr("URL")},
+        {QString::fromLatin1(NoInventoryOption), tr("Record nothing in the fleet inventory.")},
+    });
+}
+
+bool CliInventoryOption::conflicting(const QCommandLineParser &parser)
+{
+    return parser.isSet(QString::fromLatin1(InventoryOption)) && parser.isSet(QString::fromLatin1(NoInventoryOption));
+}
+
+QString CliInventoryOption::conflictText()
+{
+    return tr("--inventory and --no-inventory exclude each other.");
+}
+
+void CliInventoryOption::start(const QCommandLineParser &parser, CliOutput &output)
+{
+    finish();
+    m_output = &output;
+    QString error;
+    m_recorder.reset(VInventoryRecorder::fromLocation(parser.value(QString::fromLatin1(InventoryOption)),
+                                                      parser.isSet(QString::fromLatin1(NoInventoryOption)), &error));
+    if (!error.isEmpty())
+        output.message(error);
+}
+
+VSessionRecorder *CliInventoryOption::recorder() const
+{
+    return m_recorder.get();
+}
+
+void CliInventoryOption::finish()
+{
+    if (!m_recorder)
+        return;
+    // The warning is read here, on the main thread: the command line has
+    // no event loop to deliver it while a modem is being talked to, and
+    // its output is not shared with the writer thread.
+    m_recorder->flush();
+    const QString warning = m_recorder->warningText();
+    m_recorder.reset();
+    if (!warning.isEmpty() && m_output)
+        m_output->message(warning);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <memory>
+
+class CliOutput;
+class QCommandLineParser;
+class VInventoryRecorder;
+class VSessionRecorder;
+
+// The options that say whether and where a modem command records into the
+// fleet inventory (--inventory URL, --no-inventory), and the recorder they
+// give for one run: made before the first session, flushed at the end so
+// that the run ends with its records written. A failure to record (or an
+// inventory location that cannot be used) is a warning on stderr, once;
+// the modem operation and the exit status stay what they are.
+class CliInventoryOption
+{
+    Q_DECLARE_TR_FUNCTIONS(CliInventoryOption)
+
+public:
+    CliInventoryOption();
+    ~CliInventoryOption();
+
+    static constexpr const char *InventoryOption = "inventory";
+    static constexpr const char *NoInventoryOption = "no-inventory";
+    static void addOptions(QCommandLineParser &parser);
+    // True when both were given (the caller refuses the command line).
+    static bool conflicting(const QCommandLineParser &parser);
+    static QString conflictText();
+
+    // Makes the recorder the options ask for (none when recording is off).
+    // A location that cannot be used is warned about now, and the run goes
+    // on unrecorded.
+    void start(const QCommandLineParser &parser, CliOutput &output);
+    // For VModemSession::setRecorder; null when nothing is recorded.
+    VSessionRecorder *recorder() const;
+    // Waits for the records (bounded) and shows the warning, if any. Also
+    // done by the destructor when output is still known.
+    void finish();
+
+private:
+    std::unique_ptr<VInventoryRecorder> m_recorder;
+    CliOutput *m_output = nullptr;
+};

@@ -1,0 +1,186 @@
+// Tools > Inventory through the real main window: an inventory filled by
+// the inventory's own calls in a temporary SQLite file, shown, filtered,
+// its history with the changed keys, and Load into Form into the window's
+// settings store.
+
+#include "app/inventorymodel.h"
+#include "app/inventorywindow.h"
+#include "app/mainwindow.h"
+#include "inventory/vinventory.h"
+#include "settings/vsettings.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString North = QStringLiteral("356938035643809");
+const QString South = QStringLiteral("356938035643817");
+const QString Old = QStringLiteral("356938035640001");
+
+QDateTime at(const QString &text)
+{
+    QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+QMap<QString, QString> values(const QString &apn)
+{
+    return {{"APN1", apn}, {"LOG1", "user"}, {"PSW1", "s3cret"}, {"SCH1", "dns.google:8080"}};
+}
+
+QStringList column(const QAbstractItemModel &model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, column).data().toString();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+class TstInventoryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsFiltersAndLoadsIntoTheForm();
+    void marksDriftFromATemplate();
+
+private:
+    InventoryWindow *openFromMenu(MainWindow &window);
+
+    QTemporaryDir m_folder;
+};
+
+void TstInventoryWindow::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    const QString file = m_folder.filePath("inventory.sqlite");
+    qputenv("BRENOX_INVENTORY", file.toUtf8());
+    VInventory inventory;
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(file, &location, &error));
+    QVERIFY2(inventory.open(location, &error), qPrintable(error));
+    const VInventory::Origin window = VInventory::Origin::here(VInventory::Origin::Kind::Window);
+    QVERIFY(inventory.modemReached(North, "4A", "2.13", "tcp:10.0.0.7:5000", at("2024-05-01T09:00:00"), &error));
+    QVERIFY(inventory.setModemName(North, "north-substation", &error));
+    QVERIFY(inventory.operationFinished(North, "read", at("2024-05-01T09:00:01"), 800, "done",
+                                        VInventory::Outcome::Done, QString(), window, &error));
+    QVERIFY(inventory.settingsSnapshot(North, values("internet.old"), "read", at("2024-05-01T09:00:02"), &error));
+    QVERIFY(inventory.operationFinished(North, "write", at("2024-05-02T10:00:00"), 900, "done",
+                                        VInventory::Outcome::Done, QString(), window, &error));
+    QVERIFY(inventory.settingsSnapshot(North, values("internet.new"), "verified-write", at("2024-05-02T10:00:02"),
+                                       &error));
+    QVERIFY(inventory.modemReached(South, "3C", "2.13", "tcp:10.0.0.8:5000", at("2024-05-01T11:00:00"), &error));
+    QVERIFY(inventory.setModemName(South, "south-pump", &error));
+    QVERIFY(inventory.settingsSnapshot(South, values("internet.old"), "backup", at("2024-05-01T11:00:02"), &error));
+    QVERIFY(inventory.modemReached(Old, "3C", "2.9", "serial:/dev/ttyUSB0", at("2024-04-01T08:00:00"), &error));
+    QVERIFY(inventory.operationFinished(Old, "info", at("2024-04-01T08:00:00"), 300, "link-failed",
+                                        VInventory::Outcome::LinkFailed, "Modem is not responding", window, &error));
+}
+
+InventoryWindow *TstInventoryWindow::openFromMenu(MainWindow &window)
+{
+    auto *action = window.findChild<QAction *>("actionInventory");
+    if (!action)
+        return nullptr;
+    action->trigger();
+    auto *inventory = window.findChild<InventoryWindow *>();
+    if (inventory && !QTest::qWaitForWindowExposed(inventory))
+        return nullptr;
+    return inventory;
+}
+
+void TstInventoryWindow::showsFiltersAndLoadsIntoTheForm()
+{
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    QVERIFY(inventory->isVisible());
+    QSortFilterProxyModel &table = *inventory->proxy();
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(column(table, InventoryModel::ModemColumn), (QStringList{Old, North, South}));
+    QCOMPARE(column(table, InventoryModel::NameColumn), (QStringList{"", "north-substation", "south-pump"}));
+    QCOMPARE(column(table, InventoryModel::FirmwareColumn), (QStringList{"2.13", "2.13", "2.9"}));
+    QCOMPARE(column(table, InventoryModel::LastOutcomeColumn), (QStringList{"", "done", "link failed"}));
+
+    // Typed into the filter field, as a user would.
+    auto *filter = inventory->findChild<QLineEdit *>("inventoryFilter");
+    QVERIFY(filter);
+    QTest::keyClicks(filter, "south");
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.index(0, InventoryModel::ModemColumn).data().toString(), South);
+    filter->clear();
+    QTest::keyClicks(filter, "3C");
+    QCOMPARE(column(table, InventoryModel::ModemColumn), (QStringList{Old, South}));
+    filter->clear();
+    QCOMPARE(table.rowCount(), 3);
+
+    // The history: newest snapshot first, its changed key highlighted,
+    // the secret masked.
+    QVERIFY(inventory->selectModem(North));
+    QTreeWidget *history = inventory->historyView();
+    QCOMPARE(history->topLevelItemCount(), 2);
+    QCOMPARE(history->topLevelItem(0)->text(2), QStringLiteral("changed: APN1"));
+    QCOMPARE(history->topLevelItem(0)->childCount(), 1); // the write between the two
+    QCOMPARE(history->topLevelItem(0)->child(0)->text(1), QStringLiteral("Write"));
+    QTableWidget *shown = inventory->valuesView();
+    QCOMPARE(shown->rowCount(), 4);
+    QMap<QString, QString> cells;
+    QStringList highlighted;
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        cells.insert(shown->item(row, 0)->text(), shown->item(row, 1)->text());
+        if (shown->item(row, 0)->font().bold())
+            highlighted << shown->item(row, 0)->text();
+    }
+    QCOMPARE(highlighted, QStringList{"APN1"});
+    QCOMPARE(cells.value("APN1"), QStringLiteral("internet.new"));
+    QCOMPARE(cells.value("PSW1"), VInventory::mask());
+
+    // Load into Form: the older snapshot's values, secrets as the modem
+    // holds them, as an unsaved change and not as a file.
+    QVERIFY(inventory->selectSnapshot(0));
+    QVERIFY(inventory->loadButton()->isEnabled());
+    QTest::mouseClick(inventory->loadButton(), Qt::LeftButton);
+    QCOMPARE(window.settings()->value("APN1").toString(), QStringLiteral("internet.old"));
+    QCOMPARE(window.settings()->value("PSW1").toString(), QStringLiteral("s3cret"));
+    QVERIFY(window.hasUnsavedChanges());
+    QVERIFY(window.currentFile().isEmpty());
+    QVERIFY(window.windowTitle().startsWith('*'));
+}
+
+void TstInventoryWindow::marksDriftFromATemplate()
+{
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    const QString templateFile = m_folder.filePath("template.vcfg");
+    VSettings wanted;
+    wanted.setValue("APN1", "internet.new");
+    QVERIFY2(wanted.save(templateFile), qPrintable(wanted.errorText()));
+    QVERIFY2(inventory->setTemplateFile(templateFile), qPrintable(inventory->statusText()));
+    QMap<QString, QString> drift;
+    const QAbstractItemModel &table = *inventory->proxy();
+    for (int row = 0; row < table.rowCount(); ++row)
+        drift.insert(table.index(row, InventoryModel::ModemColumn).data().toString(),
+                     table.index(row, InventoryModel::DriftColumn).data().toString());
+    QCOMPARE(drift.value(North), QStringLiteral("no"));
+    QCOMPARE(drift.value(South), QStringLiteral("APN1"));
+    QCOMPARE(drift.value(Old), QStringLiteral("APN1")); // no snapshot: nothing of the template
+}
+
+QTEST_MAIN(TstInventoryWindow)
+#include "tst_inventorywindow.moc"
