@@ -411,7 +411,15 @@ void MainWindow::compareWithModem()
     }
     // Read into a store of its own: the form is not touched.
     const VSettings &modem = operation->settings;
-    const auto entries = VSettingsDiff::compare(modem, *m_settings);
+    // Only the keys the form holds: a key the modem holds and the form
+    // lacks is not the form's to judge (a partial file leaves it alone),
+    // as brenox-cli diff counts it.
+    QVector<VSettingsDiff::Entry> entries;
+    const auto all = VSettingsDiff::compare(modem, *m_settings);
+    for (const VSettingsDiff::Entry &entry : all) {
+        if (entry.inRight)
+            entries.append(entry);
+    }
     showOutcome(true, QString());
     if (entries.isEmpty()) {
         QMessageBox::information(this, tr("Compare with Modem"),

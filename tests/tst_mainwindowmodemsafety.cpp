@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -74,6 +75,23 @@ int commandIndex(const QStringList &commands, const QString &prefix, int from = 
     return -1;
 }
 
+// The keys of every PUT packet received, in order: "PUT=pw;K=V;...;*".
+QStringList keysPut(const QStringList &commands)
+{
+    QStringList keys;
+    for (const QString &command : commands) {
+        if (!command.startsWith(QLatin1String("PUT=")))
+            continue;
+        const QStringList items = command.split(QLatin1Char(';'));
+        for (int i = 1; i < items.size(); ++i) {
+            const int eq = items.at(i).indexOf(QLatin1Char('='));
+            if (eq > 0)
+                keys << items.at(i).left(eq);
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 class TstMainWindowModemSafety : public QObject
@@ -92,6 +110,9 @@ private slots:
     void compareListsDifferencesAndTakesModemValues();
     void compareWithSameSettingsSaysSo();
     void compareWritesFormValues();
+    void partialFileWritesOnlyItsKeys();
+    void compareShowsChoiceLabelsAndFitsColumns_data();
+    void compareShowsChoiceLabelsAndFitsColumns();
 
     void verifyNamesKeysTheModemKept_data();
     void verifyNamesKeysTheModemKept();
@@ -328,6 +349,111 @@ void TstMainWindowModemSafety::compareWritesFormValues()
     QCOMPARE(status(), QStringLiteral("Done"));
     QCOMPARE(modemSettings(sim), settingsText(m_window->settings()));
     QCOMPARE(modemSettings(sim).value(QStringLiteral("APN1")), QStringLiteral("form.apn"));
+}
+
+// A file holding a few keys (a batch template's shape) stays that: the
+// form's fallbacks for the keys it lacks are not written into the store,
+// Compare lists only its keys, and Write Form Values sends only those.
+void TstMainWindowModemSafety::partialFileWritesOnlyItsKeys()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "PSW1=modemsecret", "--set", "EPNG=1", "--set", "EIP1=10.0.0.1"}),
+             qPrintable(sim.errorString()));
+    const QMap<QString, QString> before = modemSettings(sim);
+    const QString path = m_dir.filePath(QStringLiteral("partial.vcfg"));
+    QVERIFY(writeFile(path, "[General]\nAPN1=partial\nMPSZ=512\n"));
+
+    QStringList listed;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *compare = qobject_cast<CompareDialog *>(dialog);
+        if (!compare) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        for (const VSettingsDiff::Entry &entry : compare->model()->entries())
+            listed << entry.key;
+        compare->findChild<QPushButton *>(QStringLiteral("btnWriteFormValues"))->click();
+    }));
+    action("actionAutomaticBackups")->setChecked(false);
+    QVERIFY(m_window->openSettingsFile(path));
+    QCOMPARE(m_window->settings()->map().keys(), (QStringList{"APN1", "MPSZ"}));
+    QVERIFY(!m_window->hasUnsavedChanges());
+    QVERIFY(!m_window->windowTitle().startsWith(QLatin1Char('*')));
+
+    action("actionCompareWithModem")->trigger();
+    QCOMPARE(driver.seen.filter(QStringLiteral("CompareDialog")).size(), 1);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"APN1", "MPSZ"}));
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(keysPut(sim.receivedCommands()), (QStringList{"APN1", "MPSZ"}));
+
+    QMap<QString, QString> expected = before;
+    expected.insert(QStringLiteral("APN1"), QStringLiteral("partial"));
+    expected.insert(QStringLiteral("MPSZ"), QStringLiteral("512"));
+    QCOMPARE(modemSettings(sim), expected);
+    QCOMPARE(m_window->settings()->map().keys(), (QStringList{"APN1", "MPSZ"}));
+}
+
+void TstMainWindowModemSafety::compareShowsChoiceLabelsAndFitsColumns_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("speedRow");
+    QTest::newRow("English") << "en" << "9600 (4) | 19200 (6)";
+    QTest::newRow("Russian") << "ru" << "9600 (4) | 19200 (6)";
+}
+
+// Choices read as the form shows them, the raw value beside; the Form
+// column stays in sight however long the names are.
+void TstMainWindowModemSafety::compareShowsChoiceLabelsAndFitsColumns()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, speedRow);
+    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application))
+        .setValue(QLatin1String(VPreferences::LanguageKey), language);
+    m_window.reset(new MainWindow);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "BDRT=4", "--set", "MODE=0", "--set", "DTAD=1"}), qPrintable(sim.errorString()));
+    const QString path = m_dir.filePath(QStringLiteral("choices.vcfg"));
+    QVERIFY(writeFile(path, "[General]\nBDRT=6\nMODE=2\nDTAD=7\nSCH1=probe.example.org:8080\n"
+                            "WME1=1:3:04:05\nNTP1=time.example.org:123\n"));
+    QVERIFY(m_window->openSettingsFile(path));
+
+    QMap<QString, QString> rows;
+    bool formColumnShown = false;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *compare = qobject_cast<CompareDialog *>(dialog);
+        if (!compare) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        const QAbstractItemModel *model = compare->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString key = compare->model()->entries().at(row).key;
+            rows.insert(key, model->index(row, CompareModel::ModemColumn).data().toString() + " | "
+                                 + model->index(row, CompareModel::FormColumn).data().toString());
+        }
+        QHeaderView *header = compare->table()->horizontalHeader();
+        const int right = header->sectionViewportPosition(CompareModel::FormColumn)
+            + header->sectionSize(CompareModel::FormColumn);
+        int widest = 0;
+        const QFontMetrics metrics(compare->table()->font());
+        for (int row = 0; row < model->rowCount(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(
+                                      model->index(row, CompareModel::FormColumn).data().toString()));
+        formColumnShown = header->sectionViewportPosition(CompareModel::FormColumn) >= 0
+            && right <= compare->table()->viewport()->width()
+            && header->sectionSize(CompareModel::FormColumn) >= widest;
+        ModalDriver::reject(dialog);
+    }));
+    action("actionCompareWithModem")->trigger();
+    const VSettingDef *mode = VSettingsSchema::instance().find(QStringLiteral("MODE"));
+    QVERIFY(mode);
+    QCOMPARE(rows.value(QStringLiteral("BDRT")), speedRow);
+    QCOMPARE(rows.value(QStringLiteral("MODE")),
+             QStringLiteral("%1 (0) | %2 (2)").arg(mode->choiceLabel(0), mode->choiceLabel(2)));
+    QCOMPARE(rows.value(QStringLiteral("DTAD")), QStringLiteral("1 | 7"));
+    QVERIFY(formColumnShown);
 }
 
 // --- verify after writing ------------------------------------------------------
