@@ -1,5 +1,7 @@
 #include "app/batchwindow.h"
 
+#include "app/savefiledialog.h"
+
 #include "batch/vbatchmodel.h"
 #include "batch/vbatchplan.h"
 #include "batch/vbatchrunner.h"
@@ -372,16 +374,18 @@ void BatchWindow::browseBackupDir()
 
 void BatchWindow::browseReport()
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Report"), m_reportEdit->text(),
-                                                      tr("CSV report (*.csv);;JSON report (*.json)"));
+    const QString file = SaveFileDialog::ask(this, tr("Report"), m_reportEdit->text(),
+                                                {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
+                                                 {tr("JSON report (*.json)"), QStringLiteral("json")}});
     if (!file.isEmpty())
         m_reportEdit->setText(file);
 }
 
 void BatchWindow::exportReportAs()
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Export Report"), QString(),
-                                                      tr("CSV report (*.csv);;JSON report (*.json)"));
+    const QString file = SaveFileDialog::ask(this, tr("Export Report"), QString(),
+                                                {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
+                                                 {tr("JSON report (*.json)"), QStringLiteral("json")}});
     if (!file.isEmpty())
         exportReport(file);
 }

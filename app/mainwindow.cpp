@@ -11,6 +11,7 @@
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/modembackups.h"
+#include "app/savefiledialog.h"
 #include "app/passwordchangedlg.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
@@ -269,14 +270,15 @@ void MainWindow::on_btnConfiguration_clicked()
     selectChannel();
 }
 
-void MainWindow::runCommand(const QString &commandTemplate, const QString &statusText)
+bool MainWindow::runCommand(const QString &commandTemplate, const QString &statusText)
 {
     if (!ensureChannel())
-        return;
+        return false;
     showStatus(statusText);
     auto *command = new VCommand(commandTemplate, statusText, m_channel, m_progress, this);
     const bool ok = command->run();
     showOutcome(ok, command->errorText());
+    return ok;
 }
 
 void MainWindow::on_actionReset_triggered()
@@ -286,9 +288,38 @@ void MainWindow::on_actionReset_triggered()
 
 void MainWindow::on_actionDefaultSettings_triggered()
 {
+    if (m_closingDown)
+        return;
+    // It replaces every setting the modem holds: asked first, saying
+    // whether a backup will be taken.
+    QMessageBox question(QMessageBox::Question, tr("Write Default Settings"),
+                         tr("Put all of the modem's settings back to the factory defaults?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("questionDefaultSettings"));
+    question.setInformativeText(ui->actionAutomaticBackups->isChecked()
+                                    ? tr("A backup of the modem's settings is taken first.")
+                                    : tr("Automatic Backups are off: no backup will be taken."));
+    question.setDefaultButton(QMessageBox::No);
+    question.button(QMessageBox::Yes)->setText(tr("Yes"));
+    question.button(QMessageBox::No)->setText(tr("No"));
+    if (question.exec() != QMessageBox::Yes)
+        return;
     if (!ensureChannel() || !backUpModem())
         return;
-    runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults), tr("Writing default Modem settings..."));
+    if (!runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults),
+                    tr("Writing default Modem settings...")))
+        return;
+    // The form still shows the old values: offer to show what the modem
+    // now holds.
+    QMessageBox offer(QMessageBox::Question, tr("Write Default Settings"),
+                      tr("The modem now holds its factory defaults. Read them into the form?"),
+                      QMessageBox::Yes | QMessageBox::No, this);
+    offer.setObjectName(QStringLiteral("questionReadAfterDefaults"));
+    offer.setDefaultButton(QMessageBox::Yes);
+    offer.button(QMessageBox::Yes)->setText(tr("Yes"));
+    offer.button(QMessageBox::No)->setText(tr("No"));
+    if (offer.exec() == QMessageBox::Yes)
+        on_actionReadSettings_triggered();
 }
 
 // --- settings ------------------------------------------------------------------
@@ -330,7 +361,11 @@ void MainWindow::on_actionWriteSettings_triggered()
     QStringList differing;
     QString errorText;
     if (!verifyWritten(written, &differing, &errorText)) {
-        showStatus(tr("Written, but reading the settings back failed: %1").arg(errorText));
+        // As prominent as a value the modem kept: the write is not known
+        // to have taken.
+        const QString message = tr("Written, but reading the settings back failed: %1").arg(errorText);
+        showStatus(message);
+        QMessageBox::warning(this, tr("Write Settings"), message);
         return;
     }
     if (differing.isEmpty()) {
@@ -456,7 +491,9 @@ void MainWindow::showBackups()
     BackupsDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFile().isEmpty())
         return;
-    loadSettingsFile(dialog.selectedFile());
+    // A backup is a record of the modem: the form takes its values, but it
+    // does not become the file that Save writes over.
+    loadSettingsFile(dialog.selectedFile(), false);
 }
 
 QString MainWindow::unshownValuesNote() const
@@ -494,15 +531,19 @@ void MainWindow::on_actionSaveSettings_triggered()
     saveSettingsAs();
 }
 
-bool MainWindow::openSettingsFile(const QString &path)
+bool MainWindow::openSettingsFile(const QString &path, bool asCurrentFile)
 {
     if (!m_settings->load(path)) {
         showStatus(tr("Fail to load settings: %1").arg(m_settings->errorText()));
         return false;
     }
-    m_currentFile = QFileInfo(path).absoluteFilePath();
+    if (asCurrentFile) {
+        m_currentFile = QFileInfo(path).absoluteFilePath();
+        rememberRecentFile(m_currentFile);
+    } else {
+        m_currentFile.clear();
+    }
     markUnchanged();
-    rememberRecentFile(m_currentFile);
     showUnshownValues(QString());
     return true;
 }
@@ -511,8 +552,8 @@ bool MainWindow::saveSettingsAs()
 {
     // Starts at the file in use, if any, so that Save writes over it with
     // one click.
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Settings file"), m_currentFile,
-                                                      tr("Velkora settings (*.vcfg)"));
+    const QString path = SaveFileDialog::ask(this, tr("Save Settings file"), m_currentFile,
+                                             {{tr("Velkora settings (*.vcfg)"), SettingsSuffix}});
     if (path.isEmpty())
         return false;
     if (!m_settings->save(path)) {
@@ -525,7 +566,7 @@ bool MainWindow::saveSettingsAs()
     return true;
 }
 
-void MainWindow::loadSettingsFile(const QString &path)
+void MainWindow::loadSettingsFile(const QString &path, bool asCurrentFile)
 {
     if (!QFileInfo(path).isFile()) {
         forgetRecentFile(path);
@@ -536,7 +577,7 @@ void MainWindow::loadSettingsFile(const QString &path)
     }
     if (!confirmDiscard())
         return;
-    openSettingsFile(path);
+    openSettingsFile(path, asCurrentFile);
 }
 
 // --- unsaved changes --------------------------------------------------------------

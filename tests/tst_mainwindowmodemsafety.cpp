@@ -13,11 +13,14 @@
 #include "settings/vsettingsschema.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
+#include "support/scriptedmodem.h"
+#include "support/testchannel.h"
 #include "support/testwidgets.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
@@ -125,6 +128,9 @@ private slots:
     void failedBackupAsks();
     void noBackupWhenTurnedOff();
     void backupsDialogListsAndLoads();
+    void defaultSettingsAsks_data();
+    void defaultSettingsAsks();
+    void failedReadBackGetsAMessageBox();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -172,6 +178,10 @@ ModalDriver::Handler TstMainWindowModemSafety::connectTo(const ModemSim &sim, QM
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             if (QAbstractButton *discard = box->button(QMessageBox::Discard))
                 discard->click();
+            else if (box->objectName() == QLatin1String("questionDefaultSettings"))
+                box->button(QMessageBox::Yes)->click();
+            else if (box->objectName() == QLatin1String("questionReadAfterDefaults"))
+                box->button(QMessageBox::No)->click();
             else if (answer != QMessageBox::NoButton && box->button(answer))
                 box->button(answer)->click();
             else
@@ -609,7 +619,8 @@ void TstMainWindowModemSafety::failedBackupAsks()
     QString question;
     const ModalDriver::Handler answerIt = connectTo(sim, QMessageBox::StandardButton(answer));
     ModalDriver driver([&](QWidget *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (box && !box->objectName().startsWith(QLatin1String("question")))
             question = box->text() + QLatin1Char('\n') + box->informativeText();
         answerIt(dialog);
     });
@@ -663,7 +674,115 @@ void TstMainWindowModemSafety::backupsDialogListsAndLoads()
     QCOMPARE(modems, (QStringList{"(unknown)|modem-20250102-030405.vcfg",
                                   Imei + "|" + Imei + "-20240102-030405.vcfg"}));
     QCOMPARE(child<QLineEdit>("txtAPN1")->text(), QStringLiteral("older.apn"));
-    QCOMPARE(m_window->currentFile(), folder.filePath(Imei + "-20240102-030405.vcfg"));
+    // The backup is not the current file: Save asks for a name afresh.
+    QVERIFY(m_window->currentFile().isEmpty());
+    QVERIFY(!m_window->recentFiles().contains(folder.filePath(Imei + "-20240102-030405.vcfg")));
+    QStringList offered;
+    driver.setHandler([&](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog))
+            offered = files->selectedFiles();
+        ModalDriver::reject(dialog);
+    });
+    driver.seen.clear();
+    action("actionSaveSettings")->trigger();
+    QCOMPARE(driver.seen, QStringList{"QFileDialog"});
+    QVERIFY2(!offered.join(QString()).contains(QLatin1String("20240102")), qPrintable(offered.join(' ')));
+}
+
+void TstMainWindowModemSafety::defaultSettingsAsks_data()
+{
+    QTest::addColumn<bool>("backups");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("readAfter");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("backups on, declined") << true << false << false
+                                          << "A backup of the modem's settings is taken first.";
+    QTest::newRow("backups off, confirmed, read") << false << true << true
+                                                  << "Automatic Backups are off: no backup will be taken.";
+    QTest::newRow("backups on, confirmed, not read") << true << true << false
+                                                     << "A backup of the modem's settings is taken first.";
+}
+
+// Write Default Settings asks first, then offers to read what the modem
+// now holds into the form.
+void TstMainWindowModemSafety::defaultSettingsAsks()
+{
+    QFETCH(bool, backups);
+    QFETCH(bool, confirm);
+    QFETCH(bool, readAfter);
+    QFETCH(QString, told);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "APN1=site.apn"}), qPrintable(sim.errorString()));
+    const QString port = sim.ptyPath();
+    QString informative;
+    bool offered = false;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (qobject_cast<Connect *>(dialog)) {
+            QVERIFY(acceptDirectSerial(dialog, port, QStringLiteral("1234")));
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (box && box->objectName() == QLatin1String("questionDefaultSettings")) {
+            informative = box->informativeText();
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            box->button(confirm ? QMessageBox::Yes : QMessageBox::No)->click();
+            return;
+        }
+        if (box && box->objectName() == QLatin1String("questionReadAfterDefaults")) {
+            offered = true;
+            box->button(readAfter ? QMessageBox::Yes : QMessageBox::No)->click();
+            return;
+        }
+        if (box && box->button(QMessageBox::Discard)) {
+            box->button(QMessageBox::Discard)->click();
+            return;
+        }
+        ModalDriver::reject(dialog);
+    });
+    action("actionAutomaticBackups")->setChecked(backups);
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("form.apn"));
+    action("actionDefaultSettings")->trigger();
+    QCOMPARE(informative, told);
+    // Nothing reaches the modem before the answer.
+    QCOMPARE(driver.seen.first(), QStringLiteral("QMessageBox"));
+    const QStringList commands = sim.receivedCommands();
+    QCOMPARE(commandIndex(commands, QStringLiteral("DEF=")) >= 0, confirm);
+    QCOMPARE(offered, confirm);
+    QCOMPARE(backupFiles().size(), confirm && backups ? 1 : 0);
+    if (!confirm) {
+        QVERIFY(commands.isEmpty());
+        return;
+    }
+    const int def = commandIndex(commands, QStringLiteral("DEF="));
+    QCOMPARE(commandIndex(commands, QStringLiteral("GET="), def) > def, readAfter);
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(child<QLineEdit>("txtAPN1")->text(),
+             readAfter ? modemSettings(sim).value(QStringLiteral("APN1")) : QStringLiteral("form.apn"));
+}
+
+void TstMainWindowModemSafety::failedReadBackGetsAMessageBox()
+{
+    auto *channel = new TestChannel;
+    ScriptedModem modem(channel);
+    modem.answers.insert("GET", "ERROR: 3\r\n");
+    m_window->adoptChannel(channel);
+    action("actionAutomaticBackups")->setChecked(false);
+    QStringList texts;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            texts << box->text();
+            box->accept();
+            return;
+        }
+        ModalDriver::reject(dialog);
+    });
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(driver.seen, QStringList{"QMessageBox"});
+    QVERIFY2(texts.value(0).startsWith(QLatin1String("Written, but reading the settings back failed: ")),
+             qPrintable(texts.value(0)));
+    QCOMPARE(status(), texts.value(0));
+    QCOMPARE(commandIndex(modem.commands, QStringLiteral("PUT=")) >= 0, true);
 }
 
 QTEST_MAIN(TstMainWindowModemSafety)
