@@ -715,6 +715,7 @@ void MainWindow::on_actionFirmwareUpgrade_triggered()
         return;
     FirmwareUpgrade dialog(m_channel, m_progress, this);
     dialog.setBeforeUpdate([this] { return backUpModem(); });
+    connect(&dialog, &FirmwareUpgrade::statusChanged, this, &MainWindow::showStatus);
     dialog.exec();
 }
 

@@ -124,6 +124,8 @@ private slots:
     void backupBeforeWrite();
     void backupBeforeDefaultSettings();
     void backupBeforeFirmwareUpdate();
+    void firmwareChecksBeforeTheBackup_data();
+    void firmwareChecksBeforeTheBackup();
     void failedBackupAsks_data();
     void failedBackupAsks();
     void noBackupWhenTurnedOff();
@@ -595,6 +597,59 @@ void TstMainWindowModemSafety::backupBeforeFirmwareUpdate()
     const int get = commandIndex(commands, QStringLiteral("GET="));
     QVERIFY(get >= 0);
     QVERIFY(get < commandIndex(commands, QStringLiteral("ERF=")));
+}
+
+void TstMainWindowModemSafety::firmwareChecksBeforeTheBackup_data()
+{
+    QTest::addColumn<int>("imageVersion"); // 0: no file chosen
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("backups");
+    QTest::newRow("no file") << 0 << "Error: " << 0;
+    QTest::newRow("other hardware") << 0x3D << "Error: Unexpected Modem hardware version" << 0;
+    QTest::newRow("fitting file") << 0x3C << "Update Done" << 1;
+}
+
+// A file that cannot go on the modem is refused before the backup, so an
+// aborted try leaves no backup; the outcome reaches the status bar.
+void TstMainWindowModemSafety::firmwareChecksBeforeTheBackup()
+{
+    QFETCH(int, imageVersion);
+    QFETCH(QString, outcome);
+    QFETCH(int, backups);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
+    QString image;
+    if (imageVersion != 0) {
+        image = m_dir.filePath(QStringLiteral("update-%1.vka").arg(imageVersion, 0, 16));
+        QVERIFY(ModemSim::makeImage(image, quint8(imageVersion), 4096));
+    }
+    QString shown;
+    bool labelFits = false;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *update = qobject_cast<FirmwareUpgrade *>(dialog);
+        if (!update) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        update->setFileName(image);
+        update->findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->click();
+        auto *label = update->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        shown = label->text();
+        // The whole text is in sight, inside the dialog.
+        labelFits = label->height() >= label->heightForWidth(label->width())
+            && update->rect().contains(label->geometry())
+            && (label->wordWrap() || label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        update->reject();
+    }));
+    action("actionFirmwareUpgrade")->trigger();
+    QVERIFY2(shown.startsWith(outcome), qPrintable(shown));
+    QVERIFY(labelFits);
+    QCOMPARE(status(), shown);
+    QCOMPARE(backupFiles().size(), backups);
+    const QStringList commands = sim.receivedCommands();
+    QCOMPARE(commandIndex(commands, QStringLiteral("GET=")) >= 0, backups > 0);
+    QCOMPARE(commandIndex(commands, QStringLiteral("ERF=")) >= 0, backups > 0);
 }
 
 void TstMainWindowModemSafety::failedBackupAsks_data()
