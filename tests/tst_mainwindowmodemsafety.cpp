@@ -212,7 +212,7 @@ void TstMainWindowModemSafety::loadKeepsValuesTheFormCannotShow()
     VSettings *store = m_window->settings();
     QCOMPARE(store->value(QStringLiteral("BDRT")).toString(), QStringLiteral("17"));
     QCOMPARE(store->value(QStringLiteral("MPSZ")).toString(), QStringLiteral("1500"));
-    QCOMPARE(status(), QStringLiteral("2 setting(s) cannot be shown by the form"));
+    QCOMPARE(status(), QStringLiteral("2 settings cannot be shown by the form"));
     QVERIFY(!m_window->hasUnsavedChanges());
 
     auto *speed = child<QComboBox>("BDRT");
@@ -246,7 +246,7 @@ void TstMainWindowModemSafety::readKeepsValuesTheFormCannotShowAndWriteSendsThem
     QVERIFY2(sim.start({"--set", "BDRT=17", "--set", "MPSZ=1500"}), qPrintable(sim.errorString()));
     ModalDriver driver(connectTo(sim));
     action("actionReadSettings")->trigger();
-    QCOMPARE(status(), QStringLiteral("Done; 2 setting(s) cannot be shown by the form"));
+    QCOMPARE(status(), QStringLiteral("Done; 2 settings cannot be shown by the form"));
     QCOMPARE(settingsText(m_window->settings()), modemSettings(sim));
 
     child<QLineEdit>("txtAPN1")->setText(QStringLiteral("edited.apn"));
