@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIntValidator>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -92,6 +93,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_translator = new QTranslator(this);
     QCoreApplication::installTranslator(m_translator);
+    m_qtTranslator = new QTranslator(this);
+    QCoreApplication::installTranslator(m_qtTranslator);
 
     ui->txtPIN1->setValidator(new QIntValidator(ui->txtPIN1));
     ui->txtPIN2->setValidator(new QIntValidator(ui->txtPIN2));
@@ -762,8 +765,11 @@ void MainWindow::applyLanguage()
 {
     // The default locale is the system's unless the program sets another,
     // which is how a test stands in for a Russian system.
-    const QString language =
-        m_preferences->value(QLatin1String(VPreferences::LanguageKey), QLocale().name()).toString();
+    // Nothing chosen yet: the system's language when it is one the program
+    // speaks, else English; its menu entry is ticked either way.
+    QString language = m_preferences->value(QLatin1String(VPreferences::LanguageKey)).toString();
+    if (language.isEmpty())
+        language = QLocale().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
     if (language == QLatin1String("ru")) {
         ui->actionRussian->setChecked(true);
         ui->actionEnglish->setChecked(false);
@@ -772,6 +778,10 @@ void MainWindow::applyLanguage()
         ui->actionRussian->setChecked(false);
     }
     m_translator->load(VTranslations::directory() + QStringLiteral("/app_") + language);
+    // Qt's own texts (file dialogs, standard buttons, context menus) come
+    // from Qt's catalogue of the language, where the system has one.
+    m_qtTranslator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);

@@ -139,6 +139,7 @@ private:
     QScopedPointer<Ui::MainWindow> ui;
     QSettings *m_preferences = nullptr;
     QTranslator *m_translator = nullptr;
+    QTranslator *m_qtTranslator = nullptr; // Qt's own texts
     VChannel *m_channel = nullptr;
     Progress *m_progress = nullptr;
     QTimer *m_connectionTimer = nullptr;

@@ -17,6 +17,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTranslator>
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +86,7 @@ private slots:
     void storedLanguageAppliedAtStart_data();
     void storedLanguageAppliedAtStart();
     void firstStartOnRussianSystem();
+    void firstStartOnEnglishSystem();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -442,8 +447,8 @@ void TstMainWindowSettings::storedLanguageAppliedAtStart()
     QCOMPARE(m_window->windowTitle().count(QStringLiteral("1.0.4")), 1);
 }
 
-// The locale's name (ru_RU) finds app_ru.qm by the translator's fallback;
-// nothing was chosen yet, so neither item is checked.
+// Nothing was chosen yet: the system's language is taken, its menu entry
+// is ticked, and the choice is not stored; Qt's own texts follow it.
 void TstMainWindowSettings::firstStartOnRussianSystem()
 {
     m_window.reset();
@@ -452,7 +457,7 @@ void TstMainWindowSettings::firstStartOnRussianSystem()
     m_window.reset(new MainWindow);
 
     QVERIFY(!action("actionEnglish")->isChecked());
-    QVERIFY(!action("actionRussian")->isChecked());
+    QVERIFY(action("actionRussian")->isChecked());
     QVERIFY(!QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).contains("Language"));
     QCOMPARE(m_window->windowTitle().count(QStringLiteral("1.0.4")), 1);
 
@@ -463,6 +468,25 @@ void TstMainWindowSettings::firstStartOnRussianSystem()
     const QString status = russian("MainWindow", "Ready");
     if (!status.isEmpty())
         QCOMPARE(this->status(), status);
+
+    // Qt's catalogue: the standard buttons of a dialog.
+    QTranslator qtRussian;
+    if (!qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QSKIP("Qt's Russian catalogue (qttranslations5-l10n) is not installed");
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(),
+             qtRussian.translate("QPlatformTheme", "Cancel"));
+    QVERIFY(buttons.button(QDialogButtonBox::Cancel)->text() != QStringLiteral("Cancel"));
+}
+
+void TstMainWindowSettings::firstStartOnEnglishSystem()
+{
+    m_window.reset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    m_window.reset(new MainWindow);
+    QVERIFY(action("actionEnglish")->isChecked());
+    QVERIFY(!action("actionRussian")->isChecked());
+    QVERIFY(!QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).contains("Language"));
 }
 
 QTEST_MAIN(TstMainWindowSettings)
