@@ -130,6 +130,8 @@ private slots:
     void failedBackupAsks();
     void noBackupWhenTurnedOff();
     void backupsDialogListsAndLoads();
+    void backupDatesInTheChosenLanguage_data();
+    void backupDatesInTheChosenLanguage();
     void defaultSettingsAsks_data();
     void defaultSettingsAsks();
     void failedReadBackGetsAMessageBox();
@@ -742,6 +744,37 @@ void TstMainWindowModemSafety::backupsDialogListsAndLoads()
     action("actionSaveSettings")->trigger();
     QCOMPARE(driver.seen, QStringList{"QFileDialog"});
     QVERIFY2(!offered.join(QString()).contains(QLatin1String("20240102")), qPrintable(offered.join(' ')));
+}
+
+void TstMainWindowModemSafety::backupDatesInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("shownIn");
+    QTest::newRow("Russian chosen") << "ru" << int(QLocale::Russian);
+    QTest::newRow("English chosen") << "en" << int(QLocale::English);
+}
+
+void TstMainWindowModemSafety::backupDatesInTheChosenLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, shownIn);
+    QVERIFY(QDir().mkpath(ModemBackups::folder()));
+    QVERIFY(writeFile(QDir(ModemBackups::folder()).filePath(Imei + "-20240102-030405.vcfg"),
+                      "[General]\nAPN1=a\n"));
+    // The system speaks the other language.
+    QLocale::setDefault(language == QLatin1String("ru") ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                        : QLocale(QLocale::Russian, QLocale::Russia));
+    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application))
+        .setValue(QLatin1String(VPreferences::LanguageKey), language);
+    QString date;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (auto *backups = qobject_cast<BackupsDialog *>(dialog))
+            date = backups->table()->item(0, 1)->text();
+        ModalDriver::reject(dialog);
+    });
+    action("actionBackups")->trigger();
+    const QDateTime taken(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QCOMPARE(date, QLocale(QLocale::Language(shownIn)).toString(taken, QLocale::ShortFormat));
 }
 
 void TstMainWindowModemSafety::defaultSettingsAsks_data()
