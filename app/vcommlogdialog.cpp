@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -30,6 +31,14 @@ VCommLogDialog::VCommLogDialog(QWidget *parent)
 }
 
 VCommLogDialog::~VCommLogDialog() = default;
+
+void VCommLogDialog::changeEvent(QEvent *event)
+{
+    // Tools > Language in the main window: the texts follow at once.
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
 
 void VCommLogDialog::on_pushButton_clicked()
 {

@@ -26,6 +26,9 @@ public:
     // after telling the user why, when the file cannot be written.
     bool saveLog(const QString &path);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_pushButton_clicked();
     void on_btnSave_clicked();

@@ -1,4 +1,6 @@
+#include "app/batchwindow.h"
 #include "app/mainwindow.h"
+#include "app/vcommlogdialog.h"
 #include "app/connect.h"
 #include "settings/vsettings.h"
 #include "support/modaldriver.h"
@@ -17,6 +19,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTranslator>
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -87,6 +90,7 @@ private slots:
     void storedLanguageAppliedAtStart();
     void firstStartOnRussianSystem();
     void firstStartOnEnglishSystem();
+    void otherWindowsFollowTheLanguage();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -487,6 +491,43 @@ void TstMainWindowSettings::firstStartOnEnglishSystem()
     QVERIFY(action("actionEnglish")->isChecked());
     QVERIFY(!action("actionRussian")->isChecked());
     QVERIFY(!QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).contains("Language"));
+}
+
+// Tools > Language reaches the batch window and the traffic log at once,
+// not only after a restart.
+void TstMainWindowSettings::otherWindowsFollowTheLanguage()
+{
+    action("actionEnglish")->trigger();
+    action("actionBatch")->trigger();
+    QWidget *batch = m_window->findChild<BatchWindow *>();
+    QVERIFY(batch);
+    action("actionCommunication_Log")->trigger();
+    QWidget *log = m_window->commLogDialog();
+    auto button = [](QWidget *root, const QString &text) {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+            if (b->text() == text)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(button(batch, QStringLiteral("Start")));
+    QVERIFY(button(log, QStringLiteral("Clear")));
+
+    action("actionRussian")->trigger();
+    const QString start = russian("BatchWindow", "Start");
+    const QString clear = russian("VCommLogDialog", "Clear");
+    QVERIFY(!start.isEmpty() && !clear.isEmpty());
+    QTRY_COMPARE(batch->windowTitle(), russian("BatchWindow", "Batch"));
+    QTRY_VERIFY(button(batch, start));
+    QVERIFY(!button(batch, QStringLiteral("Start")));
+    QTRY_VERIFY(button(log, clear));
+    QCOMPARE(log->windowTitle(), russian("VCommLogDialog", "Communication Log"));
+
+    action("actionEnglish")->trigger();
+    QTRY_VERIFY(button(batch, QStringLiteral("Start")));
+    QTRY_VERIFY(button(log, QStringLiteral("Clear")));
+    batch->close();
+    log->close();
 }
 
 QTEST_MAIN(TstMainWindowSettings)
