@@ -36,6 +36,7 @@ private slots:
     void on_chkTimestamps_toggled(bool checked);
 
 private:
+    void fitWholeLines();
     QScopedPointer<Ui::VCommLogDialog> ui;
     VCommLog *m_log = nullptr;
     VCommLogView *m_view = nullptr;
