@@ -37,6 +37,10 @@ void FirmwareUpgrade::on_btnUpgrade_clicked()
     // The file first, then the modem's hardware version, and only then the
     // work before the update (the backup): an update that cannot go ahead
     // leaves no backup behind. The file needs no modem.
+    if (m_fileName.isEmpty()) {
+        showStatus(tr("Error: ") + tr("Choose a firmware file first."));
+        return;
+    }
     QByteArray image;
     quint8 hardwareVersion = 0;
     QString error;

@@ -606,7 +606,7 @@ void TstMainWindowModemSafety::firmwareChecksBeforeTheBackup_data()
     QTest::addColumn<int>("imageVersion"); // 0: no file chosen
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<int>("backups");
-    QTest::newRow("no file") << 0 << "Error: " << 0;
+    QTest::newRow("no file") << 0 << "Error: Choose a firmware file first." << 0;
     QTest::newRow("other hardware") << 0x3D << "Error: Unexpected Modem hardware version" << 0;
     QTest::newRow("fitting file") << 0x3C << "Update Done" << 1;
 }

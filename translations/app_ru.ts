@@ -940,6 +940,10 @@
 <context>
     <name>FirmwareUpgrade</name>
     <message>
+        <source>Choose a firmware file first.</source>
+        <translation>Сначала выберите файл прошивки.</translation>
+    </message>
+    <message>
         <source>Firmware Update</source>
         <translation>Обновление прошивки</translation>
     </message>
