@@ -291,7 +291,7 @@ void MainWindow::on_actionReset_triggered()
 
 void MainWindow::on_actionDefaultSettings_triggered()
 {
-    if (m_closingDown)
+    if (m_closingDown || !ensureChannel())
         return;
     // It replaces every setting the modem holds: asked first, saying
     // whether a backup will be taken.
@@ -305,9 +305,7 @@ void MainWindow::on_actionDefaultSettings_triggered()
     question.setDefaultButton(QMessageBox::No);
     question.button(QMessageBox::Yes)->setText(tr("Yes"));
     question.button(QMessageBox::No)->setText(tr("No"));
-    if (question.exec() != QMessageBox::Yes)
-        return;
-    if (!ensureChannel() || !backUpModem())
+    if (question.exec() != QMessageBox::Yes || !backUpModem())
         return;
     if (!runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults),
                     tr("Writing default Modem settings...")))

@@ -832,8 +832,7 @@ void TstMainWindowModemSafety::defaultSettingsAsks()
     child<QLineEdit>("txtAPN1")->setText(QStringLiteral("form.apn"));
     action("actionDefaultSettings")->trigger();
     QCOMPARE(informative, told);
-    // Nothing reaches the modem before the answer.
-    QCOMPARE(driver.seen.first(), QStringLiteral("QMessageBox"));
+    QCOMPARE(driver.seen.mid(0, 2), (QStringList{"Connect", "QMessageBox"}));
     const QStringList commands = sim.receivedCommands();
     QCOMPARE(commandIndex(commands, QStringLiteral("DEF=")) >= 0, confirm);
     QCOMPARE(offered, confirm);
