@@ -1,6 +1,7 @@
 #include "app/backupsdialog.h"
 
 #include "app/modembackups.h"
+#include "settings/vpreferences.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -9,11 +10,25 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 enum Column { ModemColumn, DateColumn, FileColumn, ColumnCount };
+
+// Dates read in the language chosen under Tools > Language, which may not
+// be the system's; with none chosen, the system's way.
+QLocale chosenLocale()
+{
+    const QString language = QSettings(QLatin1String(VPreferences::Organization),
+                                       QLatin1String(VPreferences::Application))
+                                 .value(QLatin1String(VPreferences::LanguageKey))
+                                 .toString();
+    if (language.isEmpty() || QLocale().name().startsWith(language))
+        return QLocale();
+    return QLocale(language);
+}
 } // namespace
 
 BackupsDialog::BackupsDialog(QWidget *parent)
@@ -69,7 +84,7 @@ void BackupsDialog::fill()
         modem->setData(Qt::UserRole, entry.path);
         m_table->setItem(row, ModemColumn, modem);
         m_table->setItem(row, DateColumn,
-                         new QTableWidgetItem(QLocale().toString(entry.taken, QLocale::ShortFormat)));
+                         new QTableWidgetItem(chosenLocale().toString(entry.taken, QLocale::ShortFormat)));
         auto *file = new QTableWidgetItem(QFileInfo(entry.path).fileName());
         file->setToolTip(QDir::toNativeSeparators(entry.path));
         m_table->setItem(row, FileColumn, file);

@@ -1,5 +1,7 @@
 #include "app/batchwindow.h"
 
+#include "app/savefiledialog.h"
+
 #include "batch/vbatchmodel.h"
 #include "batch/vbatchplan.h"
 #include "batch/vbatchrunner.h"
@@ -10,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,10 +70,35 @@ QHBoxLayout *fileRow(QLineEdit *edit, QPushButton *browse)
 
 } // namespace
 
+void BatchWindow::onRetranslate(std::function<void()> setTexts)
+{
+    setTexts();
+    m_retranslations.append(std::move(setTexts));
+}
+
+QLabel *BatchWindow::label(std::function<QString()> text)
+{
+    auto *shown = new QLabel(this);
+    onRetranslate([shown, text] { shown->setText(text()); });
+    return shown;
+}
+
+void BatchWindow::changeEvent(QEvent *event)
+{
+    // Tools > Language in the main window: the texts follow at once.
+    if (event->type() == QEvent::LanguageChange) {
+        for (const auto &setTexts : qAsConst(m_retranslations))
+            setTexts();
+        emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
+        updateSummary();
+    }
+    QWidget::changeEvent(event);
+}
+
 BatchWindow::BatchWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(tr("Batch"));
+    onRetranslate([this] { setWindowTitle(tr("Batch")); });
     setObjectName(QStringLiteral("BatchWindow"));
     m_model = new VBatchModel(this);
     m_runner = new VBatchRunner(this);
@@ -82,12 +110,17 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_firmwareEdit = new QLineEdit(this);
     m_backupDirEdit = new QLineEdit(this);
     m_reportEdit = new QLineEdit(this);
-    m_reportEdit->setPlaceholderText(tr("optional: .csv or .json, written as each modem finishes"));
-    auto *browseList = new QPushButton(tr("Open..."), this);
-    auto *browseTemplate = new QPushButton(tr("Browse..."), this);
-    auto *browseFirmware = new QPushButton(tr("Browse..."), this);
-    auto *browseBackup = new QPushButton(tr("Browse..."), this);
-    auto *browseReport = new QPushButton(tr("Browse..."), this);
+    onRetranslate([this] {
+        m_reportEdit->setPlaceholderText(tr("optional: .csv or .json, written as each modem finishes"));
+    });
+    auto *browseList = new QPushButton(this);
+    onRetranslate([browseList] { browseList->setText(tr("Open...")); });
+    auto *browseTemplate = new QPushButton(this);
+    auto *browseFirmware = new QPushButton(this);
+    auto *browseBackup = new QPushButton(this);
+    auto *browseReport = new QPushButton(this);
+    for (QPushButton *browse : {browseTemplate, browseFirmware, browseBackup, browseReport})
+        onRetranslate([browse] { browse->setText(tr("Browse...")); });
     connect(browseList, &QPushButton::clicked, this, &BatchWindow::browseJobList);
     connect(browseTemplate, &QPushButton::clicked, this, &BatchWindow::browseTemplate);
     connect(browseFirmware, &QPushButton::clicked, this, &BatchWindow::browseFirmware);
@@ -95,16 +128,18 @@ BatchWindow::BatchWindow(QWidget *parent)
     connect(browseReport, &QPushButton::clicked, this, &BatchWindow::browseReport);
 
     auto *files = new QFormLayout;
-    files->addRow(tr("Job list:"), fileRow(m_jobListEdit, browseList));
-    files->addRow(tr("Template:"), fileRow(m_templateEdit, browseTemplate));
-    files->addRow(tr("Firmware:"), fileRow(m_firmwareEdit, browseFirmware));
-    files->addRow(tr("Backup folder:"), fileRow(m_backupDirEdit, browseBackup));
-    files->addRow(tr("Report:"), fileRow(m_reportEdit, browseReport));
+    files->addRow(label([] { return tr("Job list:"); }), fileRow(m_jobListEdit, browseList));
+    files->addRow(label([] { return tr("Template:"); }), fileRow(m_templateEdit, browseTemplate));
+    files->addRow(label([] { return tr("Firmware:"); }), fileRow(m_firmwareEdit, browseFirmware));
+    files->addRow(label([] { return tr("Backup folder:"); }), fileRow(m_backupDirEdit, browseBackup));
+    files->addRow(label([] { return tr("Report:"); }), fileRow(m_reportEdit, browseReport));
 
-    auto *steps = new QGroupBox(tr("Steps"), this);
+    auto *steps = new QGroupBox(this);
+    onRetranslate([steps] { steps->setTitle(tr("Steps")); });
     auto *stepsLayout = new QHBoxLayout(steps);
     for (VBatchStep::Step step : VBatchStep::all()) {
-        auto *box = new QCheckBox(VBatchStep::title(step), steps);
+        auto *box = new QCheckBox(steps);
+        onRetranslate([box, step] { box->setText(VBatchStep::title(step)); });
         box->setObjectName(QStringLiteral("chk") + VBatchStep::name(step));
         stepsLayout->addWidget(box);
         m_stepBoxes.append(box);
@@ -117,16 +152,21 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_retriesSpin = new QSpinBox(this);
     m_retriesSpin->setRange(0, VBatchPlan::MaxRetries);
     m_retriesSpin->setValue(VBatchPlan().retries);
-    m_startButton = new QPushButton(tr("Start"), this);
-    m_stopButton = new QPushButton(tr("Stop"), this);
-    m_exportButton = new QPushButton(tr("Export Report..."), this);
+    m_startButton = new QPushButton(this);
+    m_stopButton = new QPushButton(this);
+    m_exportButton = new QPushButton(this);
+    onRetranslate([this] {
+        m_startButton->setText(tr("Start"));
+        m_stopButton->setText(tr("Stop"));
+        m_exportButton->setText(tr("Export Report..."));
+    });
     connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::start);
     connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(tr("Modems at once:"), this));
+    controls->addWidget(label([] { return tr("Modems at once:"); }));
     controls->addWidget(m_parallelSpin);
-    controls->addWidget(new QLabel(tr("Retries:"), this));
+    controls->addWidget(label([] { return tr("Retries:"); }));
     controls->addWidget(m_retriesSpin);
     controls->addStretch();
     controls->addWidget(m_startButton);
@@ -372,16 +412,18 @@ void BatchWindow::browseBackupDir()
 
 void BatchWindow::browseReport()
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Report"), m_reportEdit->text(),
-                                                      tr("CSV report (*.csv);;JSON report (*.json)"));
+    const QString file = SaveFileDialog::ask(this, tr("Report"), m_reportEdit->text(),
+                                                {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
+                                                 {tr("JSON report (*.json)"), QStringLiteral("json")}});
     if (!file.isEmpty())
         m_reportEdit->setText(file);
 }
 
 void BatchWindow::exportReportAs()
 {
-    const QString file = QFileDialog::getSaveFileName(this, tr("Export Report"), QString(),
-                                                      tr("CSV report (*.csv);;JSON report (*.json)"));
+    const QString file = SaveFileDialog::ask(this, tr("Export Report"), QString(),
+                                                {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
+                                                 {tr("JSON report (*.json)"), QStringLiteral("json")}});
     if (!file.isEmpty())
         exportReport(file);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 class QCheckBox;
@@ -47,8 +49,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Sets a text now and again on every change of language.
+    void onRetranslate(std::function<void()> setTexts);
+    QLabel *label(std::function<QString()> text);
     void browseJobList();
     void browseTemplate();
     void browseFirmware();
@@ -75,4 +81,5 @@ private:
     QTableView *m_table = nullptr;
     QLabel *m_summaryLabel = nullptr;
     QPlainTextEdit *m_problems = nullptr;
+    QList<std::function<void()>> m_retranslations;
 };

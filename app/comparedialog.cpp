@@ -26,9 +26,21 @@ CompareDialog::CompareDialog(const QVector<VSettingsDiff::Entry> &entries, QWidg
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(false);
+    // The values are what the user decides on: they keep their width and
+    // the names take what is left, shortened with an ellipsis when long
+    // (the full name and key are in the tool tip), so the Form column is
+    // never pushed out of sight.
     m_table->resizeColumnsToContents();
+    // Wide enough for the names as well when the screen allows.
+    int wanted = m_table->frameWidth() * 2 + 40;
+    for (int column = 0; column < CompareModel::ColumnCount; ++column)
+        wanted += m_table->columnWidth(column);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(CompareModel::NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(CompareModel::ModemColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(CompareModel::FormColumn, QHeaderView::ResizeToContents);
+    m_table->setTextElideMode(Qt::ElideMiddle);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *take = buttons->addButton(tr("Take Modem Values"), QDialogButtonBox::ActionRole);
@@ -45,5 +57,5 @@ CompareDialog::CompareDialog(const QVector<VSettingsDiff::Entry> &entries, QWidg
     layout->addWidget(summary);
     layout->addWidget(m_table);
     layout->addWidget(buttons);
-    resize(560, 360);
+    resize(qBound(560, wanted, 900), 360);
 }

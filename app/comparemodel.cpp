@@ -1,14 +1,32 @@
 #include "app/comparemodel.h"
 
+#include "settings/vsettingsschema.h"
+
 namespace {
 const QString Mask = QStringLiteral("******");
 
-QString shown(const QString &value, bool present, bool secret)
+// A listed choice reads as the form shows it, with the raw value beside it
+// ("57600 (4)"); anything else as it stands.
+QString withChoiceLabel(const QString &key, const QString &value)
+{
+    const VSettingDef *def = VSettingsSchema::instance().find(key);
+    if (!def || def->kind != VSettingDef::Kind::Choice)
+        return value;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || !def->listsChoice(number))
+        return value;
+    return QStringLiteral("%1 (%2)").arg(def->choiceLabel(number), value);
+}
+
+QString shown(const QString &key, const QString &value, bool present, bool secret)
 {
     if (!present)
         return VSettingsDiff::absentText();
     // Masked with a fixed length: the length of a password is a clue too.
-    return secret && !value.isEmpty() ? Mask : value;
+    if (secret)
+        return value.isEmpty() ? value : Mask;
+    return withChoiceLabel(key, value);
 }
 } // namespace
 
@@ -34,16 +52,16 @@ QVariant CompareModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const VSettingsDiff::Entry &entry = m_entries.at(index.row());
     if (role == Qt::ToolTipRole && index.column() == NameColumn)
-        return entry.key;
+        return entry.name == entry.key ? entry.key : QStringLiteral("%1 (%2)").arg(entry.name, entry.key);
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
     case NameColumn:
         return entry.name;
     case ModemColumn:
-        return shown(entry.left, entry.inLeft, entry.secret);
+        return shown(entry.key, entry.left, entry.inLeft, entry.secret);
     case FormColumn:
-        return shown(entry.right, entry.inRight, entry.secret);
+        return shown(entry.key, entry.right, entry.inRight, entry.secret);
     default:
         return QVariant();
     }

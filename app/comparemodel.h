@@ -6,7 +6,8 @@
 #include <QVector>
 
 // The settings in which the modem and the form differ, one row each: the
-// setting's name, the modem's value, the form's value. Passwords and PINs
+// setting's name, the modem's value, the form's value. A choice shows its
+// label as the form does with the raw value beside it; passwords and PINs
 // are shown masked.
 class CompareModel : public QAbstractTableModel
 {

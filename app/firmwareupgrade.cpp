@@ -5,6 +5,7 @@
 #include "protocol/vfirmwareupgrade.h"
 
 #include <QFileDialog>
+#include <QLabel>
 
 FirmwareUpgrade::FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent)
     : QDialog(parent)
@@ -33,9 +34,32 @@ void FirmwareUpgrade::on_btnSelectFirmware_clicked()
 
 void FirmwareUpgrade::on_btnUpgrade_clicked()
 {
-    if (m_beforeUpdate && !m_beforeUpdate()) {
-        showStatus(tr("Update not started"));
+    // The file first, then the modem's hardware version, and only then the
+    // work before the update (the backup): an update that cannot go ahead
+    // leaves no backup behind. The file needs no modem.
+    if (m_fileName.isEmpty()) {
+        showStatus(tr("Error: ") + tr("Choose a firmware file first."));
         return;
+    }
+    QByteArray image;
+    quint8 hardwareVersion = 0;
+    QString error;
+    if (!VFirmwareUpgrade::readFile(m_fileName, &image, &hardwareVersion, &error)) {
+        showStatus(tr("Error: ") + error);
+        return;
+    }
+    if (m_beforeUpdate) {
+        auto *check = new VFirmwareUpgrade(m_channel, m_progress, this);
+        check->setFileName(m_fileName);
+        check->setCheckOnly(true);
+        if (!check->run()) {
+            showStatus(tr("Error: ") + check->errorText());
+            return;
+        }
+        if (!m_beforeUpdate()) {
+            showStatus(tr("Update not started"));
+            return;
+        }
     }
     auto *upgrade = new VFirmwareUpgrade(m_channel, m_progress, this);
     upgrade->setResetSettings(ui->chkResetSettings->checkState() == Qt::Checked);
@@ -46,8 +70,23 @@ void FirmwareUpgrade::on_btnUpgrade_clicked()
         showStatus(tr("Error: ") + upgrade->errorText());
 }
 
+QString FirmwareUpgrade::statusText() const
+{
+    return ui->lblStatus->text();
+}
+
 void FirmwareUpgrade::showStatus(const QString &text)
 {
     ui->lblStatus->setText(text);
     ui->lblStatus->setToolTip(text);
+    // A long error wraps onto more lines, and the dialog grows to hold it.
+    QLabel *label = ui->lblStatus;
+    label->setWordWrap(true);
+    const int width = qMax(label->width(), this->width() - label->x() - 12);
+    const int height = qMax(21, label->heightForWidth(width));
+    label->setGeometry(label->x(), label->y(), width, height);
+    const int bottom = label->y() + height + 12;
+    if (bottom > this->height())
+        resize(this->width(), bottom);
+    emit statusChanged(text);
 }

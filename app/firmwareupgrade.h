@@ -24,9 +24,16 @@ public:
     QString fileName() const { return m_fileName; }
     // What the file dialog does with its answer; also usable without it.
     void setFileName(const QString &fileName);
-    // Runs just before the update starts (the window backs up the modem's
+    // Runs just before the update starts, once the file and the modem's
+    // hardware version are known to fit (the window backs up the modem's
     // settings there); false leaves the modem alone.
     void setBeforeUpdate(std::function<bool()> beforeUpdate) { m_beforeUpdate = std::move(beforeUpdate); }
+    // The outcome of the last update, as the dialog shows it.
+    QString statusText() const;
+
+signals:
+    // The dialog's status line changed: the window repeats it in its own.
+    void statusChanged(const QString &text);
 
 private slots:
     void on_btnSelectFirmware_clicked();

@@ -12,6 +12,7 @@
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/modembackups.h"
+#include "app/savefiledialog.h"
 #include "app/passwordchangedlg.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIntValidator>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -92,6 +94,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_translator = new QTranslator(this);
     QCoreApplication::installTranslator(m_translator);
+    m_qtTranslator = new QTranslator(this);
+    QCoreApplication::installTranslator(m_qtTranslator);
 
     ui->txtPIN1->setValidator(new QIntValidator(ui->txtPIN1));
     ui->txtPIN2->setValidator(new QIntValidator(ui->txtPIN2));
@@ -271,14 +275,15 @@ void MainWindow::on_btnConfiguration_clicked()
     selectChannel();
 }
 
-void MainWindow::runCommand(const QString &commandTemplate, const QString &statusText)
+bool MainWindow::runCommand(const QString &commandTemplate, const QString &statusText)
 {
     if (!ensureChannel())
-        return;
+        return false;
     showStatus(statusText);
     auto *command = new VCommand(commandTemplate, statusText, m_channel, m_progress, this);
     const bool ok = command->run();
     showOutcome(ok, command->errorText());
+    return ok;
 }
 
 void MainWindow::on_actionReset_triggered()
@@ -288,9 +293,36 @@ void MainWindow::on_actionReset_triggered()
 
 void MainWindow::on_actionDefaultSettings_triggered()
 {
-    if (!ensureChannel() || !backUpModem())
+    if (m_closingDown || !ensureChannel())
         return;
-    runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults), tr("Writing default Modem settings..."));
+    // It replaces every setting the modem holds: asked first, saying
+    // whether a backup will be taken.
+    QMessageBox question(QMessageBox::Question, tr("Write Default Settings"),
+                         tr("Put all of the modem's settings back to the factory defaults?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("questionDefaultSettings"));
+    question.setInformativeText(ui->actionAutomaticBackups->isChecked()
+                                    ? tr("A backup of the modem's settings is taken first.")
+                                    : tr("Automatic Backups are off: no backup will be taken."));
+    question.setDefaultButton(QMessageBox::No);
+    question.button(QMessageBox::Yes)->setText(tr("Yes"));
+    question.button(QMessageBox::No)->setText(tr("No"));
+    if (question.exec() != QMessageBox::Yes || !backUpModem())
+        return;
+    if (!runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults),
+                    tr("Writing default Modem settings...")))
+        return;
+    // The form still shows the old values: offer to show what the modem
+    // now holds.
+    QMessageBox offer(QMessageBox::Question, tr("Write Default Settings"),
+                      tr("The modem now holds its factory defaults. Read them into the form?"),
+                      QMessageBox::Yes | QMessageBox::No, this);
+    offer.setObjectName(QStringLiteral("questionReadAfterDefaults"));
+    offer.setDefaultButton(QMessageBox::Yes);
+    offer.button(QMessageBox::Yes)->setText(tr("Yes"));
+    offer.button(QMessageBox::No)->setText(tr("No"));
+    if (offer.exec() == QMessageBox::Yes)
+        on_actionReadSettings_triggered();
 }
 
 // --- settings ------------------------------------------------------------------
@@ -332,7 +364,11 @@ void MainWindow::on_actionWriteSettings_triggered()
     QStringList differing;
     QString errorText;
     if (!verifyWritten(written, &differing, &errorText)) {
-        showStatus(tr("Written, but reading the settings back failed: %1").arg(errorText));
+        // As prominent as a value the modem kept: the write is not known
+        // to have taken.
+        const QString message = tr("Written, but reading the settings back failed: %1").arg(errorText);
+        showStatus(message);
+        QMessageBox::warning(this, tr("Write Settings"), message);
         return;
     }
     if (differing.isEmpty()) {
@@ -413,7 +449,15 @@ void MainWindow::compareWithModem()
     }
     // Read into a store of its own: the form is not touched.
     const VSettings &modem = operation->settings;
-    const auto entries = VSettingsDiff::compare(modem, *m_settings);
+    // Only the keys the form holds: a key the modem holds and the form
+    // lacks is not the form's to judge (a partial file leaves it alone),
+    // as brenox-cli diff counts it.
+    QVector<VSettingsDiff::Entry> entries;
+    const auto all = VSettingsDiff::compare(modem, *m_settings);
+    for (const VSettingsDiff::Entry &entry : all) {
+        if (entry.inRight)
+            entries.append(entry);
+    }
     showOutcome(true, QString());
     if (entries.isEmpty()) {
         QMessageBox::information(this, tr("Compare with Modem"),
@@ -450,7 +494,9 @@ void MainWindow::showBackups()
     BackupsDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFile().isEmpty())
         return;
-    loadSettingsFile(dialog.selectedFile());
+    // A backup is a record of the modem: the form takes its values, but it
+    // does not become the file that Save writes over.
+    loadSettingsFile(dialog.selectedFile(), false);
 }
 
 QString MainWindow::unshownValuesNote() const
@@ -488,15 +534,19 @@ void MainWindow::on_actionSaveSettings_triggered()
     saveSettingsAs();
 }
 
-bool MainWindow::openSettingsFile(const QString &path)
+bool MainWindow::openSettingsFile(const QString &path, bool asCurrentFile)
 {
     if (!m_settings->load(path)) {
         showStatus(tr("Fail to load settings: %1").arg(m_settings->errorText()));
         return false;
     }
-    m_currentFile = QFileInfo(path).absoluteFilePath();
+    if (asCurrentFile) {
+        m_currentFile = QFileInfo(path).absoluteFilePath();
+        rememberRecentFile(m_currentFile);
+    } else {
+        m_currentFile.clear();
+    }
     markUnchanged();
-    rememberRecentFile(m_currentFile);
     showUnshownValues(QString());
     return true;
 }
@@ -505,8 +555,8 @@ bool MainWindow::saveSettingsAs()
 {
     // Starts at the file in use, if any, so that Save writes over it with
     // one click.
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Settings file"), m_currentFile,
-                                                      tr("Velkora settings (*.vcfg)"));
+    const QString path = SaveFileDialog::ask(this, tr("Save Settings file"), m_currentFile,
+                                             {{tr("Velkora settings (*.vcfg)"), SettingsSuffix}});
     if (path.isEmpty())
         return false;
     if (!m_settings->save(path)) {
@@ -519,7 +569,7 @@ bool MainWindow::saveSettingsAs()
     return true;
 }
 
-void MainWindow::loadSettingsFile(const QString &path)
+void MainWindow::loadSettingsFile(const QString &path, bool asCurrentFile)
 {
     if (!QFileInfo(path).isFile()) {
         forgetRecentFile(path);
@@ -530,7 +580,7 @@ void MainWindow::loadSettingsFile(const QString &path)
     }
     if (!confirmDiscard())
         return;
-    openSettingsFile(path);
+    openSettingsFile(path, asCurrentFile);
 }
 
 // --- unsaved changes --------------------------------------------------------------
@@ -668,6 +718,7 @@ void MainWindow::on_actionFirmwareUpgrade_triggered()
         return;
     FirmwareUpgrade dialog(m_channel, m_progress, this);
     dialog.setBeforeUpdate([this] { return backUpModem(); });
+    connect(&dialog, &FirmwareUpgrade::statusChanged, this, &MainWindow::showStatus);
     dialog.exec();
 }
 
@@ -714,8 +765,11 @@ void MainWindow::applyLanguage()
 {
     // The default locale is the system's unless the program sets another,
     // which is how a test stands in for a Russian system.
-    const QString language =
-        m_preferences->value(QLatin1String(VPreferences::LanguageKey), QLocale().name()).toString();
+    // Nothing chosen yet: the system's language when it is one the program
+    // speaks, else English; its menu entry is ticked either way.
+    QString language = m_preferences->value(QLatin1String(VPreferences::LanguageKey)).toString();
+    if (language.isEmpty())
+        language = QLocale().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
     if (language == QLatin1String("ru")) {
         ui->actionRussian->setChecked(true);
         ui->actionEnglish->setChecked(false);
@@ -724,6 +778,10 @@ void MainWindow::applyLanguage()
         ui->actionRussian->setChecked(false);
     }
     m_translator->load(VTranslations::directory() + QStringLiteral("/app_") + language);
+    // Qt's own texts (file dialogs, standard buttons, context menus) come
+    // from Qt's catalogue of the language, where the system has one.
+    m_qtTranslator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);

@@ -41,8 +41,10 @@ public:
 
     // Loads a settings file into the form without asking about unsaved
     // edits (the command line's file, a fresh window); false, with the
-    // failure in the status bar, when the file cannot be loaded.
-    bool openSettingsFile(const QString &path);
+    // failure in the status bar, when the file cannot be loaded. A file
+    // loaded not as the current file (a backup) leaves Save asking for a
+    // name and is not added to the recent files.
+    bool openSettingsFile(const QString &path, bool asCurrentFile = true);
     // The file the form was last loaded from or saved to; empty after a
     // read from the modem.
     QString currentFile() const { return m_currentFile; }
@@ -94,7 +96,8 @@ private:
     void retireChannel(VChannel *channel);
     // Makes sure a channel is current; false when the user cancelled.
     bool ensureChannel();
-    void runCommand(const QString &commandTemplate, const QString &statusText);
+    // False when the command failed or no channel was chosen.
+    bool runCommand(const QString &commandTemplate, const QString &statusText);
 
     void applyLanguage();
     void chooseLanguage(const QString &language);
@@ -132,7 +135,7 @@ private:
     void updateTitle();
     // Loads after asking about unsaved edits; a vanished file is dropped
     // from the recent files with a message.
-    void loadSettingsFile(const QString &path);
+    void loadSettingsFile(const QString &path, bool asCurrentFile = true);
     void rememberRecentFile(const QString &path);
     void forgetRecentFile(const QString &path);
     void storeRecentFiles(const QStringList &files);
@@ -141,6 +144,7 @@ private:
     QScopedPointer<Ui::MainWindow> ui;
     QSettings *m_preferences = nullptr;
     QTranslator *m_translator = nullptr;
+    QTranslator *m_qtTranslator = nullptr; // Qt's own texts
     VChannel *m_channel = nullptr;
     Progress *m_progress = nullptr;
     QTimer *m_connectionTimer = nullptr;

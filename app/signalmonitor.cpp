@@ -276,8 +276,9 @@ void SignalMonitor::startMonitoring()
 {
     if (m_monitor->isRunning())
         return;
-    m_series.clear();
-    clearChart();
+    // The last run's readings stay (chart, statistics, export) until the
+    // new run brings a reading: a start that fails at once loses nothing.
+    m_newRun = true;
     m_monitor->setInterval(m_spinInterval->value() * 1000);
     m_btnStart->setEnabled(false);
     m_btnStop->setEnabled(true);
@@ -308,6 +309,11 @@ void SignalMonitor::showStopped(const QString &reason)
 
 void SignalMonitor::addReading(const VSignalReading &reading)
 {
+    if (m_newRun) {
+        m_newRun = false;
+        m_series.clear();
+        clearChart();
+    }
     m_series.append(reading);
     appendToChart(reading);
     m_btnExport->setEnabled(true);

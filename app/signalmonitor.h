@@ -78,6 +78,8 @@ private:
 
     VSignalMonitor *m_monitor = nullptr;
     VSignalSeries m_series;
+    // Set by Start: the first reading of the run replaces the last run's.
+    bool m_newRun = false;
 
     QtCharts::QChart *m_chart = nullptr;
     QtCharts::QChartView *m_chartView = nullptr;

@@ -8,10 +8,13 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QStyle>
+#include <QTextBrowser>
 
 VCommLogDialog::VCommLogDialog(QWidget *parent)
     : QDialog(parent)
@@ -25,11 +28,37 @@ VCommLogDialog::VCommLogDialog(QWidget *parent)
     font.setFixedPitch(true);
     ui->textBrowser->setFont(font);
     ui->textBrowser->setLineWrapMode(QTextEdit::NoWrap);
+    fitWholeLines();
     m_log = new VCommLog(this);
     m_view = new VCommLogView(ui->textBrowser, m_log, this);
 }
 
 VCommLogDialog::~VCommLogDialog() = default;
+
+// A dump line of sixteen bytes fits at the window's first size, without
+// wrapping or cutting its text column: the log and the window grow by what
+// the font needs beyond the form's width.
+void VCommLogDialog::fitWholeLines()
+{
+    QTextBrowser *view = ui->textBrowser;
+    const QString fullLine = VCommLog::dumpLines(QByteArray(16, 'W'), QByteArray(16, '\0')).value(0);
+    const int margins = 2 * int(view->document()->documentMargin()) + 2 * view->frameWidth()
+        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int needed = view->fontMetrics().horizontalAdvance(fullLine) + margins;
+    const int extra = needed - view->width();
+    if (extra <= 0)
+        return;
+    view->resize(view->width() + extra, view->height());
+    resize(width() + extra, height());
+}
+
+void VCommLogDialog::changeEvent(QEvent *event)
+{
+    // Tools > Language in the main window: the texts follow at once.
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
 
 void VCommLogDialog::on_pushButton_clicked()
 {

@@ -26,6 +26,9 @@ public:
     // after telling the user why, when the file cannot be written.
     bool saveLog(const QString &path);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_pushButton_clicked();
     void on_btnSave_clicked();
@@ -33,6 +36,7 @@ private slots:
     void on_chkTimestamps_toggled(bool checked);
 
 private:
+    void fitWholeLines();
     QScopedPointer<Ui::VCommLogDialog> ui;
     VCommLog *m_log = nullptr;
     VCommLogView *m_view = nullptr;

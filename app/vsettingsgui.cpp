@@ -352,13 +352,13 @@ void VSettingsGUI::refresh(VSettings *settings)
 
 void VSettingsGUI::report(const QString &key, const QVariant &value)
 {
-    if (m_refreshing) {
-        // The widget's bent rendering of a value it cannot show would
-        // replace the value given; the store keeps that one instead.
-        const QVariant held = m_refreshing->value(key);
-        if (held.isValid() && !VSettingsSchema::instance().formCanShow(key, held.toString()))
-            return;
-    } else if (m_unshown.contains(key)) {
+    // A refresh shows the store and never changes it: a widget's fallback
+    // for a key the store lacks, its clamped or cut rendering of a value,
+    // or a correction by the SIM rules would otherwise be written into the
+    // store as if the user had chosen it. Only the user's edit reports.
+    if (m_refreshing)
+        return;
+    if (m_unshown.contains(key)) {
         // The user's edit replaces the value the field could not show.
         unmarkField(key);
     }
@@ -382,6 +382,15 @@ void VSettingsGUI::markUnshownValues(VSettings *settings)
             unmarkField(def.key);
         else
             markField(def.key, held.toString(), finding, def.isSecret());
+    }
+    // Each card's flag may be fine alone while the pair is not: with both
+    // cards out of use the SIM rules show one of them in use.
+    const std::pair<QString, QCheckBox *> cards[] = {{QStringLiteral("OFF1"), ui->chkSIM1Enable},
+                                                     {QStringLiteral("OFF2"), ui->chkSIM2Enable}};
+    for (const auto &card : cards) {
+        const QVariant held = settings->value(card.first);
+        if (held.isValid() && !m_unshown.contains(card.first) && (held.toInt() != 0) != card.second->isChecked())
+            markField(card.first, held.toString(), tr("no SIM card would be in use"), false);
     }
 }
 

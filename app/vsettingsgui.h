@@ -17,15 +17,13 @@ class MainWindow;
 }
 
 // Binds the main window's setting widgets to the settings store. refresh()
-// puts every value into its widgets with their signals live, so a widget
-// that changes reports its own (clamped, cut or unselected) value back like
-// a user's edit would; the store never refreshes the view that reported,
-// which is what ends the exchange. A value the form cannot show (an unlisted
-// choice, a number out of range) is not reported back during a refresh:
-// the store keeps it as given until the user edits that field, and the
-// field is marked (the held value in its tool tip, a warning colour). The
-// slots also carry the form's enabling rules and keep the two SIM cards
-// consistent.
+// puts every value into its widgets and never changes the store: a key the
+// store lacks shows the form's fallback, a value the form cannot show (an
+// unlisted choice, a number out of range) shows bent and stays in the store
+// as given, and the field is marked (the held value in its tool tip, a
+// warning colour). Only a user's edit reports a value, and only that
+// field's key. The slots also carry the form's enabling rules and keep the
+// two SIM cards consistent.
 class VSettingsGUI : public VSettingsView
 {
     Q_OBJECT

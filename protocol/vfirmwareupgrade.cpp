@@ -75,6 +75,8 @@ bool VFirmwareUpgrade::execute()
 
     if (!checkHardwareVersion(m_hardwareVersion))
         return false;
+    if (m_checkOnly)
+        return true;
     if (!sendStep(VModemCommands::Command::EraseFirmware))
         return false;
     if (m_resetSettings && !sendStep(VModemCommands::Command::EraseSettings))

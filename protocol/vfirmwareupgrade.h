@@ -33,6 +33,11 @@ public:
     static bool readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion,
                          QString *errorText);
 
+    // Checks the file and the modem's hardware version (VER), then stops:
+    // nothing is erased or sent. Lets a caller refuse a wrong file before
+    // work of its own, such as a backup.
+    void setCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
+
 protected:
     // A file that cannot be sent is refused before the channel opens: no
     // STOP/START on a serial line, no call placed over dial-up.
@@ -47,6 +52,7 @@ private:
 
     QString m_fileName;
     bool m_resetSettings = false;
+    bool m_checkOnly = false;
     // Read in checkBeforeOpen: what was checked is what is sent, and no
     // read error can stop the transfer after the flash was erased.
     QByteArray m_image;

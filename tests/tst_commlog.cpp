@@ -256,6 +256,29 @@ private slots:
         QCOMPARE(lines.at(5), QString("<OUT>:"));
     }
 
+    // At the window's first size a line of sixteen bytes shows whole: no
+    // sideways scrolling, the ASCII column in sight.
+    void sixteenByteLinesFitTheFirstSize()
+    {
+        VCommLogDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *view = dialog.findChild<QTextBrowser *>("textBrowser");
+        QVERIFY(view);
+        dialog.commLog()->log("GET=1234;0123456789ABCDEF\r", true);
+        dialog.commLog()->log(QByteArray(48, 'M'), false);
+        dialog.logView()->flush();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        const QStringList lines = shown(*view, *dialog.logView());
+        QVERIFY(!lines.isEmpty());
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = qMax(widest, view->fontMetrics().horizontalAdvance(line));
+        QVERIFY2(widest <= view->viewport()->width(), qPrintable(QString::number(widest)));
+        QVERIFY(dialog.rect().contains(view->geometry()));
+    }
+
     void clearKeepsDirection()
     {
         VCommLogDialog dialog;

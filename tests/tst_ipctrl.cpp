@@ -1,6 +1,7 @@
 #include "widgets/ipctrl.h"
 #include "widgets/ipitemvalidator.h"
 
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,11 @@ private slots:
     void nonDigitIsFixedToZeroOnFocusLoss();
     void tooLargeIsFixedTo255OnFocusLoss();
     void fourthDigitAboveRangeIsRejected();
+    void typedAddress_data();
+    void typedAddress();
+    void dotInAnEmptyFieldDoesNothing();
+    void pastedAddressFillsAllFields_data();
+    void pastedAddressFillsAllFields();
 
 private:
     QLineEdit *field(int index) const { return fields.at(index); }
@@ -319,8 +325,8 @@ void TestIPCtrl::nonDigitIsFixedToZeroOnFocusLoss()
     ctrl->setText(QStringLiteral("1.2.3.4"));
     focusField(1);
     field(1)->clear();
-    QTest::keyClick(field(1), Qt::Key_Period);
-    QCOMPARE(field(1)->text(), QStringLiteral("."));
+    QTest::keyClick(field(1), Qt::Key_X);
+    QCOMPARE(field(1)->text(), QStringLiteral("x"));
     QCOMPARE(field(1)->cursorPosition(), 0);
 
     focusField(2);
@@ -344,6 +350,74 @@ void TestIPCtrl::fourthDigitAboveRangeIsRejected()
     field(3)->clear();
     QTest::keyClicks(field(3), QStringLiteral("2561"));
     QCOMPARE(field(3)->text(), QStringLiteral("256"));
+}
+
+void TestIPCtrl::typedAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("loopback") << "127.0.0.1" << "127.0.0.1";
+    QTest::newRow("short octets") << "10.1.2.3" << "10.1.2.3";
+    QTest::newRow("full octets, dots after them") << "192.168.100.200" << "192.168.100.200";
+    QTest::newRow("dot in the last field") << "1.2.3.4." << "1.2.3.4";
+}
+
+// Typed as a user types, each key to the field that has the focus.
+void TestIPCtrl::typedAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, address);
+    for (QLineEdit *f : fields)
+        f->clear();
+    focusField(0);
+    for (const QChar c : typed) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, c.toLatin1());
+        // The queued hand-on after a full field runs before the next key.
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(ctrl->text(), address);
+}
+
+void TestIPCtrl::dotInAnEmptyFieldDoesNothing()
+{
+    for (QLineEdit *f : fields)
+        f->clear();
+    focusField(1);
+    QTest::keyClick(field(1), Qt::Key_Period);
+    QVERIFY(field(1)->hasFocus());
+    QCOMPARE(field(1)->text(), QString());
+    QCOMPARE(ctrl->text(), QStringLiteral("0.0.0.0"));
+}
+
+void TestIPCtrl::pastedAddressFillsAllFields_data()
+{
+    QTest::addColumn<int>("into");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+V in the first field") << 0 << true;
+    QTest::newRow("Ctrl+V in the third field") << 2 << true;
+    QTest::newRow("paste() in the second field") << 1 << false;
+}
+
+void TestIPCtrl::pastedAddressFillsAllFields()
+{
+    QFETCH(int, into);
+    QFETCH(bool, byKey);
+    ctrl->setText(QStringLiteral("1.2.3.4"));
+    QApplication::clipboard()->setText(QStringLiteral(" 10.20.30.40 "));
+    QSignalSpy spy(ctrl, &IPCtrl::textChanged);
+    focusField(into);
+    field(into)->selectAll();
+    if (byKey)
+        QTest::keySequence(field(into), QKeySequence::Paste);
+    else
+        field(into)->paste();
+    QCOMPARE(ctrl->text(), QStringLiteral("10.20.30.40"));
+    QVERIFY(!spy.isEmpty());
+    QCOMPARE(spy.last().at(0).toString(), QStringLiteral("10.20.30.40"));
+    for (QLineEdit *f : fields)
+        QVERIFY(!f->text().contains(QLatin1Char('.')));
 }
 
 QTEST_MAIN(TestIPCtrl)

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
@@ -198,6 +199,24 @@ void TstMainWindow::startState()
 
 namespace {
 QStringList warningsSeen;
+// Write Default Settings asks before it starts and offers a read after it:
+// go ahead, and leave the form as it is. False for any other dialog.
+bool answerDefaultSettingsQuestions(QWidget *dialog)
+{
+    auto *box = qobject_cast<QMessageBox *>(dialog);
+    if (!box)
+        return false;
+    if (box->objectName() == QLatin1String("questionDefaultSettings")) {
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    }
+    if (box->objectName() == QLatin1String("questionReadAfterDefaults")) {
+        box->button(QMessageBox::No)->click();
+        return true;
+    }
+    return false;
+}
+
 void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
@@ -420,9 +439,16 @@ void TstMainWindow::guardWithClosedChannelGoesOn()
     action("actionAutomaticBackups")->setChecked(false);
     action("actionVerifyAfterWriting")->setChecked(false);
 
-    ModalDriver driver;
+    ModalDriver driver([](QWidget *dialog) {
+        if (!answerDefaultSettingsQuestions(dialog))
+            ModalDriver::reject(dialog);
+    });
     action(actionName)->trigger();
-    QCOMPARE(driver.seen, QStringList());
+    // Only the question before the defaults and the offer to read after.
+    const QStringList asked = actionName == QLatin1String("actionDefaultSettings")
+        ? QStringList{"QMessageBox", "QMessageBox"}
+        : QStringList();
+    QCOMPARE(driver.seen, asked);
     QCOMPARE(status(), outcome);
     QCOMPARE(channel->openCount, 1);
     QVERIFY(!modem.commands.isEmpty());
@@ -703,10 +729,12 @@ void TstMainWindow::serviceCommandsAgainstModem()
     action("actionAutomaticBackups")->setChecked(false);
 
     ModalDriver driver([&](QWidget *dialog) {
-        QVERIFY(acceptDirectSerial(dialog, sim.ptyPath(), QStringLiteral("1234")));
+        if (!answerDefaultSettingsQuestions(dialog))
+            QVERIFY(acceptDirectSerial(dialog, sim.ptyPath(), QStringLiteral("1234")));
     });
     action(actionName)->trigger();
-    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(driver.seen.value(0), QStringLiteral("Connect"));
+    QCOMPARE(driver.seen.size() > 1, actionName == QLatin1String("actionDefaultSettings"));
     QCOMPARE(status(), outcome);
 
     QVERIFY(sim.waitForCommand(QStringLiteral("START")));

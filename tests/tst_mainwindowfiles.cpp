@@ -1,5 +1,6 @@
 #include "app/connect.h"
 #include "app/mainwindow.h"
+#include "app/savefiledialog.h"
 #include "settings/vsettings.h"
 #include "support/modaldriver.h"
 #include "support/scriptedmodem.h"
@@ -7,6 +8,7 @@
 #include "support/testwidgets.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -124,6 +126,9 @@ private slots:
     void droppedSettingsFileIsLoaded();
     void fileGivenAtStart_data();
     void fileGivenAtStart();
+    void saveAddsTheSuffix();
+    void saveDialogAddsTheChosenFiltersSuffix_data();
+    void saveDialogAddsTheChosenFiltersSuffix();
 
 private:
     QString title() const { return m_window->windowTitle(); }
@@ -464,6 +469,55 @@ void TstMainWindowFiles::fileGivenAtStart()
         QCOMPARE(title(), QStringLiteral("Brenox 1.0.4"));
         QCOMPARE(m_window->recentFiles(), QStringList());
     }
+}
+
+// A name typed without a suffix is saved under the filter's: Load lists it.
+void TstMainWindowFiles::saveAddsTheSuffix()
+{
+    ModalDriver driver(Answers({"save:" + file("edited1")}));
+    edit(QStringLiteral("suffix.apn"));
+    action("actionSaveSettings")->trigger();
+    QVERIFY(QFileInfo::exists(file("edited1.vcfg")));
+    QVERIFY(!QFileInfo::exists(file("edited1")));
+    QCOMPARE(m_window->currentFile(), file("edited1.vcfg"));
+}
+
+void TstMainWindowFiles::saveDialogAddsTheChosenFiltersSuffix_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("first filter") << 0 << "exported" << "exported.csv";
+    QTest::newRow("second filter chosen") << 1 << "exported" << "exported.json";
+    QTest::newRow("own suffix kept") << 1 << "exported.csv" << "exported.csv";
+}
+
+void TstMainWindowFiles::saveDialogAddsTheChosenFiltersSuffix()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    const QString folder = m_dir.path();
+    ModalDriver driver([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        files->setDirectory(folder);
+        // Chosen as a user chooses it, from the list of file types.
+        auto *types = files->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setCurrentIndex(filter);
+        QMetaObject::invokeMethod(types, "activated", Q_ARG(int, filter));
+        QMetaObject::invokeMethod(types, "activated", Q_ARG(QString, types->currentText()));
+        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    const QString path = SaveFileDialog::ask(m_window.get(), QStringLiteral("Export Report"), QString(),
+                                             {{QStringLiteral("CSV report (*.csv)"), QStringLiteral("csv")},
+                                              {QStringLiteral("JSON report (*.json)"), QStringLiteral("json")}});
+    QCOMPARE(QFileInfo(path).fileName(), saved);
 }
 
 QTEST_MAIN(TstMainWindowFiles)

@@ -13,11 +13,15 @@
 #include "settings/vsettingsschema.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
+#include "support/scriptedmodem.h"
+#include "support/testchannel.h"
 #include "support/testwidgets.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -74,6 +78,23 @@ int commandIndex(const QStringList &commands, const QString &prefix, int from = 
     return -1;
 }
 
+// The keys of every PUT packet received, in order: "PUT=pw;K=V;...;*".
+QStringList keysPut(const QStringList &commands)
+{
+    QStringList keys;
+    for (const QString &command : commands) {
+        if (!command.startsWith(QLatin1String("PUT=")))
+            continue;
+        const QStringList items = command.split(QLatin1Char(';'));
+        for (int i = 1; i < items.size(); ++i) {
+            const int eq = items.at(i).indexOf(QLatin1Char('='));
+            if (eq > 0)
+                keys << items.at(i).left(eq);
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 class TstMainWindowModemSafety : public QObject
@@ -92,6 +113,9 @@ private slots:
     void compareListsDifferencesAndTakesModemValues();
     void compareWithSameSettingsSaysSo();
     void compareWritesFormValues();
+    void partialFileWritesOnlyItsKeys();
+    void compareShowsChoiceLabelsAndFitsColumns_data();
+    void compareShowsChoiceLabelsAndFitsColumns();
 
     void verifyNamesKeysTheModemKept_data();
     void verifyNamesKeysTheModemKept();
@@ -100,10 +124,17 @@ private slots:
     void backupBeforeWrite();
     void backupBeforeDefaultSettings();
     void backupBeforeFirmwareUpdate();
+    void firmwareChecksBeforeTheBackup_data();
+    void firmwareChecksBeforeTheBackup();
     void failedBackupAsks_data();
     void failedBackupAsks();
     void noBackupWhenTurnedOff();
     void backupsDialogListsAndLoads();
+    void backupDatesInTheChosenLanguage_data();
+    void backupDatesInTheChosenLanguage();
+    void defaultSettingsAsks_data();
+    void defaultSettingsAsks();
+    void failedReadBackGetsAMessageBox();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -151,6 +182,10 @@ ModalDriver::Handler TstMainWindowModemSafety::connectTo(const ModemSim &sim, QM
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             if (QAbstractButton *discard = box->button(QMessageBox::Discard))
                 discard->click();
+            else if (box->objectName() == QLatin1String("questionDefaultSettings"))
+                box->button(QMessageBox::Yes)->click();
+            else if (box->objectName() == QLatin1String("questionReadAfterDefaults"))
+                box->button(QMessageBox::No)->click();
             else if (answer != QMessageBox::NoButton && box->button(answer))
                 box->button(answer)->click();
             else
@@ -179,7 +214,7 @@ void TstMainWindowModemSafety::loadKeepsValuesTheFormCannotShow()
     VSettings *store = m_window->settings();
     QCOMPARE(store->value(QStringLiteral("BDRT")).toString(), QStringLiteral("17"));
     QCOMPARE(store->value(QStringLiteral("MPSZ")).toString(), QStringLiteral("1500"));
-    QCOMPARE(status(), QStringLiteral("2 setting(s) cannot be shown by the form"));
+    QCOMPARE(status(), QStringLiteral("2 settings cannot be shown by the form"));
     QVERIFY(!m_window->hasUnsavedChanges());
 
     auto *speed = child<QComboBox>("BDRT");
@@ -213,7 +248,7 @@ void TstMainWindowModemSafety::readKeepsValuesTheFormCannotShowAndWriteSendsThem
     QVERIFY2(sim.start({"--set", "BDRT=17", "--set", "MPSZ=1500"}), qPrintable(sim.errorString()));
     ModalDriver driver(connectTo(sim));
     action("actionReadSettings")->trigger();
-    QCOMPARE(status(), QStringLiteral("Done; 2 setting(s) cannot be shown by the form"));
+    QCOMPARE(status(), QStringLiteral("Done; 2 settings cannot be shown by the form"));
     QCOMPARE(settingsText(m_window->settings()), modemSettings(sim));
 
     child<QLineEdit>("txtAPN1")->setText(QStringLiteral("edited.apn"));
@@ -328,6 +363,111 @@ void TstMainWindowModemSafety::compareWritesFormValues()
     QCOMPARE(status(), QStringLiteral("Done"));
     QCOMPARE(modemSettings(sim), settingsText(m_window->settings()));
     QCOMPARE(modemSettings(sim).value(QStringLiteral("APN1")), QStringLiteral("form.apn"));
+}
+
+// A file holding a few keys (a batch template's shape) stays that: the
+// form's fallbacks for the keys it lacks are not written into the store,
+// Compare lists only its keys, and Write Form Values sends only those.
+void TstMainWindowModemSafety::partialFileWritesOnlyItsKeys()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "PSW1=modemsecret", "--set", "EPNG=1", "--set", "EIP1=10.0.0.1"}),
+             qPrintable(sim.errorString()));
+    const QMap<QString, QString> before = modemSettings(sim);
+    const QString path = m_dir.filePath(QStringLiteral("partial.vcfg"));
+    QVERIFY(writeFile(path, "[General]\nAPN1=partial\nMPSZ=512\n"));
+
+    QStringList listed;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *compare = qobject_cast<CompareDialog *>(dialog);
+        if (!compare) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        for (const VSettingsDiff::Entry &entry : compare->model()->entries())
+            listed << entry.key;
+        compare->findChild<QPushButton *>(QStringLiteral("btnWriteFormValues"))->click();
+    }));
+    action("actionAutomaticBackups")->setChecked(false);
+    QVERIFY(m_window->openSettingsFile(path));
+    QCOMPARE(m_window->settings()->map().keys(), (QStringList{"APN1", "MPSZ"}));
+    QVERIFY(!m_window->hasUnsavedChanges());
+    QVERIFY(!m_window->windowTitle().startsWith(QLatin1Char('*')));
+
+    action("actionCompareWithModem")->trigger();
+    QCOMPARE(driver.seen.filter(QStringLiteral("CompareDialog")).size(), 1);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"APN1", "MPSZ"}));
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(keysPut(sim.receivedCommands()), (QStringList{"APN1", "MPSZ"}));
+
+    QMap<QString, QString> expected = before;
+    expected.insert(QStringLiteral("APN1"), QStringLiteral("partial"));
+    expected.insert(QStringLiteral("MPSZ"), QStringLiteral("512"));
+    QCOMPARE(modemSettings(sim), expected);
+    QCOMPARE(m_window->settings()->map().keys(), (QStringList{"APN1", "MPSZ"}));
+}
+
+void TstMainWindowModemSafety::compareShowsChoiceLabelsAndFitsColumns_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("speedRow");
+    QTest::newRow("English") << "en" << "9600 (4) | 19200 (6)";
+    QTest::newRow("Russian") << "ru" << "9600 (4) | 19200 (6)";
+}
+
+// Choices read as the form shows them, the raw value beside; the Form
+// column stays in sight however long the names are.
+void TstMainWindowModemSafety::compareShowsChoiceLabelsAndFitsColumns()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, speedRow);
+    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application))
+        .setValue(QLatin1String(VPreferences::LanguageKey), language);
+    m_window.reset(new MainWindow);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "BDRT=4", "--set", "MODE=0", "--set", "DTAD=1"}), qPrintable(sim.errorString()));
+    const QString path = m_dir.filePath(QStringLiteral("choices.vcfg"));
+    QVERIFY(writeFile(path, "[General]\nBDRT=6\nMODE=2\nDTAD=7\nSCH1=probe.example.org:8080\n"
+                            "WME1=1:3:04:05\nNTP1=time.example.org:123\n"));
+    QVERIFY(m_window->openSettingsFile(path));
+
+    QMap<QString, QString> rows;
+    bool formColumnShown = false;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *compare = qobject_cast<CompareDialog *>(dialog);
+        if (!compare) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        const QAbstractItemModel *model = compare->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString key = compare->model()->entries().at(row).key;
+            rows.insert(key, model->index(row, CompareModel::ModemColumn).data().toString() + " | "
+                                 + model->index(row, CompareModel::FormColumn).data().toString());
+        }
+        QHeaderView *header = compare->table()->horizontalHeader();
+        const int right = header->sectionViewportPosition(CompareModel::FormColumn)
+            + header->sectionSize(CompareModel::FormColumn);
+        int widest = 0;
+        const QFontMetrics metrics(compare->table()->font());
+        for (int row = 0; row < model->rowCount(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(
+                                      model->index(row, CompareModel::FormColumn).data().toString()));
+        formColumnShown = header->sectionViewportPosition(CompareModel::FormColumn) >= 0
+            && right <= compare->table()->viewport()->width()
+            && header->sectionSize(CompareModel::FormColumn) >= widest;
+        ModalDriver::reject(dialog);
+    }));
+    action("actionCompareWithModem")->trigger();
+    const VSettingDef *mode = VSettingsSchema::instance().find(QStringLiteral("MODE"));
+    QVERIFY(mode);
+    QCOMPARE(rows.value(QStringLiteral("BDRT")), speedRow);
+    QCOMPARE(rows.value(QStringLiteral("MODE")),
+             QStringLiteral("%1 (0) | %2 (2)").arg(mode->choiceLabel(0), mode->choiceLabel(2)));
+    QCOMPARE(rows.value(QStringLiteral("DTAD")), QStringLiteral("1 | 7"));
+    QVERIFY(formColumnShown);
 }
 
 // --- verify after writing ------------------------------------------------------
@@ -461,6 +601,59 @@ void TstMainWindowModemSafety::backupBeforeFirmwareUpdate()
     QVERIFY(get < commandIndex(commands, QStringLiteral("ERF=")));
 }
 
+void TstMainWindowModemSafety::firmwareChecksBeforeTheBackup_data()
+{
+    QTest::addColumn<int>("imageVersion"); // 0: no file chosen
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("backups");
+    QTest::newRow("no file") << 0 << "Error: Choose a firmware file first." << 0;
+    QTest::newRow("other hardware") << 0x3D << "Error: Unexpected Modem hardware version" << 0;
+    QTest::newRow("fitting file") << 0x3C << "Update Done" << 1;
+}
+
+// A file that cannot go on the modem is refused before the backup, so an
+// aborted try leaves no backup; the outcome reaches the status bar.
+void TstMainWindowModemSafety::firmwareChecksBeforeTheBackup()
+{
+    QFETCH(int, imageVersion);
+    QFETCH(QString, outcome);
+    QFETCH(int, backups);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
+    QString image;
+    if (imageVersion != 0) {
+        image = m_dir.filePath(QStringLiteral("update-%1.vka").arg(imageVersion, 0, 16));
+        QVERIFY(ModemSim::makeImage(image, quint8(imageVersion), 4096));
+    }
+    QString shown;
+    bool labelFits = false;
+    ModalDriver driver(connectTo(sim, QMessageBox::NoButton, [&](QWidget *dialog) {
+        auto *update = qobject_cast<FirmwareUpgrade *>(dialog);
+        if (!update) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        update->setFileName(image);
+        update->findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->click();
+        auto *label = update->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        shown = label->text();
+        // The whole text is in sight, inside the dialog.
+        labelFits = label->height() >= label->heightForWidth(label->width())
+            && update->rect().contains(label->geometry())
+            && (label->wordWrap() || label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        update->reject();
+    }));
+    action("actionFirmwareUpgrade")->trigger();
+    QVERIFY2(shown.startsWith(outcome), qPrintable(shown));
+    QVERIFY(labelFits);
+    QCOMPARE(status(), shown);
+    QCOMPARE(backupFiles().size(), backups);
+    const QStringList commands = sim.receivedCommands();
+    QCOMPARE(commandIndex(commands, QStringLiteral("GET=")) >= 0, backups > 0);
+    QCOMPARE(commandIndex(commands, QStringLiteral("ERF=")) >= 0, backups > 0);
+}
+
 void TstMainWindowModemSafety::failedBackupAsks_data()
 {
     QTest::addColumn<QString>("actionName");
@@ -483,7 +676,8 @@ void TstMainWindowModemSafety::failedBackupAsks()
     QString question;
     const ModalDriver::Handler answerIt = connectTo(sim, QMessageBox::StandardButton(answer));
     ModalDriver driver([&](QWidget *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (box && !box->objectName().startsWith(QLatin1String("question")))
             question = box->text() + QLatin1Char('\n') + box->informativeText();
         answerIt(dialog);
     });
@@ -537,7 +731,145 @@ void TstMainWindowModemSafety::backupsDialogListsAndLoads()
     QCOMPARE(modems, (QStringList{"(unknown)|modem-20250102-030405.vcfg",
                                   Imei + "|" + Imei + "-20240102-030405.vcfg"}));
     QCOMPARE(child<QLineEdit>("txtAPN1")->text(), QStringLiteral("older.apn"));
-    QCOMPARE(m_window->currentFile(), folder.filePath(Imei + "-20240102-030405.vcfg"));
+    // The backup is not the current file: Save asks for a name afresh.
+    QVERIFY(m_window->currentFile().isEmpty());
+    QVERIFY(!m_window->recentFiles().contains(folder.filePath(Imei + "-20240102-030405.vcfg")));
+    QStringList offered;
+    driver.setHandler([&](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog))
+            offered = files->selectedFiles();
+        ModalDriver::reject(dialog);
+    });
+    driver.seen.clear();
+    action("actionSaveSettings")->trigger();
+    QCOMPARE(driver.seen, QStringList{"QFileDialog"});
+    QVERIFY2(!offered.join(QString()).contains(QLatin1String("20240102")), qPrintable(offered.join(' ')));
+}
+
+void TstMainWindowModemSafety::backupDatesInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("shownIn");
+    QTest::newRow("Russian chosen") << "ru" << int(QLocale::Russian);
+    QTest::newRow("English chosen") << "en" << int(QLocale::English);
+}
+
+void TstMainWindowModemSafety::backupDatesInTheChosenLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(int, shownIn);
+    QVERIFY(QDir().mkpath(ModemBackups::folder()));
+    QVERIFY(writeFile(QDir(ModemBackups::folder()).filePath(Imei + "-20240102-030405.vcfg"),
+                      "[General]\nAPN1=a\n"));
+    // The system speaks the other language.
+    QLocale::setDefault(language == QLatin1String("ru") ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                        : QLocale(QLocale::Russian, QLocale::Russia));
+    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application))
+        .setValue(QLatin1String(VPreferences::LanguageKey), language);
+    QString date;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (auto *backups = qobject_cast<BackupsDialog *>(dialog))
+            date = backups->table()->item(0, 1)->text();
+        ModalDriver::reject(dialog);
+    });
+    action("actionBackups")->trigger();
+    const QDateTime taken(QDate(2024, 1, 2), QTime(3, 4, 5));
+    QCOMPARE(date, QLocale(QLocale::Language(shownIn)).toString(taken, QLocale::ShortFormat));
+}
+
+void TstMainWindowModemSafety::defaultSettingsAsks_data()
+{
+    QTest::addColumn<bool>("backups");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("readAfter");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("backups on, declined") << true << false << false
+                                          << "A backup of the modem's settings is taken first.";
+    QTest::newRow("backups off, confirmed, read") << false << true << true
+                                                  << "Automatic Backups are off: no backup will be taken.";
+    QTest::newRow("backups on, confirmed, not read") << true << true << false
+                                                     << "A backup of the modem's settings is taken first.";
+}
+
+// Write Default Settings asks first, then offers to read what the modem
+// now holds into the form.
+void TstMainWindowModemSafety::defaultSettingsAsks()
+{
+    QFETCH(bool, backups);
+    QFETCH(bool, confirm);
+    QFETCH(bool, readAfter);
+    QFETCH(QString, told);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--set", "APN1=site.apn"}), qPrintable(sim.errorString()));
+    const QString port = sim.ptyPath();
+    QString informative;
+    bool offered = false;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (qobject_cast<Connect *>(dialog)) {
+            QVERIFY(acceptDirectSerial(dialog, port, QStringLiteral("1234")));
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        if (box && box->objectName() == QLatin1String("questionDefaultSettings")) {
+            informative = box->informativeText();
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            box->button(confirm ? QMessageBox::Yes : QMessageBox::No)->click();
+            return;
+        }
+        if (box && box->objectName() == QLatin1String("questionReadAfterDefaults")) {
+            offered = true;
+            box->button(readAfter ? QMessageBox::Yes : QMessageBox::No)->click();
+            return;
+        }
+        if (box && box->button(QMessageBox::Discard)) {
+            box->button(QMessageBox::Discard)->click();
+            return;
+        }
+        ModalDriver::reject(dialog);
+    });
+    action("actionAutomaticBackups")->setChecked(backups);
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("form.apn"));
+    action("actionDefaultSettings")->trigger();
+    QCOMPARE(informative, told);
+    QCOMPARE(driver.seen.mid(0, 2), (QStringList{"Connect", "QMessageBox"}));
+    const QStringList commands = sim.receivedCommands();
+    QCOMPARE(commandIndex(commands, QStringLiteral("DEF=")) >= 0, confirm);
+    QCOMPARE(offered, confirm);
+    QCOMPARE(backupFiles().size(), confirm && backups ? 1 : 0);
+    if (!confirm) {
+        QVERIFY(commands.isEmpty());
+        return;
+    }
+    const int def = commandIndex(commands, QStringLiteral("DEF="));
+    QCOMPARE(commandIndex(commands, QStringLiteral("GET="), def) > def, readAfter);
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(child<QLineEdit>("txtAPN1")->text(),
+             readAfter ? modemSettings(sim).value(QStringLiteral("APN1")) : QStringLiteral("form.apn"));
+}
+
+void TstMainWindowModemSafety::failedReadBackGetsAMessageBox()
+{
+    auto *channel = new TestChannel;
+    ScriptedModem modem(channel);
+    modem.answers.insert("GET", "ERROR: 3\r\n");
+    m_window->adoptChannel(channel);
+    action("actionAutomaticBackups")->setChecked(false);
+    QStringList texts;
+    ModalDriver driver([&](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            texts << box->text();
+            box->accept();
+            return;
+        }
+        ModalDriver::reject(dialog);
+    });
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(driver.seen, QStringList{"QMessageBox"});
+    QVERIFY2(texts.value(0).startsWith(QLatin1String("Written, but reading the settings back failed: ")),
+             qPrintable(texts.value(0)));
+    QCOMPARE(status(), texts.value(0));
+    QCOMPARE(commandIndex(modem.commands, QStringLiteral("PUT=")) >= 0, true);
 }
 
 QTEST_MAIN(TstMainWindowModemSafety)

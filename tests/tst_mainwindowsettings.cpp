@@ -1,4 +1,6 @@
+#include "app/batchwindow.h"
 #include "app/mainwindow.h"
+#include "app/vcommlogdialog.h"
 #include "app/connect.h"
 #include "settings/vsettings.h"
 #include "support/modaldriver.h"
@@ -16,6 +18,11 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTranslator>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -82,6 +89,8 @@ private slots:
     void storedLanguageAppliedAtStart_data();
     void storedLanguageAppliedAtStart();
     void firstStartOnRussianSystem();
+    void firstStartOnEnglishSystem();
+    void otherWindowsFollowTheLanguage();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -442,8 +451,8 @@ void TstMainWindowSettings::storedLanguageAppliedAtStart()
     QCOMPARE(m_window->windowTitle().count(QStringLiteral("1.0.4")), 1);
 }
 
-// The locale's name (ru_RU) finds app_ru.qm by the translator's fallback;
-// nothing was chosen yet, so neither item is checked.
+// Nothing was chosen yet: the system's language is taken, its menu entry
+// is ticked, and the choice is not stored; Qt's own texts follow it.
 void TstMainWindowSettings::firstStartOnRussianSystem()
 {
     m_window.reset();
@@ -452,7 +461,7 @@ void TstMainWindowSettings::firstStartOnRussianSystem()
     m_window.reset(new MainWindow);
 
     QVERIFY(!action("actionEnglish")->isChecked());
-    QVERIFY(!action("actionRussian")->isChecked());
+    QVERIFY(action("actionRussian")->isChecked());
     QVERIFY(!QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).contains("Language"));
     QCOMPARE(m_window->windowTitle().count(QStringLiteral("1.0.4")), 1);
 
@@ -463,6 +472,62 @@ void TstMainWindowSettings::firstStartOnRussianSystem()
     const QString status = russian("MainWindow", "Ready");
     if (!status.isEmpty())
         QCOMPARE(this->status(), status);
+
+    // Qt's catalogue: the standard buttons of a dialog.
+    QTranslator qtRussian;
+    if (!qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QSKIP("Qt's Russian catalogue (qttranslations5-l10n) is not installed");
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(),
+             qtRussian.translate("QPlatformTheme", "Cancel"));
+    QVERIFY(buttons.button(QDialogButtonBox::Cancel)->text() != QStringLiteral("Cancel"));
+}
+
+void TstMainWindowSettings::firstStartOnEnglishSystem()
+{
+    m_window.reset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    m_window.reset(new MainWindow);
+    QVERIFY(action("actionEnglish")->isChecked());
+    QVERIFY(!action("actionRussian")->isChecked());
+    QVERIFY(!QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).contains("Language"));
+}
+
+// Tools > Language reaches the batch window and the traffic log at once,
+// not only after a restart.
+void TstMainWindowSettings::otherWindowsFollowTheLanguage()
+{
+    action("actionEnglish")->trigger();
+    action("actionBatch")->trigger();
+    QWidget *batch = m_window->findChild<BatchWindow *>();
+    QVERIFY(batch);
+    action("actionCommunication_Log")->trigger();
+    QWidget *log = m_window->commLogDialog();
+    auto button = [](QWidget *root, const QString &text) {
+        for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
+            if (b->text() == text)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(button(batch, QStringLiteral("Start")));
+    QVERIFY(button(log, QStringLiteral("Clear")));
+
+    action("actionRussian")->trigger();
+    const QString start = russian("BatchWindow", "Start");
+    const QString clear = russian("VCommLogDialog", "Clear");
+    QVERIFY(!start.isEmpty() && !clear.isEmpty());
+    QTRY_COMPARE(batch->windowTitle(), russian("BatchWindow", "Batch"));
+    QTRY_VERIFY(button(batch, start));
+    QVERIFY(!button(batch, QStringLiteral("Start")));
+    QTRY_VERIFY(button(log, clear));
+    QCOMPARE(log->windowTitle(), russian("VCommLogDialog", "Communication Log"));
+
+    action("actionEnglish")->trigger();
+    QTRY_VERIFY(button(batch, QStringLiteral("Start")));
+    QTRY_VERIFY(button(log, QStringLiteral("Clear")));
+    batch->close();
+    log->close();
 }
 
 QTEST_MAIN(TstMainWindowSettings)

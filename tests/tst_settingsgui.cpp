@@ -137,10 +137,10 @@ private slots:
         QCOMPARE(form.shown("DBMD_S"), QVariant(true));
         QCOMPARE(form.shown("EIP1"), QVariant("0.0.0.0"));
         // The form leaves EDNS unticked; the first refresh ticks it, which
-        // disables the PING group and reports the flag.
+        // disables the PING group; a refresh reports nothing.
         QCOMPARE(form.shown("EDNS"), QVariant(true));
         QVERIFY(!form.ownEnabled("EPNG1"));
-        QVERIFY(form.reports.contains(Report("EDNS", 1)));
+        QVERIFY(form.reports.isEmpty());
         // No widget shows WMIT; the store keeps it as it was.
         QCOMPARE(form.store.value("WMIT"), QVariant(10));
     }
@@ -155,8 +155,8 @@ private slots:
         QTest::addColumn<QVariant>("stored");
 
         const QVariant absent;
-        QTest::newRow("PSW1 absent: fallback") << "PSW1" << absent << QVariantMap{{"txtPSW1", "pelvo"}}
-                                               << QVariant("pelvo");
+        QTest::newRow("PSW1 absent: fallback shown, not stored")
+            << "PSW1" << absent << QVariantMap{{"txtPSW1", "pelvo"}} << absent;
         QTest::newRow("PSW2 absent: empty") << "PSW2" << absent << QVariantMap{{"txtPSW2", ""}} << absent;
         QTest::newRow("PIN1 cut to four, kept") << "PIN1" << QVariant("123456") << QVariantMap{{"txtPIN1", "1234"}}
                                                 << QVariant("123456");
@@ -176,20 +176,20 @@ private slots:
                                             << QVariant("x");
         QTest::newRow("APHN 0") << "APHN" << QVariant("0") << QVariantMap{{"APHN", false}} << QVariant(0);
         QTest::newRow("IPC1 zeros") << "IPC1" << QVariant("0.0.0.0") << QVariantMap{{"IPC1", "0.0.0.0"}}
-                                    << QVariant("");
+                                    << QVariant("0.0.0.0");
         QTest::newRow("PTC1 empty shows 1") << "PTC1" << QVariant("") << QVariantMap{{"PTC1", 1}} << QVariant("");
         QTest::newRow("PTC1 absent") << "PTC1" << absent << QVariantMap{{"PTC1", 1}} << absent;
         QTest::newRow("PTC2 clamped, kept") << "PTC2" << QVariant("70000") << QVariantMap{{"PTC2", 65535}}
                                             << QVariant("70000");
         QTest::newRow("EIP1 empty") << "EIP1" << QVariant("") << QVariantMap{{"EIP1", "0.0.0.0"}} << QVariant("");
-        QTest::newRow("EIP2 absent") << "EIP2" << absent << QVariantMap{{"EIP2", "0.0.0.0"}} << QVariant("");
+        QTest::newRow("EIP2 absent") << "EIP2" << absent << QVariantMap{{"EIP2", "0.0.0.0"}} << absent;
         QTest::newRow("EIP3 address") << "EIP3" << QVariant("10.0.0.7") << QVariantMap{{"EIP3", "10.0.0.7"}}
                                       << QVariant("10.0.0.7");
         QTest::newRow("MPSZ") << "MPSZ" << QVariant("512") << QVariantMap{{"MPSZ", 512}} << QVariant(512);
         QTest::newRow("ESCH 1") << "ESCH" << QVariant("1") << QVariantMap{{"ESCH", true}} << QVariant(1);
         QTest::newRow("SCH1 host only") << "SCH1" << QVariant("probe.example")
                                         << QVariantMap{{"SCH1_IP", "probe.example"}, {"SCH1_PORT", 8080}}
-                                        << QVariant("probe.example:8080");
+                                        << QVariant("probe.example");
         QTest::newRow("SCH1 empty") << "SCH1" << QVariant("")
                                     << QVariantMap{{"SCH1_IP", ""}, {"SCH1_PORT", 8080}} << QVariant("");
         QTest::newRow("SCH2 host and port") << "SCH2" << QVariant("10.1.1.1:99")
@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("SCH2 three parts, kept") << "SCH2" << QVariant("a:81:x")
                                                 << QVariantMap{{"SCH2_IP", "a"}, {"SCH2_PORT", 81}}
                                                 << QVariant("a:81:x");
-        QTest::newRow("EPNG absent is off") << "EPNG" << absent << QVariantMap{{"EPNG1", false}} << QVariant(0);
+        QTest::newRow("EPNG absent is off") << "EPNG" << absent << QVariantMap{{"EPNG1", false}} << absent;
         QTest::newRow("EDNS 0") << "EDNS" << QVariant("0") << QVariantMap{{"EDNS", false}} << QVariant(0);
         QTest::newRow("MPRT 1") << "MPRT" << QVariant("1") << QVariantMap{{"MPRT_RS485", true}} << QVariant(1);
         QTest::newRow("BDRT 12 unselected, kept") << "BDRT" << QVariant("12") << QVariantMap{{"BDRT", -1}}
@@ -211,18 +211,18 @@ private slots:
         QTest::newRow("DTHR clamped, kept") << "DTHR" << QVariant("30") << QVariantMap{{"DTHR", 23}} << QVariant("30");
         QTest::newRow("NTP2 host only") << "NTP2" << QVariant("t.example")
                                         << QVariantMap{{"NTP2", "t.example"}, {"NTP2_P", 123}}
-                                        << QVariant("t.example:123");
+                                        << QVariant("t.example");
         QTest::newRow("NTP3 empty") << "NTP3" << QVariant("") << QVariantMap{{"NTP3", ""}, {"NTP3_P", 123}}
-                                    << QVariant(":");
+                                    << QVariant("");
         QTest::newRow("NTPZ +12") << "NTPZ" << QVariant("+12") << QVariantMap{{"NTPZ", 12}} << QVariant("+12");
         QTest::newRow("NTPZ -5") << "NTPZ" << QVariant("-5") << QVariantMap{{"NTPZ", -5}} << QVariant("-5");
         QTest::newRow("NTPZ 0") << "NTPZ" << QVariant("0") << QVariantMap{{"NTPZ", 0}} << QVariant("0");
         QTest::newRow("NTPZ clamped, kept") << "NTPZ" << QVariant("-90") << QVariantMap{{"NTPZ", -47}} << QVariant("-90");
         QTest::newRow("WMTP 1") << "WMTP" << QVariant("1") << QVariantMap{{"WMTP_2", true}} << QVariant(1);
         QTest::newRow("WMWT hours only") << "WMWT" << QVariant("7")
-                                         << QVariantMap{{"WMWT_H", 7}, {"WMWT_M", 0}} << QVariant("07:00");
+                                         << QVariantMap{{"WMWT_H", 7}, {"WMWT_M", 0}} << QVariant("7");
         QTest::newRow("WMON") << "WMON" << QVariant("12:5") << QVariantMap{{"WMON_H", 12}, {"WMON_M", 5}}
-                              << QVariant("12:05");
+                              << QVariant("12:5");
         QTest::newRow("WME3 last day")
             << "WME3" << QVariant("1:39:23:59")
             << QVariantMap{{"WME3_EN", true}, {"WME3_EV", 39}, {"WME3_H", 23}, {"WME3_M", 59}}
@@ -314,10 +314,11 @@ private slots:
         form.ui.phoneBook->setPhoneGroup("0010000001", 2);
         QCOMPARE(form.store.value("PHN2"), QVariant("+79991234567"));
         QCOMPARE(form.store.value("GRP2"), QVariant("0010000001"));
-        form.reports.clear();
+        // A refresh shows the entries and reports nothing.
         form.assign({{"PHN9", "+7123"}, {"GRP9", "1000000000"}});
-        QVERIFY(form.reports.contains(Report("PHN9", "+7123")));
-        QVERIFY(form.reports.contains(Report("GRP9", "1000000000")));
+        QVERIFY(form.reports.isEmpty());
+        QCOMPARE(form.store.value("PHN9"), QVariant("+7123"));
+        QCOMPARE(form.store.value("GRP9"), QVariant("1000000000"));
     }
 
     void selectingAModeReportsOldThenNew()
@@ -399,16 +400,20 @@ private slots:
         QCOMPARE(form.store.value("OFF2"), QVariant(0));
     }
 
+    // The form shows one card in use; the store keeps what it was given
+    // and the field that shows otherwise is marked.
     void storeWithNoSimInUseGetsOne()
     {
         Form form;
         form.assign({{"OFF1", "0"}, {"OFF2", "0"}, {"TSIM", "0"}});
-        QVERIFY(form.ui.chkSIM2Enable->isChecked());
-        QVERIFY(!form.ui.chkSIM1Enable->isChecked());
-        QVERIFY(form.ui.radioSIM2->isChecked());
+        const bool first = form.ui.chkSIM1Enable->isChecked();
+        QVERIFY(first != form.ui.chkSIM2Enable->isChecked());
+        QCOMPARE(form.ui.radioSIM1->isChecked(), first);
         QCOMPARE(form.store.value("OFF1").toInt(), 0);
-        QCOMPARE(form.store.value("OFF2").toInt(), 1);
-        QCOMPARE(form.store.value("TSIM").toInt(), 1);
+        QCOMPARE(form.store.value("OFF2").toInt(), 0);
+        QCOMPARE(form.store.value("TSIM").toInt(), 0);
+        QVERIFY(form.reports.isEmpty());
+        QCOMPARE(form.view->unshownKeys(), QStringList{first ? "OFF1" : "OFF2"});
     }
 
     // The store does not refresh the view that reported, so an edit ends

@@ -127,6 +127,7 @@ private slots:
     void windowShowsWhyItStopped();
     void toolsMenuOpensTheMonitor();
     void toolsMenuAsksForAChannelFirst();
+    void failedStartKeepsTheLastRun();
 };
 
 void TstSignalMonitor::initTestCase()
@@ -700,6 +701,52 @@ void TstSignalMonitor::toolsMenuAsksForAChannelFirst()
     requireChild<QAction>(&window, QStringLiteral("actionSignal_Monitor"))->trigger();
     QCOMPARE(driver.seen, QStringList{"Connect"});
     QVERIFY(!window.findChild<SignalMonitor *>());
+}
+
+// A run ended by a lost link, then Start against a modem that is gone: the
+// readings of the run stay in the chart, the statistics and the export.
+void TstSignalMonitor::failedStartKeepsTheLastRun()
+{
+    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
+    ModemSim sim;
+    QVERIFY2(startSimulator(sim, QStringLiteral("tcp")), qPrintable(sim.errorString()));
+    MainWindow window;
+    window.adoptChannel(simulatorChannel(sim, QStringLiteral("tcp")).release());
+    ModalDriver driver;
+    requireChild<QAction>(&window, QStringLiteral("actionSignal_Monitor"))->trigger();
+    auto *monitor = window.findChild<SignalMonitor *>();
+    QVERIFY(monitor);
+    requireChild<QSpinBox>(monitor, QStringLiteral("spinInterval"))->setValue(1);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor->series().size() >= 1, 10000);
+    sim.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor->monitor()->isRunning(), 15000);
+
+    const int kept = monitor->series().size();
+    const QByteArray csv = monitor->series().toCsv();
+    const QString minimum = requireChild<QLabel>(monitor, QStringLiteral("lblMinimum"))->text();
+    QCOMPARE(monitor->lineSegments().size(), 1);
+    QCOMPARE(requireChild<QLabel>(monitor, QStringLiteral("lblCount"))->text(), QString::number(kept));
+
+    auto *start = requireChild<QPushButton>(monitor, QStringLiteral("btnStart"));
+    QVERIFY(start->isEnabled());
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!monitor->monitor()->isRunning(), 15000);
+    QVERIFY(start->isEnabled());
+    QVERIFY(requireChild<QLabel>(monitor, QStringLiteral("lblStatus"))->text().startsWith(QLatin1String("Stopped: ")));
+
+    QCOMPARE(monitor->series().size(), kept);
+    QCOMPARE(monitor->lineSegments().size(), 1);
+    QCOMPARE(monitor->lineSegments().first()->count(), kept);
+    QCOMPARE(requireChild<QLabel>(monitor, QStringLiteral("lblCount"))->text(), QString::number(kept));
+    QCOMPARE(requireChild<QLabel>(monitor, QStringLiteral("lblMinimum"))->text(), minimum);
+    QVERIFY(requireChild<QPushButton>(monitor, QStringLiteral("btnExport"))->isEnabled());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("signal.csv"));
+    QVERIFY(monitor->exportCsv(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), csv);
+    monitor->close();
 }
 
 QTEST_MAIN(TstSignalMonitor)

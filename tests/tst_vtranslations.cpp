@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 class TstVTranslations : public QObject
@@ -55,6 +56,40 @@ private slots:
         QCOMPARE(VTranslations::directory(),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
         QVERIFY(QFile::exists(VTranslations::directory() + QStringLiteral("/app_ru.qm")));
+        QVERIFY(QFile::exists(VTranslations::directory() + QStringLiteral("/app_en.qm")));
+    }
+
+    // English counts read as English: "1 setting", "3 settings", never
+    // "setting(s)".
+    void englishPlurals_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const QString unshown = QStringLiteral("%n setting(s) cannot be shown by the form");
+        QTest::newRow("one") << "MainWindow" << unshown << 1 << "1 setting cannot be shown by the form";
+        QTest::newRow("three") << "MainWindow" << unshown << 3 << "3 settings cannot be shown by the form";
+        QTest::newRow("compare, one") << "CompareDialog" << "%n setting(s) differ between the modem and the form."
+                                      << 1 << "1 setting differs between the modem and the form.";
+        QTest::newRow("readings, none") << "SignalMonitor" << "Exported %n reading(s) to %1." << 0
+                                        << "Exported 0 readings to %1.";
+        QTest::newRow("readings, one") << "SignalMonitor" << "Exported %n reading(s) to %1." << 1
+                                       << "Exported 1 reading to %1.";
+    }
+
+    void englishPlurals()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QTranslator english;
+        QVERIFY(english.load(VTranslations::directory() + QStringLiteral("/app_en_US")));
+        QCoreApplication::installTranslator(&english);
+        const QString shown = QCoreApplication::translate(qPrintable(context), qPrintable(source), nullptr, count);
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(shown, expected);
     }
 };
 

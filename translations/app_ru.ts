@@ -151,12 +151,16 @@
         <translation>Отчёт</translation>
     </message>
     <message>
-        <source>CSV report (*.csv);;JSON report (*.json)</source>
-        <translation>Отчёт CSV (*.csv);;Отчёт JSON (*.json)</translation>
-    </message>
-    <message>
         <source>Export Report</source>
         <translation>Экспорт отчёта</translation>
+    </message>
+    <message>
+        <source>CSV report (*.csv)</source>
+        <translation>Отчёт CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON report (*.json)</source>
+        <translation>Отчёт JSON (*.json)</translation>
     </message>
 </context>
 <context>
@@ -1177,6 +1181,10 @@
 </context>
 <context>
     <name>FirmwareUpgrade</name>
+    <message>
+        <source>Choose a firmware file first.</source>
+        <translation>Сначала выберите файл прошивки.</translation>
+    </message>
     <message>
         <source>Firmware Update</source>
         <translation>Обновление прошивки</translation>
@@ -2468,6 +2476,22 @@
     <message>
         <source>The form holds the inventory&apos;s snapshot</source>
         <translation>В форме снимок из базы учёта</translation>
+    </message>
+    <message>
+        <source>Put all of the modem&apos;s settings back to the factory defaults?</source>
+        <translation>Вернуть все настройки модема к заводским?</translation>
+    </message>
+    <message>
+        <source>A backup of the modem&apos;s settings is taken first.</source>
+        <translation>Сначала будет сделана резервная копия настроек модема.</translation>
+    </message>
+    <message>
+        <source>Automatic Backups are off: no backup will be taken.</source>
+        <translation>Автоматическое резервное копирование выключено: копия сделана не будет.</translation>
+    </message>
+    <message>
+        <source>The modem now holds its factory defaults. Read them into the form?</source>
+        <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
     </message>
 </context>
 <context>
@@ -3894,6 +3918,10 @@
     <message>
         <source>The form cannot show the value this setting holds: %1 (%2). It is kept as it is until you change this field.</source>
         <translation>Форма не может показать значение этой настройки: %1 (%2). Оно сохраняется без изменений, пока вы не измените это поле.</translation>
+    </message>
+    <message>
+        <source>no SIM card would be in use</source>
+        <translation>ни одна SIM-карта не использовалась бы</translation>
     </message>
 </context>
 <context>

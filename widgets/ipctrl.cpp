@@ -2,12 +2,15 @@
 
 #include "widgets/ipitemvalidator.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 constexpr int MaximumWidth = 120;
@@ -103,7 +106,19 @@ bool IPCtrl::eventFilter(QObject *watched, QEvent *event)
     if (index >= 0 && event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         QLineEdit *field = fields[index];
+        if (keyEvent->matches(QKeySequence::Paste)
+            && fillFromDotted(index, QApplication::clipboard()->text()))
+            return true;
         switch (keyEvent->key()) {
+        case Qt::Key_Period:
+            // A dot ends the octet, as in every address editor; it is
+            // never text of a field. In an empty field it does nothing.
+            if (!field->text().isEmpty() && index < FieldCount - 1) {
+                QLineEdit *next = fields[index + 1];
+                next->setFocus(Qt::OtherFocusReason);
+                next->selectAll();
+            }
+            return true;
         case Qt::Key_Left:
             if (field->cursorPosition() == 0 && index > 0) {
                 QLineEdit *previous = fields[index - 1];
@@ -151,7 +166,44 @@ void IPCtrl::slotTextChanged(QLineEdit *pEdit)
     }
 }
 
-void IPCtrl::itemTextChanged(const QString &)
+void IPCtrl::itemTextChanged(const QString &text)
 {
-    emit textChanged(text());
+    if (m_filling)
+        return;
+    // A dotted text dropped or pasted (context menu) into one field.
+    if (text.contains(QLatin1Char('.'))) {
+        const int index = fieldIndex(sender());
+        if (index >= 0 && fillFromDotted(index, text))
+            return;
+    }
+    emit textChanged(this->text());
+}
+
+bool IPCtrl::fillFromDotted(int index, const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() < 2)
+        return false;
+    // A whole address fills all four fields, wherever it is pasted; a part
+    // of one fills the fields from this one on.
+    const int first = parts.size() == FieldCount ? 0 : index;
+    int last = first;
+    {
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        for (int i = 0; i < parts.size() && first + i < FieldCount; ++i) {
+            QString octet = parts.at(i).trimmed();
+            if (!octet.isEmpty()) {
+                int pos = 0;
+                const QValidator *validator = fields[first + i]->validator();
+                if (validator->validate(octet, pos) != QValidator::Acceptable)
+                    validator->fixup(octet);
+            }
+            fields[first + i]->setText(octet);
+            last = first + i;
+        }
+    }
+    fields[last]->setFocus(Qt::OtherFocusReason);
+    fields[last]->setCursorPosition(fields[last]->text().size());
+    emit textChanged(this->text());
+    return true;
 }

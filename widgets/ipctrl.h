@@ -5,8 +5,9 @@
 class QLineEdit;
 
 // Editor for a dotted IPv4 address: four octet fields behind one sunken
-// frame. The arrow keys cross between the fields and a full field hands
-// the focus on to the next one.
+// frame. The arrow keys cross between the fields, a full field hands the
+// focus on to the next one, and so does a dot typed after an octet. A
+// dotted address pasted into any field fills all four.
 class IPCtrl : public QFrame
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ private:
     static constexpr int MaxOctetDigits = 3;
 
     int fieldIndex(QObject *object) const;
+    // Spreads a dotted text over the fields; false when it holds no dot.
+    bool fillFromDotted(int index, const QString &text);
 
     QLineEdit *fields[FieldCount] = {};
+    bool m_filling = false;
 };
