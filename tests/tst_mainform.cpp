@@ -602,7 +602,7 @@ void TestMainForm::menus()
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));
     QCOMPARE(describe(ui->menuTools->actions()),
              QStringList({"actionCommunication_Log:Communication Log", "actionSignal_Monitor:Signal Monitor...",
-                          "actionBatch:Batch...", "-", "menuLanguage:Language"}));
+                          "actionBatch:Batch...", "actionInventory:Inventory...", "-", "menuLanguage:Language"}));
     QCOMPARE(describe(ui->menuLanguage->actions()),
              QStringList({"actionEnglish:English", QStringLiteral("actionRussian:Русский")}));
 
