@@ -2338,7 +2338,7 @@
     </message>
 </context>
 <context>
-    <name>VBatchCommand</name>
+    <name>CliBatchCommand</name>
     <message>
         <source>Run steps on many modems from a job list, several at once, with a report</source>
         <translation>Выполнить шаги на многих модемах по списку заданий, по нескольку сразу, с отчётом</translation>
