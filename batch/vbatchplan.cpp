@@ -2,7 +2,7 @@
 
 #include "batch/vjoblist.h"
 #include "protocol/vfirmwareupgrade.h"
-#include "vocabulary/vmodemcommands.h"
+#include "settings/vsettingssendcheck.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingscheck.h"
 #include "settings/vsettingsschema.h"
@@ -69,12 +69,11 @@ QStringList VBatchPlan::prepare(const VJobList &list)
             const QHash<QString, int> lines = VSettingsCheck::keyLines(templateFile);
             for (auto it = templateValues.cbegin(); it != templateValues.cend(); ++it) {
                 const QString where = QStringLiteral("%1:%2").arg(templateFile).arg(lines.value(it.key()));
-                if (!VModemCommands::canCarryKey(it.key()))
+                if (!VSettingsSendCheck::canSendKey(it.key()))
                     findings << tr("%1: the key \"%2\" holds characters other than Latin letters, digits and \"_\"")
                                     .arg(where, it.key());
-                else if (!VModemCommands::canCarryValue(it.value()))
-                    findings << tr("%1: the value of %2 cannot be sent to the modem: it contains \";\", a line "
-                                   "break or a character outside Latin-1").arg(where, it.key());
+                else if (!VSettingsSendCheck::canSendValue(it.value()))
+                    findings << tr("%1: %2").arg(where, VSettingsSendCheck::valuesText({it.key()}));
             }
             if (templateValues.isEmpty() && store.map().isEmpty())
                 findings << tr("%1: the template holds no settings").arg(templateFile);

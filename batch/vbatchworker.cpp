@@ -3,20 +3,13 @@
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
-#include "protocol/vcommand.h"
 #include "protocol/vmodeminfo.h"
-#include "protocol/vfirmwareupgrade.h"
-#include "protocol/vpasswordchange.h"
-#include "protocol/vreadsettings.h"
-#include "protocol/vwritesettings.h"
-#include "settings/vsettingsdiff.h"
-#include "settings/vsettingsschema.h"
-#include "vocabulary/vmodemcommands.h"
+#include "settings/vsettings.h"
+#include "workflow/vmodemsession.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
 
@@ -24,6 +17,13 @@ Q_LOGGING_CATEGORY(lcBatch, "brenox.batch", QtWarningMsg)
 
 namespace {
 constexpr int PauseSliceMs = 50;
+
+// What the report says of a step that did not go through: the modem's own
+// words for a refused login, else the outcome's.
+QString errorOf(const VOutcome &outcome)
+{
+    return outcome.kind() == VOutcome::Kind::LoginRefused ? outcome.modemText() : outcome.text();
+}
 } // namespace
 
 VBatchWorker::VBatchWorker(const VBatchJob &job, const VBatchPlan &plan,
@@ -40,7 +40,9 @@ VBatchWorker::VBatchWorker(const VBatchJob &job, const VBatchPlan &plan,
 
 VBatchWorker::~VBatchWorker()
 {
-    closeLink();
+    // Before the traffic log goes: the closing still passes through it.
+    if (m_session)
+        m_session->finish();
 }
 
 void VBatchWorker::run()
@@ -50,42 +52,48 @@ void VBatchWorker::run()
     m_result.started = QDateTime::currentDateTime();
     m_result.status = VBatchResult::Status::Done;
     openLog();
+    m_session = new VModemSession(m_job.connection, m_job.password, this);
+    m_session->setProgress(&m_sink);
+    m_session->setCommLog(m_log);
+    // The run's own flag: it also holds between two pieces of work, when
+    // the sink lets go of its Cancel for the closing steps.
+    m_session->setCancelCheck([this] { return m_sink.cancelRequested(); });
 
     for (VBatchStep::Step step : qAsConst(m_plan.steps)) {
         m_result.step = VBatchStep::name(step);
-        Outcome outcome = Outcome::Ok;
-        QString error;
+        VOutcome outcome;
         for (int attempt = 1;; ++attempt) {
             m_result.attempts = attempt;
             if (m_sink.cancelRequested()) {
-                outcome = Outcome::Cancelled;
+                outcome = VOutcome::cancelled();
                 break;
             }
             emit stepStarted(m_job.index, step, attempt);
-            error.clear();
-            outcome = runStep(step, &error);
-            if (outcome != Outcome::LinkFailure || attempt > m_plan.retries)
+            outcome = runStep(step);
+            if (!outcome.mayRetry() || attempt > m_plan.retries)
                 break;
             // Another attempt on a fresh link, after a pause that grows.
             const int pauseMs = m_plan.retryPauseMs << qMin(attempt - 1, 16);
-            qCDebug(lcBatch) << m_job.name << "link failure in" << m_result.step << ":" << error << "retry in" << pauseMs;
-            emit retrying(m_job.index, attempt + 1, pauseMs, error);
-            closeLink();
+            qCDebug(lcBatch) << m_job.name << "link failure in" << m_result.step << ":" << outcome.text() << "retry in"
+                             << pauseMs;
+            emit retrying(m_job.index, attempt + 1, pauseMs, outcome.text());
+            m_session->closeLink();
             if (!pause(pauseMs)) {
-                outcome = Outcome::Cancelled;
+                outcome = VOutcome::cancelled();
                 break;
             }
         }
-        if (outcome == Outcome::Ok)
+        if (outcome.isDone())
             continue;
-        m_result.status = outcome == Outcome::Cancelled ? VBatchResult::Status::Cancelled : VBatchResult::Status::Failed;
-        m_result.error = outcome == Outcome::Cancelled && error.isEmpty() ? tr("Operation cancelled") : error;
+        m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
+                                                                       : VBatchResult::Status::Failed;
+        m_result.error = errorOf(outcome);
         break;
     }
 
-    closeLink();
-    delete m_channel;
-    m_channel = nullptr;
+    m_session->finish();
+    delete m_session;
+    m_session = nullptr;
     if (m_log)
         m_log->removeSink(m_logSink.data());
     m_logSink.reset();
@@ -121,210 +129,115 @@ bool VBatchWorker::pause(int ms)
     return !m_sink.cancelRequested();
 }
 
-void VBatchWorker::closeLink()
+VOutcome VBatchWorker::openLink()
 {
-    // Outside a piece of work the sink reports no Cancel, so the closing
-    // (START, the TCP goodbye) goes out even in a cancelled run.
-    if (m_channel && m_channel->isConnected())
-        m_channel->close();
-}
-
-VBatchWorker::Outcome VBatchWorker::openLink(QString *error)
-{
-    if (!m_channel) {
-        m_channel = m_job.connection.createChannel(m_job.password, this, error);
-        if (!m_channel)
-            return Outcome::LinkFailure;
-        m_channel->setProgress(&m_sink);
-        m_channel->setCommLog(m_log);
-    }
-    if (m_channel->isConnected() || m_channel->open())
-        return Outcome::Ok;
-    if (m_sink.cancelRequested())
-        return Outcome::Cancelled;
+    VOutcome opened = m_session->open();
+    VChannel *channel = m_session->channel();
     // The password was changed (by an earlier run of this row, or earlier in
     // this one): the old one is refused, the new one is the modem's now.
-    if (m_result.passwordChanged && !m_channel->loginRefusal().isEmpty() && !m_job.newPassword.isEmpty()
-        && m_channel->password() != m_job.newPassword) {
+    if (opened.kind() == VOutcome::Kind::LoginRefused && m_result.passwordChanged && !m_job.newPassword.isEmpty()
+        && channel->password() != m_job.newPassword) {
         qCDebug(lcBatch) << m_job.name << "old password refused after a password change; trying the new one";
-        m_channel->setPassword(m_job.newPassword);
-        if (m_channel->open())
-            return Outcome::Ok;
-        if (m_sink.cancelRequested())
-            return Outcome::Cancelled;
+        channel->setPassword(m_job.newPassword);
+        opened = m_session->open();
     }
-    // A refused login is not a link failure: the password stays wrong, and
-    // repeating it may lock the modem.
-    if (!m_channel->loginRefusal().isEmpty()) {
-        *error = m_channel->loginRefusal();
-        return Outcome::Refused;
-    }
-    *error = m_channel->errorText();
-    return Outcome::LinkFailure;
+    return opened;
 }
 
-VBatchWorker::Outcome VBatchWorker::classify(quint64 channelFailuresBefore) const
-{
-    if (m_sink.cancelRequested())
-        return Outcome::Cancelled;
-    return m_channel->failureCount() != channelFailuresBefore ? Outcome::LinkFailure : Outcome::Refused;
-}
-
-VBatchWorker::Outcome VBatchWorker::runStep(VBatchStep::Step step, QString *error)
+VOutcome VBatchWorker::runStep(VBatchStep::Step step)
 {
     // The password change opens the link its own way.
     if (step == VBatchStep::Passwd)
-        return passwd(error);
-    const Outcome opened = openLink(error);
-    if (opened != Outcome::Ok)
+        return passwd();
+    const VOutcome opened = openLink();
+    if (!opened.isDone())
         return opened;
     switch (step) {
     case VBatchStep::Backup:
-        return backup(error);
+        return backup();
     case VBatchStep::Info:
-        return info(error);
+        return info();
     case VBatchStep::Firmware:
-        return firmware(error);
+        return m_session->firmware(m_plan.firmwareFile, false);
     case VBatchStep::Write:
-        return write(error);
+        return write();
     case VBatchStep::Verify:
-        return verify(error);
+        return verify();
     case VBatchStep::Passwd:
-        return passwd(error);
+        return passwd();
     case VBatchStep::Reset:
-        return reset(error);
+        return m_session->reset();
     }
-    return Outcome::Refused;
+    return VOutcome::refused(QString());
 }
 
-VBatchWorker::Outcome VBatchWorker::runOperation(VProtocol &operation, QString *error)
+VOutcome VBatchWorker::backup()
 {
-    const quint64 failuresBefore = m_channel->failureCount();
-    if (operation.run())
-        return Outcome::Ok;
-    const Outcome outcome = classify(failuresBefore);
-    // The channel's words when the channel gave up: an operation may call a
-    // time-out a malformed answer.
-    *error = outcome == Outcome::LinkFailure ? m_channel->errorText() : operation.errorText();
+    // "<name>-<yyyyMMdd-HHmmss>.vcfg", never over an earlier file: a retry
+    // within the same second must not merge into the first one.
+    QString file;
+    const VOutcome outcome = m_session->backupToFolder(m_plan.backupDir, m_job.name, &file);
+    if (outcome.isDone())
+        m_result.backupFile = file;
     return outcome;
 }
 
-VBatchWorker::Outcome VBatchWorker::backup(QString *error)
+VOutcome VBatchWorker::info()
 {
-    VReadSettings read(m_channel, &m_sink);
-    if (const Outcome outcome = runOperation(read, error); outcome != Outcome::Ok)
-        return outcome;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QDir dir(m_plan.backupDir);
-    QString file = dir.filePath(QStringLiteral("%1-%2.vcfg").arg(m_job.name, stamp));
-    // A retry within the same second must not merge into the first file.
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = dir.filePath(QStringLiteral("%1-%2-%3.vcfg").arg(m_job.name, stamp).arg(n));
-    if (!read.settings.save(file)) {
-        *error = tr("Cannot save the backup to %1").arg(file);
-        return Outcome::Refused;
-    }
-    m_result.backupFile = file;
-    return Outcome::Ok;
+    VModemInfo info;
+    const VOutcome outcome = m_session->info(&info, tr("Info"));
+    if (outcome.isDone())
+        m_result.info = info.codeValueLines();
+    return outcome;
 }
 
-VBatchWorker::Outcome VBatchWorker::info(QString *error)
+void VBatchWorker::fillTarget(VSettings &store) const
 {
-    VCommand command(VModemCommands::commandTemplate(VModemCommands::Command::Info), tr("Info"), m_channel, &m_sink);
-    command.multiLine = true;
-    if (const Outcome outcome = runOperation(command, error); outcome != Outcome::Ok)
-        return outcome;
-    m_result.info.clear();
-    for (const VModemInfo::Item &item : VModemInfo::parse(command.lines))
-        m_result.info << item.code + QLatin1Char('=') + item.value;
-    return Outcome::Ok;
-}
-
-VBatchWorker::Outcome VBatchWorker::firmware(QString *error)
-{
-    VFirmwareUpgrade upgrade(m_channel, &m_sink);
-    upgrade.setFileName(m_plan.firmwareFile);
-    if (const Outcome outcome = runOperation(upgrade, error); outcome != Outcome::Ok)
-        return outcome;
-    return Outcome::Ok;
-}
-
-VBatchWorker::Outcome VBatchWorker::write(QString *error)
-{
-    const QMap<QString, QString> target = m_plan.targetSettings(m_job.overrides);
-    m_result.keysWritten = 0;
-    if (target.isEmpty())
-        return Outcome::Ok;
-    VSettings store;
-    for (auto it = target.cbegin(); it != target.cend(); ++it)
+    const QMap<QString, QString> values = m_plan.targetSettings(m_job.overrides);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         store.setValue(it.key(), it.value());
-    VWriteSettings writer(m_channel, &m_sink);
-    writer.setSettings(store);
-    const Outcome outcome = runOperation(writer, error);
+}
+
+VOutcome VBatchWorker::write()
+{
+    VSettings target;
+    fillTarget(target);
+    VModemSession::WriteReport report;
+    const VOutcome outcome = m_session->writeSettings(target, false, &report);
     // What the modem acknowledged, also when a later packet failed or the
     // run was cancelled: those settings are stored in the modem.
-    m_result.keysWritten = writer.keysAccepted();
+    m_result.keysWritten = report.keysAccepted;
     return outcome;
 }
 
-VBatchWorker::Outcome VBatchWorker::verify(QString *error)
+VOutcome VBatchWorker::verify()
 {
-    const QMap<QString, QString> target = m_plan.targetSettings(m_job.overrides);
-    if (target.isEmpty())
-        return Outcome::Ok;
-    VReadSettings read(m_channel, &m_sink);
-    if (const Outcome outcome = runOperation(read, error); outcome != Outcome::Ok)
-        return outcome;
-    // Only what was written counts; the modem holds more.
-    const QMap<QString, QString> all = VSettingsSchema::textValues(read.settings.map());
-    QMap<QString, QString> readBack;
-    for (auto it = target.cbegin(); it != target.cend(); ++it) {
-        if (all.contains(it.key()))
-            readBack.insert(it.key(), all.value(it.key()));
-    }
-    const auto differences = VSettingsDiff::compare(target, readBack);
+    VSettings target;
+    fillTarget(target);
+    QVector<VSettingsDiff::Entry> differences;
+    const VOutcome outcome = m_session->verifySettings(target, &differences);
     m_result.differences.clear();
-    for (const VSettingsDiff::Entry &entry : differences)
+    for (const VSettingsDiff::Entry &entry : qAsConst(differences))
         m_result.differences << entry.key;
-    if (m_result.differences.isEmpty())
-        return Outcome::Ok;
-    *error = tr("Read back differs from what was written in %1").arg(m_result.differences.join(QStringLiteral(", ")));
-    return Outcome::Refused;
+    return outcome;
 }
 
-VBatchWorker::Outcome VBatchWorker::passwd(QString *error)
+VOutcome VBatchWorker::passwd()
 {
-    // An earlier attempt whose answer was lost may have gone through: a
-    // login refused with the old password but taken with the new one says
-    // it did.
-    const bool mayHaveChanged = m_channel && m_channel->passwordMayHaveChanged();
-    Outcome opened = openLink(error);
-    if (opened == Outcome::Refused && mayHaveChanged) {
-        m_channel->setPassword(m_job.newPassword);
-        opened = openLink(error);
-        if (opened == Outcome::Ok) {
-            m_result.passwordChanged = true;
-            return Outcome::Ok;
-        }
-        m_channel->setPassword(m_job.password);
+    VChannel *channel = m_session->channel();
+    // An earlier attempt whose answer was lost may have gone through; the
+    // session's change tries the new password when the old one is refused.
+    // Otherwise the link is opened first with the resume rule: logged in
+    // with the new password, the change is made already.
+    if (!channel || !channel->passwordMayHaveChanged()) {
+        const VOutcome opened = openLink();
+        if (!opened.isDone())
+            return opened;
+        if (m_result.passwordChanged && m_session->channel()->password() == m_job.newPassword)
+            return VOutcome::done();
     }
-    if (opened != Outcome::Ok)
-        return opened;
-    // Logged in with the new password: the change is made already.
-    if (m_result.passwordChanged && m_channel->password() == m_job.newPassword)
-        return Outcome::Ok;
-    VPasswordChange change(m_channel, &m_sink);
-    change.setNewPassword(m_job.newPassword);
-    const Outcome outcome = runOperation(change, error);
-    if (outcome == Outcome::Ok)
+    const VOutcome outcome = m_session->changePassword(m_job.newPassword);
+    if (outcome.isDone())
         m_result.passwordChanged = true;
     return outcome;
-}
-
-VBatchWorker::Outcome VBatchWorker::reset(QString *error)
-{
-    VCommand command(VModemCommands::commandTemplate(VModemCommands::Command::Reset), tr("Resetting Modem..."), m_channel, &m_sink);
-    if (const Outcome outcome = runOperation(command, error); outcome != Outcome::Ok)
-        return outcome;
-    return Outcome::Ok;
 }

@@ -4,6 +4,7 @@
 #include "batch/vbatchplan.h"
 #include "batch/vbatchprogresssink.h"
 #include "batch/vbatchresult.h"
+#include "workflow/voutcome.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,13 +14,15 @@
 #include <atomic>
 #include <memory>
 
-class VChannel;
 class VCommLog;
 class VCommLogFile;
-class VProtocol;
+class VModemSession;
+class VSettings;
 
-// Takes one modem through the plan's steps. It lives in a thread of its
-// own: its channel, operations, traffic log and the event loops of their
+// Takes one modem through the plan's steps, each one a step of its
+// VModemSession; the worker adds the batch's own rules (retries after a
+// link failure, the password change's resume, the report row). It lives in
+// a thread of its own: its session, channel, traffic log and the event loops of their
 // waits all run there, and it reports back to the main thread only by
 // (queued) signals. Nothing it uses is shared: the job and the plan are its
 // own copies; the cancel flag is atomic.
@@ -42,33 +45,30 @@ signals:
     void finished(int index, const VBatchResult &result);
 
 private:
-    enum class Outcome { Ok, LinkFailure, Refused, Cancelled };
+    VOutcome runStep(VBatchStep::Step step);
+    // Opens the link with the resume rule: after a password change (by an
+    // earlier run of this row, or earlier in this one) the old password is
+    // refused and the new one is the modem's.
+    VOutcome openLink();
 
-    Outcome runStep(VBatchStep::Step step, QString *error);
-    Outcome openLink(QString *error);
-    // After an operation failed: what kind of failure, by whether the channel
-    // itself gave up while it ran.
-    Outcome classify(quint64 channelFailuresBefore) const;
-    Outcome runOperation(VProtocol &operation, QString *error);
-
-    Outcome backup(QString *error);
-    Outcome info(QString *error);
-    Outcome firmware(QString *error);
-    Outcome write(QString *error);
-    Outcome verify(QString *error);
-    Outcome passwd(QString *error);
-    Outcome reset(QString *error);
+    VOutcome backup();
+    VOutcome info();
+    VOutcome write();
+    VOutcome verify();
+    VOutcome passwd();
+    // The template with the row's overrides, as the modem is to hold them.
+    void fillTarget(VSettings &store) const;
 
     // Waits ms, processing events; false when cancelled meanwhile.
     bool pause(int ms);
-    void closeLink();
     void openLog();
 
     VBatchJob m_job;
     VBatchPlan m_plan;
     VBatchProgressSink m_sink;
     VBatchResult m_result;
-    VChannel *m_channel = nullptr;
+    // Made in the worker's thread when the run starts.
+    VModemSession *m_session = nullptr;
     VCommLog *m_log = nullptr;
     // Made in the worker's thread, like everything the run touches.
     QScopedPointer<QFile> m_logFile;

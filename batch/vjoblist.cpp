@@ -3,6 +3,7 @@
 #include "batch/vcsvreader.h"
 #include "vocabulary/vmodemcommands.h"
 #include "settings/vsettingsschema.h"
+#include "settings/vsettingssendcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -329,10 +330,9 @@ bool VJobList::load(const QString &fileName, const Options &options)
             const QString formProblem = VSettingsSchema::instance().problem(it.value(), value);
             if (!formProblem.isEmpty())
                 addError(record.line, record.fields.at(it.key()).column, tr("%1: %2").arg(it.value(), formProblem));
-            if (!VModemCommands::canCarryValue(value))
+            if (!VSettingsSendCheck::canSendValue(value))
                 addError(record.line, record.fields.at(it.key()).column,
-                         tr("%1: the value cannot be sent to the modem: it contains \";\", a line break or a "
-                            "character outside Latin-1").arg(it.value()));
+                         tr("%1: %2").arg(it.value(), VSettingsSendCheck::valueText()));
             job.overrides.insert(it.value(), value);
         }
 

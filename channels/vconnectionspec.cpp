@@ -5,6 +5,7 @@
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
 #include "settings/vpreferences.h"
+#include "vocabulary/vmodemcommands.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -39,21 +40,152 @@ const QList<int> &VConnectionSpec::dialRates()
     return rates;
 }
 
+const QList<int> &VConnectionSpec::cableRates()
+{
+    static const QList<int> rates{600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
+    return rates;
+}
+
+namespace {
+QString rateList(const QList<int> &rates)
+{
+    QStringList texts;
+    for (int rate : rates)
+        texts << QString::number(rate);
+    return texts.join(QLatin1String(", "));
+}
+
+QString withRate(const QString &head, int rate)
+{
+    return rate > 0 ? QStringLiteral("%1@%2").arg(head).arg(rate) : head;
+}
+} // namespace
+
+// Each medium's rule, once; text names the connection in the words.
+VConnectionSpec VConnectionSpec::makeSerial(const QString &text, const QString &port, const QString &rate,
+                                            QString *error)
+{
+    int baud = DirectRate;
+    if (!rate.isNull() && (!parseRate(rate, &baud) || !cableRates().contains(baud)))
+        return failed(error, tr("\"%1\": baud rate \"%2\" is not one of %3").arg(text, rate, rateList(cableRates())));
+    if (port.isEmpty())
+        return failed(error, tr("\"%1\": no serial port after \"%2:\"").arg(text, QStringLiteral("serial")));
+    VConnectionSpec spec;
+    spec.m_medium = Medium::Serial;
+    spec.m_text = text;
+    spec.m_port = port;
+    spec.m_baudRate = baud;
+    return spec;
+}
+
+VConnectionSpec VConnectionSpec::makeOpto(const QString &text, const QString &port, const QString &meterPassword,
+                                          QString *error)
+{
+    if (port.isEmpty())
+        return failed(error, tr("\"%1\": no serial port after \"%2:\"").arg(text, QStringLiteral("opto")));
+    if (const QString problem = meterPasswordProblem(meterPassword); !problem.isEmpty())
+        return failed(error, problem);
+    VConnectionSpec spec;
+    spec.m_medium = Medium::Opto;
+    spec.m_text = text;
+    spec.m_port = port;
+    spec.m_meterPassword = meterPassword;
+    return spec;
+}
+
+VConnectionSpec VConnectionSpec::makeDial(const QString &text, const QString &port, const QString &number,
+                                          const QString &rate, QString *error)
+{
+    int baud = DefaultDialRate;
+    if (!rate.isNull() && (!parseRate(rate, &baud) || !dialRates().contains(baud)))
+        return failed(error, tr("\"%1\": baud rate \"%2\" is not one of %3").arg(text, rate, rateList(dialRates())));
+    if (port.isEmpty())
+        return failed(error, tr("\"%1\": no serial port of the local modem").arg(text));
+    if (number.isEmpty())
+        return failed(error, tr("\"%1\": no phone number").arg(text));
+    for (const QChar c : number) {
+        if (!NumberSeparators.contains(c) && VChannelCSD::dialString(QString(c)).isEmpty())
+            return failed(error, tr("\"%1\": the phone number holds \"%2\", which cannot be dialled").arg(text, QString(c)));
+    }
+    if (VChannelCSD::dialString(number).isEmpty())
+        return failed(error, tr("\"%1\": the phone number has nothing to dial").arg(text));
+    VConnectionSpec spec;
+    spec.m_medium = Medium::Dial;
+    spec.m_text = text;
+    spec.m_port = port;
+    spec.m_number = number;
+    spec.m_baudRate = baud;
+    return spec;
+}
+
+VConnectionSpec VConnectionSpec::makeTcp(const QString &text, const QString &host, const QString &port,
+                                         QString *error)
+{
+    if (host.isEmpty())
+        return failed(error, tr("\"%1\": no host").arg(text));
+    if (host.contains(QLatin1Char(' ')))
+        return failed(error, tr("\"%1\": the host \"%2\" holds a blank").arg(text, host));
+    bool ok = false;
+    const uint number = port.toUInt(&ok, 10);
+    if (!ok || number < 1 || number > 65535)
+        return failed(error, tr("\"%1\": TCP port \"%2\" is not a number from 1 to 65535").arg(text, port));
+    VConnectionSpec spec;
+    spec.m_medium = Medium::Tcp;
+    spec.m_text = text;
+    spec.m_host = host;
+    spec.m_tcpPort = static_cast<quint16>(number);
+    return spec;
+}
+
+VConnectionSpec VConnectionSpec::failed(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return VConnectionSpec();
+}
+
+VConnectionSpec VConnectionSpec::serial(const QString &port, int rate, QString *error)
+{
+    const QString rateText = rate != 0 ? QString::number(rate) : QString();
+    return makeSerial(withRate(QStringLiteral("serial:") + port, rate), port, rateText, error);
+}
+
+VConnectionSpec VConnectionSpec::opto(const QString &port, const QString &meterPassword, QString *error)
+{
+    return makeOpto(QStringLiteral("opto:") + port, port, meterPassword, error);
+}
+
+VConnectionSpec VConnectionSpec::dial(const QString &port, const QString &number, int rate, QString *error)
+{
+    const QString rateText = rate != 0 ? QString::number(rate) : QString();
+    return makeDial(withRate(QStringLiteral("dial:%1:%2").arg(port, number), rate), port, number, rateText, error);
+}
+
+VConnectionSpec VConnectionSpec::tcp(const QString &host, quint16 port, QString *error)
+{
+    const QString shown = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    return makeTcp(QStringLiteral("tcp:%1:%2").arg(shown).arg(port), host, QString::number(port), error);
+}
+
+QString VConnectionSpec::meterPasswordProblem(const QString &password)
+{
+    // The meter's frame ends at control characters as the modem's
+    // commands do: the one password rule, then the meter's own length.
+    if (const QString problem = VModemCommands::passwordError(password); !problem.isEmpty())
+        return tr("The meter password cannot be used: %1").arg(problem);
+    if (password.size() != MeterPasswordLength)
+        return tr("The meter password must be %1 characters long").arg(MeterPasswordLength);
+    return QString();
+}
+
 VConnectionSpec VConnectionSpec::parse(const QString &input, QString *error)
 {
-    VConnectionSpec spec;
     const QString text = input.trimmed();
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return VConnectionSpec();
-    };
     if (text.isEmpty())
-        return fail(tr("no connection given"));
+        return failed(error, tr("no connection given"));
     const int colon = text.indexOf(QLatin1Char(':'));
     const QString kind = colon < 0 ? text : text.left(colon).toLower();
     const QString rest = colon < 0 ? QString() : text.mid(colon + 1).trimmed();
-    spec.m_text = text;
 
     if (kind == QLatin1String("serial") || kind == QLatin1String("opto")) {
         QString port, rate;
@@ -61,56 +193,38 @@ VConnectionSpec VConnectionSpec::parse(const QString &input, QString *error)
         splitRate(rest, &port, &rate, &hasRate);
         port = port.trimmed();
         if (port.isEmpty())
-            return fail(tr("\"%1\": no serial port after \"%2:\"").arg(text, kind));
+            return failed(error, tr("\"%1\": no serial port after \"%2:\"").arg(text, kind));
         if (kind == QLatin1String("opto")) {
             if (hasRate)
-                return fail(tr("\"%1\": an optical connection takes no baud rate, the meter sets it").arg(text));
+                return failed(error, tr("\"%1\": an optical connection takes no baud rate, the meter sets it").arg(text));
+            // The job list has no column for the meter password: the
+            // preferences' default, which the window checked when it was set.
+            VConnectionSpec spec;
             spec.m_medium = Medium::Opto;
+            spec.m_text = text;
+            spec.m_port = port;
             spec.m_meterPassword = VPreferences::defaultMeterPassword();
-        } else {
-            int baud = DirectRate;
-            if (hasRate && (!parseRate(rate, &baud) || baud != DirectRate))
-                return fail(tr("\"%1\": baud rate \"%2\": a modem on a direct cable talks at %3 baud only")
-                                .arg(text, rate)
-                                .arg(DirectRate));
-            spec.m_medium = Medium::Serial;
-            spec.m_baudRate = DirectRate;
+            return spec;
         }
-        spec.m_port = port;
-        return spec;
+        return makeSerial(text, port, hasRate ? rate : QString(), error);
     }
 
     if (kind == QLatin1String("dial")) {
         QString head, rate;
         bool hasRate = false;
         splitRate(rest, &head, &rate, &hasRate);
-        int baud = DefaultDialRate;
-        if (hasRate && (!parseRate(rate, &baud) || !dialRates().contains(baud))) {
-            QStringList rates;
-            for (int r : dialRates())
-                rates << QString::number(r);
-            return fail(tr("\"%1\": baud rate \"%2\" is not one of %3").arg(text, rate, rates.join(QLatin1String(", "))));
-        }
         const int split = head.lastIndexOf(QLatin1Char(':'));
-        if (split < 0)
-            return fail(tr("\"%1\": expected dial:PORT:NUMBER").arg(text));
-        const QString port = head.left(split).trimmed();
-        const QString number = head.mid(split + 1).trimmed();
-        if (port.isEmpty())
-            return fail(tr("\"%1\": no serial port of the local modem").arg(text));
-        if (number.isEmpty())
-            return fail(tr("\"%1\": no phone number").arg(text));
-        for (const QChar c : number) {
-            if (!NumberSeparators.contains(c) && VChannelCSD::dialString(QString(c)).isEmpty())
-                return fail(tr("\"%1\": the phone number holds \"%2\", which cannot be dialled").arg(text, QString(c)));
+        if (split < 0) {
+            // The rate is judged first, as it always was.
+            if (hasRate) {
+                int baud = 0;
+                if (!parseRate(rate, &baud) || !dialRates().contains(baud))
+                    return makeDial(text, QString(), QString(), rate, error);
+            }
+            return failed(error, tr("\"%1\": expected dial:PORT:NUMBER").arg(text));
         }
-        if (VChannelCSD::dialString(number).isEmpty())
-            return fail(tr("\"%1\": the phone number has nothing to dial").arg(text));
-        spec.m_medium = Medium::Dial;
-        spec.m_port = port;
-        spec.m_number = number;
-        spec.m_baudRate = baud;
-        return spec;
+        return makeDial(text, head.left(split).trimmed(), head.mid(split + 1).trimmed(), hasRate ? rate : QString(),
+                        error);
     }
 
     if (kind == QLatin1String("tcp")) {
@@ -119,31 +233,20 @@ VConnectionSpec VConnectionSpec::parse(const QString &input, QString *error)
         if (rest.startsWith(QLatin1Char('['))) {
             const int close = rest.indexOf(QLatin1Char(']'));
             if (close < 0 || rest.midRef(close + 1, 1) != QLatin1String(":"))
-                return fail(tr("\"%1\": expected tcp:[ADDRESS]:PORT").arg(text));
+                return failed(error, tr("\"%1\": expected tcp:[ADDRESS]:PORT").arg(text));
             host = rest.mid(1, close - 1);
             port = rest.mid(close + 2);
         } else {
             const int split = rest.lastIndexOf(QLatin1Char(':'));
             if (split < 0)
-                return fail(tr("\"%1\": expected tcp:HOST:PORT").arg(text));
+                return failed(error, tr("\"%1\": expected tcp:HOST:PORT").arg(text));
             host = rest.left(split).trimmed();
             port = rest.mid(split + 1).trimmed();
         }
-        if (host.isEmpty())
-            return fail(tr("\"%1\": no host").arg(text));
-        if (host.contains(QLatin1Char(' ')))
-            return fail(tr("\"%1\": the host \"%2\" holds a blank").arg(text, host));
-        bool ok = false;
-        const uint number = port.toUInt(&ok, 10);
-        if (!ok || number < 1 || number > 65535)
-            return fail(tr("\"%1\": TCP port \"%2\" is not a number from 1 to 65535").arg(text, port));
-        spec.m_medium = Medium::Tcp;
-        spec.m_host = host;
-        spec.m_tcpPort = static_cast<quint16>(number);
-        return spec;
+        return makeTcp(text, host, port, error);
     }
 
-    return fail(tr("\"%1\": unknown kind of connection \"%2\"; use serial:, opto:, dial: or tcp:").arg(text, kind));
+    return failed(error, tr("\"%1\": unknown kind of connection \"%2\"; use serial:, opto:, dial: or tcp:").arg(text, kind));
 }
 
 QString VConnectionSpec::resourceKey() const
@@ -206,6 +309,8 @@ VChannel *VConnectionSpec::createChannel(const QString &password, QObject *paren
         auto *serial = new VChannelDirectSerial(parent);
         serial->setPortName(m_port);
         serial->setBaudRate(DirectRate);
+        // The opening rate: the modem's service port's unless one was named.
+        serial->setDirectRate(m_baudRate > 0 ? m_baudRate : DirectRate);
         channel = serial;
         break;
     }
@@ -226,22 +331,8 @@ VChannel *VConnectionSpec::createChannel(const QString &password, QObject *paren
     }
     case Medium::Tcp: {
         QHostAddress address;
-        if (!address.setAddress(m_host)) {
-            const QHostInfo info = QHostInfo::fromName(m_host);
-            const auto addresses = info.addresses();
-            if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
-                if (error)
-                    *error = tr("Host \"%1\" not found: %2").arg(m_host, info.errorString());
-                return nullptr;
-            }
-            address = addresses.first();
-            for (const QHostAddress &candidate : addresses) {
-                if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-                    address = candidate;
-                    break;
-                }
-            }
-        }
+        if (!lookUp(m_host, &address, error))
+            return nullptr;
         auto *socket = new VChannelSocket(parent);
         socket->setHost(address.toString());
         socket->setPort(m_tcpPort);
@@ -255,4 +346,25 @@ VChannel *VConnectionSpec::createChannel(const QString &password, QObject *paren
     }
     channel->setPassword(password);
     return channel;
+}
+
+bool VConnectionSpec::lookUp(const QString &host, QHostAddress *address, QString *error)
+{
+    if (address->setAddress(host))
+        return true;
+    const QHostInfo info = QHostInfo::fromName(host);
+    const auto addresses = info.addresses();
+    if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
+        if (error)
+            *error = tr("Host \"%1\" not found: %2").arg(host, info.errorString());
+        return false;
+    }
+    *address = addresses.first();
+    for (const QHostAddress &candidate : addresses) {
+        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+            *address = candidate;
+            break;
+        }
+    }
+    return true;
 }

@@ -12,12 +12,17 @@ class VChannel;
 
 // A connection written as one line of text, as job lists and the command
 // line take it:
-//   serial:PORT[@115200]       a modem on a direct cable
+//   serial:PORT[@RATE]         a modem on a direct cable (115200 baud
+//                              unless RATE, one of cableRates(), says so)
 //   opto:PORT                  the optical port of a meter
 //   dial:PORT:NUMBER[@BAUD]    a data call through the local modem on PORT
 //   tcp:HOST:PORT              a modem listening for TCP (IPv6 as [ADDR])
-// It builds the same channel classes, configured as the connection dialog
-// configures them, so every byte on the line is the window's.
+// The command line's options make one through serial(), opto(), dial()
+// and tcp(), which hold the one rule of each medium; parse() takes the
+// text apart and asks them. createChannel() is the one place a channel is
+// built from a description (and the one host lookup), with the same
+// channel classes the connection dialog configures, so every byte on the
+// line is the window's.
 class VConnectionSpec
 {
     Q_DECLARE_TR_FUNCTIONS(VConnectionSpec)
@@ -28,6 +33,19 @@ public:
     // Invalid, with the reason in *error (translated, naming the part that
     // is wrong), when the text is not a connection.
     static VConnectionSpec parse(const QString &text, QString *error);
+
+    // One connection of each medium, by its parts; invalid with the reason
+    // in *error (naming the connection as text() writes it) when a part
+    // breaks the medium's rule. A rate of 0 means the medium's default.
+    static VConnectionSpec serial(const QString &port, int rate, QString *error);
+    // The meter password must pass meterPasswordProblem().
+    static VConnectionSpec opto(const QString &port, const QString &meterPassword, QString *error);
+    static VConnectionSpec dial(const QString &port, const QString &number, int rate, QString *error);
+    static VConnectionSpec tcp(const QString &host, quint16 port, QString *error);
+
+    // Why a meter password cannot be used (the one password rule, then
+    // the meter's eight characters); empty when it can.
+    static QString meterPasswordProblem(const QString &password);
 
     bool isValid() const { return m_medium != Medium::None; }
     Medium medium() const { return m_medium; }
@@ -65,10 +83,28 @@ public:
     // The rates the dial-up connection accepts, as the connection dialog
     // offers them.
     static const QList<int> &dialRates();
+    // The rates a cable accepts when one is named: the port speeds the
+    // modem can be set to. Without one a cable talks at DirectRate, the
+    // rate of the modem's service port.
+    static const QList<int> &cableRates();
     static constexpr int DirectRate = 115200;
     static constexpr int DefaultDialRate = 9600;
+    static constexpr int MeterPasswordLength = 8;
+
+    // The one host lookup: an address is taken as it is, a name is looked
+    // up (an IPv4 address preferred). False with the reason in *error when
+    // the name does not resolve.
+    static bool lookUp(const QString &host, QHostAddress *address, QString *error);
 
 private:
+    static VConnectionSpec makeSerial(const QString &text, const QString &port, const QString &rate, QString *error);
+    static VConnectionSpec makeOpto(const QString &text, const QString &port, const QString &meterPassword,
+                                    QString *error);
+    static VConnectionSpec makeDial(const QString &text, const QString &port, const QString &number,
+                                    const QString &rate, QString *error);
+    static VConnectionSpec makeTcp(const QString &text, const QString &host, const QString &port, QString *error);
+    static VConnectionSpec failed(QString *error, const QString &why);
+
     Medium m_medium = Medium::None;
     QString m_text;
     QString m_port;

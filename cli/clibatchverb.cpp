@@ -1,6 +1,6 @@
 #include "cli/clibatchverb.h"
 
-#include "batch/vbatchcommand.h"
+#include "cli/clibatchcommand.h"
 #include "cli/cliinterrupt.h"
 #include "cli/clioutput.h"
 
@@ -19,17 +19,17 @@ constexpr int InterruptsToQuit = 3;
 
 QString CliBatchVerb::summary() const
 {
-    return VBatchCommand::summary();
+    return CliBatchCommand::summary();
 }
 
 QString CliBatchVerb::syntax() const
 {
-    return VBatchCommand::syntax();
+    return CliBatchCommand::syntax();
 }
 
 void CliBatchVerb::addOptions(QCommandLineParser &parser) const
 {
-    VBatchCommand::addOptions(parser);
+    CliBatchCommand::addOptions(parser);
 }
 
 CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output)
@@ -43,7 +43,7 @@ CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringL
             return CliExitStatus::Usage;
         }
     }
-    VBatchCommand::Output words;
+    CliBatchCommand::Output words;
     // Rows name modem errors, which may quote the modem's answer.
     // A line as each modem finishes, not all of them at the end: a run may
     // take hours, and a script may follow it.
@@ -53,7 +53,7 @@ CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringL
     };
     words.message = [&output](const QString &line) { output.message(line); };
     words.error = [&output](const QString &line) { output.error(line); };
-    VBatchCommand command(words);
+    CliBatchCommand command(words);
 
     CliInterrupt interrupt;
     QObject::connect(&interrupt, &CliInterrupt::interrupted, &command, [&command, &output](int count) {
@@ -65,8 +65,8 @@ CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringL
         command.interrupt();
     });
 
-    const int status = command.run(parser, arguments);
-    const VBatchCommand::Counts counts = command.counts();
+    const CliExitStatus status = command.run(parser, arguments);
+    const CliBatchCommand::Counts counts = command.counts();
     QJsonObject rows;
     rows.insert(QStringLiteral("done"), counts.done);
     rows.insert(QStringLiteral("failed"), counts.failed);
@@ -77,14 +77,5 @@ CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringL
     if (!command.reportFile().isEmpty())
         output.setField(QStringLiteral("report"), command.reportFile());
 
-    switch (status) {
-    case VBatchCommand::AllDone:
-        return CliExitStatus::Done;
-    case VBatchCommand::SomeFailed:
-        return CliExitStatus::SomeFailed;
-    case VBatchCommand::Interrupted:
-        return CliExitStatus::Interrupted;
-    default:
-        return CliExitStatus::Usage;
-    }
+    return status;
 }

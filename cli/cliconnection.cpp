@@ -1,16 +1,9 @@
 #include "cli/cliconnection.h"
 
-#include "channels/vchannelcsd.h"
-#include "channels/vchanneldirectserial.h"
-#include "channels/vchannelopto.h"
-#include "channels/vchannelsocket.h"
 #include "cli/clipassword.h"
-#include "vocabulary/vmodemcommands.h"
 #include "settings/vpreferences.h"
 
 #include <QCommandLineParser>
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QStringList>
 
 namespace {
@@ -22,9 +15,6 @@ const QString NumberOption = QStringLiteral("number");
 const QString BaudOption = QStringLiteral("baud");
 const QString TcpOption = QStringLiteral("tcp");
 const QString PasswordFileOption = QStringLiteral("password-file");
-// As the connection dialog: the meter's P1 message carries exactly eight.
-constexpr int MeterPasswordLength = 8;
-constexpr int DefaultDialRate = 9600;
 
 QString dashed(const QString &option)
 {
@@ -49,29 +39,6 @@ bool splitHostPort(const QString &text, QString *host, quint16 *port)
     return true;
 }
 
-// The socket channel takes an address; a host name is looked up here.
-bool resolve(const QString &host, QString *address, QString *error)
-{
-    QHostAddress parsed;
-    if (parsed.setAddress(host)) {
-        *address = parsed.toString();
-        return true;
-    }
-    const QHostInfo info = QHostInfo::fromName(host);
-    const QList<QHostAddress> found = info.addresses();
-    for (const QHostAddress &candidate : found) {
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-            *address = candidate.toString();
-            return true;
-        }
-    }
-    if (!found.isEmpty()) {
-        *address = found.first().toString();
-        return true;
-    }
-    *error = CliConnection::tr("Cannot find the host %1: %2").arg(host, info.errorString());
-    return false;
-}
 } // namespace
 
 void CliConnection::addOptions(QCommandLineParser &parser, bool shown)
@@ -105,10 +72,8 @@ QString CliConnection::passwordFile(const QCommandLineParser &parser)
     return parser.value(PasswordFileOption);
 }
 
-VChannel *CliConnection::createChannel(const QCommandLineParser &parser, QString *error,
-                                       CliExitStatus *status)
+VConnectionSpec CliConnection::connection(const QCommandLineParser &parser, QString *error)
 {
-    *status = CliExitStatus::Usage;
     QStringList chosen;
     for (const QString &option : {SerialOption, OptoOption, DialOption, TcpOption}) {
         if (parser.isSet(option))
@@ -117,76 +82,55 @@ VChannel *CliConnection::createChannel(const QCommandLineParser &parser, QString
     if (chosen.isEmpty()) {
         *error = tr("No connection given: use --serial PORT, --opto PORT, "
                     "--dial PORT --number NUMBER or --tcp HOST:PORT");
-        return nullptr;
+        return VConnectionSpec();
     }
     if (chosen.size() > 1) {
         *error = tr("Choose one connection, not %1").arg(chosen.join(QLatin1String(", ")));
-        return nullptr;
+        return VConnectionSpec();
     }
     const QString kind = chosen.first().mid(2);
     if (parser.isSet(NumberOption) && kind != DialOption) {
         *error = tr("--number belongs to --dial");
-        return nullptr;
+        return VConnectionSpec();
     }
     if (parser.isSet(MeterPasswordFileOption) && kind != OptoOption) {
         *error = tr("--meter-password-file belongs to --opto");
-        return nullptr;
+        return VConnectionSpec();
     }
     int rate = 0;
     if (parser.isSet(BaudOption)) {
         if (kind != SerialOption && kind != DialOption) {
             *error = tr("--baud belongs to --serial or --dial");
-            return nullptr;
+            return VConnectionSpec();
         }
         bool ok = false;
         rate = parser.value(BaudOption).toInt(&ok, 10);
         if (!ok || rate <= 0) {
             *error = tr("--baud needs a positive whole number, not \"%1\"").arg(parser.value(BaudOption));
-            return nullptr;
+            return VConnectionSpec();
         }
     }
 
-    if (kind == SerialOption) {
-        auto *channel = new VChannelDirectSerial;
-        channel->setPortName(parser.value(SerialOption));
-        if (rate > 0)
-            channel->setDirectRate(rate);
-        return channel;
-    }
+    // What each medium accepts is the connection description's rule, the
+    // same a job list's connection column meets.
+    if (kind == SerialOption)
+        return VConnectionSpec::serial(parser.value(SerialOption), rate, error);
 
     if (kind == OptoOption) {
         QString meterPassword = VPreferences::defaultMeterPassword();
         if (parser.isSet(MeterPasswordFileOption)
             && !CliPassword::readFile(parser.value(MeterPasswordFileOption), &meterPassword, error))
-            return nullptr;
-        // The meter's frame ends at control characters as the modem's
-        // commands do: the one password rule, then the meter's own length.
-        if (const QString problem = VModemCommands::passwordError(meterPassword); !problem.isEmpty()) {
-            *error = tr("The meter password cannot be used: %1").arg(problem);
-            return nullptr;
-        }
-        if (meterPassword.size() != MeterPasswordLength) {
-            *error = tr("The meter password must be %1 characters long").arg(MeterPasswordLength);
-            return nullptr;
-        }
-        auto *channel = new VChannelOpto;
-        channel->setPortName(parser.value(OptoOption));
-        channel->setMeterPassword(meterPassword);
-        return channel;
+            return VConnectionSpec();
+        return VConnectionSpec::opto(parser.value(OptoOption), meterPassword, error);
     }
 
     if (kind == DialOption) {
         const QString number = parser.value(NumberOption);
-        if (VChannelCSD::dialString(number).isEmpty()) {
-            *error = number.isEmpty() ? tr("--dial needs --number NUMBER")
-                                      : tr("\"%1\" is not a phone number").arg(number);
-            return nullptr;
+        if (number.isEmpty()) {
+            *error = tr("--dial needs --number NUMBER");
+            return VConnectionSpec();
         }
-        auto *channel = new VChannelCSD;
-        channel->setPortName(parser.value(DialOption));
-        channel->setBaudRate(rate > 0 ? rate : DefaultDialRate);
-        channel->setPhoneNumber(number);
-        return channel;
+        return VConnectionSpec::dial(parser.value(DialOption), number, rate, error);
     }
 
     QString host;
@@ -194,15 +138,8 @@ VChannel *CliConnection::createChannel(const QCommandLineParser &parser, QString
     if (!splitHostPort(parser.value(TcpOption), &host, &port)) {
         *error = tr("--tcp needs HOST:PORT with a port from 1 to 65535, not \"%1\"")
                      .arg(parser.value(TcpOption));
-        return nullptr;
+        return VConnectionSpec();
     }
-    QString address;
-    if (!resolve(host, &address, error)) {
-        *status = CliExitStatus::Link;
-        return nullptr;
-    }
-    auto *channel = new VChannelSocket;
-    channel->setHost(address);
-    channel->setPort(port);
-    return channel;
+    // A host name is looked up when the channel is made, by the session.
+    return VConnectionSpec::tcp(host, port, error);
 }

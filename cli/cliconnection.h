@@ -1,16 +1,15 @@
 #pragma once
 
-#include "cli/cliexitstatus.h"
+#include "channels/vconnectionspec.h"
 
 #include <QCoreApplication>
 #include <QString>
 
 class QCommandLineParser;
-class VChannel;
 
-// The connection options and the channel they describe, configured the way
-// the connection dialog configures it: the same channel classes, so every
-// byte on the line is the window's.
+// The connection options and the connection they describe. What each
+// medium accepts, and the channel built from it, are VConnectionSpec's, as
+// for a job list's connection column.
 class CliConnection
 {
     Q_DECLARE_TR_FUNCTIONS(CliConnection)
@@ -18,11 +17,10 @@ class CliConnection
 public:
     static void addOptions(QCommandLineParser &parser, bool shown = true);
 
-    // The channel the options name, not opened, without its password. On
-    // failure null, with the reason and the exit status (Usage for options
-    // that do not fit together, Link for a host name that does not resolve).
-    static VChannel *createChannel(const QCommandLineParser &parser, QString *error,
-                                   CliExitStatus *status);
+    // The connection the options name; invalid, with the reason, for
+    // options that do not fit together or break the medium's rule. A host
+    // name is looked up only when the channel is made.
+    static VConnectionSpec connection(const QCommandLineParser &parser, QString *error);
 
     // The password file option, for CliSession.
     static QString passwordFile(const QCommandLineParser &parser);

@@ -4,8 +4,8 @@
 #include "cli/clisession.h"
 #include "cli/clisettingsdiff.h"
 #include "cli/clisettingsfile.h"
-#include "protocol/vreadsettings.h"
 #include "settings/vsettings.h"
+#include "workflow/vmodemsession.h"
 
 QString CliDiffVerb::summary() const
 {
@@ -26,13 +26,13 @@ CliExitStatus CliDiffVerb::run(const QCommandLineParser &parser, const QStringLi
     CliExitStatus status = session.prepare();
     if (status != CliExitStatus::Done)
         return status;
-    VReadSettings reading(session.channel(), session.progressSink());
-    status = session.run(reading);
+    VSettings modem;
+    status = session.report(session.modem().readSettings(&modem));
     if (status != CliExitStatus::Done)
         return status;
     session.finish();
 
-    const auto differences = CliSettingsDiff::compare(reading.settings, file);
+    const auto differences = CliSettingsDiff::compare(modem, file);
     output.setField(QStringLiteral("differences"), CliSettingsDiff::json(differences));
     if (differences.isEmpty()) {
         output.message(tr("No differences"));

@@ -5,7 +5,8 @@
 #include "cli/clisession.h"
 #include "cli/clisettingsfile.h"
 #include "protocol/vfirmwareupgrade.h"
-#include "protocol/vreadsettings.h"
+#include "settings/vsettings.h"
+#include "workflow/vmodemsession.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -70,11 +71,13 @@ CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStri
         return status;
 
     if (!backup.isEmpty()) {
-        VReadSettings reading(session.channel(), session.progressSink());
-        status = session.run(reading);
+        // The command line's own file writing (-o's rules); the reading is
+        // the session's.
+        VSettings settings;
+        status = session.report(session.modem().readSettings(&settings));
         if (status != CliExitStatus::Done)
             return status;
-        if (!CliSettingsFile::save(reading.settings, backup, &error)) {
+        if (!CliSettingsFile::save(settings, backup, &error)) {
             output.error(error);
             return CliExitStatus::Usage;
         }
@@ -82,11 +85,8 @@ CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStri
         output.message(tr("Settings saved to %1").arg(backup));
     }
 
-    VFirmwareUpgrade upgrade(session.channel(), session.progressSink());
-    upgrade.setResetSettings(parser.isSet(EraseSettingsOption));
-    upgrade.setFileName(image);
     session.progress()->setTotalBytes(size);
-    status = session.run(upgrade);
+    status = session.report(session.modem().firmware(image, parser.isSet(EraseSettingsOption)));
     session.progress()->setTotalBytes(0);
     session.finish();
     output.setField(QStringLiteral("bytes"), size);

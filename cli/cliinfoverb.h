@@ -15,7 +15,4 @@ public:
     QString summary() const override;
     CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
                       CliOutput &output) override;
-
-private:
-    static QString label(const QString &code);
 };

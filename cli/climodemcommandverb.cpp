@@ -2,21 +2,18 @@
 
 #include "cli/clioutput.h"
 #include "cli/clisession.h"
-#include "protocol/vcommand.h"
+#include "workflow/vmodemsession.h"
 
-CliModemCommandVerb::CliModemCommandVerb(const QString &name, const QString &summary,
-                                         VModemCommands::Command command, const QString &progressText)
+CliModemCommandVerb::CliModemCommandVerb(const QString &name, const QString &summary, Step step)
     : m_name(name)
     , m_summary(summary)
-    , m_command(command)
-    , m_progressText(progressText)
+    , m_step(step)
 {
 }
 
 CliModemCommandVerb *CliModemCommandVerb::reset()
 {
-    return new CliModemCommandVerb(QStringLiteral("reset"), tr("Restart the modem."),
-                                   VModemCommands::Command::Reset, tr("Resetting Modem..."));
+    return new CliModemCommandVerb(QStringLiteral("reset"), tr("Restart the modem."), &VModemSession::reset);
 }
 
 CliModemCommandVerb *CliModemCommandVerb::defaults()
@@ -24,7 +21,7 @@ CliModemCommandVerb *CliModemCommandVerb::defaults()
     return new CliModemCommandVerb(QStringLiteral("defaults"),
                                    tr("Put the modem's settings back to its defaults "
                                       "(the window's Write Default Settings)."),
-                                   VModemCommands::Command::FactoryDefaults, tr("Writing default Modem settings..."));
+                                   &VModemSession::defaults);
 }
 
 CliExitStatus CliModemCommandVerb::run(const QCommandLineParser &parser, const QStringList &, CliOutput &output)
@@ -33,8 +30,7 @@ CliExitStatus CliModemCommandVerb::run(const QCommandLineParser &parser, const Q
     CliExitStatus status = session.prepare();
     if (status != CliExitStatus::Done)
         return status;
-    VCommand command(m_command, m_progressText, session.channel(), session.progressSink());
-    status = session.run(command);
+    status = session.report((session.modem().*m_step)());
     session.finish();
     if (status == CliExitStatus::Done)
         output.message(tr("Done"));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cli/cliverb.h"
-#include "vocabulary/vmodemcommands.h"
 
 #include <QCoreApplication>
 
-// A command that only needs the modem's OK: "reset" (RST) and "defaults"
+class VModemSession;
+class VOutcome;
+
+// A step that only needs the modem's OK: "reset" (RST) and "defaults"
 // (DEF, the window's Write Default Settings).
 class CliModemCommandVerb : public CliVerb
 {
@@ -21,11 +23,10 @@ public:
                       CliOutput &output) override;
 
 private:
-    CliModemCommandVerb(const QString &name, const QString &summary, VModemCommands::Command command,
-                        const QString &progressText);
+    using Step = VOutcome (VModemSession::*)();
+    CliModemCommandVerb(const QString &name, const QString &summary, Step step);
 
     QString m_name;
     QString m_summary;
-    VModemCommands::Command m_command;
-    QString m_progressText;
+    Step m_step;
 };

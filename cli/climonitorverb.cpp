@@ -3,6 +3,8 @@
 #include "channels/vchannel.h"
 #include "cli/clioutput.h"
 #include "cli/clisession.h"
+#include "workflow/vmodemsession.h"
+#include "workflow/voutcome.h"
 #include "protocol/vsignalmonitor.h"
 #include "protocol/vsignalseries.h"
 
@@ -116,7 +118,7 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     if (status != CliExitStatus::Done)
         return status;
 
-    VChannel *channel = session.channel();
+    VChannel *channel = session.modem().channel();
     const quint64 channelFailures = channel->failureCount();
     VSignalMonitor monitor(channel);
     monitor.setInterval(intervalMs);
@@ -150,15 +152,9 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     output.setField(QStringLiteral("readings"), readings);
 
     if (session.isInterrupted())
-        return session.failure(QString(), CliExitStatus::Interrupted);
-    if (!stopReason.isEmpty()) {
-        // The channel records its own failures (time-out, lost link); a
-        // link meant to stay up that is down is lost too. Anything else is
-        // the modem's answer, an error line.
-        const bool linkFailed = channel->failureCount() != channelFailures
-                                || (channel->keepsConnection() && !channel->isConnected());
-        return session.failure(stopReason, linkFailed ? CliExitStatus::Link : CliExitStatus::Refused);
-    }
+        return session.report(VOutcome::cancelled());
+    if (!stopReason.isEmpty())
+        return session.report(VOutcome::classify(*channel, channelFailures, false, stopReason));
     session.finish();
     return CliExitStatus::Done;
 }

@@ -3,8 +3,8 @@
 #include "cli/clioutput.h"
 #include "cli/clipassword.h"
 #include "cli/clisession.h"
-#include "protocol/vpasswordchange.h"
 #include "vocabulary/vmodemcommands.h"
+#include "workflow/vmodemsession.h"
 
 #include <QCommandLineParser>
 
@@ -66,9 +66,7 @@ CliExitStatus CliPasswdVerb::run(const QCommandLineParser &parser, const QString
         return CliExitStatus::Usage;
     }
 
-    VPasswordChange change(session.channel(), session.progressSink());
-    change.setNewPassword(password);
-    status = session.run(change);
+    status = session.report(session.modem().changePassword(password));
     session.finish();
     if (status == CliExitStatus::Done)
         output.message(tr("Password changed"));

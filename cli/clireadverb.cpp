@@ -4,7 +4,8 @@
 #include "cli/clisession.h"
 #include "cli/clisettingsfile.h"
 #include "cli/clisettingsjson.h"
-#include "protocol/vreadsettings.h"
+#include "settings/vsettings.h"
+#include "workflow/vmodemsession.h"
 
 #include <QCommandLineParser>
 
@@ -37,18 +38,18 @@ CliExitStatus CliReadVerb::run(const QCommandLineParser &parser, const QStringLi
     CliExitStatus status = session.prepare();
     if (status != CliExitStatus::Done)
         return status;
-    VReadSettings reading(session.channel(), session.progressSink());
-    status = session.run(reading);
+    VSettings settings;
+    status = session.report(session.modem().readSettings(&settings));
     if (status != CliExitStatus::Done)
         return status;
     session.finish();
 
-    output.setField(QStringLiteral("settings"), CliSettingsJson::object(reading.settings));
+    output.setField(QStringLiteral("settings"), CliSettingsJson::object(settings));
     if (fileName.isEmpty()) {
-        output.resultBytes(CliSettingsFile::text(reading.settings));
+        output.resultBytes(CliSettingsFile::text(settings));
         return CliExitStatus::Done;
     }
-    if (!CliSettingsFile::save(reading.settings, fileName, &error)) {
+    if (!CliSettingsFile::save(settings, fileName, &error)) {
         output.error(error);
         return CliExitStatus::Usage;
     }

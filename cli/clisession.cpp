@@ -8,7 +8,8 @@
 #include "cli/clioutput.h"
 #include "cli/clipassword.h"
 #include "cli/cliprogress.h"
-#include "protocol/vprotocol.h"
+#include "workflow/vmodemsession.h"
+#include "workflow/voutcome.h"
 
 #include <QCommandLineParser>
 #include <QLoggingCategory>
@@ -19,8 +20,8 @@ Q_LOGGING_CATEGORY(lcCli, "brenox.cli", QtWarningMsg)
 
 namespace {
 const QString LogOption = QStringLiteral("log");
-// The first interrupt cancels the operation and lets the link close; a
-// second cancels the closing steps too; a third ends the process at once.
+// The first interrupt cancels the step and lets the link close; a second
+// cancels the closing steps too; a third ends the process at once.
 constexpr int InterruptsToQuit = 3;
 } // namespace
 
@@ -39,11 +40,6 @@ CliSession::~CliSession()
 {
     finish();
     m_output.setProgress(nullptr);
-}
-
-ProgressSink *CliSession::progressSink() const
-{
-    return m_progress;
 }
 
 bool CliSession::isInterrupted() const
@@ -67,13 +63,11 @@ void CliSession::onInterrupted(int count)
 CliExitStatus CliSession::prepare()
 {
     QString error;
-    CliExitStatus status = CliExitStatus::Usage;
-    m_channel = CliConnection::createChannel(m_parser, &error, &status);
-    if (!m_channel) {
+    const VConnectionSpec connection = CliConnection::connection(m_parser, &error);
+    if (!connection.isValid()) {
         m_output.error(error);
-        return status;
+        return CliExitStatus::Usage;
     }
-    m_channel->setParent(this);
 
     if (m_parser.isSet(LogOption)) {
         m_logFile.setFileName(m_parser.value(LogOption));
@@ -84,7 +78,6 @@ CliExitStatus CliSession::prepare()
         m_commLog = new VCommLog(this);
         m_logSink.reset(new VCommLogFile(&m_logFile));
         m_commLog->addSink(m_logSink.data());
-        m_channel->setCommLog(m_commLog);
     }
 
     QString password;
@@ -92,73 +85,77 @@ CliExitStatus CliSession::prepare()
         m_output.error(error);
         return CliExitStatus::Usage;
     }
-    m_channel->setPassword(password);
-    m_channel->setProgress(m_progress);
+    m_session = new VModemSession(connection, password, this);
+    m_session->setProgress(m_progress);
+    // The interrupt is what cancels, also after the progress sink let go
+    // of its Cancel for the closing steps; one that came while no event
+    // loop ran counts before the next step goes out.
+    m_session->setCancelCheck([this] {
+        m_interrupt->poll();
+        return isInterrupted();
+    });
+    m_session->setCommLog(m_commLog);
     return CliExitStatus::Done;
 }
 
-CliExitStatus CliSession::failure(const QString &errorText, CliExitStatus status)
+CliExitStatus CliSession::exitStatus(const VOutcome &outcome)
 {
-    if (isInterrupted()) {
-        m_output.error(tr("Interrupted"));
+    switch (outcome.kind()) {
+    case VOutcome::Kind::Done:
+        return CliExitStatus::Done;
+    case VOutcome::Kind::Refused:
+        // Refused on its own data before the link opened: the modem was
+        // not touched, as with any other bad argument or file.
+        return outcome.isRefusedBeforeOpening() ? CliExitStatus::Usage : CliExitStatus::Refused;
+    case VOutcome::Kind::LoginRefused:
+        return CliExitStatus::LoginRefused;
+    case VOutcome::Kind::LinkFailed:
+        return CliExitStatus::Link;
+    case VOutcome::Kind::Cancelled:
         return CliExitStatus::Interrupted;
     }
-    // Engine texts may quote the modem's answer.
-    m_output.error(tr("Error: %1").arg(CliOutput::printable(errorText).trimmed()));
+    return CliExitStatus::Refused;
+}
+
+CliExitStatus CliSession::report(const VOutcome &outcome)
+{
+    const CliExitStatus status = exitStatus(outcome);
+    switch (outcome.kind()) {
+    case VOutcome::Kind::Done:
+        break;
+    case VOutcome::Kind::Cancelled:
+        m_output.error(tr("Interrupted"));
+        break;
+    case VOutcome::Kind::LoginRefused: {
+        // The modem answered the login with an error line: it is there,
+        // the password is what is wrong, and trying again will not help.
+        QString text = tr("The modem refused the login: %1").arg(outcome.modemText());
+        const VChannel *channel = m_session ? m_session->channel() : nullptr;
+        if (channel && channel->passwordMayHaveChanged())
+            text += QLatin1Char(' ')
+                + tr("The password may have been changed by the last password change, whose answer was lost.");
+        m_output.error(CliOutput::printable(text));
+        break;
+    }
+    case VOutcome::Kind::Refused:
+    case VOutcome::Kind::LinkFailed:
+        // Engine texts may quote the modem's answer.
+        m_output.error(tr("Error: %1").arg(CliOutput::printable(outcome.text()).trimmed()));
+        break;
+    }
     return status;
 }
 
 CliExitStatus CliSession::open()
 {
     m_interrupt->poll();
-    if (isInterrupted())
-        return failure(QString(), CliExitStatus::Interrupted);
-    if (!m_channel->isConnected() && !m_channel->open()) {
-        // The modem answered the login with an error line: it is there,
-        // the password is what is wrong, and trying again will not help.
-        if (!isInterrupted() && !m_channel->loginRefusal().isEmpty()) {
-            QString text = tr("The modem refused the login: %1").arg(m_channel->loginRefusal());
-            if (m_channel->passwordMayHaveChanged())
-                text += QLatin1Char(' ')
-                    + tr("The password may have been changed by the last password change, whose answer was lost.");
-            m_output.error(CliOutput::printable(text));
-            return CliExitStatus::LoginRefused;
-        }
-        return failure(m_channel->errorText(), CliExitStatus::Link);
-    }
-    return CliExitStatus::Done;
-}
-
-CliExitStatus CliSession::run(VProtocol &operation)
-{
-    // VProtocol::run() opens the link itself, but then an unanswered login
-    // and a refused command look alike to the caller. An open link makes
-    // run()'s own opening a no-op. What the operation can tell is wrong
-    // from its own data is refused before the link opens.
-    if (!operation.check()) {
-        m_output.error(tr("Error: %1").arg(CliOutput::printable(operation.errorText()).trimmed()));
-        return CliExitStatus::Usage;
-    }
-    const CliExitStatus opened = open();
-    if (opened != CliExitStatus::Done)
-        return opened;
-    const quint64 channelFailures = m_channel->failureCount();
-    if (operation.run())
-        return CliExitStatus::Done;
-    // The channel records its own failures (time-out, lost link, a write
-    // that did not go out); anything else is the modem's answer.
-    const bool linkFailed = m_channel->failureCount() != channelFailures;
-    return failure(operation.errorText(), linkFailed ? CliExitStatus::Link : CliExitStatus::Refused);
+    return report(m_session->open());
 }
 
 void CliSession::finish()
 {
-    if (m_channel) {
-        if (m_channel->isConnected())
-            m_channel->close();
-        delete m_channel;
-        m_channel = nullptr;
-    }
+    if (m_session)
+        m_session->finish();
     if (m_commLog && m_logSink)
         m_commLog->removeSink(m_logSink.data());
     m_logSink.reset();

@@ -9,18 +9,18 @@
 class CliInterrupt;
 class CliOutput;
 class CliProgress;
-class ProgressSink;
 class QCommandLineParser;
-class VChannel;
 class VCommLog;
 class VCommLogFile;
-class VProtocol;
+class VModemSession;
+class VOutcome;
 
-// One command line run against one modem: the channel the options name,
-// its progress sink and traffic log, the interrupt path, and the operations
-// run back to back on it. The link is closed properly (START on a cable,
-// the hang-up of a call, the TCP goodbye) before the session ends, also
-// after Ctrl+C.
+// One command line run against one modem: the workflow's session on the
+// connection the options name, with the terminal's progress sink, the --log
+// traffic log and the interrupt path. The verbs run the session's steps and
+// hand their outcomes to report(), which tells them and gives the exit
+// status. The link is closed properly (START on a cable, the hang-up of a
+// call, the TCP goodbye) before the session ends, also after Ctrl+C.
 class CliSession : public QObject
 {
     Q_OBJECT
@@ -31,28 +31,25 @@ public:
 
     CliProgress *progress() const { return m_progress; }
 
-    // Builds the channel, opens the --log file and gets the modem password.
-    // Nothing reaches the modem yet. Done, or Usage / Link with the reason
-    // already told.
+    // Takes the connection from the options, opens the --log file, gets
+    // the modem password and makes the session. Nothing reaches the modem
+    // yet (a host name is looked up with the first step). Done, or Usage
+    // with the reason already told.
     CliExitStatus prepare();
 
-    // What an operation is built with: VReadSettings op(session.channel(),
-    // session.progressSink()).
-    VChannel *channel() const { return m_channel; }
-    ProgressSink *progressSink() const;
+    // The session on the modem; after a successful prepare().
+    VModemSession &modem() const { return *m_session; }
 
-    // Runs one operation: opens the link first (so that a failure there is
-    // told apart from a refused command), then the operation. The error is
-    // told; the status says what failed.
-    CliExitStatus run(VProtocol &operation);
+    // What a step's outcome means for the command line's exit status: the
+    // one mapping (a verify mismatch, exit 5, is the write's own).
+    static CliExitStatus exitStatus(const VOutcome &outcome);
 
-    // Opens the link unless it is up. Done, or Link / Interrupted with the
-    // reason told.
+    // Tells how a step ended unless it went through ("Error: ...", the
+    // refused login, "Interrupted") and gives the exit status.
+    CliExitStatus report(const VOutcome &outcome);
+
+    // Opens the link unless it is up; report()ed.
     CliExitStatus open();
-
-    // Tells an error of the work on the link ("Error: ..."), or that it was
-    // interrupted; the status to end with.
-    CliExitStatus failure(const QString &errorText, CliExitStatus status);
 
     bool isInterrupted() const;
 
@@ -60,7 +57,7 @@ public:
     void finish();
 
 signals:
-    // Ctrl+C or SIGTERM came (the running operation is being cancelled).
+    // Ctrl+C or SIGTERM came (the running step is being cancelled).
     void interrupted();
 
 private:
@@ -70,7 +67,7 @@ private:
     CliOutput &m_output;
     CliProgress *m_progress = nullptr;
     CliInterrupt *m_interrupt = nullptr;
-    VChannel *m_channel = nullptr;
+    VModemSession *m_session = nullptr;
     VCommLog *m_commLog = nullptr;
     QFile m_logFile;
     QScopedPointer<VCommLogFile> m_logSink;

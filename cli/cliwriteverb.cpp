@@ -4,10 +4,10 @@
 #include "cli/clisession.h"
 #include "cli/clisettingsdiff.h"
 #include "cli/clisettingsfile.h"
-#include "vocabulary/vmodemcommands.h"
-#include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingssendcheck.h"
+#include "workflow/vmodemsession.h"
 
 #include <QCommandLineParser>
 
@@ -44,16 +44,9 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
     }
     // Refused here, before the link is opened: the modem takes every packet
     // it acknowledges, and a half-written configuration is worse than none.
-    QStringList unsendable;
-    const QMap<QString, QVariant> &map = file.map();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!VModemCommands::canCarryValue(it.value().toString()))
-            unsendable << it.key();
-    }
+    const QStringList unsendable = VSettingsSendCheck::unsendableValues(file.map());
     if (!unsendable.isEmpty()) {
-        output.error(tr("%1: the value of %2 cannot be sent to the modem: it contains \";\", "
-                        "a line break or a character outside Latin-1")
-                         .arg(arguments.first(), unsendable.join(QLatin1String(", "))));
+        output.error(tr("%1: %2").arg(arguments.first(), VSettingsSendCheck::valuesText(unsendable)));
         return CliExitStatus::Usage;
     }
 
@@ -64,31 +57,47 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
     if (parser.isSet(DryRunOption))
         return dryRun(session, file, output);
 
-    VWriteSettings writing(session.channel(), session.progressSink());
-    writing.setSettings(file);
-    status = session.run(writing);
-    // An interrupt is told as such, without the operation's error text;
-    // but that packets were stored must still be said.
-    if (status == CliExitStatus::Interrupted && writing.mayHoldMix())
-        output.error(VWriteSettings::mixedWarning());
-    if (status != CliExitStatus::Done)
+    const bool verify = parser.isSet(VerifyOption);
+    VModemSession::WriteReport report;
+    const VOutcome outcome = session.modem().writeSettings(file, verify, &report);
+    if (!report.written) {
+        status = session.report(outcome);
+        // An interrupt is told as such, without the write's error text;
+        // but that packets were stored must still be said.
+        if (status == CliExitStatus::Interrupted && report.mayHoldMix)
+            output.error(VWriteSettings::mixedWarning());
         return status;
-    output.setField(QStringLiteral("written"), map.size());
-    if (parser.isSet(VerifyOption))
-        return verify(session, file, output);
+    }
+    output.setField(QStringLiteral("written"), file.map().size());
+    if (!verify) {
+        session.finish();
+        output.message(tr("Done"));
+        return CliExitStatus::Done;
+    }
+    // Verified: the outcome is the read-back's.
+    if (!report.readBack)
+        return session.report(outcome);
     session.finish();
-    output.message(tr("Done"));
-    return CliExitStatus::Done;
+    output.setField(QStringLiteral("differences"), CliSettingsDiff::json(report.differences));
+    output.setField(QStringLiteral("verified"), report.differences.isEmpty());
+    if (report.differences.isEmpty()) {
+        output.message(tr("Done: every value read back matches the file"));
+        return CliExitStatus::Done;
+    }
+    output.resultBytes(CliSettingsDiff::table(report.differences).toLocal8Bit());
+    output.error(tr("Verification failed: the modem holds other values for %1")
+                     .arg(report.differingKeys().join(QLatin1String(", "))));
+    return CliExitStatus::Mismatch;
 }
 
 CliExitStatus CliWriteVerb::dryRun(CliSession &session, const VSettings &file, CliOutput &output)
 {
-    VReadSettings reading(session.channel(), session.progressSink());
-    const CliExitStatus status = session.run(reading);
+    VSettings modem;
+    const CliExitStatus status = session.report(session.modem().readSettings(&modem));
     if (status != CliExitStatus::Done)
         return status;
     session.finish();
-    const auto differences = CliSettingsDiff::compare(reading.settings, file);
+    const auto differences = CliSettingsDiff::compare(modem, file);
     output.setField(QStringLiteral("differences"), CliSettingsDiff::json(differences));
     output.setField(QStringLiteral("written"), 0);
     if (differences.isEmpty()) {
@@ -98,24 +107,4 @@ CliExitStatus CliWriteVerb::dryRun(CliSession &session, const VSettings &file, C
         output.message(tr("Dry run: nothing was written"));
     }
     return CliExitStatus::Done;
-}
-
-CliExitStatus CliWriteVerb::verify(CliSession &session, const VSettings &file, CliOutput &output)
-{
-    VReadSettings reading(session.channel(), session.progressSink());
-    const CliExitStatus status = session.run(reading);
-    if (status != CliExitStatus::Done)
-        return status;
-    session.finish();
-    const auto differences = CliSettingsDiff::compare(reading.settings, file);
-    output.setField(QStringLiteral("differences"), CliSettingsDiff::json(differences));
-    output.setField(QStringLiteral("verified"), differences.isEmpty());
-    if (differences.isEmpty()) {
-        output.message(tr("Done: every value read back matches the file"));
-        return CliExitStatus::Done;
-    }
-    output.resultBytes(CliSettingsDiff::table(differences).toLocal8Bit());
-    output.error(tr("Verification failed: the modem holds other values for %1")
-                     .arg(CliSettingsDiff::keys(differences).join(QLatin1String(", "))));
-    return CliExitStatus::Mismatch;
 }

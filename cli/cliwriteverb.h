@@ -26,5 +26,4 @@ public:
 
 private:
     static CliExitStatus dryRun(CliSession &session, const VSettings &file, CliOutput &output);
-    static CliExitStatus verify(CliSession &session, const VSettings &file, CliOutput &output);
 };

@@ -1,6 +1,5 @@
 #include "settings/vsettingscheck.h"
 
-#include "vocabulary/vmodemcommands.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsfile.h"
 #include "settings/vsettingsschema.h"
@@ -16,7 +15,7 @@ QVector<VSettingsCheck::Finding> VSettingsCheck::check(const QMap<QString, QStri
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString &key = it.key();
         const int line = lines.value(key, 0);
-        if (!VModemCommands::canCarryKey(key)) {
+        if (!VSettingsSendCheck::canSendKey(key)) {
             // Such a key is unknown as well; one finding says enough.
             findings << Finding{line, key, tr("the key holds characters other than Latin letters, digits and \"_\"")};
         } else if (!schema.find(key)) {
@@ -26,7 +25,7 @@ QVector<VSettingsCheck::Finding> VSettingsCheck::check(const QMap<QString, QStri
             if (!problem.isEmpty())
                 findings << Finding{line, key, problem};
         }
-        if (!VModemCommands::canCarryValue(it.value()))
+        if (!VSettingsSendCheck::canSendValue(it.value()))
             findings << Finding{line, key, VSettingsSendCheck::valueText()};
     }
 

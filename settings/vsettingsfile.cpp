@@ -1,6 +1,6 @@
 #include "settings/vsettingsfile.h"
 
-#include "vocabulary/vmodemcommands.h"
+#include "settings/vsettingssendcheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -159,10 +159,8 @@ bool Parser::parseLine(QStringView line)
     const QString key = line.left(equals).trimmed().toString();
     if (key.isEmpty())
         return fail(tr("no key before \"=\""));
-    if (!VModemCommands::canCarryKey(key)) {
-        return fail(tr("the key \"%1\" cannot be sent to the modem: a key holds only letters, digits and \"_\"")
-                        .arg(VModemCommands::shownKey(key)));
-    }
+    if (!VSettingsSendCheck::canSendKey(key))
+        return fail(VSettingsSendCheck::keyText(key));
     if (!m_inGeneral)
         return fail(tr("%1 lies in the section [%2]; settings belong in [General]").arg(key, m_section));
     if (m_lineOfKey.contains(key))

@@ -22,26 +22,36 @@ QString capitalised(QString text)
 }
 } // namespace
 
+bool VSettingsSendCheck::canSendKey(const QString &key)
+{
+    return VModemCommands::canCarryKey(key);
+}
+
+bool VSettingsSendCheck::canSendValue(const QString &value)
+{
+    return VModemCommands::canCarryValue(value);
+}
+
 QStringList VSettingsSendCheck::unsendableKeys(const QMap<QString, QString> &values)
 {
-    return keysWhere(values, [](const QString &key, const QString &) { return VModemCommands::canCarryKey(key); });
+    return keysWhere(values, [](const QString &key, const QString &) { return canSendKey(key); });
 }
 
 QStringList VSettingsSendCheck::unsendableKeys(const QMap<QString, QVariant> &values)
 {
-    return keysWhere(values, [](const QString &key, const QVariant &) { return VModemCommands::canCarryKey(key); });
+    return keysWhere(values, [](const QString &key, const QVariant &) { return canSendKey(key); });
 }
 
 QStringList VSettingsSendCheck::unsendableValues(const QMap<QString, QString> &values)
 {
     return keysWhere(values,
-                     [](const QString &, const QString &value) { return VModemCommands::canCarryValue(value); });
+                     [](const QString &, const QString &value) { return canSendValue(value); });
 }
 
 QStringList VSettingsSendCheck::unsendableValues(const QMap<QString, QVariant> &values)
 {
     return keysWhere(values, [](const QString &, const QVariant &value) {
-        return VModemCommands::canCarryValue(value.toString());
+        return canSendValue(value.toString());
     });
 }
 
@@ -68,9 +78,9 @@ QString VSettingsSendCheck::firstProblem(const QMap<QString, QVariant> &values)
     // In key order; within a key, a bad key first: "*" would end the
     // packet, "=" make another key.
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!VModemCommands::canCarryKey(it.key()))
+        if (!canSendKey(it.key()))
             return capitalised(keyText(it.key()));
-        if (!VModemCommands::canCarryValue(it.value().toString()))
+        if (!canSendValue(it.value().toString()))
             return capitalised(valuesText({it.key()}));
     }
     return QString();

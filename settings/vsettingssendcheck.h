@@ -17,6 +17,10 @@ class VSettingsSendCheck
     Q_DECLARE_TR_FUNCTIONS(VSettingsSendCheck)
 
 public:
+    // Whether PUT can carry this key, this value.
+    static bool canSendKey(const QString &key);
+    static bool canSendValue(const QString &value);
+
     // Keys that no command can carry, in key order.
     static QStringList unsendableKeys(const QMap<QString, QString> &values);
     static QStringList unsendableKeys(const QMap<QString, QVariant> &values);

@@ -1,4 +1,4 @@
-#include "batch/vbatchcommand.h"
+#include "cli/clibatchcommand.h"
 #include "batch/vbatchreport.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
@@ -41,20 +41,20 @@ struct CommandRun
 };
 
 // The command line's batch verb, in process.
-CommandRun runCommand(const QStringList &args, VBatchCommand **running = nullptr)
+CommandRun runCommand(const QStringList &args, CliBatchCommand **running = nullptr)
 {
     QCommandLineParser parser;
-    VBatchCommand::addOptions(parser);
+    CliBatchCommand::addOptions(parser);
     CommandRun run;
     if (!parser.parse(QStringList{"brenox-cli"} + args)) {
         run.err = parser.errorText();
         return run;
     }
     const auto append = [](QString &to) { return [&to](const QString &line) { to += line + '\n'; }; };
-    VBatchCommand command({append(run.out), append(run.err), append(run.err)});
+    CliBatchCommand command({append(run.out), append(run.err), append(run.err)});
     if (running)
         *running = &command;
-    run.status = command.run(parser, parser.positionalArguments());
+    run.status = int(command.run(parser, parser.positionalArguments()));
     if (running)
         *running = nullptr;
     return run;
@@ -446,7 +446,7 @@ private slots:
         for (QString &arg : args)
             arg.replace("{dir}", dir.path());
         const CommandRun run = runCommand(QStringList{jobs, "--report", dir.filePath("r.csv")} + args);
-        QCOMPARE(run.status, int(VBatchCommand::Usage));
+        QCOMPARE(run.status, int(CliExitStatus::Usage));
         QVERIFY2(run.err.contains(what), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(dir.filePath("r.csv")));
         // Not even a connection: the simulators saw no login.
@@ -505,7 +505,7 @@ private slots:
             arg.replace("{dir}", dir.path());
 
         const CommandRun run = runCommand(QStringList{jobs} + args);
-        QCOMPARE(run.status, int(VBatchCommand::Usage));
+        QCOMPARE(run.status, int(CliExitStatus::Usage));
         QVERIFY2(run.err.contains(what) && run.err.contains("no modem was touched"), qPrintable(run.err));
         QFile kept(jobs);
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -552,7 +552,7 @@ private slots:
         }
         const QString reportFile = dir.filePath(report);
         const CommandRun earlier = runCommand(QStringList{jobs, "--report", reportFile} + first);
-        QCOMPARE(earlier.status, int(VBatchCommand::AllDone));
+        QCOMPARE(earlier.status, int(CliExitStatus::Done));
         if (change == "template")
             QVERIFY(!saveTemplate(dir.filePath("t.vcfg"), {{"MODE", "2"}}).isEmpty());
         else if (change == "jobs")
@@ -560,7 +560,7 @@ private slots:
         const int commandsBefore = fleet.sim(0).receivedCommands().size();
 
         const CommandRun resumed = runCommand(QStringList{jobs, "--report", reportFile, "--resume"} + second);
-        QCOMPARE(resumed.status, int(VBatchCommand::Usage));
+        QCOMPARE(resumed.status, int(CliExitStatus::Usage));
         QVERIFY2(resumed.err.contains("is the report of another run") && resumed.err.contains(what),
                  qPrintable(resumed.err));
         QCOMPARE(fleet.sim(0).receivedCommands().size(), commandsBefore);
@@ -579,7 +579,7 @@ private slots:
                                                   "info,started,duration_ms,attempts\n"
                                                   "m0," + fleet.connection(0) + ",done,info,,0,,,,,5,1\n"));
         const CommandRun run = runCommand({jobs, "--steps", "info", "--report", reportFile, "--resume"});
-        QCOMPARE(run.status, int(VBatchCommand::Usage));
+        QCOMPARE(run.status, int(CliExitStatus::Usage));
         QVERIFY2(run.err.contains("does not record which run wrote it"), qPrintable(run.err));
         QCOMPARE(fleet.sim(0).receivedCommands(), QStringList());
     }
@@ -598,7 +598,7 @@ private slots:
             ModemSim sim;
             QVERIFY2(sim.start({"--link", port, "--error", "RST:1"}), qPrintable(sim.errorString()));
             const CommandRun run = runCommand(args);
-            QCOMPARE(run.status, int(VBatchCommand::SomeFailed));
+            QCOMPARE(run.status, int(CliExitStatus::SomeFailed));
             QTRY_COMPARE(sim.state().value("#password"), QStringLiteral("n3w"));
         }
         QVector<VBatchResult> rows;
@@ -612,7 +612,7 @@ private slots:
         ModemSim sim;
         QVERIFY2(sim.start({"--link", port, "--password", "n3w"}), qPrintable(sim.errorString()));
         const CommandRun resumed = runCommand(args + QStringList{"--resume"});
-        QVERIFY2(resumed.status == int(VBatchCommand::AllDone), qPrintable(resumed.err + resumed.out));
+        QVERIFY2(resumed.status == int(CliExitStatus::Done), qPrintable(resumed.err + resumed.out));
         const QStringList commands = sim.receivedCommands();
         QVERIFY2(commands.contains("WRX=1234\r") && commands.contains("WRX=n3w\r") && commands.contains("RST=n3w\r"),
                  qPrintable(commands.join(' ')));
@@ -677,7 +677,7 @@ private slots:
         const QStringList args{jobs, "--steps", "write,verify", "--report", report, "--jobs", "2", "--resume"};
         QVERIFY(writeJobs("1234"));
         CommandRun run = runCommand(args);
-        QCOMPARE(run.status, int(VBatchCommand::SomeFailed));
+        QCOMPARE(run.status, int(CliExitStatus::SomeFailed));
         QVERIFY2(run.out.contains("m1: failed at write: Invalid password"), qPrintable(run.out));
 
         // The password is put right; the second run touches m1 alone.
@@ -685,7 +685,7 @@ private slots:
         const int seen0 = fleet.sim(0).receivedCommands().size();
         const int seen2 = fleet.sim(2).receivedCommands().size();
         run = runCommand(args);
-        QCOMPARE(run.status, int(VBatchCommand::AllDone));
+        QCOMPARE(run.status, int(CliExitStatus::Done));
         QCOMPARE(fleet.sim(0).receivedCommands().size(), seen0);
         QCOMPARE(fleet.sim(2).receivedCommands().size(), seen2);
         QCOMPARE(fleet.sim(1).state().value("APN1"), QStringLiteral("a1"));
@@ -700,7 +700,7 @@ private slots:
         // Done earlier still counts as done for the run after.
         const int seen1 = fleet.sim(1).receivedCommands().size();
         run = runCommand(args);
-        QCOMPARE(run.status, int(VBatchCommand::AllDone));
+        QCOMPARE(run.status, int(CliExitStatus::Done));
         QCOMPARE(fleet.sim(1).receivedCommands().size(), seen1);
     }
 
@@ -715,7 +715,7 @@ private slots:
             text += QString("m%1,%2,1234\n").arg(i).arg(fleet.connection(i));
         QVERIFY(BatchFleet::writeFile(jobs, text));
         // The interrupt comes while m0 sends its settings, slowly.
-        VBatchCommand *command = nullptr;
+        CliBatchCommand *command = nullptr;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             if (command && fleet.sim(0).waitForCommand("GET=", 0)) {
@@ -727,7 +727,7 @@ private slots:
         const QString report = dir.filePath("r.csv");
         const CommandRun run = runCommand({jobs, "--steps", "backup", "--backup-dir", dir.path(), "--report", report},
                                           &command);
-        QCOMPARE(run.status, int(VBatchCommand::Interrupted));
+        QCOMPARE(run.status, int(CliExitStatus::Interrupted));
         QVector<VBatchResult> rows;
         QString error;
         QVERIFY2(VBatchReport::read(report, &rows, &error), qPrintable(error));
@@ -749,7 +749,7 @@ private slots:
         QVERIFY(BatchFleet::writeFile(jobs, text));
         const CommandRun run = runCommand({jobs, "--steps", "info", "--report", dir.filePath("r.csv"), "--shard", "1/2",
                                            "--jobs", "4"});
-        QCOMPARE(run.status, int(VBatchCommand::AllDone));
+        QCOMPARE(run.status, int(CliExitStatus::Done));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(fleet.sim(i).receivedCommands().isEmpty(), i % 2 == 0);
         QVector<VBatchResult> rows;

@@ -2,6 +2,7 @@
 #include "batch/vbatchstep.h"
 #include "batch/vjoblist.h"
 #include "channels/vchannel.h"
+#include "channels/vchanneldirectserial.h"
 #include "channels/vconnectionspec.h"
 #include "support/batchfleet.h"
 
@@ -24,7 +25,10 @@ private slots:
         using M = VConnectionSpec::Medium;
         QTest::newRow("serial") << "serial:/dev/ttyUSB0" << int(M::Serial) << "port:/dev/ttyUSB0";
         QTest::newRow("serial at its rate") << "serial:COM3@115200" << int(M::Serial) << "port:COM3";
-        QTest::newRow("serial at another rate") << "serial:COM3@9600" << int(M::None) << "115200";
+        // A cable takes the rate the command line's --baud takes: one rule.
+        QTest::newRow("serial at another rate") << "serial:COM3@9600" << int(M::Serial) << "port:COM3";
+        QTest::newRow("serial at an odd rate") << "serial:COM3@1234" << int(M::None) << "\"1234\" is not one of";
+        QTest::newRow("serial, rate not a number") << "serial:COM3@fast" << int(M::None) << "\"fast\" is not one of";
         QTest::newRow("opto") << "opto:COM4" << int(M::Opto) << "port:COM4";
         QTest::newRow("opto with a rate") << "opto:COM4@9600" << int(M::None) << "no baud rate";
         QTest::newRow("dial") << "dial:COM5:+7 (912) 345-67-89@19200" << int(M::Dial) << "port:COM5";
@@ -66,6 +70,13 @@ private slots:
         QVERIFY(channel);
         QCOMPARE(channel->password(), QStringLiteral("pw"));
         QCOMPARE(channel->metaObject()->className(), "VChannelCSD");
+        // A cable opens at the rate it names, else at the service port's.
+        for (const auto &[text, rate] : {std::pair<QString, int>{"serial:/dev/null@9600", 9600},
+                                         std::pair<QString, int>{"serial:/dev/null", 115200}}) {
+            std::unique_ptr<VChannel> cable(VConnectionSpec::parse(text, &error).createChannel("pw", nullptr, &error));
+            QVERIFY(cable);
+            QCOMPARE(static_cast<VChannelDirectSerial *>(cable.get())->directRate(), rate);
+        }
         // The same port under another name is the same resource.
         QTemporaryDir dir;
         const QString link = dir.filePath("modem");

@@ -247,6 +247,12 @@ void TstCli::verbs_data()
                                   << "";
     QTest::newRow("baud with tcp") << none << tcp << L{"{link}", "--baud", "9600", "read"} << 2 << "" << "--baud"
                                    << "";
+    // The rates a cable takes are the job list's: one rule.
+    QTest::newRow("odd baud with serial") << none << tcp << L{"--serial", "/dev/null", "--baud", "1234", "read"} << 2
+                                          << "" << "\"1234\" is not one of" << "";
+    QTest::newRow("odd baud with dial") << none << tcp
+                                        << L{"--dial", "/dev/null", "--number", "555", "--baud", "1234", "read"} << 2
+                                        << "" << "\"1234\" is not one of" << "";
 
     QTest::newRow("read tcp") << none << tcp << L{"{link}", "read"} << 0 << "[General]\nAPHN=1\nAPN1=\n" << ""
                               << "GET=";

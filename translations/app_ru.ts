@@ -231,6 +231,165 @@
     </message>
 </context>
 <context>
+    <name>CliBatchCommand</name>
+    <message>
+        <source>Run steps on many modems from a job list, several at once, with a report</source>
+        <translation>Выполнить шаги на многих модемах по списку заданий, по нескольку сразу, с отчётом</translation>
+    </message>
+    <message>
+        <source>Steps to take on each modem, comma-separated, run in this order whatever order they are given in: backup, info, firmware, write, verify, passwd, reset.</source>
+        <translation>Шаги для каждого модема через запятую; выполняются в таком порядке, в каком бы порядке ни были заданы: backup, info, firmware, write, verify, passwd, reset.</translation>
+    </message>
+    <message>
+        <source>list</source>
+        <translation>list</translation>
+    </message>
+    <message>
+        <source>Settings file written by the write step (with each row&apos;s overrides) and compared by verify.</source>
+        <translation>Файл настроек, который записывает шаг write (с поправками из каждой строки) и с которым сравнивает шаг verify.</translation>
+    </message>
+    <message>
+        <source>file.vcfg</source>
+        <translation>file.vcfg</translation>
+    </message>
+    <message>
+        <source>Firmware file for the firmware step.</source>
+        <translation>Файл прошивки для шага firmware.</translation>
+    </message>
+    <message>
+        <source>file.vka</source>
+        <translation>file.vka</translation>
+    </message>
+    <message>
+        <source>Folder for the backup step&apos;s files NAME-yyyyMMdd-HHmmss.vcfg (default: the report&apos;s folder).</source>
+        <translation>Папка для файлов шага backup NAME-yyyyMMdd-HHmmss.vcfg (по умолчанию — папка отчёта).</translation>
+    </message>
+    <message>
+        <source>dir</source>
+        <translation>dir</translation>
+    </message>
+    <message>
+        <source>Write each modem&apos;s traffic to NAME.log in this folder.</source>
+        <translation>Записывать обмен каждого модема в NAME.log в этой папке.</translation>
+    </message>
+    <message>
+        <source>How many modems to work on at once (default 1, at most %1).</source>
+        <translation>Сколько модемов обрабатывать одновременно (по умолчанию 1, не более %1).</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>The report, rewritten as each modem finishes: .csv or .json.</source>
+        <translation>Отчёт, перезаписываемый по завершении каждого модема: .csv или .json.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Read the report first and skip the rows it has as done.</source>
+        <translation>Сначала прочитать отчёт и пропустить строки, отмеченные в нём как выполненные.</translation>
+    </message>
+    <message>
+        <source>Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2).</source>
+        <translation>Повторные попытки шага после обрыва связи, с паузами 1 с, 2 с, 4 с... (по умолчанию 2).</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>k</translation>
+    </message>
+    <message>
+        <source>Run every N-th row starting at row I (from 0), for splitting a list between machines.</source>
+        <translation>Выполнять каждую N-ю строку, начиная со строки I (считая с 0), чтобы разделить список между компьютерами.</translation>
+    </message>
+    <message>
+        <source>I/N</source>
+        <translation>I/N</translation>
+    </message>
+    <message>
+        <source>batch: give one job list</source>
+        <translation>batch: укажите один список заданий</translation>
+    </message>
+    <message>
+        <source>batch: --steps is missing</source>
+        <translation>batch: не указан --steps</translation>
+    </message>
+    <message>
+        <source>batch: --steps: %1</source>
+        <translation>batch: --steps: %1</translation>
+    </message>
+    <message>
+        <source>batch: --report is missing</source>
+        <translation>batch: не указан --report</translation>
+    </message>
+    <message>
+        <source>batch: --report: %1</source>
+        <translation>batch: --report: %1</translation>
+    </message>
+    <message>
+        <source>batch: --jobs: &quot;%1&quot; is not a number</source>
+        <translation>batch: --jobs: &quot;%1&quot; — не число</translation>
+    </message>
+    <message>
+        <source>batch: --retries: &quot;%1&quot; is not a number</source>
+        <translation>batch: --retries: &quot;%1&quot; — не число</translation>
+    </message>
+    <message>
+        <source>batch: --shard: %1</source>
+        <translation>batch: --shard: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation>
+            <numerusform>... и ещё %n</numerusform>
+            <numerusform>... и ещё %n</numerusform>
+            <numerusform>... и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>batch: the job list has faults; no modem was touched</source>
+        <translation>batch: в списке заданий есть ошибки; ни один модем не затронут</translation>
+    </message>
+    <message>
+        <source>batch: %1</source>
+        <translation>batch: %1</translation>
+    </message>
+    <message>
+        <source>batch: no modem was touched</source>
+        <translation>batch: ни один модем не затронут</translation>
+    </message>
+    <message>
+        <source>batch: --resume: %1</source>
+        <translation>batch: --resume: %1</translation>
+    </message>
+    <message>
+        <source>%1: done (%2 ms)</source>
+        <translation>%1: выполнено (%2 мс)</translation>
+    </message>
+    <message>
+        <source>%1: cancelled at %2</source>
+        <translation>%1: отменено на шаге %2</translation>
+    </message>
+    <message>
+        <source>%1: failed at %2: %3</source>
+        <translation>%1: ошибка на шаге %2: %3</translation>
+    </message>
+    <message>
+        <source>batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; report %6</source>
+        <translation>batch: выполнено: %1, с ошибкой: %2, отменено: %3, пропущено как выполненные ранее: %4, не начато: %5; отчёт %6</translation>
+    </message>
+    <message>
+        <source>batch: --resume: %1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; run without --resume or give another --report</source>
+        <translation>batch: --resume: в %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; запустите без --resume или укажите другой --report</translation>
+    </message>
+    <message>
+        <source>batch: --resume: %1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or give another --report</source>
+        <translation>batch: --resume: %1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или укажите другой --report</translation>
+    </message>
+</context>
+<context>
     <name>CliBatchVerb</name>
     <message>
         <source>batch: --%1 does not apply: each row of the job list names its connection and password; --log-dir keeps each modem&apos;s traffic</source>
@@ -258,10 +417,6 @@
 </context>
 <context>
     <name>CliConnection</name>
-    <message>
-        <source>Cannot find the host %1: %2</source>
-        <translation>Не удаётся найти хост %1: %2</translation>
-    </message>
     <message>
         <source>Modem cabled to serial port PORT.</source>
         <translation>Модем, подключённый кабелем к COM-порту PORT.</translation>
@@ -339,24 +494,12 @@
         <translation>--baud требует целое положительное число, а не &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>The meter password must be %1 characters long</source>
-        <translation>Пароль счётчика должен состоять из %1 символов</translation>
-    </message>
-    <message>
         <source>--dial needs --number NUMBER</source>
         <translation>--dial требует --number NUMBER</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a phone number</source>
-        <translation>&quot;%1&quot; — не номер телефона</translation>
-    </message>
-    <message>
         <source>--tcp needs HOST:PORT with a port from 1 to 65535, not &quot;%1&quot;</source>
         <translation>--tcp требует HOST:PORT с портом от 1 до 65535, а не &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>The meter password cannot be used: %1</source>
-        <translation>Пароль счётчика нельзя использовать: %1</translation>
     </message>
 </context>
 <context>
@@ -414,54 +557,6 @@
     <message>
         <source>Show the modem&apos;s identity and radio status.</source>
         <translation>Показать данные модема и состояние радиосвязи.</translation>
-    </message>
-    <message>
-        <source>Hardware ID</source>
-        <translation>Аппаратная версия</translation>
-    </message>
-    <message>
-        <source>Software ID</source>
-        <translation>Версия ПО</translation>
-    </message>
-    <message>
-        <source>Device Model</source>
-        <translation>Модель устройства</translation>
-    </message>
-    <message>
-        <source>Network Technology</source>
-        <translation>Технология сети</translation>
-    </message>
-    <message>
-        <source>Module Type</source>
-        <translation>Тип модуля</translation>
-    </message>
-    <message>
-        <source>Module Software ID</source>
-        <translation>Версия ПО модуля</translation>
-    </message>
-    <message>
-        <source>IMEI</source>
-        <translation>IMEI</translation>
-    </message>
-    <message>
-        <source>IMSI</source>
-        <translation>IMSI</translation>
-    </message>
-    <message>
-        <source>CCID</source>
-        <translation>CCID</translation>
-    </message>
-    <message>
-        <source>Operator</source>
-        <translation>Оператор</translation>
-    </message>
-    <message>
-        <source>Signal Quality</source>
-        <translation>Уровень сигнала</translation>
-    </message>
-    <message>
-        <source>Date/Time</source>
-        <translation>Дата/время</translation>
     </message>
     <message>
         <source>Reading modem information...</source>
@@ -689,16 +784,8 @@
         <translation>Перезагрузить модем.</translation>
     </message>
     <message>
-        <source>Resetting Modem...</source>
-        <translation>Перезагрузка модема...</translation>
-    </message>
-    <message>
         <source>Put the modem&apos;s settings back to its defaults (the window&apos;s Write Default Settings).</source>
         <translation>Вернуть настройки модема по умолчанию (как &quot;Записать настройки по умолчанию&quot; в окне).</translation>
-    </message>
-    <message>
-        <source>Writing default Modem settings...</source>
-        <translation>Запись настроек модема по умолчанию...</translation>
     </message>
     <message>
         <source>Done</source>
@@ -1010,10 +1097,6 @@
         <translation>--verify и --dry-run несовместимы</translation>
     </message>
     <message>
-        <source>%1: the value of %2 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
-        <translation>%1: значение %2 нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Выполнено</translation>
     </message>
@@ -1032,6 +1115,10 @@
     <message>
         <source>Verification failed: the modem holds other values for %1</source>
         <translation>Проверка не пройдена: в модеме другие значения для %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -2655,165 +2742,6 @@
     </message>
 </context>
 <context>
-    <name>VBatchCommand</name>
-    <message>
-        <source>Run steps on many modems from a job list, several at once, with a report</source>
-        <translation>Выполнить шаги на многих модемах по списку заданий, по нескольку сразу, с отчётом</translation>
-    </message>
-    <message>
-        <source>Steps to take on each modem, comma-separated, run in this order whatever order they are given in: backup, info, firmware, write, verify, passwd, reset.</source>
-        <translation>Шаги для каждого модема через запятую; выполняются в таком порядке, в каком бы порядке ни были заданы: backup, info, firmware, write, verify, passwd, reset.</translation>
-    </message>
-    <message>
-        <source>list</source>
-        <translation>list</translation>
-    </message>
-    <message>
-        <source>Settings file written by the write step (with each row&apos;s overrides) and compared by verify.</source>
-        <translation>Файл настроек, который записывает шаг write (с поправками из каждой строки) и с которым сравнивает шаг verify.</translation>
-    </message>
-    <message>
-        <source>file.vcfg</source>
-        <translation>file.vcfg</translation>
-    </message>
-    <message>
-        <source>Firmware file for the firmware step.</source>
-        <translation>Файл прошивки для шага firmware.</translation>
-    </message>
-    <message>
-        <source>file.vka</source>
-        <translation>file.vka</translation>
-    </message>
-    <message>
-        <source>Folder for the backup step&apos;s files NAME-yyyyMMdd-HHmmss.vcfg (default: the report&apos;s folder).</source>
-        <translation>Папка для файлов шага backup NAME-yyyyMMdd-HHmmss.vcfg (по умолчанию — папка отчёта).</translation>
-    </message>
-    <message>
-        <source>dir</source>
-        <translation>dir</translation>
-    </message>
-    <message>
-        <source>Write each modem&apos;s traffic to NAME.log in this folder.</source>
-        <translation>Записывать обмен каждого модема в NAME.log в этой папке.</translation>
-    </message>
-    <message>
-        <source>How many modems to work on at once (default 1, at most %1).</source>
-        <translation>Сколько модемов обрабатывать одновременно (по умолчанию 1, не более %1).</translation>
-    </message>
-    <message>
-        <source>n</source>
-        <translation>n</translation>
-    </message>
-    <message>
-        <source>The report, rewritten as each modem finishes: .csv or .json.</source>
-        <translation>Отчёт, перезаписываемый по завершении каждого модема: .csv или .json.</translation>
-    </message>
-    <message>
-        <source>file</source>
-        <translation>file</translation>
-    </message>
-    <message>
-        <source>Read the report first and skip the rows it has as done.</source>
-        <translation>Сначала прочитать отчёт и пропустить строки, отмеченные в нём как выполненные.</translation>
-    </message>
-    <message>
-        <source>Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2).</source>
-        <translation>Повторные попытки шага после обрыва связи, с паузами 1 с, 2 с, 4 с... (по умолчанию 2).</translation>
-    </message>
-    <message>
-        <source>k</source>
-        <translation>k</translation>
-    </message>
-    <message>
-        <source>Run every N-th row starting at row I (from 0), for splitting a list between machines.</source>
-        <translation>Выполнять каждую N-ю строку, начиная со строки I (считая с 0), чтобы разделить список между компьютерами.</translation>
-    </message>
-    <message>
-        <source>I/N</source>
-        <translation>I/N</translation>
-    </message>
-    <message>
-        <source>batch: give one job list</source>
-        <translation>batch: укажите один список заданий</translation>
-    </message>
-    <message>
-        <source>batch: --steps is missing</source>
-        <translation>batch: не указан --steps</translation>
-    </message>
-    <message>
-        <source>batch: --steps: %1</source>
-        <translation>batch: --steps: %1</translation>
-    </message>
-    <message>
-        <source>batch: --report is missing</source>
-        <translation>batch: не указан --report</translation>
-    </message>
-    <message>
-        <source>batch: --report: %1</source>
-        <translation>batch: --report: %1</translation>
-    </message>
-    <message>
-        <source>batch: --jobs: &quot;%1&quot; is not a number</source>
-        <translation>batch: --jobs: &quot;%1&quot; — не число</translation>
-    </message>
-    <message>
-        <source>batch: --retries: &quot;%1&quot; is not a number</source>
-        <translation>batch: --retries: &quot;%1&quot; — не число</translation>
-    </message>
-    <message>
-        <source>batch: --shard: %1</source>
-        <translation>batch: --shard: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>... and %n more</source>
-        <translation>
-            <numerusform>... и ещё %n</numerusform>
-            <numerusform>... и ещё %n</numerusform>
-            <numerusform>... и ещё %n</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>batch: the job list has faults; no modem was touched</source>
-        <translation>batch: в списке заданий есть ошибки; ни один модем не затронут</translation>
-    </message>
-    <message>
-        <source>batch: %1</source>
-        <translation>batch: %1</translation>
-    </message>
-    <message>
-        <source>batch: no modem was touched</source>
-        <translation>batch: ни один модем не затронут</translation>
-    </message>
-    <message>
-        <source>batch: --resume: %1</source>
-        <translation>batch: --resume: %1</translation>
-    </message>
-    <message>
-        <source>%1: done (%2 ms)</source>
-        <translation>%1: выполнено (%2 мс)</translation>
-    </message>
-    <message>
-        <source>%1: cancelled at %2</source>
-        <translation>%1: отменено на шаге %2</translation>
-    </message>
-    <message>
-        <source>%1: failed at %2: %3</source>
-        <translation>%1: ошибка на шаге %2: %3</translation>
-    </message>
-    <message>
-        <source>batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; report %6</source>
-        <translation>batch: выполнено: %1, с ошибкой: %2, отменено: %3, пропущено как выполненные ранее: %4, не начато: %5; отчёт %6</translation>
-    </message>
-    <message>
-        <source>batch: --resume: %1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; run without --resume or give another --report</source>
-        <translation>batch: --resume: в %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; запустите без --resume или укажите другой --report</translation>
-    </message>
-    <message>
-        <source>batch: --resume: %1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or give another --report</source>
-        <translation>batch: --resume: %1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или укажите другой --report</translation>
-    </message>
-</context>
-<context>
     <name>VBatchModel</name>
     <message>
         <source>%1 (attempt %2 in %3 s)</source>
@@ -2957,10 +2885,6 @@
     <message>
         <source>%1: the key &quot;%2&quot; holds characters other than Latin letters, digits and &quot;_&quot;</source>
         <translation>%1: ключ &quot;%2&quot; содержит символы, кроме латинских букв, цифр и &quot;_&quot;</translation>
-    </message>
-    <message>
-        <source>%1: the value of %2 cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
-        <translation>%1: значение %2 нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
     </message>
     <message>
         <source>%1: the template holds no settings</source>
@@ -3183,10 +3107,6 @@
         <source>Read back differs from what was written in %1</source>
         <translation>Прочитанные значения не совпадают с записанными: %1</translation>
     </message>
-    <message>
-        <source>Resetting Modem...</source>
-        <translation>Перезагрузка модема...</translation>
-    </message>
 </context>
 <context>
     <name>VChannel</name>
@@ -3352,10 +3272,6 @@
         <translation>&quot;%1&quot;: для оптического порта скорость не указывается, её задаёт счётчик</translation>
     </message>
     <message>
-        <source>&quot;%1&quot;: baud rate &quot;%2&quot;: a modem on a direct cable talks at %3 baud only</source>
-        <translation>&quot;%1&quot;: скорость &quot;%2&quot;: модем на прямом кабеле работает только на %3 бод</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot;: baud rate &quot;%2&quot; is not one of %3</source>
         <translation>&quot;%1&quot;: скорость &quot;%2&quot; не из списка %3</translation>
     </message>
@@ -3410,6 +3326,14 @@
     <message>
         <source>No connection given</source>
         <translation>Не задано подключение</translation>
+    </message>
+    <message>
+        <source>The meter password cannot be used: %1</source>
+        <translation>Пароль счётчика нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>The meter password must be %1 characters long</source>
+        <translation>Пароль счётчика должен состоять из %1 символов</translation>
     </message>
 </context>
 <context>
@@ -3685,10 +3609,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>%1: the value cannot be sent to the modem: it contains &quot;;&quot;, a line break or a character outside Latin-1</source>
-        <translation>%1: значение нельзя передать модему: оно содержит &quot;;&quot;, перевод строки или символ вне Latin-1</translation>
-    </message>
-    <message>
         <source>the job list has no rows</source>
         <translation>в списке заданий нет строк</translation>
     </message>
@@ -3859,10 +3779,6 @@
     <message>
         <source>no key before &quot;=&quot;</source>
         <translation>нет ключа перед &quot;=&quot;</translation>
-    </message>
-    <message>
-        <source>the key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
-        <translation>ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
     </message>
     <message>
         <source>%1 lies in the section [%2]; settings belong in [General]</source>

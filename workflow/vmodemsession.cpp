@@ -47,6 +47,11 @@ VModemSession::~VModemSession()
     finish();
 }
 
+VChannel *VModemSession::channel() const
+{
+    return m_channel;
+}
+
 void VModemSession::setProgress(ProgressSink *progress)
 {
     m_progress = progress;
@@ -149,7 +154,7 @@ VOutcome VModemSession::run(VProtocol &operation)
     // Refused on its own data before the link is opened: the modem is not
     // disturbed at all.
     if (!operation.check())
-        return VOutcome::refused(operation.errorText());
+        return VOutcome::refusedBeforeOpening(operation.errorText());
     // Opened first, so that an unanswered login and a refused command are
     // told apart; the operation's own opening is then a no-op.
     const VOutcome opened = open();
@@ -211,6 +216,7 @@ VOutcome VModemSession::writeSettings(const VSettings &settings, bool verify, Wr
         writer.setSettings(settings);
         outcome = run(writer);
         r.keysAccepted = writer.keysAccepted();
+        r.mayHoldMix = writer.mayHoldMix();
         r.written = outcome.isDone();
     }
     finishStep(VSessionRecorder::Step::Write, started, outcome);
@@ -413,7 +419,7 @@ VOutcome VModemSession::changePassword(const QString &newPassword)
     // send back would lock the modem out.
     if (VPasswordChange::checkNewPassword(newPassword) != VPasswordChange::PasswordProblem::None)
         return finishStep(VSessionRecorder::Step::PasswordChange, started,
-                          VOutcome::refused(QCoreApplication::translate(
+                          VOutcome::refusedBeforeOpening(QCoreApplication::translate(
                               "VPasswordChange", "The new password cannot be sent to the modem")));
     // An earlier change whose answer was lost may have gone through: a
     // login refused with the old password but taken with the new one says

@@ -63,7 +63,7 @@ public:
 
     // The channel; null until the first step or open() when the session
     // makes it, and when it could not be made.
-    VChannel *channel() const { return m_channel; }
+    VChannel *channel() const;
     // The connection text the records name the modem by until INFO told
     // its IMEI; the description's text for a session that made its channel.
     QString connectionText() const { return m_modem.connection; }
@@ -86,6 +86,9 @@ public:
     {
         bool written = false;     // every packet acknowledged
         int keysAccepted = 0;     // keys of the packets the modem acknowledged
+        // The write failed after the modem took (or may have taken) part
+        // of it: its settings may be a mix (VWriteSettings::mixedWarning).
+        bool mayHoldMix = false;
         bool readBack = false;    // verification read the modem back
         // The written keys whose values the modem does not hold (left: the
         // modem, right: what was written); only after a read-back.

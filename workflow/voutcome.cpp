@@ -21,6 +21,13 @@ VOutcome VOutcome::refused(const QString &text, int modemCode)
     return VOutcome(Kind::Refused, text, QString(), modemCode);
 }
 
+VOutcome VOutcome::refusedBeforeOpening(const QString &text)
+{
+    VOutcome outcome(Kind::Refused, text);
+    outcome.m_beforeOpening = true;
+    return outcome;
+}
+
 VOutcome VOutcome::loginRefused(const QString &text, const QString &modemText, int modemCode)
 {
     return VOutcome(Kind::LoginRefused, text, modemText, modemCode);
@@ -68,6 +75,16 @@ VOutcome VOutcome::classify(const VChannel &channel, quint64 failuresBefore, boo
     if (!channelText.isEmpty() && !operationText.startsWith(channelText))
         return linkFailed(channelText);
     return linkFailed(operationText.isEmpty() ? channelText : operationText);
+}
+
+VOutcome VOutcome::classify(const VChannel &channel, quint64 failuresBefore, bool cancelRequested,
+                            const QString &text)
+{
+    if (cancelRequested)
+        return cancelled(text);
+    if (channel.failureCount() != failuresBefore || (channel.keepsConnection() && !channel.isConnected()))
+        return linkFailed(text);
+    return refused(text);
 }
 
 QString VOutcome::kindName(Kind kind)

@@ -31,6 +31,10 @@ public:
     VOutcome() = default;
     static VOutcome done();
     static VOutcome refused(const QString &text, int modemCode = -1);
+    // Refused on the step's own data before the link was opened: nothing
+    // reached the modem (a value no packet can hold, a bad file). The
+    // command line tells this apart as a usage error.
+    static VOutcome refusedBeforeOpening(const QString &text);
     static VOutcome loginRefused(const QString &text, const QString &modemText, int modemCode = -1);
     static VOutcome linkFailed(const QString &text);
     // Without a text: "Operation cancelled".
@@ -44,12 +48,18 @@ public:
     // everything else is the modem's answer.
     static VOutcome classify(const VChannel &channel, quint64 failuresBefore, bool cancelRequested,
                              const VProtocol *operation);
+    // The same for work that is no operation of its own (a signal monitor
+    // that stopped with text): besides the channel's failures, a link
+    // meant to stay up that is down was lost.
+    static VOutcome classify(const VChannel &channel, quint64 failuresBefore, bool cancelRequested,
+                             const QString &text);
     // The outcome of opening the link: open failed, so it is a cancel, a
     // refused login or a link failure.
     static VOutcome openFailed(const VChannel &channel, bool cancelRequested);
 
     Kind kind() const { return m_kind; }
     bool isDone() const { return m_kind == Kind::Done; }
+    bool isRefusedBeforeOpening() const { return m_beforeOpening; }
     // Whether another attempt on a fresh link may succeed.
     bool mayRetry() const { return m_kind == Kind::LinkFailed; }
     // What to show: the operation's or the channel's words; empty when done.
@@ -71,4 +81,5 @@ private:
     QString m_text;
     QString m_modemText;
     int m_modemCode = -1;
+    bool m_beforeOpening = false;
 };

@@ -1,4 +1,4 @@
-#include "batch/vbatchcommand.h"
+#include "cli/clibatchcommand.h"
 
 #include "batch/vbatchreport.h"
 #include "batch/vbatchrunner.h"
@@ -22,20 +22,20 @@ int optionNumber(const QCommandLineParser &parser, const QString &name, int fall
 }
 } // namespace
 
-VBatchCommand::VBatchCommand(Output output, QObject *parent)
+CliBatchCommand::CliBatchCommand(Output output, QObject *parent)
     : QObject(parent)
     , m_output(std::move(output))
 {
 }
 
-VBatchCommand::~VBatchCommand() = default;
+CliBatchCommand::~CliBatchCommand() = default;
 
-QString VBatchCommand::summary()
+QString CliBatchCommand::summary()
 {
     return tr("Run steps on many modems from a job list, several at once, with a report");
 }
 
-void VBatchCommand::addOptions(QCommandLineParser &parser)
+void CliBatchCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({QStringLiteral("steps"),
                       tr("Steps to take on each modem, comma-separated, run in this order whatever order they are "
@@ -62,48 +62,48 @@ void VBatchCommand::addOptions(QCommandLineParser &parser)
                       tr("I/N")});
 }
 
-int VBatchCommand::fail(const QString &text, int status)
+CliExitStatus CliBatchCommand::fail(const QString &text, CliExitStatus status)
 {
     m_output.error(text);
     return status;
 }
 
-void VBatchCommand::interrupt()
+void CliBatchCommand::interrupt()
 {
     m_interrupted = true;
     if (m_runner)
         m_runner->cancel();
 }
 
-int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &arguments)
+CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStringList &arguments)
 {
     if (arguments.size() != 1)
-        return fail(tr("batch: give one job list"), Usage);
+        return fail(tr("batch: give one job list"), CliExitStatus::Usage);
     const QString listFile = arguments.first();
 
     VBatchPlan plan;
     QString error;
     if (!parser.isSet(QStringLiteral("steps")))
-        return fail(tr("batch: --steps is missing"), Usage);
+        return fail(tr("batch: --steps is missing"), CliExitStatus::Usage);
     if (!VBatchStep::parseList(parser.value(QStringLiteral("steps")), &plan.steps, &error))
-        return fail(tr("batch: --steps: %1").arg(error), Usage);
+        return fail(tr("batch: --steps: %1").arg(error), CliExitStatus::Usage);
     const QString reportFile = parser.value(QStringLiteral("report"));
     if (reportFile.isEmpty())
-        return fail(tr("batch: --report is missing"), Usage);
+        return fail(tr("batch: --report is missing"), CliExitStatus::Usage);
     VBatchReport::Format format;
     if (!VBatchReport::formatFor(reportFile, &format, &error))
-        return fail(tr("batch: --report: %1").arg(error), Usage);
+        return fail(tr("batch: --report: %1").arg(error), CliExitStatus::Usage);
     bool ok = false;
     plan.jobs = optionNumber(parser, QStringLiteral("jobs"), 1, &ok);
     if (!ok)
-        return fail(tr("batch: --jobs: \"%1\" is not a number").arg(parser.value(QStringLiteral("jobs"))), Usage);
+        return fail(tr("batch: --jobs: \"%1\" is not a number").arg(parser.value(QStringLiteral("jobs"))), CliExitStatus::Usage);
     plan.retries = optionNumber(parser, QStringLiteral("retries"), plan.retries, &ok);
     if (!ok)
-        return fail(tr("batch: --retries: \"%1\" is not a number").arg(parser.value(QStringLiteral("retries"))), Usage);
+        return fail(tr("batch: --retries: \"%1\" is not a number").arg(parser.value(QStringLiteral("retries"))), CliExitStatus::Usage);
     int shardIndex = 0, shardCount = 1;
     if (parser.isSet(QStringLiteral("shard"))
         && !VJobList::parseShard(parser.value(QStringLiteral("shard")), &shardIndex, &shardCount, &error))
-        return fail(tr("batch: --shard: %1").arg(error), Usage);
+        return fail(tr("batch: --shard: %1").arg(error), CliExitStatus::Usage);
     plan.templateFile = parser.value(QStringLiteral("template"));
     plan.firmwareFile = parser.value(QStringLiteral("firmware"));
     plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
@@ -119,19 +119,19 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
             m_output.error(errors.at(i).toString());
         if (errors.size() > MaxErrorsShown)
             m_output.error(tr("... and %n more", nullptr, errors.size() - MaxErrorsShown));
-        return fail(tr("batch: the job list has faults; no modem was touched"), Usage);
+        return fail(tr("batch: the job list has faults; no modem was touched"), CliExitStatus::Usage);
     }
     const QStringList findings = plan.prepare(list);
     if (!findings.isEmpty()) {
         for (const QString &finding : findings)
             m_output.error(tr("batch: %1").arg(finding));
-        return fail(tr("batch: no modem was touched"), Usage);
+        return fail(tr("batch: no modem was touched"), CliExitStatus::Usage);
     }
     const QStringList overwrites = plan.outputProblems(list, reportFile);
     if (!overwrites.isEmpty()) {
         for (const QString &finding : overwrites)
             m_output.error(tr("batch: %1").arg(finding));
-        return fail(tr("batch: no modem was touched"), Usage);
+        return fail(tr("batch: no modem was touched"), CliExitStatus::Usage);
     }
 
     // Rows an earlier run finished stay in the report as skipped; the rest
@@ -143,7 +143,7 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
         QVector<VBatchResult> earlier;
         VBatchRunRecord earlierRun;
         if (!VBatchReport::read(reportFile, &earlier, &error, &earlierRun))
-            return fail(tr("batch: --resume: %1").arg(error), Usage);
+            return fail(tr("batch: --resume: %1").arg(error), CliExitStatus::Usage);
         // A row is done only for the run that did it: the report of another
         // run (other steps, list, template or firmware) has done nothing of
         // this one.
@@ -151,12 +151,12 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
             return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
                            "several runs), so it cannot tell what is done; run without --resume or give another "
                            "--report").arg(reportFile),
-                        Usage);
+                        CliExitStatus::Usage);
         if (!earlier.isEmpty() && earlierRun != plan.record)
             return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
                            "same steps, job list, template and firmware file, or give another --report")
                             .arg(reportFile, plan.record.differencesFrom(earlierRun).join(QStringLiteral("; "))),
-                        Usage);
+                        CliExitStatus::Usage);
         QSet<QString> selected;
         for (const VBatchJob &job : qAsConst(rows))
             selected.insert(job.name);
@@ -211,7 +211,7 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
     connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
     if (!runner.start(rows, plan, reportFile, carried, &error)) {
         m_runner = nullptr;
-        return fail(tr("batch: %1").arg(error), Usage);
+        return fail(tr("batch: %1").arg(error), CliExitStatus::Usage);
     }
     if (m_interrupted)
         runner.cancel();
@@ -233,6 +233,7 @@ int VBatchCommand::run(const QCommandLineParser &parser, const QStringList &argu
     if (!runner.reportError().isEmpty())
         m_output.error(tr("batch: %1").arg(runner.reportError()));
     if (m_interrupted)
-        return Interrupted;
-    return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? SomeFailed : AllDone;
+        return CliExitStatus::Interrupted;
+    return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? CliExitStatus::SomeFailed
+                                                                                  : CliExitStatus::Done;
 }

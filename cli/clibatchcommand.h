@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/vbatchplan.h"
+#include "cli/cliexitstatus.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -17,19 +18,11 @@ class VBatchRunner;
 //         [--firmware F.vka] [--backup-dir DIR] [--log-dir DIR] [--jobs N]
 //         --report REPORT.csv|json [--resume] [--retries K] [--shard I/N]
 // One line per finished modem on the output, findings on the error stream.
-class VBatchCommand : public QObject
+class CliBatchCommand : public QObject
 {
     Q_OBJECT
 
 public:
-    // The exit status; part of the command line's interface.
-    enum ExitStatus {
-        AllDone = 0,       // every row done (or done in an earlier run)
-        Usage = 2,         // bad arguments, job list or files; no modem was touched
-        SomeFailed = 6,    // the run went through, but at least one row failed
-        Interrupted = 130, // stopped by an interrupt; the report lists what finished
-    };
-
     // Where the words go: a result line per finished modem (for stdout), the
     // closing summary (a message, for stderr) and the faults found (errors).
     struct Output
@@ -48,15 +41,19 @@ public:
         int notStarted = 0; // left by an interrupt
     };
 
-    explicit VBatchCommand(Output output, QObject *parent = nullptr);
-    ~VBatchCommand() override;
+    explicit CliBatchCommand(Output output, QObject *parent = nullptr);
+    ~CliBatchCommand() override;
 
     static void addOptions(QCommandLineParser &parser);
     static QString summary();
     static QString syntax() { return QStringLiteral("JOBS.csv"); }
 
-    // arguments: what follows the command's name (the job list).
-    int run(const QCommandLineParser &parser, const QStringList &arguments);
+    // arguments: what follows the command's name (the job list). Done
+    // when every row is done (or was in an earlier run); Usage for bad
+    // arguments, job list or files (no modem was touched); SomeFailed when
+    // the run went through but a row failed or was cancelled; Interrupted
+    // when an interrupt stopped it (the report lists what finished).
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments);
 
     // Starts no further modem and cancels the running ones; run() then
     // returns Interrupted once the report is written. Safe to call at any
@@ -68,7 +65,7 @@ public:
     QString reportFile() const { return m_reportFile; }
 
 private:
-    int fail(const QString &text, int status);
+    CliExitStatus fail(const QString &text, CliExitStatus status);
 
     Output m_output;
     Counts m_counts;
