@@ -328,7 +328,7 @@ void InventoryWindow::showHistory()
                              : operation.origin == QLatin1String("batch")        ? tr("batch run")
                                                                                  : operation.origin;
             if (operation.jobRow >= 0)
-                origin += QLatin1Char(' ') + tr("row %1").arg(operation.jobRow);
+                origin += QLatin1Char(' ') + tr("row %1").arg(operation.jobRow + 1);
             if (!operation.user.isEmpty() && !operation.host.isEmpty())
                 origin += QStringLiteral(", %1@%2").arg(operation.user, operation.host);
             else if (!operation.user.isEmpty() || !operation.host.isEmpty())

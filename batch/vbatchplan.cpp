@@ -39,6 +39,7 @@ QString fileIdentity(const QString &path)
 QStringList VBatchPlan::prepare(const VJobList &list)
 {
     QStringList findings;
+    jobListFile = list.fileName();
     // The steps run in their fixed order, whatever order they were given in.
     std::sort(steps.begin(), steps.end());
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class VJobList;
+class VSessionRecorder;
 
 // What a batch run does to every modem, the same for all rows.
 struct VBatchPlan
@@ -26,6 +27,11 @@ public:
     int jobs = 1;         // modems at once
     int retries = 2;      // further attempts after a link failure
     int retryPauseMs = 1000; // before the first retry; doubled for each next one
+    QString jobListFile;  // set by prepare(); names the rows' origin in the records
+    // The fleet inventory's recorder, shared by every worker of the run (it
+    // is made for calls from many threads at once: it only queues); null
+    // when nothing is recorded. Owned by whoever starts the run.
+    VSessionRecorder *recorder = nullptr;
     VBatchRunRecord record; // what this run is, for its report; filled by prepare()
 
     static constexpr int MaxJobs = 256;

@@ -6,6 +6,7 @@
 #include "protocol/vmodeminfo.h"
 #include "settings/vsettings.h"
 #include "workflow/vmodemsession.h"
+#include "workflow/voperationorigin.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,6 +59,8 @@ void VBatchWorker::run()
     // The run's own flag: it also holds between two pieces of work, when
     // the sink lets go of its Cancel for the closing steps.
     m_session->setCancelCheck([this] { return m_sink.cancelRequested(); });
+    if (m_plan.recorder)
+        m_session->setRecorder(m_plan.recorder, VOperationOrigin::batchRow(m_plan.jobListFile, m_job.index, m_job.name));
 
     for (VBatchStep::Step step : qAsConst(m_plan.steps)) {
         m_result.step = VBatchStep::name(step);

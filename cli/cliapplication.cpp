@@ -6,6 +6,7 @@
 #include "cli/clidiffverb.h"
 #include "cli/clifirmwareverb.h"
 #include "cli/cliinfoverb.h"
+#include "cli/cliinventoryoption.h"
 #include "cli/cliinventoryverb.h"
 #include "cli/climodemcommandverb.h"
 #include "cli/climonitorverb.h"
@@ -55,9 +56,11 @@ CliVerb *CliApplication::findVerb(const QString &name) const
     return nullptr;
 }
 
-void CliApplication::addCommonOptions(QCommandLineParser &parser, bool connectionShown) const
+void CliApplication::addCommonOptions(QCommandLineParser &parser, bool connectionShown, bool inventoryShown) const
 {
     CliConnection::addOptions(parser, connectionShown);
+    if (inventoryShown)
+        CliInventoryOption::addOptions(parser);
     QCommandLineOption log(LogOption, tr("Write the traffic with the modem to FILE, with timestamps; passwords are masked."),
                            tr("FILE"));
     if (!connectionShown)
@@ -139,7 +142,7 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
     // may stand anywhere after the command's name.
     QCommandLineParser parser;
     verb->addOptions(parser);
-    addCommonOptions(parser, verb->usesConnection());
+    addCommonOptions(parser, verb->usesConnection(), verb->recordsInventory());
     parser.setApplicationDescription(verb->summary());
     parser.addPositionalArgument(verb->name(), QString(), (verb->name() + QLatin1Char(' ') + verb->syntax()).trimmed());
     if (!parser.parse(arguments))

@@ -27,7 +27,7 @@ public:
 private:
     CliExitStatus dispatch(const QStringList &arguments, CliOutput &output);
     CliVerb *findVerb(const QString &name) const;
-    void addCommonOptions(QCommandLineParser &parser, bool connectionShown = true) const;
+    void addCommonOptions(QCommandLineParser &parser, bool connectionShown = true, bool inventoryShown = true) const;
     QString commandList() const;
     CliExitStatus usageError(CliOutput &output, const QString &text, const QString &verb = QString()) const;
 

@@ -1,5 +1,7 @@
 #include "cli/clibatchcommand.h"
 
+#include "cli/cliinventoryoption.h"
+
 #include "batch/vbatchreport.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
@@ -186,6 +188,14 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                 row.index = job.index;
         }
     }
+
+    // Every row is recorded through one recorder; it is flushed when it
+    // goes, after the run.
+    CliInventoryOption inventory;
+    if (CliInventoryOption::conflicting(parser))
+        return fail(CliInventoryOption::conflictText(), CliExitStatus::Usage);
+    inventory.start(parser, m_output.message);
+    plan.recorder = inventory.recorder();
 
     VBatchRunner runner;
     m_runner = &runner;

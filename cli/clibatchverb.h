@@ -15,6 +15,7 @@ class CliBatchVerb : public CliVerb
 public:
     QString name() const override { return QStringLiteral("batch"); }
     bool usesConnection() const override { return false; }
+    bool recordsInventory() const override { return true; }
     QString summary() const override;
     QString syntax() const override;
     int minArguments() const override { return 1; }

@@ -1,6 +1,5 @@
 #include "cli/cliinventoryoption.h"
 
-#include "cli/clioutput.h"
 #include "workflow/vinventoryrecorder.h"
 
 #include <QCommandLineParser>
@@ -34,15 +33,15 @@ QString CliInventoryOption::conflictText()
     return tr("--inventory and --no-inventory exclude each other.");
 }
 
-void CliInventoryOption::start(const QCommandLineParser &parser, CliOutput &output)
+void CliInventoryOption::start(const QCommandLineParser &parser, std::function<void(const QString &)> warn)
 {
     finish();
-    m_output = &output;
+    m_warn = std::move(warn);
     QString error;
     m_recorder.reset(VInventoryRecorder::fromLocation(parser.value(QString::fromLatin1(InventoryOption)),
                                                       parser.isSet(QString::fromLatin1(NoInventoryOption)), &error));
-    if (!error.isEmpty())
-        output.message(error);
+    if (!error.isEmpty() && m_warn)
+        m_warn(error);
 }
 
 VSessionRecorder *CliInventoryOption::recorder() const
@@ -60,6 +59,6 @@ void CliInventoryOption::finish()
     m_recorder->flush();
     const QString warning = m_recorder->warningText();
     m_recorder.reset();
-    if (!warning.isEmpty() && m_output)
-        m_output->message(warning);
+    if (!warning.isEmpty() && m_warn)
+        m_warn(warning);
 }

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
-class CliOutput;
 class QCommandLineParser;
 class VInventoryRecorder;
 class VSessionRecorder;
@@ -34,7 +34,8 @@ public:
     // Makes the recorder the options ask for (none when recording is off).
     // A location that cannot be used is warned about now, and the run goes
     // on unrecorded.
-    void start(const QCommandLineParser &parser, CliOutput &output);
+    // warn shows a warning (on stderr), now or in finish().
+    void start(const QCommandLineParser &parser, std::function<void(const QString &)> warn);
     // For VModemSession::setRecorder; null when nothing is recorded.
     VSessionRecorder *recorder() const;
     // Waits for the records (bounded) and shows the warning, if any. Also
@@ -43,5 +44,5 @@ public:
 
 private:
     std::unique_ptr<VInventoryRecorder> m_recorder;
-    CliOutput *m_output = nullptr;
+    std::function<void(const QString &)> m_warn;
 };

@@ -19,6 +19,9 @@ public:
     QString syntax() const override;
     int minArguments() const override { return 1; }
     int maxArguments() const override { return 2; }
+    // It asks the inventory, not a modem; its own --inventory names which.
+    bool usesConnection() const override { return false; }
+    bool recordsInventory() const override { return false; }
     void addOptions(QCommandLineParser &parser) const override;
     CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 

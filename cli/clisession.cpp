@@ -9,6 +9,7 @@
 #include "cli/clipassword.h"
 #include "cli/cliprogress.h"
 #include "workflow/vmodemsession.h"
+#include "workflow/voperationorigin.h"
 #include "workflow/voutcome.h"
 
 #include <QCommandLineParser>
@@ -63,6 +64,10 @@ void CliSession::onInterrupted(int count)
 CliExitStatus CliSession::prepare()
 {
     QString error;
+    if (CliInventoryOption::conflicting(m_parser)) {
+        m_output.error(CliInventoryOption::conflictText());
+        return CliExitStatus::Usage;
+    }
     const VConnectionSpec connection = CliConnection::connection(m_parser, &error);
     if (!connection.isValid()) {
         m_output.error(error);
@@ -95,6 +100,9 @@ CliExitStatus CliSession::prepare()
         return isInterrupted();
     });
     m_session->setCommLog(m_commLog);
+    m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); });
+    if (VSessionRecorder *recorder = m_inventory.recorder())
+        m_session->setRecorder(recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
     return CliExitStatus::Done;
 }
 
@@ -161,4 +169,5 @@ void CliSession::finish()
     m_logSink.reset();
     if (m_logFile.isOpen())
         m_logFile.close();
+    m_inventory.finish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cliexitstatus.h"
+#include "cli/cliinventoryoption.h"
 
 #include <QFile>
 #include <QObject>
@@ -71,4 +72,6 @@ private:
     VCommLog *m_commLog = nullptr;
     QFile m_logFile;
     QScopedPointer<VCommLogFile> m_logSink;
+    // Declared last: flushed after the session has ended its steps.
+    CliInventoryOption m_inventory;
 };

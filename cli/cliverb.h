@@ -29,6 +29,9 @@ public:
     // script that passes them everywhere keeps working, or refuses them
     // itself (batch); its help does not list them.
     virtual bool usesConnection() const { return true; }
+    // Whether what the command does to modems is recorded in the fleet
+    // inventory, so that --inventory URL and --no-inventory apply to it.
+    virtual bool recordsInventory() const { return usesConnection(); }
 
     // arguments: what follows the command's name.
     virtual CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,

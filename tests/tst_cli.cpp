@@ -894,7 +894,8 @@ void TstCli::dryRunOnlyReads()
         changed << d.toObject().value(QStringLiteral("key")).toString();
     // In the order the window's form shows them.
     QCOMPARE(changed, (QStringList{"MODE", "APN1"}));
-    QCOMPARE(mnemonics(), (QStringList{"WRX", "GET"}));
+    // Reads only: the inventory's INFO (who the modem is) and GET.
+    QCOMPARE(mnemonics(), (QStringList{"WRX", "INFO", "GET"}));
     QCOMPARE(m_sim->state().value(QStringLiteral("MODE")), QStringLiteral("0"));
 }
 
@@ -925,8 +926,11 @@ void TstCli::firmwareBackupComesFirst()
     // Two links, one after the other, with no pause for the user: the read
     // is over before the flash is erased.
     const QStringList sequence = mnemonics();
-    QCOMPARE(sequence.mid(0, 4), (QStringList{"STOP", "WRX", "GET", "START"}));
-    QCOMPARE(sequence.mid(4, 5), (QStringList{"STOP", "WRX", "VER", "ERF", "ERS"}));
+    // The first link asks INFO once, for the inventory's record of who the
+    // modem is (on a cable every exchange is a link of its own).
+    QCOMPARE(sequence.mid(0, 4), (QStringList{"STOP", "WRX", "INFO", "START"}));
+    QCOMPARE(sequence.mid(4, 4), (QStringList{"STOP", "WRX", "GET", "START"}));
+    QCOMPARE(sequence.mid(8, 5), (QStringList{"STOP", "WRX", "VER", "ERF", "ERS"}));
     QCOMPARE(sequence.mid(sequence.size() - 2), (QStringList{"ENF", "START"}));
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));

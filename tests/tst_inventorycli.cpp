@@ -2,6 +2,8 @@
 // temporary folder (the storage itself is tried on both back ends by
 // tst_inventory).
 
+#include "support/modemsim.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,7 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void modemCommandsAreRecorded();
 
 private:
     QTemporaryDir m_folder;
@@ -35,6 +38,7 @@ Run brenoxCli(const QStringList &arguments, const QString &inventory)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
     environment.insert(QStringLiteral("BRENOX_INVENTORY"), inventory);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
     environment.remove(QStringLiteral("LC_ALL"));
@@ -124,6 +128,44 @@ void TstInventoryCli::commands()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[General]\nAPN1=a\n"));
     }
+}
+
+// What a command or a batch row does to a modem lands in the inventory,
+// under the modem's IMEI, with where it came from; --no-inventory records
+// nothing.
+void TstInventoryCli::modemCommandsAreRecorded()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    const QString inventory = m_folder.filePath(QStringLiteral("recorded.sqlite"));
+    const QString imei = QStringLiteral("356938035643809");
+
+    Run run = brenoxCli({QStringLiteral("--no-inventory"), QStringLiteral("--tcp"), tcp, QStringLiteral("info")}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(!QFile::exists(inventory));
+
+    run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("read"), QStringLiteral("-o"),
+                     m_folder.filePath(QStringLiteral("read.vcfg"))},
+                    inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    write(m_folder.filePath(QStringLiteral("jobs.csv")),
+          QStringLiteral("name,connection,password\nsubstation-7,tcp:%1,1234\n").arg(tcp).toUtf8());
+    run = brenoxCli({QStringLiteral("batch"), m_folder.filePath(QStringLiteral("jobs.csv")), QStringLiteral("--steps"),
+                     QStringLiteral("info"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("report.csv"))},
+                    inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("read  done")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("(command line")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("info  done")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("(batch #1")), qPrintable(run.out));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("substation-7")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

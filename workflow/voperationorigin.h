@@ -11,7 +11,7 @@ struct VOperationOrigin
 
     FrontEnd frontEnd = FrontEnd::Window;
     QString jobList;   // batch only: the job list file
-    int jobRow = -1;   // batch only: the row's line in the job list
+    int jobRow = -1;   // batch only: the row of the job list, from 0 (shown from 1)
     QString modemName; // batch only: the row's name, which the records give the modem
     QString user;      // the local user name
     QString host;      // the local host name
