@@ -434,10 +434,12 @@ void TstMainWindow::guardWithClosedChannelGoesOn()
     modem.answers.insert(mnemonic, answer);
     m_window->adoptChannel(channel);
     QVERIFY(!channel->isConnected());
-    // The one operation alone: the backup before it and the check after a
-    // write are tried elsewhere.
+    // The one operation alone: the backup before it, the check after a
+    // write and the inventory's question who the modem is are tried
+    // elsewhere.
     action("actionAutomaticBackups")->setChecked(false);
     action("actionVerifyAfterWriting")->setChecked(false);
+    action("actionRecordInInventory")->setChecked(false);
 
     ModalDriver driver([](QWidget *dialog) {
         if (!answerDefaultSettingsQuestions(dialog))

@@ -2390,6 +2390,10 @@
         <translation>Автоматические резервные копии</translation>
     </message>
     <message>
+        <source>Record in Inventory</source>
+        <translation>Записывать в учёт модемов</translation>
+    </message>
+    <message>
         <source>Batch...</source>
         <translation>Пакетная обработка...</translation>
     </message>
