@@ -168,6 +168,10 @@ void TstMainWindow::initTestCase()
 void TstMainWindow::init()
 {
     QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
+    // These cases pin the exact exchanges of one operation; the inventory's
+    // question who the modem is (INFO on a channel's first opening) is
+    // tried in tst_mainwindowinventory.
+    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).setValue(QStringLiteral("Inventory/Enabled"), false);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_window.reset(new MainWindow);
 }
@@ -434,12 +438,10 @@ void TstMainWindow::guardWithClosedChannelGoesOn()
     modem.answers.insert(mnemonic, answer);
     m_window->adoptChannel(channel);
     QVERIFY(!channel->isConnected());
-    // The one operation alone: the backup before it, the check after a
-    // write and the inventory's question who the modem is are tried
-    // elsewhere.
+    // The one operation alone: the backup before it and the check after a
+    // write are tried elsewhere.
     action("actionAutomaticBackups")->setChecked(false);
     action("actionVerifyAfterWriting")->setChecked(false);
-    action("actionRecordInInventory")->setChecked(false);
 
     ModalDriver driver([](QWidget *dialog) {
         if (!answerDefaultSettingsQuestions(dialog))
