@@ -2406,10 +2406,6 @@
         <translation>Записано, но в модеме остались другие значения для: %1</translation>
     </message>
     <message>
-        <source>Reading Settings back from Modem...</source>
-        <translation>Чтение настроек из модема для проверки...</translation>
-    </message>
-    <message>
         <source>Backing up the Modem&apos;s settings...</source>
         <translation>Резервное копирование настроек модема...</translation>
     </message>
