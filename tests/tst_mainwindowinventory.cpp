@@ -5,6 +5,7 @@
 // operations go on.
 #include "app/connect.h"
 #include "app/info.h"
+#include "app/inventorywindow.h"
 #include "app/mainwindow.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventorylocation.h"
@@ -179,6 +180,12 @@ void TstMainWindowInventory::readWriteAndInfoAreRecorded()
     }
     for (const QString &kind : {"read", "backup", "write", "verify", "info"})
         QVERIFY2(kinds.contains(kind), qPrintable(kind + QStringLiteral(" in ") + kinds.join(',')));
+
+    // Tools > Inventory shows the database the window records into.
+    action("actionInventory")->trigger();
+    auto *window = m_window->findChild<InventoryWindow *>();
+    QVERIFY(window);
+    QVERIFY2(window->selectModem(Imei), qPrintable(window->statusText()));
 }
 
 void TstMainWindowInventory::brokenInventoryWarnsOnceAndOperationsGoOn()
