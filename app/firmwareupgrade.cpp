@@ -3,16 +3,29 @@
 #include "ui_firmwareupgrade.h"
 
 #include "protocol/vfirmwareupgrade.h"
+#include "channels/vchannel.h"
+#include "workflow/vmodemsession.h"
+#include "workflow/voutcome.h"
 
 #include <QFileDialog>
 #include <QLabel>
 
+FirmwareUpgrade::FirmwareUpgrade(VModemSession &session, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::FirmwareUpgrade)
+    , m_session(&session)
+{
+    ui->setupUi(this);
+    ui->lblStatus->clear();
+}
+
 FirmwareUpgrade::FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::FirmwareUpgrade)
-    , m_channel(channel)
-    , m_progress(progress)
+    , m_ownSession(new VModemSession(channel))
+    , m_session(m_ownSession.data())
 {
+    m_session->setProgress(progress);
     ui->setupUi(this);
     ui->lblStatus->clear();
 }
@@ -49,11 +62,9 @@ void FirmwareUpgrade::on_btnUpgrade_clicked()
         return;
     }
     if (m_beforeUpdate) {
-        auto *check = new VFirmwareUpgrade(m_channel, m_progress, this);
-        check->setFileName(m_fileName);
-        check->setCheckOnly(true);
-        if (!check->run()) {
-            showStatus(tr("Error: ") + check->errorText());
+        const VOutcome check = m_session->checkFirmware(m_fileName);
+        if (!check.isDone()) {
+            showStatus(tr("Error: ") + check.text());
             return;
         }
         if (!m_beforeUpdate()) {
@@ -61,13 +72,12 @@ void FirmwareUpgrade::on_btnUpgrade_clicked()
             return;
         }
     }
-    auto *upgrade = new VFirmwareUpgrade(m_channel, m_progress, this);
-    upgrade->setResetSettings(ui->chkResetSettings->checkState() == Qt::Checked);
-    upgrade->setFileName(m_fileName);
-    if (upgrade->run())
+    const VOutcome outcome =
+        m_session->firmware(m_fileName, ui->chkResetSettings->checkState() == Qt::Checked);
+    if (outcome.isDone())
         showStatus(tr("Update Done"));
     else
-        showStatus(tr("Error: ") + upgrade->errorText());
+        showStatus(tr("Error: ") + outcome.text());
 }
 
 QString FirmwareUpgrade::statusText() const

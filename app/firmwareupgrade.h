@@ -7,6 +7,7 @@
 
 class Progress;
 class VChannel;
+class VModemSession;
 
 namespace Ui {
 class FirmwareUpgrade;
@@ -18,6 +19,9 @@ class FirmwareUpgrade : public QDialog
     Q_OBJECT
 
 public:
+    // Updates through the caller's session (the window's).
+    explicit FirmwareUpgrade(VModemSession &session, QWidget *parent = nullptr);
+    // Updates through a session of its own around channel.
     FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
     ~FirmwareUpgrade() override;
 
@@ -43,8 +47,8 @@ private:
     // The status line is narrow: its tool tip holds a long message whole.
     void showStatus(const QString &text);
     QScopedPointer<Ui::FirmwareUpgrade> ui;
-    VChannel *m_channel = nullptr;
-    Progress *m_progress = nullptr;
+    QScopedPointer<VModemSession> m_ownSession;
+    VModemSession *m_session = nullptr;
     QString m_fileName;
     std::function<bool()> m_beforeUpdate;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QMap>
 #include <QScopedPointer>
-#include <QVariant>
+#include <QStringList>
 
 class Progress;
 class VChannel;
+class VModemInfo;
+class VModemSession;
 
 namespace Ui {
 class frmInfo;
@@ -19,19 +20,24 @@ class Info : public QDialog
     Q_OBJECT
 
 public:
+    // Asks through the caller's session (the window's).
+    explicit Info(VModemSession &session, QWidget *parent = nullptr);
+    // Asks through a session of its own around channel.
     Info(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
     ~Info() override;
 
     void refresh();
     void showInfo(const QStringList &lines);
+    void showInfo(const VModemInfo &info);
 
 private slots:
     void on_btnRefresh_clicked();
     void on_btnCopy_clicked();
 
 private:
+    void setUp();
+
     QScopedPointer<Ui::frmInfo> ui;
-    VChannel *m_channel = nullptr;
-    Progress *m_progress = nullptr;
-    QMap<QString, QVariant> m_labels;
+    QScopedPointer<VModemSession> m_ownSession;
+    VModemSession *m_session = nullptr;
 };

@@ -16,16 +16,17 @@
 #include "app/passwordchangedlg.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
-#include "protocol/vcommand.h"
-#include "protocol/vreadsettings.h"
-#include "protocol/vwritesettings.h"
+#include "inventory/vinventorylocation.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
 #include "settings/vpreferences.h"
 #include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
 #include "app/vsettingswatch.h"
-#include "vocabulary/vmodemcommands.h"
+#include "workflow/vinventoryrecorder.h"
+#include "workflow/vmodemsession.h"
+#include "workflow/voperationorigin.h"
+#include "workflow/voutcome.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
@@ -51,6 +53,8 @@
 namespace {
 constexpr int ConnectionTimeRefreshMs = 500;
 constexpr int RecentFilesShown = 5;
+// How long Tools > Inventory waits for the window's last records.
+constexpr int InventoryFlushMs = 3000;
 const QString SettingsSuffix = QStringLiteral("vcfg");
 
 // Values are compared as text: the form reports numbers, a file gives text,
@@ -136,6 +140,22 @@ MainWindow::MainWindow(QWidget *parent)
         m_preferences->setValue(QLatin1String(VPreferences::AutomaticBackupsKey), on);
     });
 
+    // The inventory's warning stays beside the status line, so that the
+    // operations' "Done" does not hide it.
+    m_inventoryWarning = new QLabel(this);
+    m_inventoryWarning->setObjectName(QStringLiteral("lblInventoryWarning"));
+    m_inventoryWarning->hide();
+    statusBar()->addPermanentWidget(m_inventoryWarning);
+    ui->actionRecordInInventory->setChecked(
+        m_preferences->value(QLatin1String(VInventoryLocation::EnabledPreferenceKey), true).toBool());
+    connect(ui->actionRecordInInventory, &QAction::toggled, this, [this](bool on) {
+        m_preferences->setValue(QLatin1String(VInventoryLocation::EnabledPreferenceKey), on);
+        // The recorder reads the preference from the store.
+        m_preferences->sync();
+        startRecording();
+    });
+    startRecording();
+
     showConnectionStatus(tr("Disconnected"));
     showConnectionTime(0);
     showStatus(tr("Ready"));
@@ -144,9 +164,14 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     m_closingDown = true;
+    delete m_session;
+    m_session = nullptr;
     VChannel *last = m_channel;
     m_channel = nullptr;
     retireChannel(last);
+    // Waits until what the window's operations told it is written.
+    delete m_recorder;
+    m_recorder = nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -173,9 +198,45 @@ void MainWindow::showStatus(const QString &text)
     statusBar()->showMessage(text);
 }
 
-void MainWindow::showOutcome(bool ok, const QString &errorText)
+bool MainWindow::showOutcome(const VOutcome &outcome)
 {
-    showStatus(ok ? tr("Done") : tr("Error: ") + errorText);
+    showStatus(outcome.isDone() ? tr("Done") : tr("Error: ") + outcome.text());
+    return outcome.isDone();
+}
+
+// --- inventory -----------------------------------------------------------------
+
+void MainWindow::startRecording()
+{
+    if (m_session)
+        m_session->setRecorder(nullptr, VOperationOrigin());
+    // What the previous recorder holds is written before it goes.
+    delete m_recorder;
+    m_recorder = nullptr;
+    QString error;
+    m_recorder = VInventoryRecorder::fromLocation(QString(), !ui->actionRecordInInventory->isChecked(), &error,
+                                                  this);
+    if (!error.isEmpty())
+        showInventoryWarning(error);
+    if (!m_recorder)
+        return;
+    // Emitted once per recorder, from its writer thread.
+    connect(m_recorder, &VInventoryRecorder::warning, this, &MainWindow::showInventoryWarning,
+            Qt::QueuedConnection);
+    if (m_session)
+        m_session->setRecorder(m_recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+}
+
+void MainWindow::showInventoryWarning(const QString &text)
+{
+    m_inventoryWarning->setText(text);
+    m_inventoryWarning->setToolTip(text);
+    m_inventoryWarning->show();
+}
+
+QString MainWindow::inventoryWarning() const
+{
+    return m_inventoryWarning->isHidden() ? QString() : m_inventoryWarning->text();
 }
 
 // --- connection group ------------------------------------------------------
@@ -219,12 +280,21 @@ void MainWindow::adoptChannel(VChannel *channel)
     // The new channel is current before the old one starts closing, so an
     // action started meanwhile uses the new one.
     VChannel *previous = m_channel;
+    // The session belongs to its channel: the next channel gets its own,
+    // whose records start by asking who the modem is.
+    delete m_session;
+    m_session = nullptr;
     m_channel = channel;
     if (m_channel) {
         m_channel->setParent(this);
         m_channel->setCommLog(m_commLogDialog->commLog());
         m_channel->setProgress(m_progress);
         connect(m_channel, &VChannel::connected, this, &MainWindow::on_channelConnected);
+        m_session = new VModemSession(m_channel, this);
+        m_session->setProgress(m_progress);
+        m_session->setCommLog(m_commLogDialog->commLog());
+        if (m_recorder)
+            m_session->setRecorder(m_recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
     }
     retireChannel(previous);
     showConnectionState();
@@ -275,20 +345,12 @@ void MainWindow::on_btnConfiguration_clicked()
     selectChannel();
 }
 
-bool MainWindow::runCommand(const QString &commandTemplate, const QString &statusText)
-{
-    if (!ensureChannel())
-        return false;
-    showStatus(statusText);
-    auto *command = new VCommand(commandTemplate, statusText, m_channel, m_progress, this);
-    const bool ok = command->run();
-    showOutcome(ok, command->errorText());
-    return ok;
-}
-
 void MainWindow::on_actionReset_triggered()
 {
-    runCommand(VModemCommands::commandTemplate(VModemCommands::Command::Reset), tr("Resetting Modem..."));
+    if (!ensureChannel())
+        return;
+    showStatus(tr("Resetting Modem..."));
+    showOutcome(m_session->reset());
 }
 
 void MainWindow::on_actionDefaultSettings_triggered()
@@ -309,8 +371,10 @@ void MainWindow::on_actionDefaultSettings_triggered()
     question.button(QMessageBox::No)->setText(tr("No"));
     if (question.exec() != QMessageBox::Yes || !backUpModem())
         return;
-    if (!runCommand(VModemCommands::commandTemplate(VModemCommands::Command::FactoryDefaults),
-                    tr("Writing default Modem settings...")))
+    if (!ensureChannel())
+        return;
+    showStatus(tr("Writing default Modem settings..."));
+    if (!showOutcome(m_session->defaults()))
         return;
     // The form still shows the old values: offer to show what the modem
     // now holds.
@@ -332,17 +396,17 @@ void MainWindow::on_actionReadSettings_triggered()
     if (m_closingDown || !confirmDiscard() || !ensureChannel())
         return;
     showStatus(tr("Reading Settings from Modem..."));
-    auto *operation = new VReadSettings(m_channel, m_progress, this);
-    const bool ok = operation->run();
-    if (ok) {
-        m_settings->assign(operation->settings);
+    VSettings read;
+    const VOutcome outcome = m_session->readSettings(&read);
+    if (outcome.isDone()) {
+        m_settings->assign(read);
         // The form now shows the modem, not a file.
         m_currentFile.clear();
         markUnchanged();
         showUnshownValues(tr("Done"));
         return;
     }
-    showOutcome(ok, operation->errorText());
+    showOutcome(outcome);
 }
 
 void MainWindow::on_actionWriteSettings_triggered()
@@ -353,49 +417,20 @@ void MainWindow::on_actionWriteSettings_triggered()
     // What goes out, kept apart from the form, which may change meanwhile.
     VSettings written;
     written.assign(*m_settings);
-    auto *operation = new VWriteSettings(m_channel, m_progress, this);
-    operation->setSettings(written);
-    // The error text exists only once the run is over: read it after.
-    const bool ok = operation->run();
-    if (!ok || !ui->actionVerifyAfterWriting->isChecked()) {
-        showOutcome(ok, operation->errorText());
+    const bool verify = ui->actionVerifyAfterWriting->isChecked();
+    VModemSession::WriteReport report;
+    const VOutcome outcome = m_session->writeSettings(written, verify, &report);
+    if (outcome.isDone() || !report.written) {
+        showOutcome(outcome);
         return;
     }
-    QStringList differing;
-    QString errorText;
-    if (!verifyWritten(written, &differing, &errorText)) {
-        // As prominent as a value the modem kept: the write is not known
-        // to have taken.
-        const QString message = tr("Written, but reading the settings back failed: %1").arg(errorText);
-        showStatus(message);
-        QMessageBox::warning(this, tr("Write Settings"), message);
-        return;
-    }
-    if (differing.isEmpty()) {
-        showOutcome(true, QString());
-        return;
-    }
-    const QString message =
-        tr("Written, but the modem kept other values for: %1").arg(differing.join(QStringLiteral(", ")));
+    // Written, and the check after it failed: as prominent as a value the
+    // modem kept, since the write is not known to have taken.
+    const QString message = report.readBack
+        ? tr("Written, but the modem kept other values for: %1").arg(report.differingKeys().join(QStringLiteral(", ")))
+        : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
     showStatus(message);
     QMessageBox::warning(this, tr("Write Settings"), message);
-}
-
-bool MainWindow::verifyWritten(const VSettings &written, QStringList *differing, QString *errorText)
-{
-    showStatus(tr("Reading Settings back from Modem..."));
-    auto *readBack = new VReadSettings(m_channel, m_progress, this);
-    if (!readBack->run()) {
-        *errorText = readBack->errorText();
-        return false;
-    }
-    const auto entries = VSettingsDiff::compare(written, readBack->settings);
-    for (const VSettingsDiff::Entry &entry : entries) {
-        // A key the modem holds but was not sent is no finding about the write.
-        if (entry.inLeft)
-            *differing << entry.key;
-    }
-    return true;
 }
 
 bool MainWindow::backUpModem()
@@ -403,26 +438,11 @@ bool MainWindow::backUpModem()
     if (!ui->actionAutomaticBackups->isChecked())
         return true;
     showStatus(tr("Backing up the Modem's settings..."));
-    auto *read = new VReadSettings(m_channel, m_progress, this);
-    QString failure;
-    if (read->run()) {
-        // The IMEI names the backup; a modem that does not tell it is
-        // backed up all the same.
-        auto *info = new VCommand(VModemCommands::Command::Info, tr("Info"), m_channel, m_progress, this);
-        info->multiLine = true;
-        const QString imei = info->run() ? ModemBackups::imeiFromInfo(info->lines) : QString();
-        const QString folder = ModemBackups::folder();
-        const QString path = folder + QLatin1Char('/')
-            + ModemBackups::fileName(imei, QDateTime::currentDateTime());
-        if (!QDir().mkpath(folder))
-            failure = tr("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
-        else if (!read->settings.save(path))
-            failure = read->settings.errorText();
-        else
-            return true;
-    } else {
-        failure = read->errorText();
-    }
+    // Named by the modem's IMEI (an empty name), never over another file.
+    const VOutcome outcome = m_session->backupToFolder(ModemBackups::folder(), QString());
+    if (outcome.isDone())
+        return true;
+    const QString failure = outcome.text();
     showStatus(tr("Backup failed: %1").arg(failure));
     QMessageBox box(QMessageBox::Warning, tr("Backup"),
                     tr("The modem's settings could not be backed up: %1").arg(failure),
@@ -442,13 +462,10 @@ void MainWindow::compareWithModem()
     if (m_closingDown || !ensureChannel())
         return;
     showStatus(tr("Reading Settings from Modem..."));
-    auto *operation = new VReadSettings(m_channel, m_progress, this);
-    if (!operation->run()) {
-        showOutcome(false, operation->errorText());
-        return;
-    }
     // Read into a store of its own: the form is not touched.
-    const VSettings &modem = operation->settings;
+    VSettings modem;
+    if (!showOutcome(m_session->readSettings(&modem)))
+        return;
     // Only the keys the form holds: a key the modem holds and the form
     // lacks is not the form's to judge (a partial file leaves it alone),
     // as brenox-cli diff counts it.
@@ -458,7 +475,6 @@ void MainWindow::compareWithModem()
         if (entry.inRight)
             entries.append(entry);
     }
-    showOutcome(true, QString());
     if (entries.isEmpty()) {
         QMessageBox::information(this, tr("Compare with Modem"),
                                  tr("The modem holds the same settings as the form."));
@@ -708,7 +724,7 @@ void MainWindow::on_actionPassword_Change_triggered()
 {
     if (!ensureChannel())
         return;
-    PasswordChangeDlg dialog(m_channel, m_progress, this);
+    PasswordChangeDlg dialog(*m_session, this);
     dialog.exec();
 }
 
@@ -716,7 +732,7 @@ void MainWindow::on_actionFirmwareUpgrade_triggered()
 {
     if (!ensureChannel())
         return;
-    FirmwareUpgrade dialog(m_channel, m_progress, this);
+    FirmwareUpgrade dialog(*m_session, this);
     dialog.setBeforeUpdate([this] { return backUpModem(); });
     connect(&dialog, &FirmwareUpgrade::statusChanged, this, &MainWindow::showStatus);
     dialog.exec();
@@ -726,7 +742,7 @@ void MainWindow::on_actionInfo_triggered()
 {
     if (!ensureChannel())
         return;
-    Info dialog(m_channel, m_progress, this);
+    Info dialog(*m_session, this);
     dialog.exec();
 }
 
@@ -736,7 +752,7 @@ void MainWindow::openSignalMonitor()
         return;
     if (!m_signalMonitor)
         m_signalMonitor = new SignalMonitor(this);
-    m_signalMonitor->setChannel(m_channel);
+    m_signalMonitor->setSession(m_session);
     m_signalMonitor->show();
     m_signalMonitor->raise();
     m_signalMonitor->activateWindow();
@@ -799,6 +815,12 @@ void MainWindow::openInventoryWindow()
     if (!m_inventoryWindow) {
         m_inventoryWindow = new InventoryWindow(this);
         connect(m_inventoryWindow, &InventoryWindow::loadIntoForm, this, &MainWindow::loadInventorySnapshot);
+    }
+    // The database the window records into, with what it was told so far.
+    if (m_recorder) {
+        m_recorder->flush(InventoryFlushMs);
+        m_inventoryWindow->openInventory(m_recorder->location());
+    } else {
         m_inventoryWindow->openDefault();
     }
     m_inventoryWindow->show();

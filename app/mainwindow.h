@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Progress;
+class QLabel;
 class QSettings;
 class QTimer;
 class QTranslator;
@@ -15,6 +16,9 @@ class InventoryWindow;
 class SignalMonitor;
 class VChannel;
 class VCommLogDialog;
+class VInventoryRecorder;
+class VModemSession;
+class VOutcome;
 class VSettings;
 class VSettingsGUI;
 class VSettingsWatch;
@@ -25,7 +29,9 @@ class MainWindow;
 
 // The one top-level window: owns the form, the preferences, the translator,
 // the progress dialog, the communication log, the settings store with its
-// form view, and the current channel.
+// form view, the current channel with its modem session, and the
+// inventory recorder. Every modem operation is a step of the session; the
+// window chooses the step and shows what came back.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -36,8 +42,16 @@ public:
 
     VChannel *channel() const { return m_channel; }
     // Makes channel current, as if the connection dialog had built it
-    // (the previous one is closed and deleted).
+    // (the previous one is closed and deleted, with its session).
     void adoptChannel(VChannel *channel);
+    // The session on the current channel; null without a channel.
+    VModemSession *session() const { return m_session; }
+    // Where the window's operations are recorded; null when recording is
+    // off or the inventory cannot be named.
+    VInventoryRecorder *inventoryRecorder() const { return m_recorder; }
+    // The inventory's warning as the status bar shows it; empty while
+    // there was none.
+    QString inventoryWarning() const;
 
     // Loads a settings file into the form without asking about unsaved
     // edits (the command line's file, a fresh window); false, with the
@@ -84,7 +98,8 @@ private:
     void showConnectionStatus(const QString &state);
     void showConnectionTime(int seconds);
     void showStatus(const QString &text);
-    void showOutcome(bool ok, const QString &errorText);
+    // "Done" or "Error: ..." from a step's outcome; true when done.
+    bool showOutcome(const VOutcome &outcome);
 
     // The connection group as the current channel stands.
     void showConnectionState();
@@ -96,8 +111,10 @@ private:
     void retireChannel(VChannel *channel);
     // Makes sure a channel is current; false when the user cancelled.
     bool ensureChannel();
-    // False when the command failed or no channel was chosen.
-    bool runCommand(const QString &commandTemplate, const QString &statusText);
+    // Settings > Record in Inventory, and at start: makes the recorder
+    // the preferences ask for (or none) and hands it to the session.
+    void startRecording();
+    void showInventoryWarning(const QString &text);
 
     void applyLanguage();
     void chooseLanguage(const QString &language);
@@ -109,9 +126,6 @@ private:
     // when automatic backups are on; false when the user would rather not
     // go on without one.
     bool backUpModem();
-    // Reads the settings back after a write; empty when they are what was
-    // written, else the keys the modem kept otherwise.
-    bool verifyWritten(const VSettings &written, QStringList *differing, QString *errorText);
     // The status bar's note about values the form cannot show; empty when
     // the form shows every value.
     QString unshownValuesNote() const;
@@ -146,6 +160,11 @@ private:
     QTranslator *m_translator = nullptr;
     QTranslator *m_qtTranslator = nullptr; // Qt's own texts
     VChannel *m_channel = nullptr;
+    // One per channel, so that what the recorder asks the modem once (its
+    // identity) is asked once per channel, not per operation.
+    VModemSession *m_session = nullptr;
+    VInventoryRecorder *m_recorder = nullptr;
+    QLabel *m_inventoryWarning = nullptr; // in the status bar, shown at the first warning
     Progress *m_progress = nullptr;
     QTimer *m_connectionTimer = nullptr;
     VCommLogDialog *m_commLogDialog = nullptr;

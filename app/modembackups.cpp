@@ -1,6 +1,7 @@
 #include "app/modembackups.h"
 
-#include "protocol/vmodeminfo.h"
+#include "channels/vchannel.h"
+#include "workflow/vmodemsession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-const QString UnknownModem = QStringLiteral("modem");
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 } // namespace
 
@@ -19,19 +19,13 @@ QString ModemBackups::folder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
 }
 
-QString ModemBackups::fileName(const QString &imei, const QDateTime &taken)
-{
-    // The IMEI comes from the modem: only what is safe in a file name stays.
-    QString modem = imei;
-    modem.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
-    if (modem.isEmpty())
-        modem = UnknownModem;
-    return modem + QLatin1Char('-') + taken.toString(StampFormat) + QStringLiteral(".vcfg");
-}
-
 QVector<ModemBackups::Entry> ModemBackups::list()
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9_]+)-(\\d{8}-\\d{6})\\.vcfg$"));
+    // As VModemSession::backupPath names them: a second backup within the
+    // same second ends in "-2", "-3", ...
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z0-9_]+)-(\\d{8}-\\d{6})(?:-\\d+)?\\.vcfg$"));
+    const QString unknownModem = VModemSession::backupName(QString());
     QVector<Entry> entries;
     const QFileInfoList files = QDir(folder()).entryInfoList({QStringLiteral("*.vcfg")}, QDir::Files);
     for (const QFileInfo &file : files) {
@@ -42,15 +36,10 @@ QVector<ModemBackups::Entry> ModemBackups::list()
         if (!taken.isValid())
             continue;
         const QString modem = match.captured(1);
-        entries.append({file.absoluteFilePath(), modem == UnknownModem ? QString() : modem, taken});
+        entries.append({file.absoluteFilePath(), modem == unknownModem ? QString() : modem, taken});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return a.taken != b.taken ? a.taken > b.taken : a.path < b.path;
     });
     return entries;
-}
-
-QString ModemBackups::imeiFromInfo(const QStringList &lines)
-{
-    return VModemInfo::parse(lines).imei();
 }

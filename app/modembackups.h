@@ -6,8 +6,9 @@
 #include <QVector>
 
 // The backups folder: a settings file of what a modem held before the tool
-// overwrote it, named "<IMEI>-<yyyyMMdd-HHmmss>.vcfg" (or "modem-..." when
-// the modem did not tell its IMEI).
+// overwrote it, named by VModemSession::backupToFolder
+// "<IMEI>-<yyyyMMdd-HHmmss>.vcfg" (or "modem-..." when the modem did not
+// tell its IMEI).
 class ModemBackups
 {
     Q_DECLARE_TR_FUNCTIONS(ModemBackups)
@@ -22,9 +23,6 @@ public:
 
     // AppDataLocation + "/backups"; not made until a backup is saved.
     static QString folder();
-    static QString fileName(const QString &imei, const QDateTime &taken);
     // Newest first; files not named as backups are left out.
     static QVector<Entry> list();
-    // The IMEI among the lines of an INFO answer; empty when absent.
-    static QString imeiFromInfo(const QStringList &lines);
 };

@@ -2,15 +2,27 @@
 #include "app/progress.h"
 #include "ui_passwordchangedlg.h"
 
-#include "protocol/vpasswordchange.h"
 #include "vocabulary/vmodemcommands.h"
+#include "channels/vchannel.h"
+#include "workflow/vmodemsession.h"
+#include "workflow/voutcome.h"
+
+PasswordChangeDlg::PasswordChangeDlg(VModemSession &session, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::PasswordChangeDlg)
+    , m_session(&session)
+{
+    ui->setupUi(this);
+    ui->lblStatus->clear();
+}
 
 PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::PasswordChangeDlg)
-    , m_channel(channel)
-    , m_progress(progress)
+    , m_ownSession(new VModemSession(channel))
+    , m_session(m_ownSession.data())
 {
+    m_session->setProgress(progress);
     ui->setupUi(this);
     ui->lblStatus->clear();
 }
@@ -32,12 +44,11 @@ void PasswordChangeDlg::on_pushButton_clicked()
     }
 
     showStatus(tr("Changing Password..."));
-    auto *change = new VPasswordChange(m_channel, m_progress, this);
-    change->setNewPassword(newPassword);
-    if (change->run())
+    const VOutcome outcome = m_session->changePassword(newPassword);
+    if (outcome.isDone())
         showStatus(tr("Done"));
     else
-        showStatus(tr("Error: ") + change->errorText());
+        showStatus(tr("Error: ") + outcome.text());
 }
 
 void PasswordChangeDlg::showStatus(const QString &text)

@@ -5,6 +5,7 @@
 
 class Progress;
 class VChannel;
+class VModemSession;
 
 namespace Ui {
 class PasswordChangeDlg;
@@ -16,6 +17,9 @@ class PasswordChangeDlg : public QDialog
     Q_OBJECT
 
 public:
+    // Changes it through the caller's session (the window's).
+    explicit PasswordChangeDlg(VModemSession &session, QWidget *parent = nullptr);
+    // Changes it through a session of its own around channel.
     PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
     ~PasswordChangeDlg() override;
 
@@ -26,6 +30,6 @@ private:
     // The status line is narrow: its tool tip holds a long message whole.
     void showStatus(const QString &text);
     QScopedPointer<Ui::PasswordChangeDlg> ui;
-    VChannel *m_channel = nullptr;
-    Progress *m_progress = nullptr;
+    QScopedPointer<VModemSession> m_ownSession;
+    VModemSession *m_session = nullptr;
 };

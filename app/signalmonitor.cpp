@@ -1,7 +1,7 @@
 #include "app/signalmonitor.h"
 
 #include "app/signalbars.h"
-#include "protocol/vsignalmonitor.h"
+#include "workflow/vsignalmonitor.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -270,6 +270,11 @@ QColor SignalMonitor::bandColor(VSignalQuality::Band band)
 void SignalMonitor::setChannel(VChannel *channel)
 {
     m_monitor->setChannel(channel);
+}
+
+void SignalMonitor::setSession(VModemSession *session)
+{
+    m_monitor->setSession(session);
 }
 
 void SignalMonitor::startMonitoring()

@@ -22,6 +22,7 @@ class QPushButton;
 class QSpinBox;
 class SignalBars;
 class VChannel;
+class VModemSession;
 class VSignalMonitor;
 
 // The installer's view while aligning an antenna: the level polled every
@@ -42,6 +43,8 @@ public:
     ~SignalMonitor() override;
 
     void setChannel(VChannel *channel);
+    // Polls through the window's session, so the readings are recorded.
+    void setSession(VModemSession *session);
     VSignalMonitor *monitor() const { return m_monitor; }
     const VSignalSeries &series() const { return m_series; }
     // The chart's line pieces, oldest first: a reading without a level

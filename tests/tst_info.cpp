@@ -157,9 +157,9 @@ private slots:
         translator.text = label;
         QCoreApplication::installTranslator(&translator);
         Info dialog(nullptr, nullptr);
+        dialog.showInfo({"OPER=Velkora\r\n", "IMEI=1\r\n"});
         QCoreApplication::removeTranslator(&translator);
 
-        dialog.showInfo({"OPER=Velkora\r\n", "IMEI=1\r\n"});
         QCOMPARE(infoText(dialog)->toPlainText(),
                  shown({label + "Velkora", "IMEI                             1"}));
     }

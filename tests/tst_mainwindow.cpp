@@ -168,6 +168,10 @@ void TstMainWindow::initTestCase()
 void TstMainWindow::init()
 {
     QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
+    // These cases pin the exact exchanges of one operation; the inventory's
+    // question who the modem is (INFO on a channel's first opening) is
+    // tried in tst_mainwindowinventory.
+    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).setValue(QStringLiteral("Inventory/Enabled"), false);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_window.reset(new MainWindow);
 }

@@ -537,6 +537,8 @@ void TstMainWindowModemSafety::backupBeforeWrite()
     QVERIFY2(sim.start({"--set", "APN1=before.apn", "--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
     const QMap<QString, QString> before = modemSettings(sim);
     ModalDriver driver(connectTo(sim));
+    // The backup's own INFO: without the inventory, nothing asked it before.
+    action("actionRecordInInventory")->setChecked(false);
     child<QLineEdit>("txtAPN1")->setText(QStringLiteral("after.apn"));
     action("actionWriteSettings")->trigger();
     QCOMPARE(status(), QStringLiteral("Done"));

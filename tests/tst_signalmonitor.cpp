@@ -4,7 +4,7 @@
 #include "app/signalmonitor.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelsocket.h"
-#include "protocol/vsignalmonitor.h"
+#include "workflow/vsignalmonitor.h"
 #include "protocol/vsignalquality.h"
 #include "protocol/vsignalseries.h"
 #include "support/modaldriver.h"

@@ -2477,6 +2477,10 @@
         <translation>Автоматические резервные копии</translation>
     </message>
     <message>
+        <source>Record in Inventory</source>
+        <translation>Записывать в учёт модемов</translation>
+    </message>
+    <message>
         <source>Batch...</source>
         <translation>Пакетная обработка...</translation>
     </message>
@@ -2487,10 +2491,6 @@
     <message>
         <source>Written, but the modem kept other values for: %1</source>
         <translation>Записано, но в модеме остались другие значения для: %1</translation>
-    </message>
-    <message>
-        <source>Reading Settings back from Modem...</source>
-        <translation>Чтение настроек из модема для проверки...</translation>
     </message>
     <message>
         <source>Backing up the Modem&apos;s settings...</source>

@@ -409,6 +409,17 @@ VOutcome VModemSession::firmware(const QString &fileName, bool eraseSettings)
     return finishStep(VSessionRecorder::Step::Firmware, started, outcome);
 }
 
+VOutcome VModemSession::checkFirmware(const QString &fileName)
+{
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return outcome;
+    VFirmwareUpgrade check(m_channel, m_progress);
+    check.setFileName(fileName);
+    check.setCheckOnly(true);
+    return run(check);
+}
+
 VOutcome VModemSession::changePassword(const QString &newPassword)
 {
     const QDateTime started = QDateTime::currentDateTime();

@@ -123,6 +123,11 @@ public:
     // INFO; the progress line shows progressText (by default "Info").
     VOutcome info(VModemInfo *out = nullptr, const QString &progressText = QString());
     VOutcome firmware(const QString &fileName, bool eraseSettings);
+    // Whether the file is a firmware image for this modem's hardware (the
+    // file, then VER), without changing anything: what a front end asks
+    // before it takes a backup for the update. Not recorded: the update
+    // that follows is.
+    VOutcome checkFirmware(const QString &fileName);
     // PSW. When an earlier change on this channel lost its answer and the
     // modem now refuses the old password, the new one is tried: taken, the
     // change had gone through.

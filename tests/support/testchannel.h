@@ -19,9 +19,11 @@ public:
 
     bool open() override
     {
-        ++openCount;
+        // Only an opening that brings the link up counts: a step opens the
+        // link before its exchange, which then finds it up.
         if (isConnected())
             return true;
+        ++openCount;
         if (failOpen) {
             setErrorText(QStringLiteral("open failed"));
             return false;
@@ -50,6 +52,6 @@ public:
     bool failOpen = false;
     bool loginOnOpen = false; // as the real channels do, with their failure text
     int timeoutMs = 200;
-    int openCount = 0;
+    int openCount = 0; // openings that brought the link up
     int closeCount = 0;
 };

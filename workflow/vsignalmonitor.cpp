@@ -1,9 +1,8 @@
-#include "protocol/vsignalmonitor.h"
+#include "workflow/vsignalmonitor.h"
 
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
-#include "protocol/vcommand.h"
-#include "vocabulary/vmodemcommands.h"
+#include "workflow/voutcome.h"
 
 #include <QLoggingCategory>
 
@@ -59,10 +58,32 @@ VSignalMonitor::~VSignalMonitor()
 
 void VSignalMonitor::setChannel(VChannel *channel)
 {
-    if (channel == m_channel)
+    if (channel == m_channel && (m_ownSession || !channel))
         return;
     if (m_running)
         stop();
+    m_ownSession.reset();
+    m_session = nullptr;
+    if (channel) {
+        m_ownSession = std::make_shared<VModemSession>(channel);
+        m_session = m_ownSession.get();
+    }
+    watchChannel(channel);
+}
+
+void VSignalMonitor::setSession(VModemSession *session)
+{
+    if (session == m_session && !m_ownSession)
+        return;
+    if (m_running)
+        stop();
+    m_ownSession.reset();
+    m_session = session;
+    watchChannel(session ? session->channel() : nullptr);
+}
+
+void VSignalMonitor::watchChannel(VChannel *channel)
+{
     disconnect(m_channelConnection);
     m_channel = channel;
     if (m_channel)
@@ -146,26 +167,29 @@ void VSignalMonitor::poll()
     // may be deleted while the exchange processes events.
     const QPointer<VSignalMonitor> self(this);
     const std::shared_ptr<PollProgress> pollProgress = m_pollProgress;
-    const QPointer<VChannel> channel = m_channel;
-    ProgressSink *const channelProgress = channel->progress();
+    const std::shared_ptr<VModemSession> ownSession = m_ownSession;
+    const QPointer<VModemSession> session = m_session;
+    if (!session) {
+        finish(tr("Communication Channel is not provided"));
+        return;
+    }
+    ProgressSink *const sessionProgress = session->progress();
 
     m_polling = true;
-    channel->setProgress(pollProgress.get());
-    VCommand command(VModemCommands::commandTemplate(VModemCommands::Command::Info), tr("Reading signal..."), channel,
-                     pollProgress.get());
-    command.multiLine = true;
-    const bool ok = command.run();
-    if (channel)
-        channel->setProgress(channelProgress);
+    session->setProgress(pollProgress.get());
+    VSignalReading polled;
+    const VOutcome outcome = session->signalReading(&polled);
+    if (session)
+        session->setProgress(sessionProgress);
     if (!self)
         return;
     m_polling = false;
 
     if (!m_running)
         return; // stopped while the exchange ran
-    if (!ok) {
-        finish(command.errorText());
+    if (!outcome.isDone()) {
+        finish(outcome.text());
         return;
     }
-    emit reading(VSignalReading::fromInfoLines(command.lines, QDateTime::currentDateTime()));
+    emit reading(polled);
 }
