@@ -5,7 +5,7 @@
 #include "cli/clisession.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/voutcome.h"
-#include "protocol/vsignalmonitor.h"
+#include "workflow/vsignalmonitor.h"
 #include "protocol/vsignalseries.h"
 
 #include <QCommandLineParser>
@@ -121,6 +121,9 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     VChannel *channel = session.modem().channel();
     const quint64 channelFailures = channel->failureCount();
     VSignalMonitor monitor(channel);
+    // Through the run's session, so that every reading is recorded like
+    // any other step.
+    monitor.setSession(&session.modem());
     monitor.setInterval(intervalMs);
     QEventLoop loop;
     QJsonArray readings;

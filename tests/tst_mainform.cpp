@@ -596,7 +596,8 @@ void TestMainForm::menus()
                           "actionDefaultSettings:Write Default Settings", "-",
                           "actionCompareWithModem:Compare with Modem...", "actionBackups:Backups...", "-",
                           "actionVerifyAfterWriting:Verify After Writing",
-                          "actionAutomaticBackups:Automatic Backups"}));
+                          "actionAutomaticBackups:Automatic Backups",
+                          "actionRecordInInventory:Record in Inventory"}));
     QCOMPARE(describe(ui->menuOptions->actions()),
              QStringList({"actionInfo:Info", "actionPassword_Change:Change Password",
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));
@@ -622,8 +623,10 @@ void TestMainForm::menus()
         QCOMPARE(action->shortcut(), shortcuts.value(action->objectName()));
         QVERIFY2(action->icon().isNull(), qPrintable(action->objectName()));
         const bool language = action == ui->actionEnglish || action == ui->actionRussian;
-        // Settings > Verify After Writing and Automatic Backups: on unless turned off.
-        const bool safeguard = action == ui->actionVerifyAfterWriting || action == ui->actionAutomaticBackups;
+        // Settings > Verify After Writing, Automatic Backups and Record in
+        // Inventory: on unless turned off.
+        const bool safeguard = action == ui->actionVerifyAfterWriting || action == ui->actionAutomaticBackups
+            || action == ui->actionRecordInInventory;
         QCOMPARE(action->isCheckable(), language || safeguard);
         QCOMPARE(action->isChecked(), safeguard);
     }
