@@ -153,6 +153,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts in Russian (file dialogs, standard buttons); the window
 # works without them, in English there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n")
+# The fleet inventory: Qt SQL's drivers are plugins, which dpkg-shlibdeps
+# cannot see. The default inventory is an SQLite file; a team's shared one
+# is PostgreSQL.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt5sql5-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
