@@ -273,7 +273,7 @@ void VInventoryRecorder::writerLoop()
             failed = batch.size();
         }
         if (!firstError.isEmpty()) {
-            qCWarning(lcRecorder) << "not recorded:" << firstError;
+            qCDebug(lcRecorder) << "not recorded:" << firstError;
             warnOnce(tr("Not recorded in the inventory: %1").arg(firstError));
         }
         QMutexLocker lock(&m_mutex);
