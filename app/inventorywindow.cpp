@@ -42,7 +42,6 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_filterLabel = new QLabel(this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("inventoryFilter"));
-    m_filter->setClearButtonEnabled(true);
     m_filterLabel->setBuddy(m_filter);
     m_templateLabel = new QLabel(this);
     m_templateButton = new QPushButton(this);
