@@ -276,16 +276,9 @@ VOutcome VModemSession::backup(const QString &path, VSettings *out)
     VSettings settings;
     VOutcome outcome = read(&settings);
     if (outcome.isDone()) {
-        if (!settings.save(path)) {
-            outcome = VOutcome::refused(!settings.errorText().isEmpty()
-                                            ? settings.errorText()
-                                            : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1")
-                                                  .arg(path));
-        } else {
-            recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
-            if (out)
-                out->assign(settings);
-        }
+        outcome = saveBackup(settings, path);
+        if (outcome.isDone() && out)
+            out->assign(settings);
     }
     return finishStep(VSessionRecorder::Step::Backup, started, outcome);
 }
@@ -308,18 +301,23 @@ VOutcome VModemSession::backupToFolder(const QString &folder, const QString &nam
         if (!QDir().mkpath(folder)) {
             outcome = VOutcome::refused(QCoreApplication::translate("MainWindow", "the folder %1 cannot be made")
                                             .arg(QDir::toNativeSeparators(folder)));
-        } else if (!settings.save(path)) {
-            outcome = VOutcome::refused(!settings.errorText().isEmpty()
-                                            ? settings.errorText()
-                                            : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1")
-                                                  .arg(path));
         } else {
-            recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
-            if (savedPath)
+            outcome = saveBackup(settings, path);
+            if (outcome.isDone() && savedPath)
                 *savedPath = path;
         }
     }
     return finishStep(VSessionRecorder::Step::Backup, started, outcome);
+}
+
+VOutcome VModemSession::saveBackup(const VSettings &settings, const QString &path)
+{
+    if (!settings.save(path))
+        return VOutcome::refused(!settings.errorText().isEmpty()
+                                     ? settings.errorText()
+                                     : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1").arg(path));
+    recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
+    return VOutcome::done();
 }
 
 QString VModemSession::backupPath(const QString &folder, const QString &name, const QDateTime &taken)

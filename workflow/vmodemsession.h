@@ -144,6 +144,8 @@ private:
     // Checks, opens and runs one exchange; the outcome.
     VOutcome run(VProtocol &operation);
     VOutcome read(VSettings *out);
+    // Saves a backup the step has read and records its snapshot.
+    VOutcome saveBackup(const VSettings &settings, const QString &path);
     VOutcome compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
                               VSettings *readBack, bool *wasRead);
     VOutcome command(VModemCommands::Command command, const QString &progressText);
