@@ -23,16 +23,17 @@ QStringList CliLanguage::catalogueFolders()
 bool CliLanguage::install(QCoreApplication &application)
 {
     const QString language = fromEnvironment();
-    if (language == QLatin1String("en"))
-        return false;
     // Qt's own words (the help's "Usage:", "Options:"), where the system
-    // has them; the program does not depend on it.
-    auto *qtWords = new QTranslator(&application);
-    if (qtWords->load(QStringLiteral("qtbase_") + language, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtWords);
-    else
-        delete qtWords;
-
+    // has them; the program does not depend on it. English needs none.
+    if (language != QLatin1String("en")) {
+        auto *qtWords = new QTranslator(&application);
+        if (qtWords->load(QStringLiteral("qtbase_") + language, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtWords);
+        else
+            delete qtWords;
+    }
+    // The English catalogue holds only the plural forms ("1 modem",
+    // "2 modems").
     auto *translator = new QTranslator(&application);
     const QStringList folders = catalogueFolders();
     for (const QString &folder : folders) {

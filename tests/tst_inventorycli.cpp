@@ -89,7 +89,7 @@ void TstInventoryCli::commands_data()
     QTest::newRow("list csv") << "inventory list --csv" << "" << 0 << "modem,name,hardware" << "" << "";
     QTest::newRow("list json") << "--json inventory list" << "" << 0 << "\"modems\":[{" << "" << "";
     QTest::newRow("drift") << "inventory list --drift TEMPLATE" << "" << 1 << "differs: APN1" << "" << "";
-    QTest::newRow("firmware filter") << "inventory list --firmware-below 2.13" << "" << 0 << "" << "356938035643809" << "0 modem";
+    QTest::newRow("firmware filter") << "inventory list --firmware-below 2.13" << "" << 0 << "" << "356938035643809" << "0 modems";
     QTest::newRow("history masked") << "inventory history 356938035643809" << "" << 0 << "APN1: a -> b" << "secret1" << "";
     QTest::newRow("history with secrets") << "inventory history 356938035643809 --with-secrets" << "" << 0 << "PSW1: - -> secret1" << "" << "";
     QTest::newRow("show masked") << "inventory show 356938035643809" << "" << 0 << "PSW1=********" << "secret1" << "";
@@ -101,6 +101,10 @@ void TstInventoryCli::commands_data()
     QTest::newRow("unknown action") << "inventory frob" << "" << 2 << "" << "" << "Unknown inventory command \"frob\"";
     QTest::newRow("password in url") << "inventory list --inventory postgresql://fleet:hunter2@db/inv" << "" << 2 << "" << ""
                                      << "carries a password";
+    // A modem command refuses an inventory it was told to use and cannot,
+    // before the modem is reached (nothing listens on port 9).
+    QTest::newRow("modem command, password in url") << "--inventory postgresql://fleet:hunter2@db/inv --tcp 127.0.0.1:9 info"
+                                                    << "" << 2 << "" << "" << "carries a password";
     QTest::newRow("not a database") << "inventory list" << "JUNK" << 2 << "" << "" << "not an inventory database";
     QTest::newRow("help") << "inventory --help" << "" << 0 << "--with-secrets" << "" << "";
 }

@@ -12,12 +12,70 @@
     </message>
 </context>
 <context>
+    <name>CliBatchCommand</name>
+    <message numerus="yes">
+        <source>... and %n more</source>
+        <translation>
+            <numerusform>... and %n more</numerusform>
+            <numerusform>... and %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CliInventoryVerb</name>
+    <message numerus="yes">
+        <source>%n modem(s)</source>
+        <translation>
+            <numerusform>%n modem</numerusform>
+            <numerusform>%n modems</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  snapshot (%2): %n key(s) changed</source>
+        <translation>
+            <numerusform>%1  snapshot (%2): %n key changed</numerusform>
+            <numerusform>%1  snapshot (%2): %n keys changed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n snapshot(s)</source>
+        <translation>
+            <numerusform>Removed %n snapshot</numerusform>
+            <numerusform>Removed %n snapshots</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CompareDialog</name>
     <message numerus="yes">
         <source>%n setting(s) differ between the modem and the form.</source>
         <translation>
             <numerusform>%n setting differs between the modem and the form.</numerusform>
             <numerusform>%n settings differ between the modem and the form.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>InventoryWindow</name>
+    <message numerus="yes">
+        <source>%n modem(s) in %1</source>
+        <translation>
+            <numerusform>%n modem in %1</numerusform>
+            <numerusform>%n modems in %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n operation(s)</source>
+        <translation>
+            <numerusform>%n operation</numerusform>
+            <numerusform>%n operations</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>first snapshot, %n key(s)</source>
+        <translation>
+            <numerusform>first snapshot, %n key</numerusform>
+            <numerusform>first snapshot, %n keys</numerusform>
         </translation>
     </message>
 </context>
@@ -38,16 +96,6 @@
         <translation>
             <numerusform>Exported %n reading to %1.</numerusform>
             <numerusform>Exported %n readings to %1.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>VBatchCommand</name>
-    <message numerus="yes">
-        <source>... and %n more</source>
-        <translation>
-            <numerusform>... and %n more</numerusform>
-            <numerusform>... and %n more</numerusform>
         </translation>
     </message>
 </context>
