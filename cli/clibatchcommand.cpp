@@ -194,7 +194,8 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     CliInventoryOption inventory;
     if (CliInventoryOption::conflicting(parser))
         return fail(CliInventoryOption::conflictText(), CliExitStatus::Usage);
-    inventory.start(parser, m_output.message);
+    if (!inventory.start(parser, m_output.message, &error))
+        return fail(error, CliExitStatus::Usage);
     plan.recorder = inventory.recorder();
 
     VBatchRunner runner;

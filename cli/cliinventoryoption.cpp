@@ -33,15 +33,23 @@ QString CliInventoryOption::conflictText()
     return tr("--inventory and --no-inventory exclude each other.");
 }
 
-void CliInventoryOption::start(const QCommandLineParser &parser, std::function<void(const QString &)> warn)
+bool CliInventoryOption::start(const QCommandLineParser &parser, std::function<void(const QString &)> warn,
+                               QString *error)
 {
     finish();
     m_warn = std::move(warn);
-    QString error;
+    QString problem;
     m_recorder.reset(VInventoryRecorder::fromLocation(parser.value(QString::fromLatin1(InventoryOption)),
-                                                      parser.isSet(QString::fromLatin1(NoInventoryOption)), &error));
-    if (!error.isEmpty() && m_warn)
-        m_warn(error);
+                                                      parser.isSet(QString::fromLatin1(NoInventoryOption)), &problem));
+    if (problem.isEmpty())
+        return true;
+    if (parser.isSet(QString::fromLatin1(InventoryOption))) {
+        *error = problem;
+        return false;
+    }
+    if (m_warn)
+        m_warn(problem);
+    return true;
 }
 
 VSessionRecorder *CliInventoryOption::recorder() const

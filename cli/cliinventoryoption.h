@@ -34,8 +34,12 @@ public:
     // Makes the recorder the options ask for (none when recording is off).
     // A location that cannot be used is warned about now, and the run goes
     // on unrecorded.
-    // warn shows a warning (on stderr), now or in finish().
-    void start(const QCommandLineParser &parser, std::function<void(const QString &)> warn);
+    // warn shows a warning (on stderr), now or in finish(). False, with
+    // *error, when --inventory names an inventory that cannot be used (a
+    // URL with a password, an unknown scheme): a bad argument, refused
+    // before any modem is reached. One from the environment or the
+    // preferences is a warning and the run goes on unrecorded.
+    bool start(const QCommandLineParser &parser, std::function<void(const QString &)> warn, QString *error);
     // For VModemSession::setRecorder; null when nothing is recorded.
     VSessionRecorder *recorder() const;
     // Waits for the records (bounded) and shows the warning, if any. Also

@@ -100,7 +100,10 @@ CliExitStatus CliSession::prepare()
         return isInterrupted();
     });
     m_session->setCommLog(m_commLog);
-    m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); });
+    if (!m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
+        m_output.error(error);
+        return CliExitStatus::Usage;
+    }
     if (VSessionRecorder *recorder = m_inventory.recorder())
         m_session->setRecorder(recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
     return CliExitStatus::Done;
