@@ -74,7 +74,7 @@ bool VProtocol::openAndExecute()
     const bool result = execute();
     if (m_progress)
         m_progress->stop();
-    if (!m_channel->keepsConnection())
+    if (!m_channel->keepsConnection() && !(m_leavesLinkUp && result))
         m_channel->close();
     return result;
 }

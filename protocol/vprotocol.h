@@ -27,6 +27,11 @@ public:
     // The code of the modem's error line when the last run ended on one
     // ("ERROR: n"); -1 otherwise.
     int modemErrorCode() const { return m_modemErrorCode; }
+    // On a medium whose every operation is a link of its own (a cable, an
+    // optical port), the link stays up after this one for the operation
+    // that follows at once, which then closes it. The caller must run that
+    // operation, or close the channel itself.
+    void setLeavesLinkUp(bool leaves) { m_leavesLinkUp = leaves; }
 
 protected:
     virtual bool execute() = 0;
@@ -69,5 +74,6 @@ private:
     int m_timeout = 0;
     quint64 m_channelFailuresAtStart = 0;
     bool m_modemRefused = false;
+    bool m_leavesLinkUp = false;
     int m_modemErrorCode = -1;
 };

@@ -125,9 +125,11 @@ VOutcome VModemSession::open()
     // The records know a modem by its IMEI: with a recorder, a session that
     // has not asked INFO asks it once, when the link first comes up. Its
     // outcome is no step's: a modem that does not answer it is recorded
-    // under the connection text, and the step goes on.
+    // under the connection text, and the step goes on. The step's own
+    // operation follows at once on the same link: on a cable it would
+    // otherwise cost a STOP ... START of its own.
     if (m_recorder && !m_infoAsked && !m_reached)
-        askInfo(nullptr, QString());
+        askInfo(nullptr, QString(), true);
     recordReached();
     return VOutcome::done();
 }
@@ -339,7 +341,7 @@ QString VModemSession::backupName(const QString &imei)
     return name.isEmpty() ? UnknownModem : name;
 }
 
-VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText)
+VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bool leaveLinkUp)
 {
     VOutcome outcome;
     if (!ensureChannel(&outcome))
@@ -348,6 +350,7 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText)
                      progressText.isEmpty() ? QCoreApplication::translate("Info", "Info") : progressText, m_channel,
                      m_progress);
     command.multiLine = true;
+    command.setLeavesLinkUp(leaveLinkUp);
     // Opening the link for INFO asks no second INFO for the records.
     const bool wasIdentifying = m_identifying;
     m_identifying = true;

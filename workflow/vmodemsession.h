@@ -149,7 +149,7 @@ private:
     VOutcome compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
                               VSettings *readBack, bool *wasRead);
     VOutcome command(VModemCommands::Command command, const QString &progressText);
-    VOutcome askInfo(VModemInfo *out, const QString &progressText);
+    VOutcome askInfo(VModemInfo *out, const QString &progressText, bool leaveLinkUp = false);
 
     // The one place that tells the recorder; never lets it fail a step.
     VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);

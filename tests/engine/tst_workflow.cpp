@@ -406,6 +406,35 @@ private slots:
             QCOMPARE(origin, VOperationOrigin::FrontEnd::CommandLine);
     }
 
+    // On a cable every operation is a link of its own (STOP ... START): the
+    // INFO that tells the records who the modem is shares the first step's.
+    void identityAskedOnTheFirstStepsLink()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--info", "IMEI=356938035643809"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "pty"), "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
+
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+        QVERIFY(sim.waitForCommand("START="));
+        QCOMPARE(recorder.reached, QStringList{"356938035643809"});
+        const QStringList commands = sim.receivedCommands();
+        QCOMPARE(commands.first(), QStringLiteral("STOP=1234\r"));
+        QCOMPARE(commands.last(), QStringLiteral("START=1234\r"));
+        QCOMPARE(commands.filter(QRegularExpression("^(STOP|START)=")).size(), 2);
+        // indexOf wants the whole command to match.
+        const int info = commands.indexOf(QRegularExpression("INFO=.*"));
+        QVERIFY(info > 0);
+        QVERIFY(info < commands.indexOf(QRegularExpression("GET=.*")));
+
+        // The next step is a link of its own, as before.
+        QVERIFY(session.info().isDone());
+        QVERIFY(QTest::qWaitFor([&] { return sim.receivedCommands().filter("START=").size() == 2; }, 5000));
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^STOP=")).size(), 2);
+    }
+
     void failingRecorderChangesNothing()
     {
         ModemSim sim;
