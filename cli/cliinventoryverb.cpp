@@ -403,8 +403,12 @@ CliExitStatus CliInventoryVerb::import(VInventory &inventory, const QString &fol
     output.setField(QStringLiteral("operations"), summary.operations);
     output.setField(QStringLiteral("skipped"), summary.skipped);
     output.setField(QStringLiteral("problems"), QJsonArray::fromStringList(summary.problems));
-    output.result(tr("Imported %1 snapshot(s) and %2 operation(s); %3 already there; %4 file(s) not taken")
-                      .arg(summary.snapshots).arg(summary.operations).arg(summary.skipped).arg(summary.problems.size()));
+    // One count per text, so that each takes its own plural form.
+    output.result(tr("Imported %1 and %2; %3 already there; %4 not taken")
+                      .arg(tr("%n snapshot(s)", nullptr, summary.snapshots),
+                           tr("%n operation(s)", nullptr, summary.operations),
+                           QString::number(summary.skipped),
+                           tr("%n file(s)", nullptr, summary.problems.size())));
     return CliExitStatus::Done;
 }
 

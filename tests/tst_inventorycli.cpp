@@ -73,7 +73,7 @@ void TstInventoryCli::initTestCase()
     const Run import = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"), m_folder.filePath(QStringLiteral("backups"))},
                                  m_folder.filePath(QStringLiteral("inventory.sqlite")));
     QVERIFY2(import.status == 0, qPrintable(import.err));
-    QVERIFY2(import.out.contains(QStringLiteral("Imported 2 snapshot(s)")), qPrintable(import.out));
+    QVERIFY2(import.out.contains(QStringLiteral("Imported 2 snapshots and ")), qPrintable(import.out));
 }
 
 void TstInventoryCli::commands_data()

@@ -761,8 +761,32 @@
         <translation>Пропущены (секретные; --with-secrets записывает их): %1</translation>
     </message>
     <message>
-        <source>Imported %1 snapshot(s) and %2 operation(s); %3 already there; %4 file(s) not taken</source>
-        <translation>Импортировано снимков: %1, операций: %2; уже были: %3; не принято файлов: %4</translation>
+        <source>Imported %1 and %2; %3 already there; %4 not taken</source>
+        <translation>Импортировано: %1 и %2; уже были: %3; не принято: %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshot(s)</source>
+        <translation>
+            <numerusform>%n снимок</numerusform>
+            <numerusform>%n снимка</numerusform>
+            <numerusform>%n снимков</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n operation(s)</source>
+        <translation>
+            <numerusform>%n операция</numerusform>
+            <numerusform>%n операции</numerusform>
+            <numerusform>%n операций</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n файл</numerusform>
+            <numerusform>%n файла</numerusform>
+            <numerusform>%n файлов</numerusform>
+        </translation>
     </message>
     <message>
         <source>inventory prune needs --keep N with N at least 1</source>
