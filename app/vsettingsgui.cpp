@@ -53,11 +53,18 @@ QString addressOrNone(const QString &text)
     return text == QLatin1String("0.0.0.0") ? QString() : text;
 }
 
+// The tabs whose keys the table of settings carries in full.
+bool inTable(const VSettingDef &def)
+{
+    return def.defaultValue.isValid();
+}
+
 } // namespace
 
 VSettingsGUI::VSettingsGUI(Ui::MainWindow *form, QObject *parent)
     : VSettingsView(parent)
     , ui(form)
+    , m_binding(form->MPSZ->window())
 {
     connectSignals();
 }
@@ -84,6 +91,12 @@ void VSettingsGUI::connectSignals()
         connect(w, &IPCtrl::textChanged, this, slot);
     };
 
+    // The fields the table of settings names are connected by name.
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        if (inTable(def))
+            m_binding.connectSlots(def, this);
+    }
+
     onToggle(ui->radioSIM1, &Gui::on_radioSIM1_toggled);
     onToggle(ui->radioSIM2, &Gui::on_radioSIM2_toggled);
     onValue(ui->txtSIMSwapInterval, &Gui::on_txtSIMSwapInterval_valueChanged);
@@ -102,25 +115,6 @@ void VSettingsGUI::connectSignals()
     onToggle(ui->chkROA2, &Gui::on_chkROA2_toggled);
     onIndex(ui->NET1, &Gui::on_NET1_currentIndexChanged);
     onIndex(ui->NET2, &Gui::on_NET2_currentIndexChanged);
-
-    onToggle(ui->radioModeModem, &Gui::on_radioModeModem_toggled);
-    onToggle(ui->radioModeClient, &Gui::on_radioModeClient_toggled);
-    onToggle(ui->radioModeServer, &Gui::on_radioModeServer_toggled);
-    onToggle(ui->APHN, &Gui::on_APHN_toggled);
-    onValue(ui->GCSD, &Gui::on_GCSD_valueChanged);
-    onText(ui->IPC1, &Gui::on_IPC1_textChanged);
-    onText(ui->IPC2, &Gui::on_IPC2_textChanged);
-    onValue(ui->PTC1, &Gui::on_PTC1_valueChanged);
-    onValue(ui->PTC2, &Gui::on_PTC2_valueChanged);
-    onAddress(ui->EIP1, &Gui::on_EIP1_textChanged);
-    onAddress(ui->EIP2, &Gui::on_EIP2_textChanged);
-    onAddress(ui->EIP3, &Gui::on_EIP3_textChanged);
-    onAddress(ui->EIP4, &Gui::on_EIP4_textChanged);
-    onValue(ui->PTSR, &Gui::on_PTSR_valueChanged);
-    onValue(ui->MPSZ, &Gui::on_MPSZ_valueChanged);
-    onValue(ui->TRDT, &Gui::on_TRDT_valueChanged);
-    onValue(ui->SITT, &Gui::on_SITT_valueChanged);
-    onValue(ui->DTAD, &Gui::on_DTAD_valueChanged);
 
     onGroupToggle(ui->ESCH, &Gui::on_ESCH_toggled);
     onText(ui->SCH1_IP, &Gui::on_SCH1_IP_textChanged);
@@ -211,6 +205,11 @@ void VSettingsGUI::refresh(VSettings *settings)
     const QScopedValueRollback<VSettings *> refreshing(m_refreshing, settings);
     VSettings *s = settings;
 
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        if (inTable(def) && def.shownInWindow)
+            m_binding.show(def, s->value(def.key, VSettingsFormBinding::fallback(def)));
+    }
+
     // SIM cards
     if (flag(s, QStringLiteral("TSIM"), 0))
         ui->radioSIM2->setChecked(true);
@@ -234,32 +233,6 @@ void VSettingsGUI::refresh(VSettings *settings)
         const int value = number(s, priority->objectName(), 0);
         priority->setCurrentIndex(value == 1 || value == 2 ? value : 0);
     }
-
-    // Operating mode
-    switch (number(s, QStringLiteral("MODE"), 0)) {
-    case 1:
-        ui->radioModeClient->setChecked(true);
-        break;
-    case 2:
-        ui->radioModeServer->setChecked(true);
-        break;
-    default:
-        ui->radioModeModem->setChecked(true);
-        break;
-    }
-    ui->APHN->setChecked(flag(s, QStringLiteral("APHN"), 1));
-    ui->GCSD->setValue(number(s, QStringLiteral("GCSD"), 0));
-    ui->IPC1->setText(text(s, QStringLiteral("IPC1"), QString()));
-    ui->IPC2->setText(text(s, QStringLiteral("IPC2"), QString()));
-    ui->PTC1->setValue(number(s, QStringLiteral("PTC1"), 1));
-    ui->PTC2->setValue(number(s, QStringLiteral("PTC2"), 1));
-    for (IPCtrl *address : {ui->EIP1, ui->EIP2, ui->EIP3, ui->EIP4})
-        address->setText(text(s, address->objectName(), QStringLiteral("0.0.0.0")));
-    ui->PTSR->setValue(number(s, QStringLiteral("PTSR"), 9000));
-    ui->MPSZ->setValue(number(s, QStringLiteral("MPSZ"), 1024));
-    ui->TRDT->setValue(number(s, QStringLiteral("TRDT"), 300));
-    ui->SITT->setValue(number(s, QStringLiteral("SITT"), 600));
-    ui->DTAD->setValue(number(s, QStringLiteral("DTAD"), 1));
 
     // Connection checks
     ui->ESCH->setChecked(flag(s, QStringLiteral("ESCH"), 0));
@@ -348,6 +321,12 @@ void VSettingsGUI::refresh(VSettings *settings)
     // WMIT has no widget: the store keeps it as it is.
 
     markUnshownValues(s);
+}
+
+void VSettingsGUI::reportField(const QString &key)
+{
+    if (const VSettingDef *def = VSettingsSchema::instance().find(key))
+        report(key, m_binding.value(*def));
 }
 
 void VSettingsGUI::report(const QString &key, const QVariant &value)
@@ -439,6 +418,9 @@ QList<QWidget *> VSettingsGUI::fieldWidgets(const QString &key) const
         {QStringLiteral("EPNG"), {QStringLiteral("EPNG1")}},
         {QStringLiteral("SSTB"), {QStringLiteral("STOP")}},
     };
+    const VSettingDef *def = VSettingsSchema::instance().find(key);
+    if (def && inTable(*def))
+        return m_binding.widgets(*def);
     QWidget *window = ui->MPSZ->window();
     QList<QWidget *> widgets;
     if (key.startsWith(QLatin1String("PHN")) || key.startsWith(QLatin1String("GRP"))) {
@@ -610,23 +592,23 @@ void VSettingsGUI::on_APHN_toggled(bool checked)
 {
     ui->GCSD->setEnabled(!checked);
     ui->lblModeModemPhoneGroup->setEnabled(!checked);
-    reportFlag(QStringLiteral("APHN"), checked);
+    reportField(QStringLiteral("APHN"));
 }
 
-void VSettingsGUI::on_GCSD_valueChanged(int value) { report(QStringLiteral("GCSD"), value); }
+void VSettingsGUI::on_GCSD_valueChanged(int) { reportField(QStringLiteral("GCSD")); }
 void VSettingsGUI::on_IPC1_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC1"), text); }
 void VSettingsGUI::on_IPC2_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC2"), text); }
-void VSettingsGUI::on_PTC1_valueChanged(int value) { report(QStringLiteral("PTC1"), value); }
-void VSettingsGUI::on_PTC2_valueChanged(int value) { report(QStringLiteral("PTC2"), value); }
-void VSettingsGUI::on_EIP1_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP1"), text); }
-void VSettingsGUI::on_EIP2_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP2"), text); }
-void VSettingsGUI::on_EIP3_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP3"), text); }
-void VSettingsGUI::on_EIP4_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP4"), text); }
-void VSettingsGUI::on_PTSR_valueChanged(int value) { report(QStringLiteral("PTSR"), value); }
-void VSettingsGUI::on_MPSZ_valueChanged(int value) { report(QStringLiteral("MPSZ"), value); }
-void VSettingsGUI::on_TRDT_valueChanged(int value) { report(QStringLiteral("TRDT"), value); }
-void VSettingsGUI::on_SITT_valueChanged(int value) { report(QStringLiteral("SITT"), value); }
-void VSettingsGUI::on_DTAD_valueChanged(int value) { report(QStringLiteral("DTAD"), value); }
+void VSettingsGUI::on_PTC1_valueChanged(int) { reportField(QStringLiteral("PTC1")); }
+void VSettingsGUI::on_PTC2_valueChanged(int) { reportField(QStringLiteral("PTC2")); }
+void VSettingsGUI::on_EIP1_textChanged(const QString &) { reportField(QStringLiteral("EIP1")); }
+void VSettingsGUI::on_EIP2_textChanged(const QString &) { reportField(QStringLiteral("EIP2")); }
+void VSettingsGUI::on_EIP3_textChanged(const QString &) { reportField(QStringLiteral("EIP3")); }
+void VSettingsGUI::on_EIP4_textChanged(const QString &) { reportField(QStringLiteral("EIP4")); }
+void VSettingsGUI::on_PTSR_valueChanged(int) { reportField(QStringLiteral("PTSR")); }
+void VSettingsGUI::on_MPSZ_valueChanged(int) { reportField(QStringLiteral("MPSZ")); }
+void VSettingsGUI::on_TRDT_valueChanged(int) { reportField(QStringLiteral("TRDT")); }
+void VSettingsGUI::on_SITT_valueChanged(int) { reportField(QStringLiteral("SITT")); }
+void VSettingsGUI::on_DTAD_valueChanged(int) { reportField(QStringLiteral("DTAD")); }
 
 // --- Connection checks -------------------------------------------------------
 

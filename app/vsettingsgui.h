@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/vsettingsformbinding.h"
 #include "settings/vsettingsview.h"
 
 #include <QHash>
@@ -183,6 +184,8 @@ private:
     void unmarkField(const QString &key);
     QList<QWidget *> fieldWidgets(const QString &key) const;
     void report(const QString &key, const QVariant &value);
+    // Reports the value the key's widgets show, read by its kind.
+    void reportField(const QString &key);
     void reportFlag(const QString &key, bool checked);
     void reportAddress(const QString &key, const QString &text);
     void reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port);
@@ -195,6 +198,7 @@ private:
     EventRow eventRow(int row) const;
 
     Ui::MainWindow *ui;
+    VSettingsFormBinding m_binding;
     // The store being shown while refresh() runs; null otherwise.
     VSettings *m_refreshing = nullptr;
     // Marked keys, and each marked widget's own tool tip and style sheet.

@@ -1,5 +1,7 @@
 #include "settings/vdefaultsettings.h"
 
+#include "settings/vsettingsschema.h"
+
 namespace {
 
 // Public services that answer from anywhere, so a modem set up with the
@@ -15,6 +17,10 @@ QMap<QString, QVariant> defaultSettingsTable()
 {
     const QString none = QLatin1String("");
     QMap<QString, QVariant> table;
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        if (def.defaultValue.isValid())
+            table.insert(def.key, def.defaultValue);
+    }
 
     // SIM cards
     table.insert(QStringLiteral("TSIM"), 0);
@@ -34,22 +40,6 @@ QMap<QString, QVariant> defaultSettingsTable()
     table.insert(QStringLiteral("NET2"), 0);
     table.insert(QStringLiteral("ROA1"), 1);
     table.insert(QStringLiteral("ROA2"), 1);
-
-    // Operating mode
-    table.insert(QStringLiteral("MODE"), 0);
-    table.insert(QStringLiteral("APHN"), 1);
-    table.insert(QStringLiteral("GCSD"), 0);
-    table.insert(QStringLiteral("IPC1"), none);
-    table.insert(QStringLiteral("IPC2"), none);
-    table.insert(QStringLiteral("PTC1"), none);
-    table.insert(QStringLiteral("PTC2"), none);
-    table.insert(QStringLiteral("PTSR"), 9000);
-    for (int n = 1; n <= 4; ++n)
-        table.insert(QStringLiteral("EIP%1").arg(n), none);
-    table.insert(QStringLiteral("MPSZ"), 1024);
-    table.insert(QStringLiteral("TRDT"), 300);
-    table.insert(QStringLiteral("SITT"), 600);
-    table.insert(QStringLiteral("DTAD"), 1);
 
     // Connection checks
     table.insert(QStringLiteral("ESCH"), 0);

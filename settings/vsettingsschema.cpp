@@ -35,8 +35,65 @@ VSettingText numbered(int number)
     return VSettingText::plain(QString::number(number));
 }
 
+// One row of the table being written: the definition's further parts,
+// set in turn. Used within one statement, while the row is the last.
+class Row
+{
+public:
+    explicit Row(VSettingDef &def)
+        : m_def(def)
+    {
+    }
+    Row &byDefault(const QVariant &value)
+    {
+        m_def.defaultValue = value;
+        return *this;
+    }
+    // The form's widgets, when they are not one named as the key.
+    Row &shownIn(const QStringList &widgets)
+    {
+        m_def.widgets = widgets;
+        return *this;
+    }
+    Row &inRow(int row)
+    {
+        m_def.row = row;
+        return *this;
+    }
+    Row &formFallback(const QVariant &value)
+    {
+        m_def.formFallback = value;
+        return *this;
+    }
+    Row &unlistedShownAs(int choice)
+    {
+        m_def.shownForUnlisted = choice;
+        return *this;
+    }
+    Row &usualPort(int port)
+    {
+        m_def.usualPort = port;
+        return *this;
+    }
+    Row &mayBeEmpty()
+    {
+        m_def.mayBeEmpty = true;
+        return *this;
+    }
+    Row &namePattern(const char *pattern)
+    {
+        m_def.namePattern = pattern;
+        return *this;
+    }
+    VSettingDef &def() { return m_def; }
+
+private:
+    VSettingDef &m_def;
+};
+
 // The rows of the table below share their tab and group; the table keeps
-// them while the rows are added in form order.
+// them while the rows are added in form order. A row's field is one widget
+// named as its key unless the row says otherwise.
 class Table
 {
 public:
@@ -47,8 +104,7 @@ public:
     }
     void box(const VSettingText &title) { m_box = title; }
 
-    VSettingDef &add(const QString &key, Kind kind, const VSettingText &label,
-                     const VSettingText &qualifier = VSettingText())
+    Row add(const QString &key, Kind kind, const VSettingText &label, const VSettingText &qualifier = VSettingText())
     {
         VSettingDef def;
         def.key = key;
@@ -57,61 +113,61 @@ public:
         def.qualifier = qualifier;
         def.tab = m_tab;
         def.box = m_box;
+        def.widgets = QStringList{key};
         defs.append(def);
-        return defs.last();
+        return Row(defs.last());
     }
 
-    VSettingDef &number(const QString &key, const VSettingText &label, int minimum, int maximum,
-                        const VSettingText &qualifier = VSettingText())
+    Row number(const QString &key, const VSettingText &label, int minimum, int maximum,
+               const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = add(key, Kind::Number, label, qualifier);
-        def.bounded = true;
-        def.minimum = minimum;
-        def.maximum = maximum;
-        return def;
+        Row row = add(key, Kind::Number, label, qualifier);
+        row.def().bounded = true;
+        row.def().minimum = minimum;
+        row.def().maximum = maximum;
+        return row;
     }
 
-    VSettingDef &flag(const QString &key, const VSettingText &label, const VSettingText &qualifier = VSettingText())
+    Row flag(const QString &key, const VSettingText &label, const VSettingText &qualifier = VSettingText())
     {
         return add(key, Kind::Flag, label, qualifier);
     }
 
     // The choices' values are their positions, as combo box indexes are.
-    VSettingDef &choice(const QString &key, const VSettingText &label, std::initializer_list<const char *> sources,
-                        const VSettingText &qualifier = VSettingText())
+    Row choice(const QString &key, const VSettingText &label, std::initializer_list<const char *> sources,
+               const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = add(key, Kind::Choice, label, qualifier);
+        Row row = add(key, Kind::Choice, label, qualifier);
         int value = 0;
         for (const char *source : sources)
-            def.choices.append({value++, form(source)});
-        return def;
+            row.def().choices.append({value++, form(source)});
+        return row;
     }
 
-    VSettingDef &text(const QString &key, Kind kind, const VSettingText &label, int maxLength,
-                      const VSettingText &qualifier = VSettingText())
+    Row text(const QString &key, Kind kind, const VSettingText &label, int maxLength,
+             const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = add(key, kind, label, qualifier);
-        def.maxLength = maxLength;
-        return def;
+        Row row = add(key, kind, label, qualifier);
+        row.def().maxLength = maxLength;
+        return row;
     }
 
-    VSettingDef &hostAndPort(const QString &key, const VSettingText &label,
-                             const VSettingText &qualifier = VSettingText())
+    Row hostAndPort(const QString &key, const VSettingText &label, const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = text(key, Kind::HostAndPort, label, FieldLength, qualifier);
-        def.bounded = true;
-        def.minimum = 1;
-        def.maximum = MaxPort;
-        return def;
+        Row row = text(key, Kind::HostAndPort, label, FieldLength, qualifier);
+        row.def().bounded = true;
+        row.def().minimum = 1;
+        row.def().maximum = MaxPort;
+        return row;
     }
 
-    VSettingDef &time(const QString &key, const VSettingText &label, int maxHour)
+    Row time(const QString &key, const VSettingText &label, int maxHour)
     {
-        VSettingDef &def = add(key, Kind::Time, label);
-        def.bounded = true;
-        def.minimum = 0;
-        def.maximum = maxHour;
-        return def;
+        Row row = add(key, Kind::Time, label);
+        row.def().bounded = true;
+        row.def().minimum = 0;
+        row.def().maximum = maxHour;
+        return row;
     }
 
     QVector<VSettingDef> defs;
@@ -139,38 +195,53 @@ QVector<VSettingDef::Choice> eventDays()
 
 QVector<VSettingDef> formTable()
 {
+    const QString none = QLatin1String("");
     Table t;
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Mode")));
     t.choice(QStringLiteral("MODE"), form(QT_TRANSLATE_NOOP("MainWindow", "Mode")),
              {QT_TRANSLATE_NOOP("MainWindow", "Modem Mode"), QT_TRANSLATE_NOOP("MainWindow", "Client Mode"),
-              QT_TRANSLATE_NOOP("MainWindow", "Server Mode")});
+              QT_TRANSLATE_NOOP("MainWindow", "Server Mode")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"),
+                  QStringLiteral("radioModeServer")})
+        .unlistedShownAs(0);
     const VSettingText modemMode = form(QT_TRANSLATE_NOOP("MainWindow", "Modem Mode"));
     t.box(modemMode);
-    t.flag(QStringLiteral("APHN"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), modemMode);
-    t.number(QStringLiteral("GCSD"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, modemMode);
+    t.flag(QStringLiteral("APHN"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), modemMode).byDefault(1);
+    t.number(QStringLiteral("GCSD"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, modemMode)
+        .byDefault(0);
     const VSettingText servers[] = {form(QT_TRANSLATE_NOOP("MainWindow", "Server 1")),
                                     form(QT_TRANSLATE_NOOP("MainWindow", "Server 2"))};
     for (int n = 1; n <= 2; ++n) {
         t.box(servers[n - 1]);
         t.text(QStringLiteral("IPC%1").arg(n), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")),
-               FieldLength, servers[n - 1]);
-        // The factory default is empty: no server.
+               FieldLength, servers[n - 1])
+            .byDefault(none);
+        // The factory default is empty: no server; the spin box then shows
+        // its lowest port.
         t.number(QStringLiteral("PTC%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort,
                  servers[n - 1])
-            .mayBeEmpty = true;
+            .mayBeEmpty()
+            .byDefault(none)
+            .formFallback(1);
     }
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Server Mode")));
-    t.number(QStringLiteral("PTSR"), form(QT_TRANSLATE_NOOP("MainWindow", "Tcp Listen port")), 1, MaxPort);
+    t.number(QStringLiteral("PTSR"), form(QT_TRANSLATE_NOOP("MainWindow", "Tcp Listen port")), 1, MaxPort).byDefault(9000);
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")));
     for (int n = 1; n <= 4; ++n)
         t.add(QStringLiteral("EIP%1").arg(n), Kind::IPv4Address,
-              form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")), numbered(n));
+              form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")), numbered(n))
+            .byDefault(none)
+            .formFallback(QStringLiteral("0.0.0.0"));
     t.box(VSettingText());
-    t.number(QStringLiteral("MPSZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Maximun TCP Packet Size")), 1, 1024);
-    t.number(QStringLiteral("TRDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Packet Data Timeout")), 1, 9999);
-    t.number(QStringLiteral("SITT"), form(QT_TRANSLATE_NOOP("MainWindow", "Socket Reconnection Interval")), 1, MaxPort);
-    t.number(QStringLiteral("DTAD"), form(QT_TRANSLATE_NOOP("MainWindow", "Disconnection Timeout on No Data")), 0, 99);
+    t.number(QStringLiteral("MPSZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Maximun TCP Packet Size")), 1, 1024)
+        .byDefault(1024);
+    t.number(QStringLiteral("TRDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Packet Data Timeout")), 1, 9999).byDefault(300);
+    t.number(QStringLiteral("SITT"), form(QT_TRANSLATE_NOOP("MainWindow", "Socket Reconnection Interval")), 1, MaxPort)
+        .byDefault(600);
+    t.number(QStringLiteral("DTAD"), form(QT_TRANSLATE_NOOP("MainWindow", "Disconnection Timeout on No Data")), 0, 99)
+        .byDefault(1);
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "SIM Card")));
     t.choice(QStringLiteral("TSIM"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card")),
@@ -284,9 +355,9 @@ QVector<VSettingDef> formTable()
         "MainWindow", "<html><head/><body><p align=\"center\">Reset Time (hh:mm)</p></body></html>"));
     const char *const oneFieldOfLabel = QT_TRANSLATE_NOOP("VSettingsSchema", "%1, %2");
     t.number(QStringLiteral("DTHR"), resetTime, 0, MaxEventHour, own(QT_TRANSLATE_NOOP("VSettingsSchema", "hours")))
-        .namePattern = oneFieldOfLabel;
+        .namePattern(oneFieldOfLabel);
     t.number(QStringLiteral("DTMN"), resetTime, 0, MaxMinute, own(QT_TRANSLATE_NOOP("VSettingsSchema", "minutes")))
-        .namePattern = oneFieldOfLabel;
+        .namePattern(oneFieldOfLabel);
     const VSettingText phoneToReset = form(QT_TRANSLATE_NOOP("MainWindow", "Phone Number to Reset"));
     t.box(phoneToReset);
     t.number(QStringLiteral("GPHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Group")), 0, 9, phoneToReset);
@@ -314,7 +385,8 @@ QVector<VSettingDef> formTable()
         QT_TRANSLATE_NOOP("MainWindow", "Time5")};
     const QVector<VSettingDef::Choice> days = eventDays();
     for (int n = 1; n <= 5; ++n) {
-        VSettingDef &event = t.add(QStringLiteral("WME%1").arg(n), Kind::ScheduleEvent, form(eventLabels[n - 1]));
+        VSettingDef &event =
+            t.add(QStringLiteral("WME%1").arg(n), Kind::ScheduleEvent, form(eventLabels[n - 1])).def();
         event.bounded = true;
         event.minimum = 0;
         event.maximum = MaxEventHour;
@@ -336,8 +408,10 @@ QVector<VSettingDef> formTable()
     // nothing tells its bounds: any whole number, as its default is one.
     t.box(VSettingText());
     VSettingDef &hidden = t.add(QStringLiteral("WMIT"), Kind::Number, VSettingText::plain(QStringLiteral("WMIT")),
-                                own(QT_TRANSLATE_NOOP("VSettingsSchema", "no field in the window")));
+                                own(QT_TRANSLATE_NOOP("VSettingsSchema", "no field in the window")))
+                               .def();
     hidden.shownInWindow = false;
+    hidden.widgets.clear();
 
     return t.defs;
 }
