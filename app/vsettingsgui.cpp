@@ -97,25 +97,6 @@ void VSettingsGUI::connectSignals()
             m_binding.connectSlots(def, this);
     }
 
-    onToggle(ui->radioSIM1, &Gui::on_radioSIM1_toggled);
-    onToggle(ui->radioSIM2, &Gui::on_radioSIM2_toggled);
-    onValue(ui->txtSIMSwapInterval, &Gui::on_txtSIMSwapInterval_valueChanged);
-    onValue(ui->txtRMNS, &Gui::on_txtRMNS_valueChanged);
-    onText(ui->txtAPN1, &Gui::on_txtAPN1_textChanged);
-    onText(ui->txtAPN2, &Gui::on_txtAPN2_textChanged);
-    onText(ui->txtLOG1, &Gui::on_txtLOG1_textChanged);
-    onText(ui->txtLOG2, &Gui::on_txtLOG2_textChanged);
-    onText(ui->txtPSW1, &Gui::on_txtPSW1_textChanged);
-    onText(ui->txtPSW2, &Gui::on_txtPSW2_textChanged);
-    onText(ui->txtPIN1, &Gui::on_txtPIN1_textChanged);
-    onText(ui->txtPIN2, &Gui::on_txtPIN2_textChanged);
-    onToggle(ui->chkSIM1Enable, &Gui::on_chkSIM1Enable_toggled);
-    onToggle(ui->chkSIM2Enable, &Gui::on_chkSIM2Enable_toggled);
-    onToggle(ui->chkROA1, &Gui::on_chkROA1_toggled);
-    onToggle(ui->chkROA2, &Gui::on_chkROA2_toggled);
-    onIndex(ui->NET1, &Gui::on_NET1_currentIndexChanged);
-    onIndex(ui->NET2, &Gui::on_NET2_currentIndexChanged);
-
     onGroupToggle(ui->ESCH, &Gui::on_ESCH_toggled);
     onText(ui->SCH1_IP, &Gui::on_SCH1_IP_textChanged);
     onValue(ui->SCH1_PORT, &Gui::on_SCH1_PORT_valueChanged);
@@ -208,30 +189,6 @@ void VSettingsGUI::refresh(VSettings *settings)
     for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
         if (inTable(def) && def.shownInWindow)
             m_binding.show(def, s->value(def.key, VSettingsFormBinding::fallback(def)));
-    }
-
-    // SIM cards
-    if (flag(s, QStringLiteral("TSIM"), 0))
-        ui->radioSIM2->setChecked(true);
-    else
-        ui->radioSIM1->setChecked(true);
-    ui->txtSIMSwapInterval->setValue(number(s, QStringLiteral("SWAP"), 10));
-    ui->txtRMNS->setValue(number(s, QStringLiteral("RMNS"), 10));
-    ui->txtAPN1->setText(text(s, QStringLiteral("APN1"), QString()));
-    ui->txtAPN2->setText(text(s, QStringLiteral("APN2"), QString()));
-    ui->txtLOG1->setText(text(s, QStringLiteral("LOG1"), QString()));
-    ui->txtLOG2->setText(text(s, QStringLiteral("LOG2"), QString()));
-    ui->txtPSW1->setText(text(s, QStringLiteral("PSW1"), VPreferences::defaultApnPassword()));
-    ui->txtPSW2->setText(text(s, QStringLiteral("PSW2"), QString()));
-    ui->txtPIN1->setText(text(s, QStringLiteral("PIN1"), QString()));
-    ui->txtPIN2->setText(text(s, QStringLiteral("PIN2"), QString()));
-    ui->chkSIM1Enable->setChecked(flag(s, QStringLiteral("OFF1"), 1));
-    ui->chkSIM2Enable->setChecked(flag(s, QStringLiteral("OFF2"), 0));
-    ui->chkROA1->setChecked(flag(s, QStringLiteral("ROA1"), 1));
-    ui->chkROA2->setChecked(flag(s, QStringLiteral("ROA2"), 1));
-    for (QComboBox *priority : {ui->NET1, ui->NET2}) {
-        const int value = number(s, priority->objectName(), 0);
-        priority->setCurrentIndex(value == 1 || value == 2 ? value : 0);
     }
 
     // Connection checks
@@ -523,25 +480,25 @@ void VSettingsGUI::simDisabled(int sim)
 void VSettingsGUI::on_radioSIM1_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("TSIM"), 0);
+        reportField(QStringLiteral("TSIM"));
 }
 
 void VSettingsGUI::on_radioSIM2_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("TSIM"), 1);
+        reportField(QStringLiteral("TSIM"));
 }
 
-void VSettingsGUI::on_txtSIMSwapInterval_valueChanged(int value) { report(QStringLiteral("SWAP"), value); }
-void VSettingsGUI::on_txtRMNS_valueChanged(int value) { report(QStringLiteral("RMNS"), value); }
-void VSettingsGUI::on_txtAPN1_textChanged(const QString &text) { report(QStringLiteral("APN1"), text); }
-void VSettingsGUI::on_txtAPN2_textChanged(const QString &text) { report(QStringLiteral("APN2"), text); }
-void VSettingsGUI::on_txtLOG1_textChanged(const QString &text) { report(QStringLiteral("LOG1"), text); }
-void VSettingsGUI::on_txtLOG2_textChanged(const QString &text) { report(QStringLiteral("LOG2"), text); }
-void VSettingsGUI::on_txtPSW1_textChanged(const QString &text) { report(QStringLiteral("PSW1"), text); }
-void VSettingsGUI::on_txtPSW2_textChanged(const QString &text) { report(QStringLiteral("PSW2"), text); }
-void VSettingsGUI::on_txtPIN1_textChanged(const QString &text) { report(QStringLiteral("PIN1"), text); }
-void VSettingsGUI::on_txtPIN2_textChanged(const QString &text) { report(QStringLiteral("PIN2"), text); }
+void VSettingsGUI::on_txtSIMSwapInterval_valueChanged(int) { reportField(QStringLiteral("SWAP")); }
+void VSettingsGUI::on_txtRMNS_valueChanged(int) { reportField(QStringLiteral("RMNS")); }
+void VSettingsGUI::on_txtAPN1_textChanged(const QString &) { reportField(QStringLiteral("APN1")); }
+void VSettingsGUI::on_txtAPN2_textChanged(const QString &) { reportField(QStringLiteral("APN2")); }
+void VSettingsGUI::on_txtLOG1_textChanged(const QString &) { reportField(QStringLiteral("LOG1")); }
+void VSettingsGUI::on_txtLOG2_textChanged(const QString &) { reportField(QStringLiteral("LOG2")); }
+void VSettingsGUI::on_txtPSW1_textChanged(const QString &) { reportField(QStringLiteral("PSW1")); }
+void VSettingsGUI::on_txtPSW2_textChanged(const QString &) { reportField(QStringLiteral("PSW2")); }
+void VSettingsGUI::on_txtPIN1_textChanged(const QString &) { reportField(QStringLiteral("PIN1")); }
+void VSettingsGUI::on_txtPIN2_textChanged(const QString &) { reportField(QStringLiteral("PIN2")); }
 
 void VSettingsGUI::on_chkSIM1Enable_toggled(bool checked)
 {
@@ -549,7 +506,7 @@ void VSettingsGUI::on_chkSIM1Enable_toggled(bool checked)
         simDisabled(1);
     ui->groupSIM1->setEnabled(checked);
     ui->radioSIM1->setEnabled(checked);
-    reportFlag(QStringLiteral("OFF1"), checked);
+    reportField(QStringLiteral("OFF1"));
 }
 
 void VSettingsGUI::on_chkSIM2Enable_toggled(bool checked)
@@ -558,13 +515,13 @@ void VSettingsGUI::on_chkSIM2Enable_toggled(bool checked)
         simDisabled(2);
     ui->groupSIM2->setEnabled(checked);
     ui->radioSIM2->setEnabled(checked);
-    reportFlag(QStringLiteral("OFF2"), checked);
+    reportField(QStringLiteral("OFF2"));
 }
 
-void VSettingsGUI::on_chkROA1_toggled(bool checked) { reportFlag(QStringLiteral("ROA1"), checked); }
-void VSettingsGUI::on_chkROA2_toggled(bool checked) { reportFlag(QStringLiteral("ROA2"), checked); }
-void VSettingsGUI::on_NET1_currentIndexChanged(int index) { report(QStringLiteral("NET1"), index); }
-void VSettingsGUI::on_NET2_currentIndexChanged(int index) { report(QStringLiteral("NET2"), index); }
+void VSettingsGUI::on_chkROA1_toggled(bool) { reportField(QStringLiteral("ROA1")); }
+void VSettingsGUI::on_chkROA2_toggled(bool) { reportField(QStringLiteral("ROA2")); }
+void VSettingsGUI::on_NET1_currentIndexChanged(int) { reportField(QStringLiteral("NET1")); }
+void VSettingsGUI::on_NET2_currentIndexChanged(int) { reportField(QStringLiteral("NET2")); }
 
 // --- Operating mode ----------------------------------------------------------
 

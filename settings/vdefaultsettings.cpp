@@ -22,25 +22,6 @@ QMap<QString, QVariant> defaultSettingsTable()
             table.insert(def.key, def.defaultValue);
     }
 
-    // SIM cards
-    table.insert(QStringLiteral("TSIM"), 0);
-    table.insert(QStringLiteral("SWAP"), 10);
-    table.insert(QStringLiteral("RMNS"), 10);
-    table.insert(QStringLiteral("APN1"), none);
-    table.insert(QStringLiteral("APN2"), none);
-    table.insert(QStringLiteral("LOG1"), none);
-    table.insert(QStringLiteral("LOG2"), none);
-    table.insert(QStringLiteral("PSW1"), none);
-    table.insert(QStringLiteral("PSW2"), none);
-    table.insert(QStringLiteral("PIN1"), none);
-    table.insert(QStringLiteral("PIN2"), none);
-    table.insert(QStringLiteral("OFF1"), 1);
-    table.insert(QStringLiteral("OFF2"), 0);
-    table.insert(QStringLiteral("NET1"), 0);
-    table.insert(QStringLiteral("NET2"), 0);
-    table.insert(QStringLiteral("ROA1"), 1);
-    table.insert(QStringLiteral("ROA2"), 1);
-
     // Connection checks
     table.insert(QStringLiteral("ESCH"), 0);
     table.insert(QStringLiteral("SCH1"), QString::fromLatin1(SocketCheckHost) + QLatin1String(":8080"));

@@ -245,30 +245,55 @@ QVector<VSettingDef> formTable()
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "SIM Card")));
     t.choice(QStringLiteral("TSIM"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card")),
-             {QT_TRANSLATE_NOOP("MainWindow", "SIM1"), QT_TRANSLATE_NOOP("MainWindow", "SIM2")});
+             {QT_TRANSLATE_NOOP("MainWindow", "SIM1"), QT_TRANSLATE_NOOP("MainWindow", "SIM2")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("radioSIM1"), QStringLiteral("radioSIM2")})
+        .unlistedShownAs(1);
     const VSettingText sims[] = {form(QT_TRANSLATE_NOOP("MainWindow", "SIM1")),
                                  form(QT_TRANSLATE_NOOP("MainWindow", "SIM2"))};
     for (int n = 1; n <= 2; ++n) {
         const VSettingText &sim = sims[n - 1];
         t.box(sim);
-        t.flag(QStringLiteral("OFF%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Enable SIM Card")), sim);
-        t.flag(QStringLiteral("ROA%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Allow Rouming")), sim);
+        const QString number = QString::number(n);
+        // SIM1 is in use from the factory, SIM2 is not.
+        t.flag(QStringLiteral("OFF%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Enable SIM Card")), sim)
+            .byDefault(n == 1 ? 1 : 0)
+            .shownIn({QStringLiteral("chkSIM%1Enable").arg(n)});
+        t.flag(QStringLiteral("ROA%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Allow Rouming")), sim)
+            .byDefault(1)
+            .shownIn({QLatin1String("chkROA") + number});
         t.text(QStringLiteral("APN%1").arg(n), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "APN")), FieldLength,
-               sim);
+               sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtAPN") + number});
         t.text(QStringLiteral("LOG%1").arg(n), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "Login")), FieldLength,
-               sim);
+               sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtLOG") + number});
         t.text(QStringLiteral("PSW%1").arg(n), Kind::Password, form(QT_TRANSLATE_NOOP("MainWindow", "Password")),
-               FieldLength, sim);
+               FieldLength, sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtPSW") + number})
+            .def()
+            .fallsBackToPreferredApnPassword = n == 1;
         t.text(QStringLiteral("PIN%1").arg(n), Kind::Pin, form(QT_TRANSLATE_NOOP("MainWindow", "PIN code")), PinLength,
-               sim);
+               sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtPIN") + number});
         t.choice(QStringLiteral("NET%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "2G/3G Priority")),
                  {QT_TRANSLATE_NOOP("MainWindow", "Auto"), QT_TRANSLATE_NOOP("MainWindow", "2G"),
                   QT_TRANSLATE_NOOP("MainWindow", "3G")},
-                 sim);
+                 sim)
+            .byDefault(0)
+            .unlistedShownAs(0);
     }
     t.box(VSettingText());
-    t.number(QStringLiteral("SWAP"), form(QT_TRANSLATE_NOOP("MainWindow", "SIM card change interval")), 5, 1440);
-    t.number(QStringLiteral("RMNS"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card return interval")), 5, 1440);
+    t.number(QStringLiteral("SWAP"), form(QT_TRANSLATE_NOOP("MainWindow", "SIM card change interval")), 5, 1440)
+        .byDefault(10)
+        .shownIn({QStringLiteral("txtSIMSwapInterval")});
+    t.number(QStringLiteral("RMNS"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card return interval")), 5, 1440)
+        .byDefault(10)
+        .shownIn({QStringLiteral("txtRMNS")});
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "PING")));
     // The note beside it says 1..255; the spin box takes up to 65535.
