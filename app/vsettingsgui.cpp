@@ -97,17 +97,6 @@ void VSettingsGUI::connectSignals()
             m_binding.connectSlots(def, this);
     }
 
-    onGroupToggle(ui->ESCH, &Gui::on_ESCH_toggled);
-    onText(ui->SCH1_IP, &Gui::on_SCH1_IP_textChanged);
-    onValue(ui->SCH1_PORT, &Gui::on_SCH1_PORT_valueChanged);
-    onText(ui->SCH2_IP, &Gui::on_SCH2_IP_textChanged);
-    onValue(ui->SCH2_PORT, &Gui::on_SCH2_PORT_valueChanged);
-    onGroupToggle(ui->EPNG1, &Gui::on_EPNG1_toggled);
-    onText(ui->IPP1, &Gui::on_IPP1_textChanged);
-    onText(ui->IPP2, &Gui::on_IPP2_textChanged);
-    onToggle(ui->EDNS, &Gui::on_EDNS_toggled);
-    onValue(ui->PPNG, &Gui::on_PPNG_valueChanged);
-
     onToggle(ui->MPRT_RS232, &Gui::on_MPRT_RS232_toggled);
     onToggle(ui->MPRT_RS485, &Gui::on_MPRT_RS485_toggled);
     onIndex(ui->MAPT, &Gui::on_MAPT_currentIndexChanged);
@@ -190,18 +179,6 @@ void VSettingsGUI::refresh(VSettings *settings)
         if (inTable(def) && def.shownInWindow)
             m_binding.show(def, s->value(def.key, VSettingsFormBinding::fallback(def)));
     }
-
-    // Connection checks
-    ui->ESCH->setChecked(flag(s, QStringLiteral("ESCH"), 0));
-    showHostAndPort(text(s, QStringLiteral("SCH1"), defaultText(QStringLiteral("SCH1"))),
-                    ui->SCH1_IP, ui->SCH1_PORT, 8080);
-    showHostAndPort(text(s, QStringLiteral("SCH2"), defaultText(QStringLiteral("SCH2"))),
-                    ui->SCH2_IP, ui->SCH2_PORT, 8080);
-    ui->EPNG1->setChecked(flag(s, QStringLiteral("EPNG"), 0));
-    ui->IPP1->setText(text(s, QStringLiteral("IPP1"), defaultText(QStringLiteral("IPP1"))));
-    ui->IPP2->setText(text(s, QStringLiteral("IPP2"), defaultText(QStringLiteral("IPP2"))));
-    ui->EDNS->setChecked(flag(s, QStringLiteral("EDNS"), 1));
-    ui->PPNG->setValue(number(s, QStringLiteral("PPNG"), 10));
 
     // Serial interfaces
     if (flag(s, QStringLiteral("MPRT"), 0))
@@ -569,7 +546,7 @@ void VSettingsGUI::on_DTAD_valueChanged(int) { reportField(QStringLiteral("DTAD"
 
 // --- Connection checks -------------------------------------------------------
 
-void VSettingsGUI::on_ESCH_toggled(bool checked) { reportFlag(QStringLiteral("ESCH"), checked); }
+void VSettingsGUI::on_ESCH_toggled(bool) { reportField(QStringLiteral("ESCH")); }
 
 void VSettingsGUI::on_SCH1_IP_textChanged(const QString &text)
 {
@@ -591,17 +568,17 @@ void VSettingsGUI::on_SCH2_PORT_valueChanged(int value)
     reportSocketCheckPort(QStringLiteral("SCH2"), ui->SCH2_IP, value);
 }
 
-void VSettingsGUI::on_EPNG1_toggled(bool checked) { reportFlag(QStringLiteral("EPNG"), checked); }
-void VSettingsGUI::on_IPP1_textChanged(const QString &text) { report(QStringLiteral("IPP1"), text); }
-void VSettingsGUI::on_IPP2_textChanged(const QString &text) { report(QStringLiteral("IPP2"), text); }
+void VSettingsGUI::on_EPNG1_toggled(bool) { reportField(QStringLiteral("EPNG")); }
+void VSettingsGUI::on_IPP1_textChanged(const QString &) { reportField(QStringLiteral("IPP1")); }
+void VSettingsGUI::on_IPP2_textChanged(const QString &) { reportField(QStringLiteral("IPP2")); }
 
 void VSettingsGUI::on_EDNS_toggled(bool checked)
 {
     ui->EPNG1->setEnabled(!checked);
-    reportFlag(QStringLiteral("EDNS"), checked);
+    reportField(QStringLiteral("EDNS"));
 }
 
-void VSettingsGUI::on_PPNG_valueChanged(int value) { report(QStringLiteral("PPNG"), value); }
+void VSettingsGUI::on_PPNG_valueChanged(int) { reportField(QStringLiteral("PPNG")); }
 
 // --- Serial interfaces -------------------------------------------------------
 

@@ -22,16 +22,6 @@ QMap<QString, QVariant> defaultSettingsTable()
             table.insert(def.key, def.defaultValue);
     }
 
-    // Connection checks
-    table.insert(QStringLiteral("ESCH"), 0);
-    table.insert(QStringLiteral("SCH1"), QString::fromLatin1(SocketCheckHost) + QLatin1String(":8080"));
-    table.insert(QStringLiteral("SCH2"), QStringLiteral("8.8.8.8:8080"));
-    table.insert(QStringLiteral("EPNG"), 1);
-    table.insert(QStringLiteral("IPP1"), QString::fromLatin1(PingHost1));
-    table.insert(QStringLiteral("IPP2"), QString::fromLatin1(PingHost2));
-    table.insert(QStringLiteral("EDNS"), 1);
-    table.insert(QStringLiteral("PPNG"), 10);
-
     // Serial interfaces
     table.insert(QStringLiteral("MPRT"), 0);
     table.insert(QStringLiteral("MAPT"), 1);

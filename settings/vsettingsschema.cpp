@@ -19,6 +19,13 @@ constexpr int PhoneGroupCount = 10;
 constexpr int MaxMinute = 59;
 constexpr int MaxEventHour = 23;
 
+// Public services that answer from anywhere, so a modem set up with the
+// defaults can check its connection and its clock out of the box.
+const char SocketCheckHost[] = "dns.google";
+const char PingHost1[] = "dns.google";
+const char PingHost2[] = "one.one.one.one";
+const char *const NtpHosts[] = {"0.pool.ntp.org", "1.pool.ntp.org", "2.pool.ntp.org"};
+
 VSettingText form(const char *source)
 {
     return VSettingText::translated("MainWindow", source);
@@ -297,22 +304,32 @@ QVector<VSettingDef> formTable()
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "PING")));
     // The note beside it says 1..255; the spin box takes up to 65535.
-    t.number(QStringLiteral("PPNG"), form(QT_TRANSLATE_NOOP("MainWindow", "Check Interval")), 1, MaxPort);
+    t.number(QStringLiteral("PPNG"), form(QT_TRANSLATE_NOOP("MainWindow", "Check Interval")), 1, MaxPort).byDefault(10);
     const VSettingText socketCheck = form(QT_TRANSLATE_NOOP("MainWindow", "Enable TCP socket check"));
     t.box(socketCheck);
-    t.flag(QStringLiteral("ESCH"), socketCheck);
+    t.flag(QStringLiteral("ESCH"), socketCheck).byDefault(0);
+    const QString socketChecks[] = {QString::fromLatin1(SocketCheckHost) + QLatin1String(":8080"),
+                                    QStringLiteral("8.8.8.8:8080")};
     for (int n = 1; n <= 2; ++n)
         t.hostAndPort(QStringLiteral("SCH%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")),
-                      own(QT_TRANSLATE_NOOP("VSettingsSchema", "TCP socket check %1"), n));
+                      own(QT_TRANSLATE_NOOP("VSettingsSchema", "TCP socket check %1"), n))
+            .byDefault(socketChecks[n - 1])
+            .shownIn({QStringLiteral("SCH%1_IP").arg(n), QStringLiteral("SCH%1_PORT").arg(n)})
+            .usualPort(8080);
     t.box(VSettingText());
     t.flag(QStringLiteral("EDNS"),
-           form(QT_TRANSLATE_NOOP("MainWindow", "Enable checking IP addresses of DNS servers")));
+           form(QT_TRANSLATE_NOOP("MainWindow", "Enable checking IP addresses of DNS servers")))
+        .byDefault(1);
     const VSettingText pingCheck = form(QT_TRANSLATE_NOOP("MainWindow", "Enable PING check"));
     t.box(pingCheck);
-    t.flag(QStringLiteral("EPNG"), pingCheck);
+    // A store without EPNG shows the check off, although it is on from the
+    // factory.
+    t.flag(QStringLiteral("EPNG"), pingCheck).byDefault(1).shownIn({QStringLiteral("EPNG1")}).formFallback(0);
+    const char *const pingHosts[] = {PingHost1, PingHost2};
     for (int n = 1; n <= 2; ++n)
         t.text(QStringLiteral("IPP%1").arg(n), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")),
-               FieldLength, own(QT_TRANSLATE_NOOP("VSettingsSchema", "PING check %1"), n));
+               FieldLength, own(QT_TRANSLATE_NOOP("VSettingsSchema", "PING check %1"), n))
+            .byDefault(QString::fromLatin1(pingHosts[n - 1]));
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Interfaces")));
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Interface")));
