@@ -97,14 +97,6 @@ void VSettingsGUI::connectSignals()
             m_binding.connectSlots(def, this);
     }
 
-    onToggle(ui->MPRT_RS232, &Gui::on_MPRT_RS232_toggled);
-    onToggle(ui->MPRT_RS485, &Gui::on_MPRT_RS485_toggled);
-    onIndex(ui->MAPT, &Gui::on_MAPT_currentIndexChanged);
-    onIndex(ui->BDRT, &Gui::on_BDRT_currentIndexChanged);
-    onIndex(ui->BITS, &Gui::on_BITS_currentIndexChanged);
-    onIndex(ui->PRTY, &Gui::on_PRTY_currentIndexChanged);
-    onIndex(ui->STOP, &Gui::on_STOP_currentIndexChanged);
-
     onToggle(ui->RSIT, &Gui::on_RSIT_toggled);
     onValue(ui->RSHR, &Gui::on_RSHR_valueChanged);
     onToggle(ui->RSDT, &Gui::on_RSDT_toggled);
@@ -179,19 +171,6 @@ void VSettingsGUI::refresh(VSettings *settings)
         if (inTable(def) && def.shownInWindow)
             m_binding.show(def, s->value(def.key, VSettingsFormBinding::fallback(def)));
     }
-
-    // Serial interfaces
-    if (flag(s, QStringLiteral("MPRT"), 0))
-        ui->MPRT_RS485->setChecked(true);
-    else
-        ui->MPRT_RS232->setChecked(true);
-    // Indexes outside a list leave it without a selection; the -1 the
-    // combo box then reports is what the store gets.
-    ui->MAPT->setCurrentIndex(number(s, QStringLiteral("MAPT"), 1));
-    ui->BDRT->setCurrentIndex(number(s, QStringLiteral("BDRT"), 4));
-    ui->BITS->setCurrentIndex(number(s, QStringLiteral("BITS"), 3));
-    ui->PRTY->setCurrentIndex(number(s, QStringLiteral("PRTY"), 4));
-    ui->STOP->setCurrentIndex(number(s, QStringLiteral("SSTB"), 0));
 
     // Restart timers
     ui->RSIT->setChecked(flag(s, QStringLiteral("RSIT"), 1));
@@ -585,20 +564,20 @@ void VSettingsGUI::on_PPNG_valueChanged(int) { reportField(QStringLiteral("PPNG"
 void VSettingsGUI::on_MPRT_RS232_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("MPRT"), 0);
+        reportField(QStringLiteral("MPRT"));
 }
 
 void VSettingsGUI::on_MPRT_RS485_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("MPRT"), 1);
+        reportField(QStringLiteral("MPRT"));
 }
 
-void VSettingsGUI::on_MAPT_currentIndexChanged(int index) { report(QStringLiteral("MAPT"), index); }
-void VSettingsGUI::on_BDRT_currentIndexChanged(int index) { report(QStringLiteral("BDRT"), index); }
-void VSettingsGUI::on_BITS_currentIndexChanged(int index) { report(QStringLiteral("BITS"), index); }
-void VSettingsGUI::on_PRTY_currentIndexChanged(int index) { report(QStringLiteral("PRTY"), index); }
-void VSettingsGUI::on_STOP_currentIndexChanged(int index) { report(QStringLiteral("SSTB"), index); }
+void VSettingsGUI::on_MAPT_currentIndexChanged(int) { reportField(QStringLiteral("MAPT")); }
+void VSettingsGUI::on_BDRT_currentIndexChanged(int) { reportField(QStringLiteral("BDRT")); }
+void VSettingsGUI::on_BITS_currentIndexChanged(int) { reportField(QStringLiteral("BITS")); }
+void VSettingsGUI::on_PRTY_currentIndexChanged(int) { reportField(QStringLiteral("PRTY")); }
+void VSettingsGUI::on_STOP_currentIndexChanged(int) { reportField(QStringLiteral("SSTB")); }
 
 // --- Restart timers ----------------------------------------------------------
 

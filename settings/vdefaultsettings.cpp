@@ -22,14 +22,6 @@ QMap<QString, QVariant> defaultSettingsTable()
             table.insert(def.key, def.defaultValue);
     }
 
-    // Serial interfaces
-    table.insert(QStringLiteral("MPRT"), 0);
-    table.insert(QStringLiteral("MAPT"), 1);
-    table.insert(QStringLiteral("BDRT"), 4);
-    table.insert(QStringLiteral("BITS"), 3);
-    table.insert(QStringLiteral("PRTY"), 4);
-    table.insert(QStringLiteral("SSTB"), 0);
-
     // Phone book
     for (int n = 0; n < 10; ++n) {
         table.insert(QStringLiteral("PHN%1").arg(n), QStringLiteral("+7"));

@@ -334,28 +334,37 @@ QVector<VSettingDef> formTable()
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Interfaces")));
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Interface")));
     t.choice(QStringLiteral("MPRT"), form(QT_TRANSLATE_NOOP("MainWindow", "Main Interface")),
-             {QT_TRANSLATE_NOOP("MainWindow", "RS232"), QT_TRANSLATE_NOOP("MainWindow", "RS485(RS422)")});
+             {QT_TRANSLATE_NOOP("MainWindow", "RS232"), QT_TRANSLATE_NOOP("MainWindow", "RS485(RS422)")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("MPRT_RS232"), QStringLiteral("MPRT_RS485")})
+        .unlistedShownAs(1);
     t.choice(QStringLiteral("MAPT"), form(QT_TRANSLATE_NOOP("MainWindow", "Interface Commutation")),
              {QT_TRANSLATE_NOOP("MainWindow", "Auxiliary Interface Off"),
               QT_TRANSLATE_NOOP("MainWindow", "Both Interfaces On"),
-              QT_TRANSLATE_NOOP("MainWindow", "Bridge Mode Between Interfaces")});
+              QT_TRANSLATE_NOOP("MainWindow", "Bridge Mode Between Interfaces")})
+        .byDefault(1);
     t.choice(QStringLiteral("BDRT"), form(QT_TRANSLATE_NOOP("MainWindow", "Port Speed, bit/sec")),
              {QT_TRANSLATE_NOOP("MainWindow", "600"), QT_TRANSLATE_NOOP("MainWindow", "1200"),
               QT_TRANSLATE_NOOP("MainWindow", "2400"), QT_TRANSLATE_NOOP("MainWindow", "4800"),
               QT_TRANSLATE_NOOP("MainWindow", "9600"), QT_TRANSLATE_NOOP("MainWindow", "14400"),
               QT_TRANSLATE_NOOP("MainWindow", "19200"), QT_TRANSLATE_NOOP("MainWindow", "38400"),
-              QT_TRANSLATE_NOOP("MainWindow", "57600"), QT_TRANSLATE_NOOP("MainWindow", "115200")});
+              QT_TRANSLATE_NOOP("MainWindow", "57600"), QT_TRANSLATE_NOOP("MainWindow", "115200")})
+        .byDefault(4);
     t.choice(QStringLiteral("BITS"), form(QT_TRANSLATE_NOOP("MainWindow", "Bits")),
              {QT_TRANSLATE_NOOP("MainWindow", "5 bit"), QT_TRANSLATE_NOOP("MainWindow", "6 bit"),
-              QT_TRANSLATE_NOOP("MainWindow", "7 bit"), QT_TRANSLATE_NOOP("MainWindow", "8 bit")});
+              QT_TRANSLATE_NOOP("MainWindow", "7 bit"), QT_TRANSLATE_NOOP("MainWindow", "8 bit")})
+        .byDefault(3);
     t.choice(QStringLiteral("PRTY"), form(QT_TRANSLATE_NOOP("MainWindow", "Parity")),
              {QT_TRANSLATE_NOOP("MainWindow", "Even"), QT_TRANSLATE_NOOP("MainWindow", "Odd"),
               QT_TRANSLATE_NOOP("MainWindow", "Space 0"), QT_TRANSLATE_NOOP("MainWindow", "Mark 1"),
-              QT_TRANSLATE_NOOP("MainWindow", "No Parity")});
+              QT_TRANSLATE_NOOP("MainWindow", "No Parity")})
+        .byDefault(4);
     // The form's combo box is STOP; the key is SSTB.
     t.choice(QStringLiteral("SSTB"), form(QT_TRANSLATE_NOOP("MainWindow", "Stop Bits")),
              {QT_TRANSLATE_NOOP("MainWindow", "1"), QT_TRANSLATE_NOOP("MainWindow", "1.5"),
-              QT_TRANSLATE_NOOP("MainWindow", "2")});
+              QT_TRANSLATE_NOOP("MainWindow", "2")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("STOP")});
 
     // The window numbers the rows from 1; the keys count from 0.
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Phone Book")));
