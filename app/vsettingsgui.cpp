@@ -104,6 +104,7 @@ void VSettingsGUI::connectSignals()
     onValue(ui->DTMN, &Gui::on_DTMN_valueChanged);
     onValue(ui->GPHR, &Gui::on_GPHR_valueChanged);
 
+    // The phone book holds twenty keys and tells the row with each change.
     connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &Gui::on_phoneBook_phoneChanged);
     connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &Gui::on_phoneBook_phoneGroupChanged);
 
@@ -179,14 +180,6 @@ void VSettingsGUI::refresh(VSettings *settings)
     ui->DTHR->setValue(number(s, QStringLiteral("DTHR"), 16));
     ui->DTMN->setValue(number(s, QStringLiteral("DTMN"), 30));
     ui->GPHR->setValue(number(s, QStringLiteral("GPHR"), 2));
-
-    // Phone book
-    for (int n = 0; n < PhoneBook::RowCount; ++n) {
-        const QString phone = text(s, QStringLiteral("PHN%1").arg(n), QStringLiteral("+7"));
-        const QString groups = text(s, QStringLiteral("GRP%1").arg(n), QString(10, QLatin1Char('0')));
-        ui->phoneBook->setPhone(phone, n);
-        ui->phoneBook->setPhoneGroup(groups, n);
-    }
 
     // Remote access
     ui->DBEN->setChecked(flag(s, QStringLiteral("DBEN"), 1));

@@ -22,12 +22,6 @@ QMap<QString, QVariant> defaultSettingsTable()
             table.insert(def.key, def.defaultValue);
     }
 
-    // Phone book
-    for (int n = 0; n < 10; ++n) {
-        table.insert(QStringLiteral("PHN%1").arg(n), QStringLiteral("+7"));
-        table.insert(QStringLiteral("GRP%1").arg(n), QString(10, QLatin1Char('0')));
-    }
-
     // Remote access
     table.insert(QStringLiteral("DBEN"), 1);
     table.insert(QStringLiteral("DBMD"), 1);

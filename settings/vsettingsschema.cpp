@@ -368,11 +368,19 @@ QVector<VSettingDef> formTable()
 
     // The window numbers the rows from 1; the keys count from 0.
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Phone Book")));
+    // One widget holds them all, a row per number.
+    const QStringList phoneBook{QStringLiteral("phoneBook")};
     for (int n = 0; n < 10; ++n) {
         t.text(QStringLiteral("PHN%1").arg(n), Kind::PhoneNumber, form(QT_TRANSLATE_NOOP("MainWindow", "Phone Number")),
-               PhoneLength, numbered(n + 1));
+               PhoneLength, numbered(n + 1))
+            .byDefault(QStringLiteral("+7"))
+            .shownIn(phoneBook)
+            .inRow(n);
         t.add(QStringLiteral("GRP%1").arg(n), Kind::PhoneGroups, form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")),
-              numbered(n + 1));
+              numbered(n + 1))
+            .byDefault(QString(PhoneGroupCount, QLatin1Char('0')))
+            .shownIn(phoneBook)
+            .inRow(n);
     }
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Access")));
