@@ -108,15 +108,6 @@ void VSettingsGUI::connectSignals()
     connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &Gui::on_phoneBook_phoneChanged);
     connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &Gui::on_phoneBook_phoneGroupChanged);
 
-    onGroupToggle(ui->DBEN, &Gui::on_DBEN_toggled);
-    onToggle(ui->DBMD_C, &Gui::on_DBMD_C_toggled);
-    onToggle(ui->DBMD_S, &Gui::on_DBMD_S_toggled);
-    onText(ui->DBIP, &Gui::on_DBIP_textChanged);
-    onValue(ui->DBPC, &Gui::on_DBPC_valueChanged);
-    onValue(ui->DBPS, &Gui::on_DBPS_valueChanged);
-    onToggle(ui->DBAF, &Gui::on_DBAF_toggled);
-    onValue(ui->DBPG, &Gui::on_DBPG_valueChanged);
-
     onToggle(ui->NTPE, &Gui::on_NTPE_toggeld);
     onText(ui->NTP1, &Gui::on_NTP1_textChanged);
     onValue(ui->NTP1_P, &Gui::on_NTP1_P_valueChanged);
@@ -180,18 +171,6 @@ void VSettingsGUI::refresh(VSettings *settings)
     ui->DTHR->setValue(number(s, QStringLiteral("DTHR"), 16));
     ui->DTMN->setValue(number(s, QStringLiteral("DTMN"), 30));
     ui->GPHR->setValue(number(s, QStringLiteral("GPHR"), 2));
-
-    // Remote access
-    ui->DBEN->setChecked(flag(s, QStringLiteral("DBEN"), 1));
-    if (flag(s, QStringLiteral("DBMD"), 1))
-        ui->DBMD_S->setChecked(true);
-    else
-        ui->DBMD_C->setChecked(true);
-    ui->DBIP->setText(text(s, QStringLiteral("DBIP"), QString()));
-    ui->DBPC->setValue(number(s, QStringLiteral("DBPC"), 9001));
-    ui->DBPS->setValue(number(s, QStringLiteral("DBPS"), 9001));
-    ui->DBAF->setChecked(flag(s, QStringLiteral("DBAF"), 0));
-    ui->DBPG->setValue(number(s, QStringLiteral("DBPG"), QStringLiteral("1")));
 
     // Time
     ui->NTPE->setChecked(flag(s, QStringLiteral("NTPE"), 0));
@@ -610,34 +589,34 @@ void VSettingsGUI::on_phoneBook_phoneGroupChanged(const QString &, const QString
 
 // --- Remote access -----------------------------------------------------------
 
-void VSettingsGUI::on_DBEN_toggled(bool checked) { reportFlag(QStringLiteral("DBEN"), checked); }
+void VSettingsGUI::on_DBEN_toggled(bool) { reportField(QStringLiteral("DBEN")); }
 
 void VSettingsGUI::on_DBMD_C_toggled(bool checked)
 {
     ui->DBIP->setEnabled(checked);
     ui->DBPC->setEnabled(checked);
     if (checked)
-        report(QStringLiteral("DBMD"), 0);
+        reportField(QStringLiteral("DBMD"));
 }
 
 void VSettingsGUI::on_DBMD_S_toggled(bool checked)
 {
     ui->DBPS->setEnabled(checked);
     if (checked)
-        report(QStringLiteral("DBMD"), 1);
+        reportField(QStringLiteral("DBMD"));
 }
 
-void VSettingsGUI::on_DBIP_textChanged(const QString &text) { report(QStringLiteral("DBIP"), text); }
-void VSettingsGUI::on_DBPC_valueChanged(int value) { report(QStringLiteral("DBPC"), value); }
-void VSettingsGUI::on_DBPS_valueChanged(int value) { report(QStringLiteral("DBPS"), value); }
+void VSettingsGUI::on_DBIP_textChanged(const QString &) { reportField(QStringLiteral("DBIP")); }
+void VSettingsGUI::on_DBPC_valueChanged(int) { reportField(QStringLiteral("DBPC")); }
+void VSettingsGUI::on_DBPS_valueChanged(int) { reportField(QStringLiteral("DBPS")); }
 
 void VSettingsGUI::on_DBAF_toggled(bool checked)
 {
     ui->DBPG->setEnabled(!checked);
-    reportFlag(QStringLiteral("DBAF"), checked);
+    reportField(QStringLiteral("DBAF"));
 }
 
-void VSettingsGUI::on_DBPG_valueChanged(int value) { report(QStringLiteral("DBPG"), value); }
+void VSettingsGUI::on_DBPG_valueChanged(int) { reportField(QStringLiteral("DBPG")); }
 
 // --- Time --------------------------------------------------------------------
 

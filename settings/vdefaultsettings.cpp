@@ -22,15 +22,6 @@ QMap<QString, QVariant> defaultSettingsTable()
             table.insert(def.key, def.defaultValue);
     }
 
-    // Remote access
-    table.insert(QStringLiteral("DBEN"), 1);
-    table.insert(QStringLiteral("DBMD"), 1);
-    table.insert(QStringLiteral("DBIP"), none);
-    table.insert(QStringLiteral("DBPC"), 9001);
-    table.insert(QStringLiteral("DBPS"), 9001);
-    table.insert(QStringLiteral("DBAF"), 0);
-    table.insert(QStringLiteral("DBPG"), 1);
-
     // Restart and time
     table.insert(QStringLiteral("RSIT"), 1);
     table.insert(QStringLiteral("RSHR"), 24);

@@ -388,18 +388,24 @@ QVector<VSettingDef> formTable()
     const VSettingText client = form(QT_TRANSLATE_NOOP("MainWindow", "Client"));
     const VSettingText server = form(QT_TRANSLATE_NOOP("MainWindow", "Server"));
     t.box(internet);
-    t.flag(QStringLiteral("DBEN"), internet);
+    t.flag(QStringLiteral("DBEN"), internet).byDefault(1);
     t.choice(QStringLiteral("DBMD"), internet,
              {QT_TRANSLATE_NOOP("MainWindow", "Client"), QT_TRANSLATE_NOOP("MainWindow", "Server")},
-             own(QT_TRANSLATE_NOOP("VSettingsSchema", "Client or server")));
+             own(QT_TRANSLATE_NOOP("VSettingsSchema", "Client or server")))
+        .byDefault(1)
+        .shownIn({QStringLiteral("DBMD_C"), QStringLiteral("DBMD_S")})
+        .unlistedShownAs(1);
     t.text(QStringLiteral("DBIP"), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")), FieldLength,
-           client);
-    t.number(QStringLiteral("DBPC"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, client);
-    t.number(QStringLiteral("DBPS"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, server);
+           client)
+        .byDefault(none);
+    t.number(QStringLiteral("DBPC"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, client)
+        .byDefault(9001);
+    t.number(QStringLiteral("DBPS"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, server)
+        .byDefault(9001);
     const VSettingText csd = form(QT_TRANSLATE_NOOP("MainWindow", "CSD"));
     t.box(csd);
-    t.flag(QStringLiteral("DBAF"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), csd);
-    t.number(QStringLiteral("DBPG"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, csd);
+    t.flag(QStringLiteral("DBAF"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), csd).byDefault(0);
+    t.number(QStringLiteral("DBPG"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, csd).byDefault(1);
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Restart/Time")));
     const VSettingText intervalTimer = form(QT_TRANSLATE_NOOP("MainWindow", "Interval Timer"));
