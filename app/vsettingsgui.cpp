@@ -97,25 +97,9 @@ void VSettingsGUI::connectSignals()
             m_binding.connectSlots(def, this);
     }
 
-    onToggle(ui->RSIT, &Gui::on_RSIT_toggled);
-    onValue(ui->RSHR, &Gui::on_RSHR_valueChanged);
-    onToggle(ui->RSDT, &Gui::on_RSDT_toggled);
-    onValue(ui->DTHR, &Gui::on_DTHR_valueChanged);
-    onValue(ui->DTMN, &Gui::on_DTMN_valueChanged);
-    onValue(ui->GPHR, &Gui::on_GPHR_valueChanged);
-
     // The phone book holds twenty keys and tells the row with each change.
     connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &Gui::on_phoneBook_phoneChanged);
     connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &Gui::on_phoneBook_phoneGroupChanged);
-
-    onToggle(ui->NTPE, &Gui::on_NTPE_toggeld);
-    onText(ui->NTP1, &Gui::on_NTP1_textChanged);
-    onValue(ui->NTP1_P, &Gui::on_NTP1_P_valueChanged);
-    onText(ui->NTP2, &Gui::on_NTP2_textChanged);
-    onValue(ui->NTP2_P, &Gui::on_NTP2_P_valueChanged);
-    onText(ui->NTP3, &Gui::on_NTP3_textChanged);
-    onValue(ui->NTP3_P, &Gui::on_NTP3_P_valueChanged);
-    onValue(ui->NTPZ, &Gui::on_NTPZ_valueChanged);
 
     onGroupToggle(ui->WMMD, &Gui::on_WMMD_toggled);
     onToggle(ui->WMTP, &Gui::on_WMTP_toggled);
@@ -163,21 +147,6 @@ void VSettingsGUI::refresh(VSettings *settings)
         if (inTable(def) && def.shownInWindow)
             m_binding.show(def, s->value(def.key, VSettingsFormBinding::fallback(def)));
     }
-
-    // Restart timers
-    ui->RSIT->setChecked(flag(s, QStringLiteral("RSIT"), 1));
-    ui->RSHR->setValue(number(s, QStringLiteral("RSHR"), 24));
-    ui->RSDT->setChecked(flag(s, QStringLiteral("RSDT"), 1));
-    ui->DTHR->setValue(number(s, QStringLiteral("DTHR"), 16));
-    ui->DTMN->setValue(number(s, QStringLiteral("DTMN"), 30));
-    ui->GPHR->setValue(number(s, QStringLiteral("GPHR"), 2));
-
-    // Time
-    ui->NTPE->setChecked(flag(s, QStringLiteral("NTPE"), 0));
-    showHostAndPort(text(s, QStringLiteral("NTP1"), defaultText(QStringLiteral("NTP1"))), ui->NTP1, ui->NTP1_P, 123);
-    showHostAndPort(text(s, QStringLiteral("NTP2"), defaultText(QStringLiteral("NTP2"))), ui->NTP2, ui->NTP2_P, 123);
-    showHostAndPort(text(s, QStringLiteral("NTP3"), defaultText(QStringLiteral("NTP3"))), ui->NTP3, ui->NTP3_P, 123);
-    ui->NTPZ->setValue(number(s, QStringLiteral("NTPZ"), QStringLiteral("+12")));
 
     // Sleep schedule
     ui->WMMD->setChecked(flag(s, QStringLiteral("WMMD"), 0));
@@ -341,17 +310,6 @@ void VSettingsGUI::reportSocketCheckHost(const QString &key, const QString &host
 void VSettingsGUI::reportSocketCheckPort(const QString &key, const QLineEdit *host, int port)
 {
     report(key, host->text() + QLatin1Char(':') + QString::number(port));
-}
-
-void VSettingsGUI::reportNtpServer(int server)
-{
-    const QLineEdit *host = server == 1 ? ui->NTP1 : server == 2 ? ui->NTP2 : ui->NTP3;
-    const QSpinBox *port = server == 1 ? ui->NTP1_P : server == 2 ? ui->NTP2_P : ui->NTP3_P;
-    // Filled in one pass: a "%1" typed into the host must stay as typed.
-    const QString value = host->text().isEmpty()
-        ? QStringLiteral(":")
-        : QStringLiteral("%1:%2").arg(host->text(), QString::number(port->value()));
-    report(QStringLiteral("NTP%1").arg(server), value);
 }
 
 void VSettingsGUI::reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes)
@@ -558,22 +516,22 @@ void VSettingsGUI::on_RSIT_toggled(bool checked)
     ui->lblRSHR->setEnabled(checked);
     ui->lblRSHR_2->setEnabled(checked);
     ui->RSHR->setEnabled(checked);
-    reportFlag(QStringLiteral("RSIT"), checked);
+    reportField(QStringLiteral("RSIT"));
 }
 
-void VSettingsGUI::on_RSHR_valueChanged(int value) { report(QStringLiteral("RSHR"), value); }
+void VSettingsGUI::on_RSHR_valueChanged(int) { reportField(QStringLiteral("RSHR")); }
 
 void VSettingsGUI::on_RSDT_toggled(bool checked)
 {
     ui->lblDTHR->setEnabled(checked);
     ui->DTHR->setEnabled(checked);
     ui->DTMN->setEnabled(checked);
-    reportFlag(QStringLiteral("RSDT"), checked);
+    reportField(QStringLiteral("RSDT"));
 }
 
-void VSettingsGUI::on_DTHR_valueChanged(int value) { report(QStringLiteral("DTHR"), value); }
-void VSettingsGUI::on_DTMN_valueChanged(int value) { report(QStringLiteral("DTMN"), value); }
-void VSettingsGUI::on_GPHR_valueChanged(int value) { report(QStringLiteral("GPHR"), value); }
+void VSettingsGUI::on_DTHR_valueChanged(int) { reportField(QStringLiteral("DTHR")); }
+void VSettingsGUI::on_DTMN_valueChanged(int) { reportField(QStringLiteral("DTMN")); }
+void VSettingsGUI::on_GPHR_valueChanged(int) { reportField(QStringLiteral("GPHR")); }
 
 // --- Phone book --------------------------------------------------------------
 
@@ -623,21 +581,17 @@ void VSettingsGUI::on_DBPG_valueChanged(int) { reportField(QStringLiteral("DBPG"
 void VSettingsGUI::on_NTPE_toggeld(bool checked)
 {
     ui->groupNTP->setEnabled(checked);
-    reportFlag(QStringLiteral("NTPE"), checked);
+    reportField(QStringLiteral("NTPE"));
 }
 
-void VSettingsGUI::on_NTP1_textChanged(const QString &) { reportNtpServer(1); }
-void VSettingsGUI::on_NTP1_P_valueChanged(int) { reportNtpServer(1); }
-void VSettingsGUI::on_NTP2_textChanged(const QString &) { reportNtpServer(2); }
-void VSettingsGUI::on_NTP2_P_valueChanged(int) { reportNtpServer(2); }
-void VSettingsGUI::on_NTP3_textChanged(const QString &) { reportNtpServer(3); }
-void VSettingsGUI::on_NTP3_P_valueChanged(int) { reportNtpServer(3); }
+void VSettingsGUI::on_NTP1_textChanged(const QString &) { reportField(QStringLiteral("NTP1")); }
+void VSettingsGUI::on_NTP1_P_valueChanged(int) { reportField(QStringLiteral("NTP1")); }
+void VSettingsGUI::on_NTP2_textChanged(const QString &) { reportField(QStringLiteral("NTP2")); }
+void VSettingsGUI::on_NTP2_P_valueChanged(int) { reportField(QStringLiteral("NTP2")); }
+void VSettingsGUI::on_NTP3_textChanged(const QString &) { reportField(QStringLiteral("NTP3")); }
+void VSettingsGUI::on_NTP3_P_valueChanged(int) { reportField(QStringLiteral("NTP3")); }
 
-// The modem wants the sign of an eastern zone written out.
-void VSettingsGUI::on_NTPZ_valueChanged(int value)
-{
-    report(QStringLiteral("NTPZ"), value < 1 ? QString::number(value) : QStringLiteral("+%1").arg(value));
-}
+void VSettingsGUI::on_NTPZ_valueChanged(int) { reportField(QStringLiteral("NTPZ")); }
 
 // --- Sleep schedule ----------------------------------------------------------
 

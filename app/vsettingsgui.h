@@ -190,7 +190,6 @@ private:
     void reportAddress(const QString &key, const QString &text);
     void reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port);
     void reportSocketCheckPort(const QString &key, const QLineEdit *host, int port);
-    void reportNtpServer(int server);
     void reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes);
     void reportEvent(int row);
     void setEventRowEnabled(int row, bool enabled);

@@ -22,18 +22,6 @@ QMap<QString, QVariant> defaultSettingsTable()
             table.insert(def.key, def.defaultValue);
     }
 
-    // Restart and time
-    table.insert(QStringLiteral("RSIT"), 1);
-    table.insert(QStringLiteral("RSHR"), 24);
-    table.insert(QStringLiteral("RSDT"), 1);
-    table.insert(QStringLiteral("DTHR"), 16);
-    table.insert(QStringLiteral("DTMN"), 30);
-    table.insert(QStringLiteral("GPHR"), 2);
-    table.insert(QStringLiteral("NTPE"), 0);
-    for (int n = 1; n <= 3; ++n)
-        table.insert(QStringLiteral("NTP%1").arg(n), QString::fromLatin1(NtpHosts[n - 1]) + QLatin1String(":123"));
-    table.insert(QStringLiteral("NTPZ"), QStringLiteral("+12"));
-
     // Sleep schedule
     table.insert(QStringLiteral("WMMD"), 0);
     table.insert(QStringLiteral("WMTP"), 0);

@@ -82,6 +82,11 @@ public:
         m_def.usualPort = port;
         return *this;
     }
+    Row &writesPlusSign()
+    {
+        m_def.writesPlusSign = true;
+        return *this;
+    }
     Row &mayBeEmpty()
     {
         m_def.mayBeEmpty = true;
@@ -410,29 +415,39 @@ QVector<VSettingDef> formTable()
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Restart/Time")));
     const VSettingText intervalTimer = form(QT_TRANSLATE_NOOP("MainWindow", "Interval Timer"));
     t.box(intervalTimer);
-    t.flag(QStringLiteral("RSIT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), intervalTimer);
-    t.number(QStringLiteral("RSHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Reset Period")), 1, 99);
+    t.flag(QStringLiteral("RSIT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), intervalTimer).byDefault(1);
+    t.number(QStringLiteral("RSHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Reset Period")), 1, 99).byDefault(24);
     const VSettingText dailyTimer = form(QT_TRANSLATE_NOOP("MainWindow", "Daily Timer"));
     t.box(dailyTimer);
-    t.flag(QStringLiteral("RSDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), dailyTimer);
+    t.flag(QStringLiteral("RSDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), dailyTimer).byDefault(1);
     // One label over two spin boxes; its own parentheses already hold "hh:mm".
     const VSettingText resetTime = form(QT_TRANSLATE_NOOP(
         "MainWindow", "<html><head/><body><p align=\"center\">Reset Time (hh:mm)</p></body></html>"));
     const char *const oneFieldOfLabel = QT_TRANSLATE_NOOP("VSettingsSchema", "%1, %2");
     t.number(QStringLiteral("DTHR"), resetTime, 0, MaxEventHour, own(QT_TRANSLATE_NOOP("VSettingsSchema", "hours")))
-        .namePattern(oneFieldOfLabel);
+        .namePattern(oneFieldOfLabel)
+        .byDefault(16);
     t.number(QStringLiteral("DTMN"), resetTime, 0, MaxMinute, own(QT_TRANSLATE_NOOP("VSettingsSchema", "minutes")))
-        .namePattern(oneFieldOfLabel);
+        .namePattern(oneFieldOfLabel)
+        .byDefault(30);
     const VSettingText phoneToReset = form(QT_TRANSLATE_NOOP("MainWindow", "Phone Number to Reset"));
     t.box(phoneToReset);
-    t.number(QStringLiteral("GPHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Group")), 0, 9, phoneToReset);
+    t.number(QStringLiteral("GPHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Group")), 0, 9, phoneToReset).byDefault(2);
     const VSettingText ntp = form(QT_TRANSLATE_NOOP("MainWindow", "NTP"));
     t.box(ntp);
-    t.flag(QStringLiteral("NTPE"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), ntp);
-    t.number(QStringLiteral("NTPZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Time Zone")), -47, 48);
-    t.hostAndPort(QStringLiteral("NTP1"), form(QT_TRANSLATE_NOOP("MainWindow", "NTP Server1: IP Address")));
-    t.hostAndPort(QStringLiteral("NTP2"), form(QT_TRANSLATE_NOOP("MainWindow", "NTP Server2: IP Address")));
-    t.hostAndPort(QStringLiteral("NTP3"), form(QT_TRANSLATE_NOOP("MainWindow", "NTP Server3: IP Address")));
+    t.flag(QStringLiteral("NTPE"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), ntp).byDefault(0);
+    // The modem wants the sign of an eastern zone written out.
+    t.number(QStringLiteral("NTPZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Time Zone")), -47, 48)
+        .byDefault(QStringLiteral("+12"))
+        .writesPlusSign();
+    const char *const ntpServers[] = {QT_TRANSLATE_NOOP("MainWindow", "NTP Server1: IP Address"),
+                                      QT_TRANSLATE_NOOP("MainWindow", "NTP Server2: IP Address"),
+                                      QT_TRANSLATE_NOOP("MainWindow", "NTP Server3: IP Address")};
+    for (int n = 1; n <= 3; ++n)
+        t.hostAndPort(QStringLiteral("NTP%1").arg(n), form(ntpServers[n - 1]))
+            .byDefault(QString::fromLatin1(NtpHosts[n - 1]) + QLatin1String(":123"))
+            .shownIn({QStringLiteral("NTP%1").arg(n), QStringLiteral("NTP%1_P").arg(n)})
+            .usualPort(123);
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Schedule")));
     const VSettingText bySchedule = form(QT_TRANSLATE_NOOP("MainWindow", "Exit sleep mode by schedule"));
