@@ -1,6 +1,5 @@
 #include "app/vsettingsgui.h"
 
-#include "settings/vpreferences.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 #include "ui_mainwindow.h"
@@ -9,54 +8,10 @@
 
 namespace {
 
-int number(VSettings *settings, const QString &key, const QVariant &fallback)
-{
-    return settings->value(key, fallback).toInt();
-}
-
-bool flag(VSettings *settings, const QString &key, int fallback)
-{
-    return number(settings, key, fallback) != 0;
-}
-
-QString text(VSettings *settings, const QString &key, const QVariant &fallback)
-{
-    return settings->value(key, fallback).toString();
-}
-
-// The host names the form offers when a store lacks them are the factory
-// defaults.
-QString defaultText(const QString &key)
-{
-    return VSettings::defaults()->value(key).toString();
-}
-
-// "host:port"; a value without a port shows the service's usual one.
-void showHostAndPort(const QString &value, QLineEdit *host, QSpinBox *port, int usualPort)
-{
-    const QStringList parts = value.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    host->setText(parts.at(0));
-    port->setValue(parts.size() >= 2 ? parts.at(1).toInt() : usualPort);
-}
-
-// "hh:mm"; a value without minutes means whole hours.
-void showHoursMinutes(const QString &value, QSpinBox *hours, QSpinBox *minutes)
-{
-    const QStringList parts = value.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    hours->setValue(parts.at(0).toInt());
-    minutes->setValue(parts.size() >= 2 ? parts.at(1).toInt() : 0);
-}
-
 // The form reports an address editor's empty state as all zeros.
 QString addressOrNone(const QString &text)
 {
     return text == QLatin1String("0.0.0.0") ? QString() : text;
-}
-
-// The tabs whose keys the table of settings carries in full.
-bool inTable(const VSettingDef &def)
-{
-    return def.defaultValue.isValid();
 }
 
 } // namespace
@@ -71,110 +26,29 @@ VSettingsGUI::VSettingsGUI(Ui::MainWindow *form, QObject *parent)
 
 void VSettingsGUI::connectSignals()
 {
-    using Gui = VSettingsGUI;
-    const auto onText = [this](QLineEdit *w, void (Gui::*slot)(const QString &)) {
-        connect(w, &QLineEdit::textChanged, this, slot);
-    };
-    const auto onValue = [this](QSpinBox *w, void (Gui::*slot)(int)) {
-        connect(w, qOverload<int>(&QSpinBox::valueChanged), this, slot);
-    };
-    const auto onIndex = [this](QComboBox *w, void (Gui::*slot)(int)) {
-        connect(w, qOverload<int>(&QComboBox::currentIndexChanged), this, slot);
-    };
-    const auto onToggle = [this](QAbstractButton *w, void (Gui::*slot)(bool)) {
-        connect(w, &QAbstractButton::toggled, this, slot);
-    };
-    const auto onGroupToggle = [this](QGroupBox *w, void (Gui::*slot)(bool)) {
-        connect(w, &QGroupBox::toggled, this, slot);
-    };
-    const auto onAddress = [this](IPCtrl *w, void (Gui::*slot)(const QString &)) {
-        connect(w, &IPCtrl::textChanged, this, slot);
-    };
-
-    // The fields the table of settings names are connected by name.
-    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
-        if (inTable(def))
-            m_binding.connectSlots(def, this);
-    }
+    // Each field the table of settings names is connected by name to its
+    // slot here, on_<widget>_<signal>.
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions())
+        m_binding.connectSlots(def, this);
 
     // The phone book holds twenty keys and tells the row with each change.
-    connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &Gui::on_phoneBook_phoneChanged);
-    connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &Gui::on_phoneBook_phoneGroupChanged);
-
-    onGroupToggle(ui->WMMD, &Gui::on_WMMD_toggled);
-    onToggle(ui->WMTP, &Gui::on_WMTP_toggled);
-    onValue(ui->WMWT_H, &Gui::on_WMWT_H_valueChanged);
-    onValue(ui->WMWT_M, &Gui::on_WMWT_M_valueChanged);
-    onValue(ui->WMON_H, &Gui::on_WMON_H_valueChanged);
-    onValue(ui->WMON_M, &Gui::on_WMON_M_valueChanged);
-    onToggle(ui->WME1_EN, &Gui::on_WME1_EN_toggled);
-    onIndex(ui->WME1_EV, &Gui::on_WME1_EV_valueChanged);
-    onValue(ui->WME1_H, &Gui::on_WME1_H_valueChanged);
-    onValue(ui->WME1_M, &Gui::on_WME1_M_valueChanged);
-    onToggle(ui->WME2_EN, &Gui::on_WME2_EN_toggled);
-    onIndex(ui->WME2_EV, &Gui::on_WME2_EV_valueChanged);
-    onValue(ui->WME2_H, &Gui::on_WME2_H_valueChanged);
-    onValue(ui->WME2_M, &Gui::on_WME2_M_valueChanged);
-    onToggle(ui->WME3_EN, &Gui::on_WME3_EN_toggled);
-    onIndex(ui->WME3_EV, &Gui::on_WME3_EV_valueChanged);
-    onValue(ui->WME3_H, &Gui::on_WME3_H_valueChanged);
-    onValue(ui->WME3_M, &Gui::on_WME3_M_valueChanged);
-    onToggle(ui->WME4_EN, &Gui::on_WME4_EN_toggled);
-    onIndex(ui->WME4_EV, &Gui::on_WME4_EV_valueChanged);
-    onValue(ui->WME4_H, &Gui::on_WME4_H_valueChanged);
-    onValue(ui->WME4_M, &Gui::on_WME4_M_valueChanged);
-    onToggle(ui->WME5_EN, &Gui::on_WME5_EN_toggled);
-    onIndex(ui->WME5_EV, &Gui::on_WME5_EV_valueChanged);
-    onValue(ui->WME5_H, &Gui::on_WME5_H_valueChanged);
-    onValue(ui->WME5_M, &Gui::on_WME5_M_valueChanged);
-    onToggle(ui->WMES, &Gui::on_WMES_toggled);
-    onValue(ui->WMGI, &Gui::on_WMGI_valueChanged);
-    onToggle(ui->WMIS, &Gui::on_WMIS_toggled);
-    onValue(ui->WMGO, &Gui::on_WMGO_valueChanged);
-    onText(ui->WMSI, &Gui::on_WMSI_textChanged);
-    onText(ui->WMSO, &Gui::on_WMSO_textChanged);
+    connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &VSettingsGUI::on_phoneBook_phoneChanged);
+    connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &VSettingsGUI::on_phoneBook_phoneGroupChanged);
 }
 
-// Keys are read in a fixed order: every widget that changes runs its slot,
-// with its enabling and SIM rules, before the next key is read, and the
-// SIM rules may correct keys read after them.
+// Keys are read in the table's order, the form's: every widget that changes
+// runs its slot, with its enabling and SIM rules, before the next key is
+// read, and the SIM rules may correct keys read after them (TSIM comes
+// before OFF1, OFF1 before OFF2).
 void VSettingsGUI::refresh(VSettings *settings)
 {
     const QScopedValueRollback<VSettings *> refreshing(m_refreshing, settings);
-    VSettings *s = settings;
-
     for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
-        if (inTable(def) && def.shownInWindow)
-            m_binding.show(def, s->value(def.key, VSettingsFormBinding::fallback(def)));
+        // WMIT has no widget: the store keeps it as it is.
+        if (def.shownInWindow)
+            m_binding.show(def, settings->value(def.key, VSettingsFormBinding::fallback(def)));
     }
-
-    // Sleep schedule
-    ui->WMMD->setChecked(flag(s, QStringLiteral("WMMD"), 0));
-    if (flag(s, QStringLiteral("WMTP"), 0))
-        ui->WMTP_2->setChecked(true);
-    else
-        ui->WMTP->setChecked(true);
-    showHoursMinutes(text(s, QStringLiteral("WMWT"), QStringLiteral("01:00")), ui->WMWT_H, ui->WMWT_M);
-    showHoursMinutes(text(s, QStringLiteral("WMON"), QStringLiteral("06:00")), ui->WMON_H, ui->WMON_M);
-    for (int row = 1; row <= 5; ++row) {
-        // enabled flag : day index : hour : minute
-        const QStringList parts = text(s, QStringLiteral("WME%1").arg(row), QStringLiteral("0:00:00:00"))
-                                      .split(QLatin1Char(':'), Qt::KeepEmptyParts);
-        const EventRow widgets = eventRow(row);
-        widgets.enable->setChecked(parts.value(0).toInt() != 0);
-        widgets.day->setCurrentIndex(parts.value(1).toInt());
-        widgets.hour->setValue(parts.value(2).toInt());
-        widgets.minute->setValue(parts.value(3).toInt());
-    }
-    ui->WMES->setChecked(flag(s, QStringLiteral("WMES"), 0));
-    ui->WMGI->setValue(number(s, QStringLiteral("WMGI"), 3));
-    ui->WMIS->setChecked(flag(s, QStringLiteral("WMIS"), 0));
-    ui->WMGO->setValue(number(s, QStringLiteral("WMGO"), 4));
-    ui->WMSI->setText(text(s, QStringLiteral("WMSI"), QStringLiteral("start")));
-    ui->WMSO->setText(text(s, QStringLiteral("WMSO"), QStringLiteral("stop")));
-    // WMIT has no widget: the store keeps it as it is.
-
-    markUnshownValues(s);
+    markUnshownValues(settings);
 }
 
 void VSettingsGUI::reportField(const QString &key)
@@ -258,43 +132,11 @@ void VSettingsGUI::unmarkField(const QString &key)
     }
 }
 
-// Most fields are named after their key, or after it with a suffix
-// ("SCH1_IP", "WME1_EN"); the rest are listed.
+// The widgets the table of settings names for the key.
 QList<QWidget *> VSettingsGUI::fieldWidgets(const QString &key) const
 {
-    static const QHash<QString, QStringList> named = {
-        {QStringLiteral("TSIM"), {QStringLiteral("radioSIM1"), QStringLiteral("radioSIM2")}},
-        {QStringLiteral("SWAP"), {QStringLiteral("txtSIMSwapInterval")}},
-        {QStringLiteral("OFF1"), {QStringLiteral("chkSIM1Enable")}},
-        {QStringLiteral("OFF2"), {QStringLiteral("chkSIM2Enable")}},
-        {QStringLiteral("MODE"), {QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"),
-                                  QStringLiteral("radioModeServer")}},
-        {QStringLiteral("EPNG"), {QStringLiteral("EPNG1")}},
-        {QStringLiteral("SSTB"), {QStringLiteral("STOP")}},
-    };
     const VSettingDef *def = VSettingsSchema::instance().find(key);
-    if (def && inTable(*def))
-        return m_binding.widgets(*def);
-    QWidget *window = ui->MPSZ->window();
-    QList<QWidget *> widgets;
-    if (key.startsWith(QLatin1String("PHN")) || key.startsWith(QLatin1String("GRP"))) {
-        widgets.append(ui->phoneBook);
-        return widgets;
-    }
-    const QStringList names = named.value(key);
-    const QList<QWidget *> all = window->findChildren<QWidget *>();
-    for (QWidget *widget : all) {
-        const QString name = widget->objectName();
-        if (names.contains(name) || name == key || name == QLatin1String("txt") + key
-            || name == QLatin1String("chk") + key || name.startsWith(key + QLatin1Char('_')))
-            widgets.append(widget);
-    }
-    return widgets;
-}
-
-void VSettingsGUI::reportFlag(const QString &key, bool checked)
-{
-    report(key, checked ? 1 : 0);
+    return def ? m_binding.widgets(*def) : QList<QWidget *>();
 }
 
 void VSettingsGUI::reportAddress(const QString &key, const QString &text)
@@ -302,6 +144,9 @@ void VSettingsGUI::reportAddress(const QString &key, const QString &text)
     report(key, addressOrNone(text));
 }
 
+// The socket checks write an emptied host as no value, and a port changed
+// under an empty host as ":port"; the NTP servers' fields (the table's
+// HostAndPort reading) write ":" for both.
 void VSettingsGUI::reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port)
 {
     report(key, host.isEmpty() ? QString() : host + QLatin1Char(':') + port->text());
@@ -310,11 +155,6 @@ void VSettingsGUI::reportSocketCheckHost(const QString &key, const QString &host
 void VSettingsGUI::reportSocketCheckPort(const QString &key, const QLineEdit *host, int port)
 {
     report(key, host->text() + QLatin1Char(':') + QString::number(port));
-}
-
-void VSettingsGUI::reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes)
-{
-    report(key, QString::asprintf("%02d:%02d", hours->value(), minutes->value()));
 }
 
 VSettingsGUI::EventRow VSettingsGUI::eventRow(int row) const
@@ -331,14 +171,6 @@ VSettingsGUI::EventRow VSettingsGUI::eventRow(int row) const
     default:
         return {ui->WME5_EN, ui->WME5_EV, ui->WME5_H, ui->WME5_M};
     }
-}
-
-void VSettingsGUI::reportEvent(int row)
-{
-    const EventRow widgets = eventRow(row);
-    report(QStringLiteral("WME%1").arg(row),
-           QString::asprintf("%d:%02d:%02d:%02d", widgets.enable->isChecked() ? 1 : 0,
-                             widgets.day->currentIndex(), widgets.hour->value(), widgets.minute->value()));
 }
 
 void VSettingsGUI::setEventRowEnabled(int row, bool enabled)
@@ -439,6 +271,7 @@ void VSettingsGUI::on_APHN_toggled(bool checked)
 }
 
 void VSettingsGUI::on_GCSD_valueChanged(int) { reportField(QStringLiteral("GCSD")); }
+// The servers' addresses are typed as text, yet "0.0.0.0" is no server.
 void VSettingsGUI::on_IPC1_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC1"), text); }
 void VSettingsGUI::on_IPC2_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC2"), text); }
 void VSettingsGUI::on_PTC1_valueChanged(int) { reportField(QStringLiteral("PTC1")); }
@@ -595,7 +428,7 @@ void VSettingsGUI::on_NTPZ_valueChanged(int) { reportField(QStringLiteral("NTPZ"
 
 // --- Sleep schedule ----------------------------------------------------------
 
-void VSettingsGUI::on_WMMD_toggled(bool checked) { reportFlag(QStringLiteral("WMMD"), checked); }
+void VSettingsGUI::on_WMMD_toggled(bool) { reportField(QStringLiteral("WMMD")); }
 
 // Only the first of the pair is connected: its toggle covers both.
 void VSettingsGUI::on_WMTP_toggled(bool checked)
@@ -606,71 +439,71 @@ void VSettingsGUI::on_WMTP_toggled(bool checked)
     report(QStringLiteral("WMTP"), checked ? 0 : 1);
 }
 
-void VSettingsGUI::on_WMWT_H_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMWT"), ui->WMWT_H, ui->WMWT_M); }
-void VSettingsGUI::on_WMWT_M_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMWT"), ui->WMWT_H, ui->WMWT_M); }
-void VSettingsGUI::on_WMON_H_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMON"), ui->WMON_H, ui->WMON_M); }
-void VSettingsGUI::on_WMON_M_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMON"), ui->WMON_H, ui->WMON_M); }
+void VSettingsGUI::on_WMWT_H_valueChanged(int) { reportField(QStringLiteral("WMWT")); }
+void VSettingsGUI::on_WMWT_M_valueChanged(int) { reportField(QStringLiteral("WMWT")); }
+void VSettingsGUI::on_WMON_H_valueChanged(int) { reportField(QStringLiteral("WMON")); }
+void VSettingsGUI::on_WMON_M_valueChanged(int) { reportField(QStringLiteral("WMON")); }
 
 void VSettingsGUI::on_WME1_EN_toggled(bool checked)
 {
     setEventRowEnabled(1, checked);
-    reportEvent(1);
+    reportField(QStringLiteral("WME1"));
 }
 
 void VSettingsGUI::on_WME2_EN_toggled(bool checked)
 {
     setEventRowEnabled(2, checked);
-    reportEvent(2);
+    reportField(QStringLiteral("WME2"));
 }
 
 void VSettingsGUI::on_WME3_EN_toggled(bool checked)
 {
     setEventRowEnabled(3, checked);
-    reportEvent(3);
+    reportField(QStringLiteral("WME3"));
 }
 
 void VSettingsGUI::on_WME4_EN_toggled(bool checked)
 {
     setEventRowEnabled(4, checked);
-    reportEvent(4);
+    reportField(QStringLiteral("WME4"));
 }
 
 void VSettingsGUI::on_WME5_EN_toggled(bool checked)
 {
     setEventRowEnabled(5, checked);
-    reportEvent(5);
+    reportField(QStringLiteral("WME5"));
 }
 
-void VSettingsGUI::on_WME1_EV_valueChanged(int) { reportEvent(1); }
-void VSettingsGUI::on_WME1_H_valueChanged(int) { reportEvent(1); }
-void VSettingsGUI::on_WME1_M_valueChanged(int) { reportEvent(1); }
-void VSettingsGUI::on_WME2_EV_valueChanged(int) { reportEvent(2); }
-void VSettingsGUI::on_WME2_H_valueChanged(int) { reportEvent(2); }
-void VSettingsGUI::on_WME2_M_valueChanged(int) { reportEvent(2); }
-void VSettingsGUI::on_WME3_EV_valueChanged(int) { reportEvent(3); }
-void VSettingsGUI::on_WME3_H_valueChanged(int) { reportEvent(3); }
-void VSettingsGUI::on_WME3_M_valueChanged(int) { reportEvent(3); }
-void VSettingsGUI::on_WME4_EV_valueChanged(int) { reportEvent(4); }
-void VSettingsGUI::on_WME4_H_valueChanged(int) { reportEvent(4); }
-void VSettingsGUI::on_WME4_M_valueChanged(int) { reportEvent(4); }
-void VSettingsGUI::on_WME5_EV_valueChanged(int) { reportEvent(5); }
-void VSettingsGUI::on_WME5_H_valueChanged(int) { reportEvent(5); }
-void VSettingsGUI::on_WME5_M_valueChanged(int) { reportEvent(5); }
+void VSettingsGUI::on_WME1_EV_valueChanged(int) { reportField(QStringLiteral("WME1")); }
+void VSettingsGUI::on_WME1_H_valueChanged(int) { reportField(QStringLiteral("WME1")); }
+void VSettingsGUI::on_WME1_M_valueChanged(int) { reportField(QStringLiteral("WME1")); }
+void VSettingsGUI::on_WME2_EV_valueChanged(int) { reportField(QStringLiteral("WME2")); }
+void VSettingsGUI::on_WME2_H_valueChanged(int) { reportField(QStringLiteral("WME2")); }
+void VSettingsGUI::on_WME2_M_valueChanged(int) { reportField(QStringLiteral("WME2")); }
+void VSettingsGUI::on_WME3_EV_valueChanged(int) { reportField(QStringLiteral("WME3")); }
+void VSettingsGUI::on_WME3_H_valueChanged(int) { reportField(QStringLiteral("WME3")); }
+void VSettingsGUI::on_WME3_M_valueChanged(int) { reportField(QStringLiteral("WME3")); }
+void VSettingsGUI::on_WME4_EV_valueChanged(int) { reportField(QStringLiteral("WME4")); }
+void VSettingsGUI::on_WME4_H_valueChanged(int) { reportField(QStringLiteral("WME4")); }
+void VSettingsGUI::on_WME4_M_valueChanged(int) { reportField(QStringLiteral("WME4")); }
+void VSettingsGUI::on_WME5_EV_valueChanged(int) { reportField(QStringLiteral("WME5")); }
+void VSettingsGUI::on_WME5_H_valueChanged(int) { reportField(QStringLiteral("WME5")); }
+void VSettingsGUI::on_WME5_M_valueChanged(int) { reportField(QStringLiteral("WME5")); }
 
 void VSettingsGUI::on_WMES_toggled(bool checked)
 {
     ui->WMGI->setEnabled(checked);
-    reportFlag(QStringLiteral("WMES"), checked);
+    reportField(QStringLiteral("WMES"));
 }
 
-void VSettingsGUI::on_WMGI_valueChanged(int value) { report(QStringLiteral("WMGI"), value); }
+void VSettingsGUI::on_WMGI_valueChanged(int) { reportField(QStringLiteral("WMGI")); }
 
 void VSettingsGUI::on_WMIS_toggled(bool checked)
 {
     ui->WMGO->setEnabled(checked);
-    reportFlag(QStringLiteral("WMIS"), checked);
+    reportField(QStringLiteral("WMIS"));
 }
 
-void VSettingsGUI::on_WMGO_valueChanged(int value) { report(QStringLiteral("WMGO"), value); }
-void VSettingsGUI::on_WMSI_textChanged(const QString &text) { report(QStringLiteral("WMSI"), text); }
-void VSettingsGUI::on_WMSO_textChanged(const QString &text) { report(QStringLiteral("WMSO"), text); }
+void VSettingsGUI::on_WMGO_valueChanged(int) { reportField(QStringLiteral("WMGO")); }
+void VSettingsGUI::on_WMSI_textChanged(const QString &) { reportField(QStringLiteral("WMSI")); }
+void VSettingsGUI::on_WMSO_textChanged(const QString &) { reportField(QStringLiteral("WMSO")); }

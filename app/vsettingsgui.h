@@ -23,8 +23,10 @@ class MainWindow;
 // unlisted choice, a number out of range) shows bent and stays in the store
 // as given, and the field is marked (the held value in its tool tip, a
 // warning colour). Only a user's edit reports a value, and only that
-// field's key. The slots also carry the form's enabling rules and keep the
-// two SIM cards consistent.
+// field's key. Which widgets show a key, and how a value is put into them
+// and read back, come from the table of settings (VSettingDef, through
+// VSettingsFormBinding); the slots, on_<widget>_<signal>, report their key
+// and carry the form's enabling rules and keep the two SIM cards consistent.
 class VSettingsGUI : public VSettingsView
 {
     Q_OBJECT
@@ -186,12 +188,9 @@ private:
     void report(const QString &key, const QVariant &value);
     // Reports the value the key's widgets show, read by its kind.
     void reportField(const QString &key);
-    void reportFlag(const QString &key, bool checked);
     void reportAddress(const QString &key, const QString &text);
     void reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port);
     void reportSocketCheckPort(const QString &key, const QLineEdit *host, int port);
-    void reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes);
-    void reportEvent(int row);
     void setEventRowEnabled(int row, bool enabled);
     void simDisabled(int sim);
     EventRow eventRow(int row) const;

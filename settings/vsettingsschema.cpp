@@ -452,21 +452,32 @@ QVector<VSettingDef> formTable()
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Schedule")));
     const VSettingText bySchedule = form(QT_TRANSLATE_NOOP("MainWindow", "Exit sleep mode by schedule"));
     t.box(bySchedule);
-    t.flag(QStringLiteral("WMMD"), bySchedule);
+    t.flag(QStringLiteral("WMMD"), bySchedule).byDefault(0);
     // Hours up to 24 here; the event rows stop at 23.
-    t.time(QStringLiteral("WMWT"), form(QT_TRANSLATE_NOOP("MainWindow", "Network operation period (hh:mm)")), 24);
+    t.time(QStringLiteral("WMWT"), form(QT_TRANSLATE_NOOP("MainWindow", "Network operation period (hh:mm)")), 24)
+        .byDefault(QStringLiteral("01:00"))
+        .shownIn({QStringLiteral("WMWT_H"), QStringLiteral("WMWT_M")});
     t.choice(QStringLiteral("WMTP"), own(QT_TRANSLATE_NOOP("VSettingsSchema", "Schedule kind")),
              {QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)"),
-              QT_TRANSLATE_NOOP("MainWindow", "Time (Enable Event hh:mm)")});
-    t.time(QStringLiteral("WMON"), form(QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)")), 24);
+              QT_TRANSLATE_NOOP("MainWindow", "Time (Enable Event hh:mm)")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("WMTP"), QStringLiteral("WMTP_2")})
+        .unlistedShownAs(1);
+    t.time(QStringLiteral("WMON"), form(QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)")), 24)
+        .byDefault(QStringLiteral("06:00"))
+        .shownIn({QStringLiteral("WMON_H"), QStringLiteral("WMON_M")});
     const char *const eventLabels[] = {
         QT_TRANSLATE_NOOP("MainWindow", "Time1"), QT_TRANSLATE_NOOP("MainWindow", "Time2"),
         QT_TRANSLATE_NOOP("MainWindow", "Time3"), QT_TRANSLATE_NOOP("MainWindow", "Time4"),
         QT_TRANSLATE_NOOP("MainWindow", "Time5")};
     const QVector<VSettingDef::Choice> days = eventDays();
     for (int n = 1; n <= 5; ++n) {
-        VSettingDef &event =
-            t.add(QStringLiteral("WME%1").arg(n), Kind::ScheduleEvent, form(eventLabels[n - 1])).def();
+        // enabled flag : day index : hour : minute
+        VSettingDef &event = t.add(QStringLiteral("WME%1").arg(n), Kind::ScheduleEvent, form(eventLabels[n - 1]))
+                                 .byDefault(QStringLiteral("0:00:00:00"))
+                                 .shownIn({QStringLiteral("WME%1_EN").arg(n), QStringLiteral("WME%1_EV").arg(n),
+                                           QStringLiteral("WME%1_H").arg(n), QStringLiteral("WME%1_M").arg(n)})
+                                 .def();
         event.bounded = true;
         event.minimum = 0;
         event.maximum = MaxEventHour;
@@ -476,19 +487,24 @@ QVector<VSettingDef> formTable()
     t.box(callsAndSms);
     const VSettingText exitByCall = form(QT_TRANSLATE_NOOP("MainWindow", "Exit from sleep mode by incoming call"));
     const VSettingText enterByCall = form(QT_TRANSLATE_NOOP("MainWindow", "Enter sleep mode by incoming call"));
-    t.flag(QStringLiteral("WMES"), exitByCall);
-    t.number(QStringLiteral("WMGI"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, exitByCall);
-    t.flag(QStringLiteral("WMIS"), enterByCall);
-    t.number(QStringLiteral("WMGO"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, enterByCall);
+    t.flag(QStringLiteral("WMES"), exitByCall).byDefault(0);
+    t.number(QStringLiteral("WMGI"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, exitByCall)
+        .byDefault(3);
+    t.flag(QStringLiteral("WMIS"), enterByCall).byDefault(0);
+    t.number(QStringLiteral("WMGO"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, enterByCall)
+        .byDefault(4);
     t.text(QStringLiteral("WMSI"), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "SMS text for sleep mode exit")),
-           FieldLength);
+           FieldLength)
+        .byDefault(QStringLiteral("start"));
     t.text(QStringLiteral("WMSO"), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "SMS text for sleep mode enter")),
-           FieldLength);
+           FieldLength)
+        .byDefault(QStringLiteral("stop"));
     // Held, saved, loaded and sent like every key, but no field shows it and
     // nothing tells its bounds: any whole number, as its default is one.
     t.box(VSettingText());
     VSettingDef &hidden = t.add(QStringLiteral("WMIT"), Kind::Number, VSettingText::plain(QStringLiteral("WMIT")),
                                 own(QT_TRANSLATE_NOOP("VSettingsSchema", "no field in the window")))
+                               .byDefault(10)
                                .def();
     hidden.shownInWindow = false;
     hidden.widgets.clear();
