@@ -239,7 +239,8 @@ QVector<VSettingDef> formTable()
             .formFallback(1);
     }
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Server Mode")));
-    t.number(QStringLiteral("PTSR"), form(QT_TRANSLATE_NOOP("MainWindow", "Tcp Listen port")), 1, MaxPort).byDefault(9000);
+    t.number(QStringLiteral("PTSR"), form(QT_TRANSLATE_NOOP("MainWindow", "Tcp Listen port")), 1, MaxPort)
+        .byDefault(9000);
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")));
     for (int n = 1; n <= 4; ++n)
         t.add(QStringLiteral("EIP%1").arg(n), Kind::IPv4Address,
@@ -249,7 +250,8 @@ QVector<VSettingDef> formTable()
     t.box(VSettingText());
     t.number(QStringLiteral("MPSZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Maximun TCP Packet Size")), 1, 1024)
         .byDefault(1024);
-    t.number(QStringLiteral("TRDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Packet Data Timeout")), 1, 9999).byDefault(300);
+    t.number(QStringLiteral("TRDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Packet Data Timeout")), 1, 9999)
+        .byDefault(300);
     t.number(QStringLiteral("SITT"), form(QT_TRANSLATE_NOOP("MainWindow", "Socket Reconnection Interval")), 1, MaxPort)
         .byDefault(600);
     t.number(QStringLiteral("DTAD"), form(QT_TRANSLATE_NOOP("MainWindow", "Disconnection Timeout on No Data")), 0, 99)

@@ -148,7 +148,8 @@ private slots:
         using Kind = VSettingDef::Kind;
         const auto is = [&](int n, const char *className) { return widgets.at(n)->inherits(className); };
         const auto checkable = [&](int n) {
-            return is(n, "QCheckBox") || (is(n, "QGroupBox") && qobject_cast<QGroupBox *>(widgets.at(n))->isCheckable());
+            const auto *group = qobject_cast<QGroupBox *>(widgets.at(n));
+            return is(n, "QCheckBox") || (group && group->isCheckable());
         };
         switch (def.kind) {
         case Kind::Number:
