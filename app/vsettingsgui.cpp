@@ -1,6 +1,5 @@
 #include "app/vsettingsgui.h"
 
-#include "settings/vpreferences.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 #include "ui_mainwindow.h"
@@ -8,44 +7,6 @@
 #include <QScopedValueRollback>
 
 namespace {
-
-int number(VSettings *settings, const QString &key, const QVariant &fallback)
-{
-    return settings->value(key, fallback).toInt();
-}
-
-bool flag(VSettings *settings, const QString &key, int fallback)
-{
-    return number(settings, key, fallback) != 0;
-}
-
-QString text(VSettings *settings, const QString &key, const QVariant &fallback)
-{
-    return settings->value(key, fallback).toString();
-}
-
-// The host names the form offers when a store lacks them are the factory
-// defaults.
-QString defaultText(const QString &key)
-{
-    return VSettings::defaults()->value(key).toString();
-}
-
-// "host:port"; a value without a port shows the service's usual one.
-void showHostAndPort(const QString &value, QLineEdit *host, QSpinBox *port, int usualPort)
-{
-    const QStringList parts = value.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    host->setText(parts.at(0));
-    port->setValue(parts.size() >= 2 ? parts.at(1).toInt() : usualPort);
-}
-
-// "hh:mm"; a value without minutes means whole hours.
-void showHoursMinutes(const QString &value, QSpinBox *hours, QSpinBox *minutes)
-{
-    const QStringList parts = value.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    hours->setValue(parts.at(0).toInt());
-    minutes->setValue(parts.size() >= 2 ? parts.at(1).toInt() : 0);
-}
 
 // The form reports an address editor's empty state as all zeros.
 QString addressOrNone(const QString &text)
@@ -58,296 +19,42 @@ QString addressOrNone(const QString &text)
 VSettingsGUI::VSettingsGUI(Ui::MainWindow *form, QObject *parent)
     : VSettingsView(parent)
     , ui(form)
+    , m_binding(form->MPSZ->window())
 {
     connectSignals();
 }
 
 void VSettingsGUI::connectSignals()
 {
-    using Gui = VSettingsGUI;
-    const auto onText = [this](QLineEdit *w, void (Gui::*slot)(const QString &)) {
-        connect(w, &QLineEdit::textChanged, this, slot);
-    };
-    const auto onValue = [this](QSpinBox *w, void (Gui::*slot)(int)) {
-        connect(w, qOverload<int>(&QSpinBox::valueChanged), this, slot);
-    };
-    const auto onIndex = [this](QComboBox *w, void (Gui::*slot)(int)) {
-        connect(w, qOverload<int>(&QComboBox::currentIndexChanged), this, slot);
-    };
-    const auto onToggle = [this](QAbstractButton *w, void (Gui::*slot)(bool)) {
-        connect(w, &QAbstractButton::toggled, this, slot);
-    };
-    const auto onGroupToggle = [this](QGroupBox *w, void (Gui::*slot)(bool)) {
-        connect(w, &QGroupBox::toggled, this, slot);
-    };
-    const auto onAddress = [this](IPCtrl *w, void (Gui::*slot)(const QString &)) {
-        connect(w, &IPCtrl::textChanged, this, slot);
-    };
+    // Each field the table of settings names is connected by name to its
+    // slot here, on_<widget>_<signal>.
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions())
+        m_binding.connectSlots(def, this);
 
-    onToggle(ui->radioSIM1, &Gui::on_radioSIM1_toggled);
-    onToggle(ui->radioSIM2, &Gui::on_radioSIM2_toggled);
-    onValue(ui->txtSIMSwapInterval, &Gui::on_txtSIMSwapInterval_valueChanged);
-    onValue(ui->txtRMNS, &Gui::on_txtRMNS_valueChanged);
-    onText(ui->txtAPN1, &Gui::on_txtAPN1_textChanged);
-    onText(ui->txtAPN2, &Gui::on_txtAPN2_textChanged);
-    onText(ui->txtLOG1, &Gui::on_txtLOG1_textChanged);
-    onText(ui->txtLOG2, &Gui::on_txtLOG2_textChanged);
-    onText(ui->txtPSW1, &Gui::on_txtPSW1_textChanged);
-    onText(ui->txtPSW2, &Gui::on_txtPSW2_textChanged);
-    onText(ui->txtPIN1, &Gui::on_txtPIN1_textChanged);
-    onText(ui->txtPIN2, &Gui::on_txtPIN2_textChanged);
-    onToggle(ui->chkSIM1Enable, &Gui::on_chkSIM1Enable_toggled);
-    onToggle(ui->chkSIM2Enable, &Gui::on_chkSIM2Enable_toggled);
-    onToggle(ui->chkROA1, &Gui::on_chkROA1_toggled);
-    onToggle(ui->chkROA2, &Gui::on_chkROA2_toggled);
-    onIndex(ui->NET1, &Gui::on_NET1_currentIndexChanged);
-    onIndex(ui->NET2, &Gui::on_NET2_currentIndexChanged);
-
-    onToggle(ui->radioModeModem, &Gui::on_radioModeModem_toggled);
-    onToggle(ui->radioModeClient, &Gui::on_radioModeClient_toggled);
-    onToggle(ui->radioModeServer, &Gui::on_radioModeServer_toggled);
-    onToggle(ui->APHN, &Gui::on_APHN_toggled);
-    onValue(ui->GCSD, &Gui::on_GCSD_valueChanged);
-    onText(ui->IPC1, &Gui::on_IPC1_textChanged);
-    onText(ui->IPC2, &Gui::on_IPC2_textChanged);
-    onValue(ui->PTC1, &Gui::on_PTC1_valueChanged);
-    onValue(ui->PTC2, &Gui::on_PTC2_valueChanged);
-    onAddress(ui->EIP1, &Gui::on_EIP1_textChanged);
-    onAddress(ui->EIP2, &Gui::on_EIP2_textChanged);
-    onAddress(ui->EIP3, &Gui::on_EIP3_textChanged);
-    onAddress(ui->EIP4, &Gui::on_EIP4_textChanged);
-    onValue(ui->PTSR, &Gui::on_PTSR_valueChanged);
-    onValue(ui->MPSZ, &Gui::on_MPSZ_valueChanged);
-    onValue(ui->TRDT, &Gui::on_TRDT_valueChanged);
-    onValue(ui->SITT, &Gui::on_SITT_valueChanged);
-    onValue(ui->DTAD, &Gui::on_DTAD_valueChanged);
-
-    onGroupToggle(ui->ESCH, &Gui::on_ESCH_toggled);
-    onText(ui->SCH1_IP, &Gui::on_SCH1_IP_textChanged);
-    onValue(ui->SCH1_PORT, &Gui::on_SCH1_PORT_valueChanged);
-    onText(ui->SCH2_IP, &Gui::on_SCH2_IP_textChanged);
-    onValue(ui->SCH2_PORT, &Gui::on_SCH2_PORT_valueChanged);
-    onGroupToggle(ui->EPNG1, &Gui::on_EPNG1_toggled);
-    onText(ui->IPP1, &Gui::on_IPP1_textChanged);
-    onText(ui->IPP2, &Gui::on_IPP2_textChanged);
-    onToggle(ui->EDNS, &Gui::on_EDNS_toggled);
-    onValue(ui->PPNG, &Gui::on_PPNG_valueChanged);
-
-    onToggle(ui->MPRT_RS232, &Gui::on_MPRT_RS232_toggled);
-    onToggle(ui->MPRT_RS485, &Gui::on_MPRT_RS485_toggled);
-    onIndex(ui->MAPT, &Gui::on_MAPT_currentIndexChanged);
-    onIndex(ui->BDRT, &Gui::on_BDRT_currentIndexChanged);
-    onIndex(ui->BITS, &Gui::on_BITS_currentIndexChanged);
-    onIndex(ui->PRTY, &Gui::on_PRTY_currentIndexChanged);
-    onIndex(ui->STOP, &Gui::on_STOP_currentIndexChanged);
-
-    onToggle(ui->RSIT, &Gui::on_RSIT_toggled);
-    onValue(ui->RSHR, &Gui::on_RSHR_valueChanged);
-    onToggle(ui->RSDT, &Gui::on_RSDT_toggled);
-    onValue(ui->DTHR, &Gui::on_DTHR_valueChanged);
-    onValue(ui->DTMN, &Gui::on_DTMN_valueChanged);
-    onValue(ui->GPHR, &Gui::on_GPHR_valueChanged);
-
-    connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &Gui::on_phoneBook_phoneChanged);
-    connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &Gui::on_phoneBook_phoneGroupChanged);
-
-    onGroupToggle(ui->DBEN, &Gui::on_DBEN_toggled);
-    onToggle(ui->DBMD_C, &Gui::on_DBMD_C_toggled);
-    onToggle(ui->DBMD_S, &Gui::on_DBMD_S_toggled);
-    onText(ui->DBIP, &Gui::on_DBIP_textChanged);
-    onValue(ui->DBPC, &Gui::on_DBPC_valueChanged);
-    onValue(ui->DBPS, &Gui::on_DBPS_valueChanged);
-    onToggle(ui->DBAF, &Gui::on_DBAF_toggled);
-    onValue(ui->DBPG, &Gui::on_DBPG_valueChanged);
-
-    onToggle(ui->NTPE, &Gui::on_NTPE_toggeld);
-    onText(ui->NTP1, &Gui::on_NTP1_textChanged);
-    onValue(ui->NTP1_P, &Gui::on_NTP1_P_valueChanged);
-    onText(ui->NTP2, &Gui::on_NTP2_textChanged);
-    onValue(ui->NTP2_P, &Gui::on_NTP2_P_valueChanged);
-    onText(ui->NTP3, &Gui::on_NTP3_textChanged);
-    onValue(ui->NTP3_P, &Gui::on_NTP3_P_valueChanged);
-    onValue(ui->NTPZ, &Gui::on_NTPZ_valueChanged);
-
-    onGroupToggle(ui->WMMD, &Gui::on_WMMD_toggled);
-    onToggle(ui->WMTP, &Gui::on_WMTP_toggled);
-    onValue(ui->WMWT_H, &Gui::on_WMWT_H_valueChanged);
-    onValue(ui->WMWT_M, &Gui::on_WMWT_M_valueChanged);
-    onValue(ui->WMON_H, &Gui::on_WMON_H_valueChanged);
-    onValue(ui->WMON_M, &Gui::on_WMON_M_valueChanged);
-    onToggle(ui->WME1_EN, &Gui::on_WME1_EN_toggled);
-    onIndex(ui->WME1_EV, &Gui::on_WME1_EV_valueChanged);
-    onValue(ui->WME1_H, &Gui::on_WME1_H_valueChanged);
-    onValue(ui->WME1_M, &Gui::on_WME1_M_valueChanged);
-    onToggle(ui->WME2_EN, &Gui::on_WME2_EN_toggled);
-    onIndex(ui->WME2_EV, &Gui::on_WME2_EV_valueChanged);
-    onValue(ui->WME2_H, &Gui::on_WME2_H_valueChanged);
-    onValue(ui->WME2_M, &Gui::on_WME2_M_valueChanged);
-    onToggle(ui->WME3_EN, &Gui::on_WME3_EN_toggled);
-    onIndex(ui->WME3_EV, &Gui::on_WME3_EV_valueChanged);
-    onValue(ui->WME3_H, &Gui::on_WME3_H_valueChanged);
-    onValue(ui->WME3_M, &Gui::on_WME3_M_valueChanged);
-    onToggle(ui->WME4_EN, &Gui::on_WME4_EN_toggled);
-    onIndex(ui->WME4_EV, &Gui::on_WME4_EV_valueChanged);
-    onValue(ui->WME4_H, &Gui::on_WME4_H_valueChanged);
-    onValue(ui->WME4_M, &Gui::on_WME4_M_valueChanged);
-    onToggle(ui->WME5_EN, &Gui::on_WME5_EN_toggled);
-    onIndex(ui->WME5_EV, &Gui::on_WME5_EV_valueChanged);
-    onValue(ui->WME5_H, &Gui::on_WME5_H_valueChanged);
-    onValue(ui->WME5_M, &Gui::on_WME5_M_valueChanged);
-    onToggle(ui->WMES, &Gui::on_WMES_toggled);
-    onValue(ui->WMGI, &Gui::on_WMGI_valueChanged);
-    onToggle(ui->WMIS, &Gui::on_WMIS_toggled);
-    onValue(ui->WMGO, &Gui::on_WMGO_valueChanged);
-    onText(ui->WMSI, &Gui::on_WMSI_textChanged);
-    onText(ui->WMSO, &Gui::on_WMSO_textChanged);
+    // The phone book holds twenty keys and tells the row with each change.
+    connect(ui->phoneBook, &PhoneBook::phoneChanged, this, &VSettingsGUI::on_phoneBook_phoneChanged);
+    connect(ui->phoneBook, &PhoneBook::phoneGroupChanged, this, &VSettingsGUI::on_phoneBook_phoneGroupChanged);
 }
 
-// Keys are read in a fixed order: every widget that changes runs its slot,
-// with its enabling and SIM rules, before the next key is read, and the
-// SIM rules may correct keys read after them.
+// Keys are read in the table's order, the form's: every widget that changes
+// runs its slot, with its enabling and SIM rules, before the next key is
+// read, and the SIM rules may correct keys read after them (TSIM comes
+// before OFF1, OFF1 before OFF2).
 void VSettingsGUI::refresh(VSettings *settings)
 {
     const QScopedValueRollback<VSettings *> refreshing(m_refreshing, settings);
-    VSettings *s = settings;
-
-    // SIM cards
-    if (flag(s, QStringLiteral("TSIM"), 0))
-        ui->radioSIM2->setChecked(true);
-    else
-        ui->radioSIM1->setChecked(true);
-    ui->txtSIMSwapInterval->setValue(number(s, QStringLiteral("SWAP"), 10));
-    ui->txtRMNS->setValue(number(s, QStringLiteral("RMNS"), 10));
-    ui->txtAPN1->setText(text(s, QStringLiteral("APN1"), QString()));
-    ui->txtAPN2->setText(text(s, QStringLiteral("APN2"), QString()));
-    ui->txtLOG1->setText(text(s, QStringLiteral("LOG1"), QString()));
-    ui->txtLOG2->setText(text(s, QStringLiteral("LOG2"), QString()));
-    ui->txtPSW1->setText(text(s, QStringLiteral("PSW1"), VPreferences::defaultApnPassword()));
-    ui->txtPSW2->setText(text(s, QStringLiteral("PSW2"), QString()));
-    ui->txtPIN1->setText(text(s, QStringLiteral("PIN1"), QString()));
-    ui->txtPIN2->setText(text(s, QStringLiteral("PIN2"), QString()));
-    ui->chkSIM1Enable->setChecked(flag(s, QStringLiteral("OFF1"), 1));
-    ui->chkSIM2Enable->setChecked(flag(s, QStringLiteral("OFF2"), 0));
-    ui->chkROA1->setChecked(flag(s, QStringLiteral("ROA1"), 1));
-    ui->chkROA2->setChecked(flag(s, QStringLiteral("ROA2"), 1));
-    for (QComboBox *priority : {ui->NET1, ui->NET2}) {
-        const int value = number(s, priority->objectName(), 0);
-        priority->setCurrentIndex(value == 1 || value == 2 ? value : 0);
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        // WMIT has no widget: the store keeps it as it is.
+        if (def.shownInWindow)
+            m_binding.show(def, settings->value(def.key, VSettingsFormBinding::fallback(def)));
     }
+    markUnshownValues(settings);
+}
 
-    // Operating mode
-    switch (number(s, QStringLiteral("MODE"), 0)) {
-    case 1:
-        ui->radioModeClient->setChecked(true);
-        break;
-    case 2:
-        ui->radioModeServer->setChecked(true);
-        break;
-    default:
-        ui->radioModeModem->setChecked(true);
-        break;
-    }
-    ui->APHN->setChecked(flag(s, QStringLiteral("APHN"), 1));
-    ui->GCSD->setValue(number(s, QStringLiteral("GCSD"), 0));
-    ui->IPC1->setText(text(s, QStringLiteral("IPC1"), QString()));
-    ui->IPC2->setText(text(s, QStringLiteral("IPC2"), QString()));
-    ui->PTC1->setValue(number(s, QStringLiteral("PTC1"), 1));
-    ui->PTC2->setValue(number(s, QStringLiteral("PTC2"), 1));
-    for (IPCtrl *address : {ui->EIP1, ui->EIP2, ui->EIP3, ui->EIP4})
-        address->setText(text(s, address->objectName(), QStringLiteral("0.0.0.0")));
-    ui->PTSR->setValue(number(s, QStringLiteral("PTSR"), 9000));
-    ui->MPSZ->setValue(number(s, QStringLiteral("MPSZ"), 1024));
-    ui->TRDT->setValue(number(s, QStringLiteral("TRDT"), 300));
-    ui->SITT->setValue(number(s, QStringLiteral("SITT"), 600));
-    ui->DTAD->setValue(number(s, QStringLiteral("DTAD"), 1));
-
-    // Connection checks
-    ui->ESCH->setChecked(flag(s, QStringLiteral("ESCH"), 0));
-    showHostAndPort(text(s, QStringLiteral("SCH1"), defaultText(QStringLiteral("SCH1"))),
-                    ui->SCH1_IP, ui->SCH1_PORT, 8080);
-    showHostAndPort(text(s, QStringLiteral("SCH2"), defaultText(QStringLiteral("SCH2"))),
-                    ui->SCH2_IP, ui->SCH2_PORT, 8080);
-    ui->EPNG1->setChecked(flag(s, QStringLiteral("EPNG"), 0));
-    ui->IPP1->setText(text(s, QStringLiteral("IPP1"), defaultText(QStringLiteral("IPP1"))));
-    ui->IPP2->setText(text(s, QStringLiteral("IPP2"), defaultText(QStringLiteral("IPP2"))));
-    ui->EDNS->setChecked(flag(s, QStringLiteral("EDNS"), 1));
-    ui->PPNG->setValue(number(s, QStringLiteral("PPNG"), 10));
-
-    // Serial interfaces
-    if (flag(s, QStringLiteral("MPRT"), 0))
-        ui->MPRT_RS485->setChecked(true);
-    else
-        ui->MPRT_RS232->setChecked(true);
-    // Indexes outside a list leave it without a selection; the -1 the
-    // combo box then reports is what the store gets.
-    ui->MAPT->setCurrentIndex(number(s, QStringLiteral("MAPT"), 1));
-    ui->BDRT->setCurrentIndex(number(s, QStringLiteral("BDRT"), 4));
-    ui->BITS->setCurrentIndex(number(s, QStringLiteral("BITS"), 3));
-    ui->PRTY->setCurrentIndex(number(s, QStringLiteral("PRTY"), 4));
-    ui->STOP->setCurrentIndex(number(s, QStringLiteral("SSTB"), 0));
-
-    // Restart timers
-    ui->RSIT->setChecked(flag(s, QStringLiteral("RSIT"), 1));
-    ui->RSHR->setValue(number(s, QStringLiteral("RSHR"), 24));
-    ui->RSDT->setChecked(flag(s, QStringLiteral("RSDT"), 1));
-    ui->DTHR->setValue(number(s, QStringLiteral("DTHR"), 16));
-    ui->DTMN->setValue(number(s, QStringLiteral("DTMN"), 30));
-    ui->GPHR->setValue(number(s, QStringLiteral("GPHR"), 2));
-
-    // Phone book
-    for (int n = 0; n < PhoneBook::RowCount; ++n) {
-        const QString phone = text(s, QStringLiteral("PHN%1").arg(n), QStringLiteral("+7"));
-        const QString groups = text(s, QStringLiteral("GRP%1").arg(n), QString(10, QLatin1Char('0')));
-        ui->phoneBook->setPhone(phone, n);
-        ui->phoneBook->setPhoneGroup(groups, n);
-    }
-
-    // Remote access
-    ui->DBEN->setChecked(flag(s, QStringLiteral("DBEN"), 1));
-    if (flag(s, QStringLiteral("DBMD"), 1))
-        ui->DBMD_S->setChecked(true);
-    else
-        ui->DBMD_C->setChecked(true);
-    ui->DBIP->setText(text(s, QStringLiteral("DBIP"), QString()));
-    ui->DBPC->setValue(number(s, QStringLiteral("DBPC"), 9001));
-    ui->DBPS->setValue(number(s, QStringLiteral("DBPS"), 9001));
-    ui->DBAF->setChecked(flag(s, QStringLiteral("DBAF"), 0));
-    ui->DBPG->setValue(number(s, QStringLiteral("DBPG"), QStringLiteral("1")));
-
-    // Time
-    ui->NTPE->setChecked(flag(s, QStringLiteral("NTPE"), 0));
-    showHostAndPort(text(s, QStringLiteral("NTP1"), defaultText(QStringLiteral("NTP1"))), ui->NTP1, ui->NTP1_P, 123);
-    showHostAndPort(text(s, QStringLiteral("NTP2"), defaultText(QStringLiteral("NTP2"))), ui->NTP2, ui->NTP2_P, 123);
-    showHostAndPort(text(s, QStringLiteral("NTP3"), defaultText(QStringLiteral("NTP3"))), ui->NTP3, ui->NTP3_P, 123);
-    ui->NTPZ->setValue(number(s, QStringLiteral("NTPZ"), QStringLiteral("+12")));
-
-    // Sleep schedule
-    ui->WMMD->setChecked(flag(s, QStringLiteral("WMMD"), 0));
-    if (flag(s, QStringLiteral("WMTP"), 0))
-        ui->WMTP_2->setChecked(true);
-    else
-        ui->WMTP->setChecked(true);
-    showHoursMinutes(text(s, QStringLiteral("WMWT"), QStringLiteral("01:00")), ui->WMWT_H, ui->WMWT_M);
-    showHoursMinutes(text(s, QStringLiteral("WMON"), QStringLiteral("06:00")), ui->WMON_H, ui->WMON_M);
-    for (int row = 1; row <= 5; ++row) {
-        // enabled flag : day index : hour : minute
-        const QStringList parts = text(s, QStringLiteral("WME%1").arg(row), QStringLiteral("0:00:00:00"))
-                                      .split(QLatin1Char(':'), Qt::KeepEmptyParts);
-        const EventRow widgets = eventRow(row);
-        widgets.enable->setChecked(parts.value(0).toInt() != 0);
-        widgets.day->setCurrentIndex(parts.value(1).toInt());
-        widgets.hour->setValue(parts.value(2).toInt());
-        widgets.minute->setValue(parts.value(3).toInt());
-    }
-    ui->WMES->setChecked(flag(s, QStringLiteral("WMES"), 0));
-    ui->WMGI->setValue(number(s, QStringLiteral("WMGI"), 3));
-    ui->WMIS->setChecked(flag(s, QStringLiteral("WMIS"), 0));
-    ui->WMGO->setValue(number(s, QStringLiteral("WMGO"), 4));
-    ui->WMSI->setText(text(s, QStringLiteral("WMSI"), QStringLiteral("start")));
-    ui->WMSO->setText(text(s, QStringLiteral("WMSO"), QStringLiteral("stop")));
-    // WMIT has no widget: the store keeps it as it is.
-
-    markUnshownValues(s);
+void VSettingsGUI::reportField(const QString &key)
+{
+    if (const VSettingDef *def = VSettingsSchema::instance().find(key))
+        report(key, m_binding.value(*def));
 }
 
 void VSettingsGUI::report(const QString &key, const QVariant &value)
@@ -425,40 +132,11 @@ void VSettingsGUI::unmarkField(const QString &key)
     }
 }
 
-// Most fields are named after their key, or after it with a suffix
-// ("SCH1_IP", "WME1_EN"); the rest are listed.
+// The widgets the table of settings names for the key.
 QList<QWidget *> VSettingsGUI::fieldWidgets(const QString &key) const
 {
-    static const QHash<QString, QStringList> named = {
-        {QStringLiteral("TSIM"), {QStringLiteral("radioSIM1"), QStringLiteral("radioSIM2")}},
-        {QStringLiteral("SWAP"), {QStringLiteral("txtSIMSwapInterval")}},
-        {QStringLiteral("OFF1"), {QStringLiteral("chkSIM1Enable")}},
-        {QStringLiteral("OFF2"), {QStringLiteral("chkSIM2Enable")}},
-        {QStringLiteral("MODE"), {QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"),
-                                  QStringLiteral("radioModeServer")}},
-        {QStringLiteral("EPNG"), {QStringLiteral("EPNG1")}},
-        {QStringLiteral("SSTB"), {QStringLiteral("STOP")}},
-    };
-    QWidget *window = ui->MPSZ->window();
-    QList<QWidget *> widgets;
-    if (key.startsWith(QLatin1String("PHN")) || key.startsWith(QLatin1String("GRP"))) {
-        widgets.append(ui->phoneBook);
-        return widgets;
-    }
-    const QStringList names = named.value(key);
-    const QList<QWidget *> all = window->findChildren<QWidget *>();
-    for (QWidget *widget : all) {
-        const QString name = widget->objectName();
-        if (names.contains(name) || name == key || name == QLatin1String("txt") + key
-            || name == QLatin1String("chk") + key || name.startsWith(key + QLatin1Char('_')))
-            widgets.append(widget);
-    }
-    return widgets;
-}
-
-void VSettingsGUI::reportFlag(const QString &key, bool checked)
-{
-    report(key, checked ? 1 : 0);
+    const VSettingDef *def = VSettingsSchema::instance().find(key);
+    return def ? m_binding.widgets(*def) : QList<QWidget *>();
 }
 
 void VSettingsGUI::reportAddress(const QString &key, const QString &text)
@@ -466,6 +144,9 @@ void VSettingsGUI::reportAddress(const QString &key, const QString &text)
     report(key, addressOrNone(text));
 }
 
+// The socket checks write an emptied host as no value, and a port changed
+// under an empty host as ":port"; the NTP servers' fields (the table's
+// HostAndPort reading) write ":" for both.
 void VSettingsGUI::reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port)
 {
     report(key, host.isEmpty() ? QString() : host + QLatin1Char(':') + port->text());
@@ -474,22 +155,6 @@ void VSettingsGUI::reportSocketCheckHost(const QString &key, const QString &host
 void VSettingsGUI::reportSocketCheckPort(const QString &key, const QLineEdit *host, int port)
 {
     report(key, host->text() + QLatin1Char(':') + QString::number(port));
-}
-
-void VSettingsGUI::reportNtpServer(int server)
-{
-    const QLineEdit *host = server == 1 ? ui->NTP1 : server == 2 ? ui->NTP2 : ui->NTP3;
-    const QSpinBox *port = server == 1 ? ui->NTP1_P : server == 2 ? ui->NTP2_P : ui->NTP3_P;
-    // Filled in one pass: a "%1" typed into the host must stay as typed.
-    const QString value = host->text().isEmpty()
-        ? QStringLiteral(":")
-        : QStringLiteral("%1:%2").arg(host->text(), QString::number(port->value()));
-    report(QStringLiteral("NTP%1").arg(server), value);
-}
-
-void VSettingsGUI::reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes)
-{
-    report(key, QString::asprintf("%02d:%02d", hours->value(), minutes->value()));
 }
 
 VSettingsGUI::EventRow VSettingsGUI::eventRow(int row) const
@@ -506,14 +171,6 @@ VSettingsGUI::EventRow VSettingsGUI::eventRow(int row) const
     default:
         return {ui->WME5_EN, ui->WME5_EV, ui->WME5_H, ui->WME5_M};
     }
-}
-
-void VSettingsGUI::reportEvent(int row)
-{
-    const EventRow widgets = eventRow(row);
-    report(QStringLiteral("WME%1").arg(row),
-           QString::asprintf("%d:%02d:%02d:%02d", widgets.enable->isChecked() ? 1 : 0,
-                             widgets.day->currentIndex(), widgets.hour->value(), widgets.minute->value()));
 }
 
 void VSettingsGUI::setEventRowEnabled(int row, bool enabled)
@@ -541,25 +198,25 @@ void VSettingsGUI::simDisabled(int sim)
 void VSettingsGUI::on_radioSIM1_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("TSIM"), 0);
+        reportField(QStringLiteral("TSIM"));
 }
 
 void VSettingsGUI::on_radioSIM2_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("TSIM"), 1);
+        reportField(QStringLiteral("TSIM"));
 }
 
-void VSettingsGUI::on_txtSIMSwapInterval_valueChanged(int value) { report(QStringLiteral("SWAP"), value); }
-void VSettingsGUI::on_txtRMNS_valueChanged(int value) { report(QStringLiteral("RMNS"), value); }
-void VSettingsGUI::on_txtAPN1_textChanged(const QString &text) { report(QStringLiteral("APN1"), text); }
-void VSettingsGUI::on_txtAPN2_textChanged(const QString &text) { report(QStringLiteral("APN2"), text); }
-void VSettingsGUI::on_txtLOG1_textChanged(const QString &text) { report(QStringLiteral("LOG1"), text); }
-void VSettingsGUI::on_txtLOG2_textChanged(const QString &text) { report(QStringLiteral("LOG2"), text); }
-void VSettingsGUI::on_txtPSW1_textChanged(const QString &text) { report(QStringLiteral("PSW1"), text); }
-void VSettingsGUI::on_txtPSW2_textChanged(const QString &text) { report(QStringLiteral("PSW2"), text); }
-void VSettingsGUI::on_txtPIN1_textChanged(const QString &text) { report(QStringLiteral("PIN1"), text); }
-void VSettingsGUI::on_txtPIN2_textChanged(const QString &text) { report(QStringLiteral("PIN2"), text); }
+void VSettingsGUI::on_txtSIMSwapInterval_valueChanged(int) { reportField(QStringLiteral("SWAP")); }
+void VSettingsGUI::on_txtRMNS_valueChanged(int) { reportField(QStringLiteral("RMNS")); }
+void VSettingsGUI::on_txtAPN1_textChanged(const QString &) { reportField(QStringLiteral("APN1")); }
+void VSettingsGUI::on_txtAPN2_textChanged(const QString &) { reportField(QStringLiteral("APN2")); }
+void VSettingsGUI::on_txtLOG1_textChanged(const QString &) { reportField(QStringLiteral("LOG1")); }
+void VSettingsGUI::on_txtLOG2_textChanged(const QString &) { reportField(QStringLiteral("LOG2")); }
+void VSettingsGUI::on_txtPSW1_textChanged(const QString &) { reportField(QStringLiteral("PSW1")); }
+void VSettingsGUI::on_txtPSW2_textChanged(const QString &) { reportField(QStringLiteral("PSW2")); }
+void VSettingsGUI::on_txtPIN1_textChanged(const QString &) { reportField(QStringLiteral("PIN1")); }
+void VSettingsGUI::on_txtPIN2_textChanged(const QString &) { reportField(QStringLiteral("PIN2")); }
 
 void VSettingsGUI::on_chkSIM1Enable_toggled(bool checked)
 {
@@ -567,7 +224,7 @@ void VSettingsGUI::on_chkSIM1Enable_toggled(bool checked)
         simDisabled(1);
     ui->groupSIM1->setEnabled(checked);
     ui->radioSIM1->setEnabled(checked);
-    reportFlag(QStringLiteral("OFF1"), checked);
+    reportField(QStringLiteral("OFF1"));
 }
 
 void VSettingsGUI::on_chkSIM2Enable_toggled(bool checked)
@@ -576,13 +233,13 @@ void VSettingsGUI::on_chkSIM2Enable_toggled(bool checked)
         simDisabled(2);
     ui->groupSIM2->setEnabled(checked);
     ui->radioSIM2->setEnabled(checked);
-    reportFlag(QStringLiteral("OFF2"), checked);
+    reportField(QStringLiteral("OFF2"));
 }
 
-void VSettingsGUI::on_chkROA1_toggled(bool checked) { reportFlag(QStringLiteral("ROA1"), checked); }
-void VSettingsGUI::on_chkROA2_toggled(bool checked) { reportFlag(QStringLiteral("ROA2"), checked); }
-void VSettingsGUI::on_NET1_currentIndexChanged(int index) { report(QStringLiteral("NET1"), index); }
-void VSettingsGUI::on_NET2_currentIndexChanged(int index) { report(QStringLiteral("NET2"), index); }
+void VSettingsGUI::on_chkROA1_toggled(bool) { reportField(QStringLiteral("ROA1")); }
+void VSettingsGUI::on_chkROA2_toggled(bool) { reportField(QStringLiteral("ROA2")); }
+void VSettingsGUI::on_NET1_currentIndexChanged(int) { reportField(QStringLiteral("NET1")); }
+void VSettingsGUI::on_NET2_currentIndexChanged(int) { reportField(QStringLiteral("NET2")); }
 
 // --- Operating mode ----------------------------------------------------------
 
@@ -610,27 +267,28 @@ void VSettingsGUI::on_APHN_toggled(bool checked)
 {
     ui->GCSD->setEnabled(!checked);
     ui->lblModeModemPhoneGroup->setEnabled(!checked);
-    reportFlag(QStringLiteral("APHN"), checked);
+    reportField(QStringLiteral("APHN"));
 }
 
-void VSettingsGUI::on_GCSD_valueChanged(int value) { report(QStringLiteral("GCSD"), value); }
+void VSettingsGUI::on_GCSD_valueChanged(int) { reportField(QStringLiteral("GCSD")); }
+// The servers' addresses are typed as text, yet "0.0.0.0" is no server.
 void VSettingsGUI::on_IPC1_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC1"), text); }
 void VSettingsGUI::on_IPC2_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC2"), text); }
-void VSettingsGUI::on_PTC1_valueChanged(int value) { report(QStringLiteral("PTC1"), value); }
-void VSettingsGUI::on_PTC2_valueChanged(int value) { report(QStringLiteral("PTC2"), value); }
-void VSettingsGUI::on_EIP1_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP1"), text); }
-void VSettingsGUI::on_EIP2_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP2"), text); }
-void VSettingsGUI::on_EIP3_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP3"), text); }
-void VSettingsGUI::on_EIP4_textChanged(const QString &text) { reportAddress(QStringLiteral("EIP4"), text); }
-void VSettingsGUI::on_PTSR_valueChanged(int value) { report(QStringLiteral("PTSR"), value); }
-void VSettingsGUI::on_MPSZ_valueChanged(int value) { report(QStringLiteral("MPSZ"), value); }
-void VSettingsGUI::on_TRDT_valueChanged(int value) { report(QStringLiteral("TRDT"), value); }
-void VSettingsGUI::on_SITT_valueChanged(int value) { report(QStringLiteral("SITT"), value); }
-void VSettingsGUI::on_DTAD_valueChanged(int value) { report(QStringLiteral("DTAD"), value); }
+void VSettingsGUI::on_PTC1_valueChanged(int) { reportField(QStringLiteral("PTC1")); }
+void VSettingsGUI::on_PTC2_valueChanged(int) { reportField(QStringLiteral("PTC2")); }
+void VSettingsGUI::on_EIP1_textChanged(const QString &) { reportField(QStringLiteral("EIP1")); }
+void VSettingsGUI::on_EIP2_textChanged(const QString &) { reportField(QStringLiteral("EIP2")); }
+void VSettingsGUI::on_EIP3_textChanged(const QString &) { reportField(QStringLiteral("EIP3")); }
+void VSettingsGUI::on_EIP4_textChanged(const QString &) { reportField(QStringLiteral("EIP4")); }
+void VSettingsGUI::on_PTSR_valueChanged(int) { reportField(QStringLiteral("PTSR")); }
+void VSettingsGUI::on_MPSZ_valueChanged(int) { reportField(QStringLiteral("MPSZ")); }
+void VSettingsGUI::on_TRDT_valueChanged(int) { reportField(QStringLiteral("TRDT")); }
+void VSettingsGUI::on_SITT_valueChanged(int) { reportField(QStringLiteral("SITT")); }
+void VSettingsGUI::on_DTAD_valueChanged(int) { reportField(QStringLiteral("DTAD")); }
 
 // --- Connection checks -------------------------------------------------------
 
-void VSettingsGUI::on_ESCH_toggled(bool checked) { reportFlag(QStringLiteral("ESCH"), checked); }
+void VSettingsGUI::on_ESCH_toggled(bool) { reportField(QStringLiteral("ESCH")); }
 
 void VSettingsGUI::on_SCH1_IP_textChanged(const QString &text)
 {
@@ -652,37 +310,37 @@ void VSettingsGUI::on_SCH2_PORT_valueChanged(int value)
     reportSocketCheckPort(QStringLiteral("SCH2"), ui->SCH2_IP, value);
 }
 
-void VSettingsGUI::on_EPNG1_toggled(bool checked) { reportFlag(QStringLiteral("EPNG"), checked); }
-void VSettingsGUI::on_IPP1_textChanged(const QString &text) { report(QStringLiteral("IPP1"), text); }
-void VSettingsGUI::on_IPP2_textChanged(const QString &text) { report(QStringLiteral("IPP2"), text); }
+void VSettingsGUI::on_EPNG1_toggled(bool) { reportField(QStringLiteral("EPNG")); }
+void VSettingsGUI::on_IPP1_textChanged(const QString &) { reportField(QStringLiteral("IPP1")); }
+void VSettingsGUI::on_IPP2_textChanged(const QString &) { reportField(QStringLiteral("IPP2")); }
 
 void VSettingsGUI::on_EDNS_toggled(bool checked)
 {
     ui->EPNG1->setEnabled(!checked);
-    reportFlag(QStringLiteral("EDNS"), checked);
+    reportField(QStringLiteral("EDNS"));
 }
 
-void VSettingsGUI::on_PPNG_valueChanged(int value) { report(QStringLiteral("PPNG"), value); }
+void VSettingsGUI::on_PPNG_valueChanged(int) { reportField(QStringLiteral("PPNG")); }
 
 // --- Serial interfaces -------------------------------------------------------
 
 void VSettingsGUI::on_MPRT_RS232_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("MPRT"), 0);
+        reportField(QStringLiteral("MPRT"));
 }
 
 void VSettingsGUI::on_MPRT_RS485_toggled(bool checked)
 {
     if (checked)
-        report(QStringLiteral("MPRT"), 1);
+        reportField(QStringLiteral("MPRT"));
 }
 
-void VSettingsGUI::on_MAPT_currentIndexChanged(int index) { report(QStringLiteral("MAPT"), index); }
-void VSettingsGUI::on_BDRT_currentIndexChanged(int index) { report(QStringLiteral("BDRT"), index); }
-void VSettingsGUI::on_BITS_currentIndexChanged(int index) { report(QStringLiteral("BITS"), index); }
-void VSettingsGUI::on_PRTY_currentIndexChanged(int index) { report(QStringLiteral("PRTY"), index); }
-void VSettingsGUI::on_STOP_currentIndexChanged(int index) { report(QStringLiteral("SSTB"), index); }
+void VSettingsGUI::on_MAPT_currentIndexChanged(int) { reportField(QStringLiteral("MAPT")); }
+void VSettingsGUI::on_BDRT_currentIndexChanged(int) { reportField(QStringLiteral("BDRT")); }
+void VSettingsGUI::on_BITS_currentIndexChanged(int) { reportField(QStringLiteral("BITS")); }
+void VSettingsGUI::on_PRTY_currentIndexChanged(int) { reportField(QStringLiteral("PRTY")); }
+void VSettingsGUI::on_STOP_currentIndexChanged(int) { reportField(QStringLiteral("SSTB")); }
 
 // --- Restart timers ----------------------------------------------------------
 
@@ -691,22 +349,22 @@ void VSettingsGUI::on_RSIT_toggled(bool checked)
     ui->lblRSHR->setEnabled(checked);
     ui->lblRSHR_2->setEnabled(checked);
     ui->RSHR->setEnabled(checked);
-    reportFlag(QStringLiteral("RSIT"), checked);
+    reportField(QStringLiteral("RSIT"));
 }
 
-void VSettingsGUI::on_RSHR_valueChanged(int value) { report(QStringLiteral("RSHR"), value); }
+void VSettingsGUI::on_RSHR_valueChanged(int) { reportField(QStringLiteral("RSHR")); }
 
 void VSettingsGUI::on_RSDT_toggled(bool checked)
 {
     ui->lblDTHR->setEnabled(checked);
     ui->DTHR->setEnabled(checked);
     ui->DTMN->setEnabled(checked);
-    reportFlag(QStringLiteral("RSDT"), checked);
+    reportField(QStringLiteral("RSDT"));
 }
 
-void VSettingsGUI::on_DTHR_valueChanged(int value) { report(QStringLiteral("DTHR"), value); }
-void VSettingsGUI::on_DTMN_valueChanged(int value) { report(QStringLiteral("DTMN"), value); }
-void VSettingsGUI::on_GPHR_valueChanged(int value) { report(QStringLiteral("GPHR"), value); }
+void VSettingsGUI::on_DTHR_valueChanged(int) { reportField(QStringLiteral("DTHR")); }
+void VSettingsGUI::on_DTMN_valueChanged(int) { reportField(QStringLiteral("DTMN")); }
+void VSettingsGUI::on_GPHR_valueChanged(int) { reportField(QStringLiteral("GPHR")); }
 
 // --- Phone book --------------------------------------------------------------
 
@@ -722,59 +380,55 @@ void VSettingsGUI::on_phoneBook_phoneGroupChanged(const QString &, const QString
 
 // --- Remote access -----------------------------------------------------------
 
-void VSettingsGUI::on_DBEN_toggled(bool checked) { reportFlag(QStringLiteral("DBEN"), checked); }
+void VSettingsGUI::on_DBEN_toggled(bool) { reportField(QStringLiteral("DBEN")); }
 
 void VSettingsGUI::on_DBMD_C_toggled(bool checked)
 {
     ui->DBIP->setEnabled(checked);
     ui->DBPC->setEnabled(checked);
     if (checked)
-        report(QStringLiteral("DBMD"), 0);
+        reportField(QStringLiteral("DBMD"));
 }
 
 void VSettingsGUI::on_DBMD_S_toggled(bool checked)
 {
     ui->DBPS->setEnabled(checked);
     if (checked)
-        report(QStringLiteral("DBMD"), 1);
+        reportField(QStringLiteral("DBMD"));
 }
 
-void VSettingsGUI::on_DBIP_textChanged(const QString &text) { report(QStringLiteral("DBIP"), text); }
-void VSettingsGUI::on_DBPC_valueChanged(int value) { report(QStringLiteral("DBPC"), value); }
-void VSettingsGUI::on_DBPS_valueChanged(int value) { report(QStringLiteral("DBPS"), value); }
+void VSettingsGUI::on_DBIP_textChanged(const QString &) { reportField(QStringLiteral("DBIP")); }
+void VSettingsGUI::on_DBPC_valueChanged(int) { reportField(QStringLiteral("DBPC")); }
+void VSettingsGUI::on_DBPS_valueChanged(int) { reportField(QStringLiteral("DBPS")); }
 
 void VSettingsGUI::on_DBAF_toggled(bool checked)
 {
     ui->DBPG->setEnabled(!checked);
-    reportFlag(QStringLiteral("DBAF"), checked);
+    reportField(QStringLiteral("DBAF"));
 }
 
-void VSettingsGUI::on_DBPG_valueChanged(int value) { report(QStringLiteral("DBPG"), value); }
+void VSettingsGUI::on_DBPG_valueChanged(int) { reportField(QStringLiteral("DBPG")); }
 
 // --- Time --------------------------------------------------------------------
 
 void VSettingsGUI::on_NTPE_toggeld(bool checked)
 {
     ui->groupNTP->setEnabled(checked);
-    reportFlag(QStringLiteral("NTPE"), checked);
+    reportField(QStringLiteral("NTPE"));
 }
 
-void VSettingsGUI::on_NTP1_textChanged(const QString &) { reportNtpServer(1); }
-void VSettingsGUI::on_NTP1_P_valueChanged(int) { reportNtpServer(1); }
-void VSettingsGUI::on_NTP2_textChanged(const QString &) { reportNtpServer(2); }
-void VSettingsGUI::on_NTP2_P_valueChanged(int) { reportNtpServer(2); }
-void VSettingsGUI::on_NTP3_textChanged(const QString &) { reportNtpServer(3); }
-void VSettingsGUI::on_NTP3_P_valueChanged(int) { reportNtpServer(3); }
+void VSettingsGUI::on_NTP1_textChanged(const QString &) { reportField(QStringLiteral("NTP1")); }
+void VSettingsGUI::on_NTP1_P_valueChanged(int) { reportField(QStringLiteral("NTP1")); }
+void VSettingsGUI::on_NTP2_textChanged(const QString &) { reportField(QStringLiteral("NTP2")); }
+void VSettingsGUI::on_NTP2_P_valueChanged(int) { reportField(QStringLiteral("NTP2")); }
+void VSettingsGUI::on_NTP3_textChanged(const QString &) { reportField(QStringLiteral("NTP3")); }
+void VSettingsGUI::on_NTP3_P_valueChanged(int) { reportField(QStringLiteral("NTP3")); }
 
-// The modem wants the sign of an eastern zone written out.
-void VSettingsGUI::on_NTPZ_valueChanged(int value)
-{
-    report(QStringLiteral("NTPZ"), value < 1 ? QString::number(value) : QStringLiteral("+%1").arg(value));
-}
+void VSettingsGUI::on_NTPZ_valueChanged(int) { reportField(QStringLiteral("NTPZ")); }
 
 // --- Sleep schedule ----------------------------------------------------------
 
-void VSettingsGUI::on_WMMD_toggled(bool checked) { reportFlag(QStringLiteral("WMMD"), checked); }
+void VSettingsGUI::on_WMMD_toggled(bool) { reportField(QStringLiteral("WMMD")); }
 
 // Only the first of the pair is connected: its toggle covers both.
 void VSettingsGUI::on_WMTP_toggled(bool checked)
@@ -785,71 +439,71 @@ void VSettingsGUI::on_WMTP_toggled(bool checked)
     report(QStringLiteral("WMTP"), checked ? 0 : 1);
 }
 
-void VSettingsGUI::on_WMWT_H_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMWT"), ui->WMWT_H, ui->WMWT_M); }
-void VSettingsGUI::on_WMWT_M_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMWT"), ui->WMWT_H, ui->WMWT_M); }
-void VSettingsGUI::on_WMON_H_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMON"), ui->WMON_H, ui->WMON_M); }
-void VSettingsGUI::on_WMON_M_valueChanged(int) { reportHoursMinutes(QStringLiteral("WMON"), ui->WMON_H, ui->WMON_M); }
+void VSettingsGUI::on_WMWT_H_valueChanged(int) { reportField(QStringLiteral("WMWT")); }
+void VSettingsGUI::on_WMWT_M_valueChanged(int) { reportField(QStringLiteral("WMWT")); }
+void VSettingsGUI::on_WMON_H_valueChanged(int) { reportField(QStringLiteral("WMON")); }
+void VSettingsGUI::on_WMON_M_valueChanged(int) { reportField(QStringLiteral("WMON")); }
 
 void VSettingsGUI::on_WME1_EN_toggled(bool checked)
 {
     setEventRowEnabled(1, checked);
-    reportEvent(1);
+    reportField(QStringLiteral("WME1"));
 }
 
 void VSettingsGUI::on_WME2_EN_toggled(bool checked)
 {
     setEventRowEnabled(2, checked);
-    reportEvent(2);
+    reportField(QStringLiteral("WME2"));
 }
 
 void VSettingsGUI::on_WME3_EN_toggled(bool checked)
 {
     setEventRowEnabled(3, checked);
-    reportEvent(3);
+    reportField(QStringLiteral("WME3"));
 }
 
 void VSettingsGUI::on_WME4_EN_toggled(bool checked)
 {
     setEventRowEnabled(4, checked);
-    reportEvent(4);
+    reportField(QStringLiteral("WME4"));
 }
 
 void VSettingsGUI::on_WME5_EN_toggled(bool checked)
 {
     setEventRowEnabled(5, checked);
-    reportEvent(5);
+    reportField(QStringLiteral("WME5"));
 }
 
-void VSettingsGUI::on_WME1_EV_valueChanged(int) { reportEvent(1); }
-void VSettingsGUI::on_WME1_H_valueChanged(int) { reportEvent(1); }
-void VSettingsGUI::on_WME1_M_valueChanged(int) { reportEvent(1); }
-void VSettingsGUI::on_WME2_EV_valueChanged(int) { reportEvent(2); }
-void VSettingsGUI::on_WME2_H_valueChanged(int) { reportEvent(2); }
-void VSettingsGUI::on_WME2_M_valueChanged(int) { reportEvent(2); }
-void VSettingsGUI::on_WME3_EV_valueChanged(int) { reportEvent(3); }
-void VSettingsGUI::on_WME3_H_valueChanged(int) { reportEvent(3); }
-void VSettingsGUI::on_WME3_M_valueChanged(int) { reportEvent(3); }
-void VSettingsGUI::on_WME4_EV_valueChanged(int) { reportEvent(4); }
-void VSettingsGUI::on_WME4_H_valueChanged(int) { reportEvent(4); }
-void VSettingsGUI::on_WME4_M_valueChanged(int) { reportEvent(4); }
-void VSettingsGUI::on_WME5_EV_valueChanged(int) { reportEvent(5); }
-void VSettingsGUI::on_WME5_H_valueChanged(int) { reportEvent(5); }
-void VSettingsGUI::on_WME5_M_valueChanged(int) { reportEvent(5); }
+void VSettingsGUI::on_WME1_EV_valueChanged(int) { reportField(QStringLiteral("WME1")); }
+void VSettingsGUI::on_WME1_H_valueChanged(int) { reportField(QStringLiteral("WME1")); }
+void VSettingsGUI::on_WME1_M_valueChanged(int) { reportField(QStringLiteral("WME1")); }
+void VSettingsGUI::on_WME2_EV_valueChanged(int) { reportField(QStringLiteral("WME2")); }
+void VSettingsGUI::on_WME2_H_valueChanged(int) { reportField(QStringLiteral("WME2")); }
+void VSettingsGUI::on_WME2_M_valueChanged(int) { reportField(QStringLiteral("WME2")); }
+void VSettingsGUI::on_WME3_EV_valueChanged(int) { reportField(QStringLiteral("WME3")); }
+void VSettingsGUI::on_WME3_H_valueChanged(int) { reportField(QStringLiteral("WME3")); }
+void VSettingsGUI::on_WME3_M_valueChanged(int) { reportField(QStringLiteral("WME3")); }
+void VSettingsGUI::on_WME4_EV_valueChanged(int) { reportField(QStringLiteral("WME4")); }
+void VSettingsGUI::on_WME4_H_valueChanged(int) { reportField(QStringLiteral("WME4")); }
+void VSettingsGUI::on_WME4_M_valueChanged(int) { reportField(QStringLiteral("WME4")); }
+void VSettingsGUI::on_WME5_EV_valueChanged(int) { reportField(QStringLiteral("WME5")); }
+void VSettingsGUI::on_WME5_H_valueChanged(int) { reportField(QStringLiteral("WME5")); }
+void VSettingsGUI::on_WME5_M_valueChanged(int) { reportField(QStringLiteral("WME5")); }
 
 void VSettingsGUI::on_WMES_toggled(bool checked)
 {
     ui->WMGI->setEnabled(checked);
-    reportFlag(QStringLiteral("WMES"), checked);
+    reportField(QStringLiteral("WMES"));
 }
 
-void VSettingsGUI::on_WMGI_valueChanged(int value) { report(QStringLiteral("WMGI"), value); }
+void VSettingsGUI::on_WMGI_valueChanged(int) { reportField(QStringLiteral("WMGI")); }
 
 void VSettingsGUI::on_WMIS_toggled(bool checked)
 {
     ui->WMGO->setEnabled(checked);
-    reportFlag(QStringLiteral("WMIS"), checked);
+    reportField(QStringLiteral("WMIS"));
 }
 
-void VSettingsGUI::on_WMGO_valueChanged(int value) { report(QStringLiteral("WMGO"), value); }
-void VSettingsGUI::on_WMSI_textChanged(const QString &text) { report(QStringLiteral("WMSI"), text); }
-void VSettingsGUI::on_WMSO_textChanged(const QString &text) { report(QStringLiteral("WMSO"), text); }
+void VSettingsGUI::on_WMGO_valueChanged(int) { reportField(QStringLiteral("WMGO")); }
+void VSettingsGUI::on_WMSI_textChanged(const QString &) { reportField(QStringLiteral("WMSI")); }
+void VSettingsGUI::on_WMSO_textChanged(const QString &) { reportField(QStringLiteral("WMSO")); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/vsettingsformbinding.h"
 #include "settings/vsettingsview.h"
 
 #include <QHash>
@@ -22,8 +23,10 @@ class MainWindow;
 // unlisted choice, a number out of range) shows bent and stays in the store
 // as given, and the field is marked (the held value in its tool tip, a
 // warning colour). Only a user's edit reports a value, and only that
-// field's key. The slots also carry the form's enabling rules and keep the
-// two SIM cards consistent.
+// field's key. Which widgets show a key, and how a value is put into them
+// and read back, come from the table of settings (VSettingDef, through
+// VSettingsFormBinding); the slots, on_<widget>_<signal>, report their key
+// and carry the form's enabling rules and keep the two SIM cards consistent.
 class VSettingsGUI : public VSettingsView
 {
     Q_OBJECT
@@ -183,18 +186,17 @@ private:
     void unmarkField(const QString &key);
     QList<QWidget *> fieldWidgets(const QString &key) const;
     void report(const QString &key, const QVariant &value);
-    void reportFlag(const QString &key, bool checked);
+    // Reports the value the key's widgets show, read by its kind.
+    void reportField(const QString &key);
     void reportAddress(const QString &key, const QString &text);
     void reportSocketCheckHost(const QString &key, const QString &host, const QSpinBox *port);
     void reportSocketCheckPort(const QString &key, const QLineEdit *host, int port);
-    void reportNtpServer(int server);
-    void reportHoursMinutes(const QString &key, const QSpinBox *hours, const QSpinBox *minutes);
-    void reportEvent(int row);
     void setEventRowEnabled(int row, bool enabled);
     void simDisabled(int sim);
     EventRow eventRow(int row) const;
 
     Ui::MainWindow *ui;
+    VSettingsFormBinding m_binding;
     // The store being shown while refresh() runs; null otherwise.
     VSettings *m_refreshing = nullptr;
     // Marked keys, and each marked widget's own tool tip and style sheet.

@@ -1,115 +1,12 @@
 #include "settings/vdefaultsettings.h"
 
-namespace {
+#include "settings/vsettingsschema.h"
 
-// Public services that answer from anywhere, so a modem set up with the
-// defaults can check its connection and its clock out of the box.
-const char SocketCheckHost[] = "dns.google";
-const char PingHost1[] = "dns.google";
-const char PingHost2[] = "one.one.one.one";
-const char *const NtpHosts[] = {"0.pool.ntp.org", "1.pool.ntp.org", "2.pool.ntp.org"};
-
-} // namespace
-
+// The defaults stand in the table of settings, one per key.
 QMap<QString, QVariant> defaultSettingsTable()
 {
-    const QString none = QLatin1String("");
     QMap<QString, QVariant> table;
-
-    // SIM cards
-    table.insert(QStringLiteral("TSIM"), 0);
-    table.insert(QStringLiteral("SWAP"), 10);
-    table.insert(QStringLiteral("RMNS"), 10);
-    table.insert(QStringLiteral("APN1"), none);
-    table.insert(QStringLiteral("APN2"), none);
-    table.insert(QStringLiteral("LOG1"), none);
-    table.insert(QStringLiteral("LOG2"), none);
-    table.insert(QStringLiteral("PSW1"), none);
-    table.insert(QStringLiteral("PSW2"), none);
-    table.insert(QStringLiteral("PIN1"), none);
-    table.insert(QStringLiteral("PIN2"), none);
-    table.insert(QStringLiteral("OFF1"), 1);
-    table.insert(QStringLiteral("OFF2"), 0);
-    table.insert(QStringLiteral("NET1"), 0);
-    table.insert(QStringLiteral("NET2"), 0);
-    table.insert(QStringLiteral("ROA1"), 1);
-    table.insert(QStringLiteral("ROA2"), 1);
-
-    // Operating mode
-    table.insert(QStringLiteral("MODE"), 0);
-    table.insert(QStringLiteral("APHN"), 1);
-    table.insert(QStringLiteral("GCSD"), 0);
-    table.insert(QStringLiteral("IPC1"), none);
-    table.insert(QStringLiteral("IPC2"), none);
-    table.insert(QStringLiteral("PTC1"), none);
-    table.insert(QStringLiteral("PTC2"), none);
-    table.insert(QStringLiteral("PTSR"), 9000);
-    for (int n = 1; n <= 4; ++n)
-        table.insert(QStringLiteral("EIP%1").arg(n), none);
-    table.insert(QStringLiteral("MPSZ"), 1024);
-    table.insert(QStringLiteral("TRDT"), 300);
-    table.insert(QStringLiteral("SITT"), 600);
-    table.insert(QStringLiteral("DTAD"), 1);
-
-    // Connection checks
-    table.insert(QStringLiteral("ESCH"), 0);
-    table.insert(QStringLiteral("SCH1"), QString::fromLatin1(SocketCheckHost) + QLatin1String(":8080"));
-    table.insert(QStringLiteral("SCH2"), QStringLiteral("8.8.8.8:8080"));
-    table.insert(QStringLiteral("EPNG"), 1);
-    table.insert(QStringLiteral("IPP1"), QString::fromLatin1(PingHost1));
-    table.insert(QStringLiteral("IPP2"), QString::fromLatin1(PingHost2));
-    table.insert(QStringLiteral("EDNS"), 1);
-    table.insert(QStringLiteral("PPNG"), 10);
-
-    // Serial interfaces
-    table.insert(QStringLiteral("MPRT"), 0);
-    table.insert(QStringLiteral("MAPT"), 1);
-    table.insert(QStringLiteral("BDRT"), 4);
-    table.insert(QStringLiteral("BITS"), 3);
-    table.insert(QStringLiteral("PRTY"), 4);
-    table.insert(QStringLiteral("SSTB"), 0);
-
-    // Phone book
-    for (int n = 0; n < 10; ++n) {
-        table.insert(QStringLiteral("PHN%1").arg(n), QStringLiteral("+7"));
-        table.insert(QStringLiteral("GRP%1").arg(n), QString(10, QLatin1Char('0')));
-    }
-
-    // Remote access
-    table.insert(QStringLiteral("DBEN"), 1);
-    table.insert(QStringLiteral("DBMD"), 1);
-    table.insert(QStringLiteral("DBIP"), none);
-    table.insert(QStringLiteral("DBPC"), 9001);
-    table.insert(QStringLiteral("DBPS"), 9001);
-    table.insert(QStringLiteral("DBAF"), 0);
-    table.insert(QStringLiteral("DBPG"), 1);
-
-    // Restart and time
-    table.insert(QStringLiteral("RSIT"), 1);
-    table.insert(QStringLiteral("RSHR"), 24);
-    table.insert(QStringLiteral("RSDT"), 1);
-    table.insert(QStringLiteral("DTHR"), 16);
-    table.insert(QStringLiteral("DTMN"), 30);
-    table.insert(QStringLiteral("GPHR"), 2);
-    table.insert(QStringLiteral("NTPE"), 0);
-    for (int n = 1; n <= 3; ++n)
-        table.insert(QStringLiteral("NTP%1").arg(n), QString::fromLatin1(NtpHosts[n - 1]) + QLatin1String(":123"));
-    table.insert(QStringLiteral("NTPZ"), QStringLiteral("+12"));
-
-    // Sleep schedule
-    table.insert(QStringLiteral("WMMD"), 0);
-    table.insert(QStringLiteral("WMTP"), 0);
-    table.insert(QStringLiteral("WMWT"), QStringLiteral("01:00"));
-    table.insert(QStringLiteral("WMON"), QStringLiteral("06:00"));
-    for (int n = 1; n <= 5; ++n)
-        table.insert(QStringLiteral("WME%1").arg(n), QStringLiteral("0:00:00:00"));
-    table.insert(QStringLiteral("WMES"), 0);
-    table.insert(QStringLiteral("WMGI"), 3);
-    table.insert(QStringLiteral("WMIS"), 0);
-    table.insert(QStringLiteral("WMGO"), 4);
-    table.insert(QStringLiteral("WMSI"), QStringLiteral("start"));
-    table.insert(QStringLiteral("WMSO"), QStringLiteral("stop"));
-    table.insert(QStringLiteral("WMIT"), 10);
-
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions())
+        table.insert(def.key, def.defaultValue);
     return table;
 }

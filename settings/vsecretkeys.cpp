@@ -1,15 +1,24 @@
 #include "settings/vsecretkeys.h"
 
+#include "settings/vsettingsschema.h"
+
 #include <QList>
 
+// The table of settings marks them by kind (Password, Pin); listed here
+// passwords first, then PINs, each in form order.
 const QStringList &VSecretKeys::all()
 {
-    static const QStringList keys{
-        QStringLiteral("PSW1"), // access point password, SIM1
-        QStringLiteral("PSW2"), // access point password, SIM2
-        QStringLiteral("PIN1"), // PIN code, SIM1
-        QStringLiteral("PIN2"), // PIN code, SIM2
-    };
+    static const QStringList keys = [] {
+        QStringList passwords;
+        QStringList pins;
+        for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+            if (def.kind == VSettingDef::Kind::Password)
+                passwords << def.key;
+            else if (def.kind == VSettingDef::Kind::Pin)
+                pins << def.key;
+        }
+        return passwords + pins;
+    }();
     return keys;
 }
 

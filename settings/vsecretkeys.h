@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The settings whose values are secrets: the access point passwords and the
-// SIM PINs. Their values never appear in the communication log or a debug
+// SIM PINs, the Password and Pin rows of the table of settings
+// (VSettingsSchema). Their values never appear in the communication log or a debug
 // trace. (The modem's own password and the meter's travel in commands, not
 // in settings; the log masks them by the command's form.)
 class VSecretKeys

@@ -3,11 +3,16 @@
 #include "settings/vsettingtext.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
-// What the main window's form knows about one settings key: the field's
-// name as the window labels it, where the field sits, what kind of value it
-// edits and which values it can show without changing them.
+// Everything the program knows about one settings key, in one place: the
+// key, its factory default, the kind of value and which values the form can
+// show without changing them, whether it is a secret, the field's name as
+// the window labels it, where the field sits and the names of the form's
+// widgets that show it. The defaults, the secret list, the schema's checks
+// and the window's form binding all read it; no widget class is named here.
 struct VSettingDef
 {
     enum class Kind {
@@ -51,6 +56,31 @@ struct VSettingDef
     bool mayBeEmpty = false;
     // WMIT is carried by every store but no field of the window shows it.
     bool shownInWindow = true;
+
+    // The factory default: numbers, flags and list indexes as int,
+    // everything else (PTC1/PTC2's empty value, NTPZ's "+12") as QString.
+    QVariant defaultValue;
+
+    // The object names of the form's widgets that show the key, in the
+    // order the kind gives them: one widget for most; a Choice shown as
+    // radio buttons lists one per choice, in value order; HostAndPort the
+    // host, then the port; Time the hours, then the minutes; ScheduleEvent
+    // the enable box, the day, the hours, the minutes. Empty: no widget.
+    QStringList widgets;
+    // For a widget that holds several keys (the phone book): the key's row.
+    int row = -1;
+    // What the form shows for a key the store lacks, where that is not the
+    // default; invalid: the default.
+    QVariant formFallback;
+    // PSW1: a store without it shows the password the preferences offer.
+    bool fallsBackToPreferredApnPassword = false;
+    // The choice a field shows for a value it does not list; -1: none (a
+    // combo box then shows no selection).
+    int shownForUnlisted = -1;
+    // HostAndPort: the port shown for a value that gives none.
+    int usualPort = 0;
+    // NTPZ: a positive number is written with its sign ("+3").
+    bool writesPlusSign = false;
 
     bool isSecret() const { return kind == Kind::Password || kind == Kind::Pin; }
     // Translated in the current language.

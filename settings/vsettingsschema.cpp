@@ -19,6 +19,13 @@ constexpr int PhoneGroupCount = 10;
 constexpr int MaxMinute = 59;
 constexpr int MaxEventHour = 23;
 
+// Public services that answer from anywhere, so a modem set up with the
+// defaults can check its connection and its clock out of the box.
+const char SocketCheckHost[] = "dns.google";
+const char PingHost1[] = "dns.google";
+const char PingHost2[] = "one.one.one.one";
+const char *const NtpHosts[] = {"0.pool.ntp.org", "1.pool.ntp.org", "2.pool.ntp.org"};
+
 VSettingText form(const char *source)
 {
     return VSettingText::translated("MainWindow", source);
@@ -35,8 +42,70 @@ VSettingText numbered(int number)
     return VSettingText::plain(QString::number(number));
 }
 
+// One row of the table being written: the definition's further parts,
+// set in turn. Used within one statement, while the row is the last.
+class Row
+{
+public:
+    explicit Row(VSettingDef &def)
+        : m_def(def)
+    {
+    }
+    Row &byDefault(const QVariant &value)
+    {
+        m_def.defaultValue = value;
+        return *this;
+    }
+    // The form's widgets, when they are not one named as the key.
+    Row &shownIn(const QStringList &widgets)
+    {
+        m_def.widgets = widgets;
+        return *this;
+    }
+    Row &inRow(int row)
+    {
+        m_def.row = row;
+        return *this;
+    }
+    Row &formFallback(const QVariant &value)
+    {
+        m_def.formFallback = value;
+        return *this;
+    }
+    Row &unlistedShownAs(int choice)
+    {
+        m_def.shownForUnlisted = choice;
+        return *this;
+    }
+    Row &usualPort(int port)
+    {
+        m_def.usualPort = port;
+        return *this;
+    }
+    Row &writesPlusSign()
+    {
+        m_def.writesPlusSign = true;
+        return *this;
+    }
+    Row &mayBeEmpty()
+    {
+        m_def.mayBeEmpty = true;
+        return *this;
+    }
+    Row &namePattern(const char *pattern)
+    {
+        m_def.namePattern = pattern;
+        return *this;
+    }
+    VSettingDef &def() { return m_def; }
+
+private:
+    VSettingDef &m_def;
+};
+
 // The rows of the table below share their tab and group; the table keeps
-// them while the rows are added in form order.
+// them while the rows are added in form order. A row's field is one widget
+// named as its key unless the row says otherwise.
 class Table
 {
 public:
@@ -47,8 +116,7 @@ public:
     }
     void box(const VSettingText &title) { m_box = title; }
 
-    VSettingDef &add(const QString &key, Kind kind, const VSettingText &label,
-                     const VSettingText &qualifier = VSettingText())
+    Row add(const QString &key, Kind kind, const VSettingText &label, const VSettingText &qualifier = VSettingText())
     {
         VSettingDef def;
         def.key = key;
@@ -57,61 +125,61 @@ public:
         def.qualifier = qualifier;
         def.tab = m_tab;
         def.box = m_box;
+        def.widgets = QStringList{key};
         defs.append(def);
-        return defs.last();
+        return Row(defs.last());
     }
 
-    VSettingDef &number(const QString &key, const VSettingText &label, int minimum, int maximum,
-                        const VSettingText &qualifier = VSettingText())
+    Row number(const QString &key, const VSettingText &label, int minimum, int maximum,
+               const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = add(key, Kind::Number, label, qualifier);
-        def.bounded = true;
-        def.minimum = minimum;
-        def.maximum = maximum;
-        return def;
+        Row row = add(key, Kind::Number, label, qualifier);
+        row.def().bounded = true;
+        row.def().minimum = minimum;
+        row.def().maximum = maximum;
+        return row;
     }
 
-    VSettingDef &flag(const QString &key, const VSettingText &label, const VSettingText &qualifier = VSettingText())
+    Row flag(const QString &key, const VSettingText &label, const VSettingText &qualifier = VSettingText())
     {
         return add(key, Kind::Flag, label, qualifier);
     }
 
     // The choices' values are their positions, as combo box indexes are.
-    VSettingDef &choice(const QString &key, const VSettingText &label, std::initializer_list<const char *> sources,
-                        const VSettingText &qualifier = VSettingText())
+    Row choice(const QString &key, const VSettingText &label, std::initializer_list<const char *> sources,
+               const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = add(key, Kind::Choice, label, qualifier);
+        Row row = add(key, Kind::Choice, label, qualifier);
         int value = 0;
         for (const char *source : sources)
-            def.choices.append({value++, form(source)});
-        return def;
+            row.def().choices.append({value++, form(source)});
+        return row;
     }
 
-    VSettingDef &text(const QString &key, Kind kind, const VSettingText &label, int maxLength,
-                      const VSettingText &qualifier = VSettingText())
+    Row text(const QString &key, Kind kind, const VSettingText &label, int maxLength,
+             const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = add(key, kind, label, qualifier);
-        def.maxLength = maxLength;
-        return def;
+        Row row = add(key, kind, label, qualifier);
+        row.def().maxLength = maxLength;
+        return row;
     }
 
-    VSettingDef &hostAndPort(const QString &key, const VSettingText &label,
-                             const VSettingText &qualifier = VSettingText())
+    Row hostAndPort(const QString &key, const VSettingText &label, const VSettingText &qualifier = VSettingText())
     {
-        VSettingDef &def = text(key, Kind::HostAndPort, label, FieldLength, qualifier);
-        def.bounded = true;
-        def.minimum = 1;
-        def.maximum = MaxPort;
-        return def;
+        Row row = text(key, Kind::HostAndPort, label, FieldLength, qualifier);
+        row.def().bounded = true;
+        row.def().minimum = 1;
+        row.def().maximum = MaxPort;
+        return row;
     }
 
-    VSettingDef &time(const QString &key, const VSettingText &label, int maxHour)
+    Row time(const QString &key, const VSettingText &label, int maxHour)
     {
-        VSettingDef &def = add(key, Kind::Time, label);
-        def.bounded = true;
-        def.minimum = 0;
-        def.maximum = maxHour;
-        return def;
+        Row row = add(key, Kind::Time, label);
+        row.def().bounded = true;
+        row.def().minimum = 0;
+        row.def().maximum = maxHour;
+        return row;
     }
 
     QVector<VSettingDef> defs;
@@ -139,118 +207,187 @@ QVector<VSettingDef::Choice> eventDays()
 
 QVector<VSettingDef> formTable()
 {
+    const QString none = QLatin1String("");
     Table t;
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Mode")));
     t.choice(QStringLiteral("MODE"), form(QT_TRANSLATE_NOOP("MainWindow", "Mode")),
              {QT_TRANSLATE_NOOP("MainWindow", "Modem Mode"), QT_TRANSLATE_NOOP("MainWindow", "Client Mode"),
-              QT_TRANSLATE_NOOP("MainWindow", "Server Mode")});
+              QT_TRANSLATE_NOOP("MainWindow", "Server Mode")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"),
+                  QStringLiteral("radioModeServer")})
+        .unlistedShownAs(0);
     const VSettingText modemMode = form(QT_TRANSLATE_NOOP("MainWindow", "Modem Mode"));
     t.box(modemMode);
-    t.flag(QStringLiteral("APHN"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), modemMode);
-    t.number(QStringLiteral("GCSD"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, modemMode);
+    t.flag(QStringLiteral("APHN"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), modemMode).byDefault(1);
+    t.number(QStringLiteral("GCSD"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, modemMode)
+        .byDefault(0);
     const VSettingText servers[] = {form(QT_TRANSLATE_NOOP("MainWindow", "Server 1")),
                                     form(QT_TRANSLATE_NOOP("MainWindow", "Server 2"))};
     for (int n = 1; n <= 2; ++n) {
         t.box(servers[n - 1]);
         t.text(QStringLiteral("IPC%1").arg(n), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")),
-               FieldLength, servers[n - 1]);
-        // The factory default is empty: no server.
+               FieldLength, servers[n - 1])
+            .byDefault(none);
+        // The factory default is empty: no server; the spin box then shows
+        // its lowest port.
         t.number(QStringLiteral("PTC%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort,
                  servers[n - 1])
-            .mayBeEmpty = true;
+            .mayBeEmpty()
+            .byDefault(none)
+            .formFallback(1);
     }
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Server Mode")));
-    t.number(QStringLiteral("PTSR"), form(QT_TRANSLATE_NOOP("MainWindow", "Tcp Listen port")), 1, MaxPort);
+    t.number(QStringLiteral("PTSR"), form(QT_TRANSLATE_NOOP("MainWindow", "Tcp Listen port")), 1, MaxPort)
+        .byDefault(9000);
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")));
     for (int n = 1; n <= 4; ++n)
         t.add(QStringLiteral("EIP%1").arg(n), Kind::IPv4Address,
-              form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")), numbered(n));
+              form(QT_TRANSLATE_NOOP("MainWindow", "Allowed IP Adresses")), numbered(n))
+            .byDefault(none)
+            .formFallback(QStringLiteral("0.0.0.0"));
     t.box(VSettingText());
-    t.number(QStringLiteral("MPSZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Maximun TCP Packet Size")), 1, 1024);
-    t.number(QStringLiteral("TRDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Packet Data Timeout")), 1, 9999);
-    t.number(QStringLiteral("SITT"), form(QT_TRANSLATE_NOOP("MainWindow", "Socket Reconnection Interval")), 1, MaxPort);
-    t.number(QStringLiteral("DTAD"), form(QT_TRANSLATE_NOOP("MainWindow", "Disconnection Timeout on No Data")), 0, 99);
+    t.number(QStringLiteral("MPSZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Maximun TCP Packet Size")), 1, 1024)
+        .byDefault(1024);
+    t.number(QStringLiteral("TRDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Packet Data Timeout")), 1, 9999)
+        .byDefault(300);
+    t.number(QStringLiteral("SITT"), form(QT_TRANSLATE_NOOP("MainWindow", "Socket Reconnection Interval")), 1, MaxPort)
+        .byDefault(600);
+    t.number(QStringLiteral("DTAD"), form(QT_TRANSLATE_NOOP("MainWindow", "Disconnection Timeout on No Data")), 0, 99)
+        .byDefault(1);
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "SIM Card")));
     t.choice(QStringLiteral("TSIM"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card")),
-             {QT_TRANSLATE_NOOP("MainWindow", "SIM1"), QT_TRANSLATE_NOOP("MainWindow", "SIM2")});
+             {QT_TRANSLATE_NOOP("MainWindow", "SIM1"), QT_TRANSLATE_NOOP("MainWindow", "SIM2")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("radioSIM1"), QStringLiteral("radioSIM2")})
+        .unlistedShownAs(1);
     const VSettingText sims[] = {form(QT_TRANSLATE_NOOP("MainWindow", "SIM1")),
                                  form(QT_TRANSLATE_NOOP("MainWindow", "SIM2"))};
     for (int n = 1; n <= 2; ++n) {
         const VSettingText &sim = sims[n - 1];
         t.box(sim);
-        t.flag(QStringLiteral("OFF%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Enable SIM Card")), sim);
-        t.flag(QStringLiteral("ROA%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Allow Rouming")), sim);
+        const QString number = QString::number(n);
+        // SIM1 is in use from the factory, SIM2 is not.
+        t.flag(QStringLiteral("OFF%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Enable SIM Card")), sim)
+            .byDefault(n == 1 ? 1 : 0)
+            .shownIn({QStringLiteral("chkSIM%1Enable").arg(n)});
+        t.flag(QStringLiteral("ROA%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "Allow Rouming")), sim)
+            .byDefault(1)
+            .shownIn({QLatin1String("chkROA") + number});
         t.text(QStringLiteral("APN%1").arg(n), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "APN")), FieldLength,
-               sim);
+               sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtAPN") + number});
         t.text(QStringLiteral("LOG%1").arg(n), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "Login")), FieldLength,
-               sim);
+               sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtLOG") + number});
         t.text(QStringLiteral("PSW%1").arg(n), Kind::Password, form(QT_TRANSLATE_NOOP("MainWindow", "Password")),
-               FieldLength, sim);
+               FieldLength, sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtPSW") + number})
+            .def()
+            .fallsBackToPreferredApnPassword = n == 1;
         t.text(QStringLiteral("PIN%1").arg(n), Kind::Pin, form(QT_TRANSLATE_NOOP("MainWindow", "PIN code")), PinLength,
-               sim);
+               sim)
+            .byDefault(none)
+            .shownIn({QLatin1String("txtPIN") + number});
         t.choice(QStringLiteral("NET%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "2G/3G Priority")),
                  {QT_TRANSLATE_NOOP("MainWindow", "Auto"), QT_TRANSLATE_NOOP("MainWindow", "2G"),
                   QT_TRANSLATE_NOOP("MainWindow", "3G")},
-                 sim);
+                 sim)
+            .byDefault(0)
+            .unlistedShownAs(0);
     }
     t.box(VSettingText());
-    t.number(QStringLiteral("SWAP"), form(QT_TRANSLATE_NOOP("MainWindow", "SIM card change interval")), 5, 1440);
-    t.number(QStringLiteral("RMNS"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card return interval")), 5, 1440);
+    t.number(QStringLiteral("SWAP"), form(QT_TRANSLATE_NOOP("MainWindow", "SIM card change interval")), 5, 1440)
+        .byDefault(10)
+        .shownIn({QStringLiteral("txtSIMSwapInterval")});
+    t.number(QStringLiteral("RMNS"), form(QT_TRANSLATE_NOOP("MainWindow", "Main SIM card return interval")), 5, 1440)
+        .byDefault(10)
+        .shownIn({QStringLiteral("txtRMNS")});
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "PING")));
     // The note beside it says 1..255; the spin box takes up to 65535.
-    t.number(QStringLiteral("PPNG"), form(QT_TRANSLATE_NOOP("MainWindow", "Check Interval")), 1, MaxPort);
+    t.number(QStringLiteral("PPNG"), form(QT_TRANSLATE_NOOP("MainWindow", "Check Interval")), 1, MaxPort).byDefault(10);
     const VSettingText socketCheck = form(QT_TRANSLATE_NOOP("MainWindow", "Enable TCP socket check"));
     t.box(socketCheck);
-    t.flag(QStringLiteral("ESCH"), socketCheck);
+    t.flag(QStringLiteral("ESCH"), socketCheck).byDefault(0);
+    const QString socketChecks[] = {QString::fromLatin1(SocketCheckHost) + QLatin1String(":8080"),
+                                    QStringLiteral("8.8.8.8:8080")};
     for (int n = 1; n <= 2; ++n)
         t.hostAndPort(QStringLiteral("SCH%1").arg(n), form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")),
-                      own(QT_TRANSLATE_NOOP("VSettingsSchema", "TCP socket check %1"), n));
+                      own(QT_TRANSLATE_NOOP("VSettingsSchema", "TCP socket check %1"), n))
+            .byDefault(socketChecks[n - 1])
+            .shownIn({QStringLiteral("SCH%1_IP").arg(n), QStringLiteral("SCH%1_PORT").arg(n)})
+            .usualPort(8080);
     t.box(VSettingText());
     t.flag(QStringLiteral("EDNS"),
-           form(QT_TRANSLATE_NOOP("MainWindow", "Enable checking IP addresses of DNS servers")));
+           form(QT_TRANSLATE_NOOP("MainWindow", "Enable checking IP addresses of DNS servers")))
+        .byDefault(1);
     const VSettingText pingCheck = form(QT_TRANSLATE_NOOP("MainWindow", "Enable PING check"));
     t.box(pingCheck);
-    t.flag(QStringLiteral("EPNG"), pingCheck);
+    // A store without EPNG shows the check off, although it is on from the
+    // factory.
+    t.flag(QStringLiteral("EPNG"), pingCheck).byDefault(1).shownIn({QStringLiteral("EPNG1")}).formFallback(0);
+    const char *const pingHosts[] = {PingHost1, PingHost2};
     for (int n = 1; n <= 2; ++n)
         t.text(QStringLiteral("IPP%1").arg(n), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")),
-               FieldLength, own(QT_TRANSLATE_NOOP("VSettingsSchema", "PING check %1"), n));
+               FieldLength, own(QT_TRANSLATE_NOOP("VSettingsSchema", "PING check %1"), n))
+            .byDefault(QString::fromLatin1(pingHosts[n - 1]));
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Interfaces")));
     t.box(form(QT_TRANSLATE_NOOP("MainWindow", "Interface")));
     t.choice(QStringLiteral("MPRT"), form(QT_TRANSLATE_NOOP("MainWindow", "Main Interface")),
-             {QT_TRANSLATE_NOOP("MainWindow", "RS232"), QT_TRANSLATE_NOOP("MainWindow", "RS485(RS422)")});
+             {QT_TRANSLATE_NOOP("MainWindow", "RS232"), QT_TRANSLATE_NOOP("MainWindow", "RS485(RS422)")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("MPRT_RS232"), QStringLiteral("MPRT_RS485")})
+        .unlistedShownAs(1);
     t.choice(QStringLiteral("MAPT"), form(QT_TRANSLATE_NOOP("MainWindow", "Interface Commutation")),
              {QT_TRANSLATE_NOOP("MainWindow", "Auxiliary Interface Off"),
               QT_TRANSLATE_NOOP("MainWindow", "Both Interfaces On"),
-              QT_TRANSLATE_NOOP("MainWindow", "Bridge Mode Between Interfaces")});
+              QT_TRANSLATE_NOOP("MainWindow", "Bridge Mode Between Interfaces")})
+        .byDefault(1);
     t.choice(QStringLiteral("BDRT"), form(QT_TRANSLATE_NOOP("MainWindow", "Port Speed, bit/sec")),
              {QT_TRANSLATE_NOOP("MainWindow", "600"), QT_TRANSLATE_NOOP("MainWindow", "1200"),
               QT_TRANSLATE_NOOP("MainWindow", "2400"), QT_TRANSLATE_NOOP("MainWindow", "4800"),
               QT_TRANSLATE_NOOP("MainWindow", "9600"), QT_TRANSLATE_NOOP("MainWindow", "14400"),
               QT_TRANSLATE_NOOP("MainWindow", "19200"), QT_TRANSLATE_NOOP("MainWindow", "38400"),
-              QT_TRANSLATE_NOOP("MainWindow", "57600"), QT_TRANSLATE_NOOP("MainWindow", "115200")});
+              QT_TRANSLATE_NOOP("MainWindow", "57600"), QT_TRANSLATE_NOOP("MainWindow", "115200")})
+        .byDefault(4);
     t.choice(QStringLiteral("BITS"), form(QT_TRANSLATE_NOOP("MainWindow", "Bits")),
              {QT_TRANSLATE_NOOP("MainWindow", "5 bit"), QT_TRANSLATE_NOOP("MainWindow", "6 bit"),
-              QT_TRANSLATE_NOOP("MainWindow", "7 bit"), QT_TRANSLATE_NOOP("MainWindow", "8 bit")});
+              QT_TRANSLATE_NOOP("MainWindow", "7 bit"), QT_TRANSLATE_NOOP("MainWindow", "8 bit")})
+        .byDefault(3);
     t.choice(QStringLiteral("PRTY"), form(QT_TRANSLATE_NOOP("MainWindow", "Parity")),
              {QT_TRANSLATE_NOOP("MainWindow", "Even"), QT_TRANSLATE_NOOP("MainWindow", "Odd"),
               QT_TRANSLATE_NOOP("MainWindow", "Space 0"), QT_TRANSLATE_NOOP("MainWindow", "Mark 1"),
-              QT_TRANSLATE_NOOP("MainWindow", "No Parity")});
+              QT_TRANSLATE_NOOP("MainWindow", "No Parity")})
+        .byDefault(4);
     // The form's combo box is STOP; the key is SSTB.
     t.choice(QStringLiteral("SSTB"), form(QT_TRANSLATE_NOOP("MainWindow", "Stop Bits")),
              {QT_TRANSLATE_NOOP("MainWindow", "1"), QT_TRANSLATE_NOOP("MainWindow", "1.5"),
-              QT_TRANSLATE_NOOP("MainWindow", "2")});
+              QT_TRANSLATE_NOOP("MainWindow", "2")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("STOP")});
 
     // The window numbers the rows from 1; the keys count from 0.
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Phone Book")));
+    // One widget holds them all, a row per number.
+    const QStringList phoneBook{QStringLiteral("phoneBook")};
     for (int n = 0; n < 10; ++n) {
         t.text(QStringLiteral("PHN%1").arg(n), Kind::PhoneNumber, form(QT_TRANSLATE_NOOP("MainWindow", "Phone Number")),
-               PhoneLength, numbered(n + 1));
+               PhoneLength, numbered(n + 1))
+            .byDefault(QStringLiteral("+7"))
+            .shownIn(phoneBook)
+            .inRow(n);
         t.add(QStringLiteral("GRP%1").arg(n), Kind::PhoneGroups, form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")),
-              numbered(n + 1));
+              numbered(n + 1))
+            .byDefault(QString(PhoneGroupCount, QLatin1Char('0')))
+            .shownIn(phoneBook)
+            .inRow(n);
     }
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Access")));
@@ -258,63 +395,91 @@ QVector<VSettingDef> formTable()
     const VSettingText client = form(QT_TRANSLATE_NOOP("MainWindow", "Client"));
     const VSettingText server = form(QT_TRANSLATE_NOOP("MainWindow", "Server"));
     t.box(internet);
-    t.flag(QStringLiteral("DBEN"), internet);
+    t.flag(QStringLiteral("DBEN"), internet).byDefault(1);
     t.choice(QStringLiteral("DBMD"), internet,
              {QT_TRANSLATE_NOOP("MainWindow", "Client"), QT_TRANSLATE_NOOP("MainWindow", "Server")},
-             own(QT_TRANSLATE_NOOP("VSettingsSchema", "Client or server")));
+             own(QT_TRANSLATE_NOOP("VSettingsSchema", "Client or server")))
+        .byDefault(1)
+        .shownIn({QStringLiteral("DBMD_C"), QStringLiteral("DBMD_S")})
+        .unlistedShownAs(1);
     t.text(QStringLiteral("DBIP"), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")), FieldLength,
-           client);
-    t.number(QStringLiteral("DBPC"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, client);
-    t.number(QStringLiteral("DBPS"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, server);
+           client)
+        .byDefault(none);
+    t.number(QStringLiteral("DBPC"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, client)
+        .byDefault(9001);
+    t.number(QStringLiteral("DBPS"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, server)
+        .byDefault(9001);
     const VSettingText csd = form(QT_TRANSLATE_NOOP("MainWindow", "CSD"));
     t.box(csd);
-    t.flag(QStringLiteral("DBAF"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), csd);
-    t.number(QStringLiteral("DBPG"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, csd);
+    t.flag(QStringLiteral("DBAF"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), csd).byDefault(0);
+    t.number(QStringLiteral("DBPG"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone Group")), 0, 9, csd).byDefault(1);
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Restart/Time")));
     const VSettingText intervalTimer = form(QT_TRANSLATE_NOOP("MainWindow", "Interval Timer"));
     t.box(intervalTimer);
-    t.flag(QStringLiteral("RSIT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), intervalTimer);
-    t.number(QStringLiteral("RSHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Reset Period")), 1, 99);
+    t.flag(QStringLiteral("RSIT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), intervalTimer).byDefault(1);
+    t.number(QStringLiteral("RSHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Reset Period")), 1, 99).byDefault(24);
     const VSettingText dailyTimer = form(QT_TRANSLATE_NOOP("MainWindow", "Daily Timer"));
     t.box(dailyTimer);
-    t.flag(QStringLiteral("RSDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), dailyTimer);
+    t.flag(QStringLiteral("RSDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), dailyTimer).byDefault(1);
     // One label over two spin boxes; its own parentheses already hold "hh:mm".
     const VSettingText resetTime = form(QT_TRANSLATE_NOOP(
         "MainWindow", "<html><head/><body><p align=\"center\">Reset Time (hh:mm)</p></body></html>"));
     const char *const oneFieldOfLabel = QT_TRANSLATE_NOOP("VSettingsSchema", "%1, %2");
     t.number(QStringLiteral("DTHR"), resetTime, 0, MaxEventHour, own(QT_TRANSLATE_NOOP("VSettingsSchema", "hours")))
-        .namePattern = oneFieldOfLabel;
+        .namePattern(oneFieldOfLabel)
+        .byDefault(16);
     t.number(QStringLiteral("DTMN"), resetTime, 0, MaxMinute, own(QT_TRANSLATE_NOOP("VSettingsSchema", "minutes")))
-        .namePattern = oneFieldOfLabel;
+        .namePattern(oneFieldOfLabel)
+        .byDefault(30);
     const VSettingText phoneToReset = form(QT_TRANSLATE_NOOP("MainWindow", "Phone Number to Reset"));
     t.box(phoneToReset);
-    t.number(QStringLiteral("GPHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Group")), 0, 9, phoneToReset);
+    t.number(QStringLiteral("GPHR"), form(QT_TRANSLATE_NOOP("MainWindow", "Group")), 0, 9, phoneToReset).byDefault(2);
     const VSettingText ntp = form(QT_TRANSLATE_NOOP("MainWindow", "NTP"));
     t.box(ntp);
-    t.flag(QStringLiteral("NTPE"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), ntp);
-    t.number(QStringLiteral("NTPZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Time Zone")), -47, 48);
-    t.hostAndPort(QStringLiteral("NTP1"), form(QT_TRANSLATE_NOOP("MainWindow", "NTP Server1: IP Address")));
-    t.hostAndPort(QStringLiteral("NTP2"), form(QT_TRANSLATE_NOOP("MainWindow", "NTP Server2: IP Address")));
-    t.hostAndPort(QStringLiteral("NTP3"), form(QT_TRANSLATE_NOOP("MainWindow", "NTP Server3: IP Address")));
+    t.flag(QStringLiteral("NTPE"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), ntp).byDefault(0);
+    // The modem wants the sign of an eastern zone written out.
+    t.number(QStringLiteral("NTPZ"), form(QT_TRANSLATE_NOOP("MainWindow", "Time Zone")), -47, 48)
+        .byDefault(QStringLiteral("+12"))
+        .writesPlusSign();
+    const char *const ntpServers[] = {QT_TRANSLATE_NOOP("MainWindow", "NTP Server1: IP Address"),
+                                      QT_TRANSLATE_NOOP("MainWindow", "NTP Server2: IP Address"),
+                                      QT_TRANSLATE_NOOP("MainWindow", "NTP Server3: IP Address")};
+    for (int n = 1; n <= 3; ++n)
+        t.hostAndPort(QStringLiteral("NTP%1").arg(n), form(ntpServers[n - 1]))
+            .byDefault(QString::fromLatin1(NtpHosts[n - 1]) + QLatin1String(":123"))
+            .shownIn({QStringLiteral("NTP%1").arg(n), QStringLiteral("NTP%1_P").arg(n)})
+            .usualPort(123);
 
     t.tab(form(QT_TRANSLATE_NOOP("MainWindow", "Schedule")));
     const VSettingText bySchedule = form(QT_TRANSLATE_NOOP("MainWindow", "Exit sleep mode by schedule"));
     t.box(bySchedule);
-    t.flag(QStringLiteral("WMMD"), bySchedule);
+    t.flag(QStringLiteral("WMMD"), bySchedule).byDefault(0);
     // Hours up to 24 here; the event rows stop at 23.
-    t.time(QStringLiteral("WMWT"), form(QT_TRANSLATE_NOOP("MainWindow", "Network operation period (hh:mm)")), 24);
+    t.time(QStringLiteral("WMWT"), form(QT_TRANSLATE_NOOP("MainWindow", "Network operation period (hh:mm)")), 24)
+        .byDefault(QStringLiteral("01:00"))
+        .shownIn({QStringLiteral("WMWT_H"), QStringLiteral("WMWT_M")});
     t.choice(QStringLiteral("WMTP"), own(QT_TRANSLATE_NOOP("VSettingsSchema", "Schedule kind")),
              {QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)"),
-              QT_TRANSLATE_NOOP("MainWindow", "Time (Enable Event hh:mm)")});
-    t.time(QStringLiteral("WMON"), form(QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)")), 24);
+              QT_TRANSLATE_NOOP("MainWindow", "Time (Enable Event hh:mm)")})
+        .byDefault(0)
+        .shownIn({QStringLiteral("WMTP"), QStringLiteral("WMTP_2")})
+        .unlistedShownAs(1);
+    t.time(QStringLiteral("WMON"), form(QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)")), 24)
+        .byDefault(QStringLiteral("06:00"))
+        .shownIn({QStringLiteral("WMON_H"), QStringLiteral("WMON_M")});
     const char *const eventLabels[] = {
         QT_TRANSLATE_NOOP("MainWindow", "Time1"), QT_TRANSLATE_NOOP("MainWindow", "Time2"),
         QT_TRANSLATE_NOOP("MainWindow", "Time3"), QT_TRANSLATE_NOOP("MainWindow", "Time4"),
         QT_TRANSLATE_NOOP("MainWindow", "Time5")};
     const QVector<VSettingDef::Choice> days = eventDays();
     for (int n = 1; n <= 5; ++n) {
-        VSettingDef &event = t.add(QStringLiteral("WME%1").arg(n), Kind::ScheduleEvent, form(eventLabels[n - 1]));
+        // enabled flag : day index : hour : minute
+        VSettingDef &event = t.add(QStringLiteral("WME%1").arg(n), Kind::ScheduleEvent, form(eventLabels[n - 1]))
+                                 .byDefault(QStringLiteral("0:00:00:00"))
+                                 .shownIn({QStringLiteral("WME%1_EN").arg(n), QStringLiteral("WME%1_EV").arg(n),
+                                           QStringLiteral("WME%1_H").arg(n), QStringLiteral("WME%1_M").arg(n)})
+                                 .def();
         event.bounded = true;
         event.minimum = 0;
         event.maximum = MaxEventHour;
@@ -324,20 +489,27 @@ QVector<VSettingDef> formTable()
     t.box(callsAndSms);
     const VSettingText exitByCall = form(QT_TRANSLATE_NOOP("MainWindow", "Exit from sleep mode by incoming call"));
     const VSettingText enterByCall = form(QT_TRANSLATE_NOOP("MainWindow", "Enter sleep mode by incoming call"));
-    t.flag(QStringLiteral("WMES"), exitByCall);
-    t.number(QStringLiteral("WMGI"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, exitByCall);
-    t.flag(QStringLiteral("WMIS"), enterByCall);
-    t.number(QStringLiteral("WMGO"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, enterByCall);
+    t.flag(QStringLiteral("WMES"), exitByCall).byDefault(0);
+    t.number(QStringLiteral("WMGI"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, exitByCall)
+        .byDefault(3);
+    t.flag(QStringLiteral("WMIS"), enterByCall).byDefault(0);
+    t.number(QStringLiteral("WMGO"), form(QT_TRANSLATE_NOOP("MainWindow", "Phone group")), 0, 9, enterByCall)
+        .byDefault(4);
     t.text(QStringLiteral("WMSI"), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "SMS text for sleep mode exit")),
-           FieldLength);
+           FieldLength)
+        .byDefault(QStringLiteral("start"));
     t.text(QStringLiteral("WMSO"), Kind::Text, form(QT_TRANSLATE_NOOP("MainWindow", "SMS text for sleep mode enter")),
-           FieldLength);
+           FieldLength)
+        .byDefault(QStringLiteral("stop"));
     // Held, saved, loaded and sent like every key, but no field shows it and
     // nothing tells its bounds: any whole number, as its default is one.
     t.box(VSettingText());
     VSettingDef &hidden = t.add(QStringLiteral("WMIT"), Kind::Number, VSettingText::plain(QStringLiteral("WMIT")),
-                                own(QT_TRANSLATE_NOOP("VSettingsSchema", "no field in the window")));
+                                own(QT_TRANSLATE_NOOP("VSettingsSchema", "no field in the window")))
+                               .byDefault(10)
+                               .def();
     hidden.shownInWindow = false;
+    hidden.widgets.clear();
 
     return t.defs;
 }

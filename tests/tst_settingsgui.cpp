@@ -1,4 +1,7 @@
 #include "app/mainformtexts.h"
+#include "app/vsettingsformbinding.h"
+#include "settings/vsecretkeys.h"
+#include "settings/vsettingsschema.h"
 #include "settings/vdefaultsettings.h"
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"
@@ -119,6 +122,118 @@ private slots:
         // other tests running at the same time.
         QVERIFY(preferencesDir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencesDir.path());
+    }
+
+    // One row per definition of the table of settings: its widgets are in
+    // the form and of the class its kind needs, a fresh form shows its
+    // default, it is secret exactly when the secret list masks it, and
+    // every one of its widgets, changed as the user would, reports its key.
+    void everyDefinitionMatchesTheForm_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const VSettingDef &def : VSettingsSchema::instance().definitions())
+            QTest::newRow(qPrintable(def.key)) << def.key;
+    }
+
+    void everyDefinitionMatchesTheForm()
+    {
+        QFETCH(QString, key);
+        const VSettingDef &def = *VSettingsSchema::instance().find(key);
+        Form form;
+        const VSettingsFormBinding binding(&form.window);
+        const QList<QWidget *> widgets = binding.widgets(def);
+        QCOMPARE(widgets.size(), def.widgets.size());
+        QCOMPARE(widgets.isEmpty(), !def.shownInWindow);
+
+        using Kind = VSettingDef::Kind;
+        const auto is = [&](int n, const char *className) { return widgets.at(n)->inherits(className); };
+        const auto checkable = [&](int n) {
+            const auto *group = qobject_cast<QGroupBox *>(widgets.at(n));
+            return is(n, "QCheckBox") || (group && group->isCheckable());
+        };
+        switch (def.kind) {
+        case Kind::Number:
+            QVERIFY(widgets.isEmpty() || (widgets.size() == 1 && is(0, "QSpinBox")));
+            break;
+        case Kind::Flag:
+            QVERIFY(widgets.size() == 1 && checkable(0));
+            break;
+        case Kind::Choice:
+            if (widgets.size() == 1) {
+                QVERIFY(is(0, "QComboBox"));
+                QCOMPARE(qobject_cast<QComboBox *>(widgets.at(0))->count(), def.choices.size());
+            } else {
+                QCOMPARE(widgets.size(), def.choices.size());
+                for (int n = 0; n < widgets.size(); ++n)
+                    QVERIFY(is(n, "QRadioButton"));
+            }
+            break;
+        case Kind::Text:
+        case Kind::Password:
+        case Kind::Pin:
+        case Kind::Host:
+            QVERIFY(widgets.size() == 1 && is(0, "QLineEdit"));
+            break;
+        case Kind::PhoneNumber:
+        case Kind::PhoneGroups:
+            QVERIFY(widgets.size() == 1 && is(0, "PhoneBook"));
+            QVERIFY(def.row >= 0 && def.row < PhoneBook::RowCount);
+            break;
+        case Kind::IPv4Address:
+            QVERIFY(widgets.size() == 1 && is(0, "IPCtrl"));
+            break;
+        case Kind::HostAndPort:
+            QVERIFY(widgets.size() == 2 && is(0, "QLineEdit") && is(1, "QSpinBox"));
+            QVERIFY(def.usualPort > 0);
+            break;
+        case Kind::Time:
+            QVERIFY(widgets.size() == 2 && is(0, "QSpinBox") && is(1, "QSpinBox"));
+            break;
+        case Kind::ScheduleEvent:
+            QVERIFY(widgets.size() == 4 && checkable(0) && is(1, "QComboBox") && is(2, "QSpinBox")
+                    && is(3, "QSpinBox"));
+            QCOMPARE(qobject_cast<QComboBox *>(widgets.at(1))->count(), def.choices.size());
+            break;
+        }
+
+        // Numbers, flags and list indexes are held as numbers; an empty
+        // port and a signed time zone as text.
+        const bool numeric = def.kind == Kind::Number || def.kind == Kind::Flag || def.kind == Kind::Choice;
+        QCOMPARE(def.defaultValue.type() == QVariant::Int, numeric && !def.mayBeEmpty && !def.writesPlusSign);
+        QCOMPARE(defaultSettingsTable().value(key), def.defaultValue);
+        if (def.shownInWindow && !(def.mayBeEmpty && def.defaultValue.toString().isEmpty()))
+            QCOMPARE(binding.value(def).toString(), def.defaultValue.toString());
+
+        QCOMPARE(VSecretKeys::contains(key), def.kind == Kind::Password || def.kind == Kind::Pin);
+        QCOMPARE(VSecretKeys::contains(key.toLatin1()), VSecretKeys::contains(key));
+
+        for (QWidget *w : widgets) {
+            form.reports.clear();
+            if (auto *spin = qobject_cast<QSpinBox *>(w))
+                spin->setValue(spin->value() == spin->minimum() ? spin->maximum() : spin->minimum());
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
+            else if (auto *radio = qobject_cast<QRadioButton *>(w))
+                radio->setChecked(true);
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                button->setChecked(!button->isChecked());
+            else if (auto *group = qobject_cast<QGroupBox *>(w))
+                group->setChecked(!group->isChecked());
+            else if (auto *edit = qobject_cast<QLineEdit *>(w))
+                edit->setText(edit->text() == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"));
+            else if (auto *address = qobject_cast<IPCtrl *>(w))
+                address->setText(QStringLiteral("10.0.0.1"));
+            else if (auto *book = qobject_cast<PhoneBook *>(w))
+                def.kind == Kind::PhoneNumber ? book->setPhone(QStringLiteral("+71"), def.row)
+                                              : book->setPhoneGroup(QStringLiteral("1"), def.row);
+            // A radio button already checked changes nothing.
+            const bool unchanged = qobject_cast<QRadioButton *>(w) && form.reports.isEmpty()
+                && def.widgets.indexOf(w->objectName()) == def.defaultValue.toInt();
+            bool reported = unchanged;
+            for (const Report &report : qAsConst(form.reports))
+                reported = reported || report.first == key;
+            QVERIFY2(reported, qPrintable(w->objectName()));
+        }
     }
 
     void startUpShowsTheDefaults()

@@ -66,6 +66,24 @@ void PhoneBook::setPhoneGroup(const QString &mask, int row)
     }
 }
 
+QString PhoneBook::phone(int row) const
+{
+    if (row < 0 || row >= RowCount)
+        return QString();
+    return phones.at(row)->text();
+}
+
+QString PhoneBook::phoneGroup(int row) const
+{
+    if (row < 0 || row >= RowCount)
+        return QString();
+    QString mask;
+    mask.reserve(GroupCount);
+    for (int group = 0; group < GroupCount; ++group)
+        mask += groups.at(row * GroupCount + group)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    return mask;
+}
+
 void PhoneBook::phoneTextChanged(const QString &text)
 {
     const int row = sender()->property(RowProperty).toInt();
@@ -75,9 +93,5 @@ void PhoneBook::phoneTextChanged(const QString &text)
 void PhoneBook::phoneGroupToggled(bool)
 {
     const int row = sender()->property(RowProperty).toInt();
-    QString mask;
-    mask.reserve(GroupCount);
-    for (int group = 0; group < GroupCount; ++group)
-        mask += groups.at(row * GroupCount + group)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
-    emit phoneGroupChanged(phones.at(row)->text(), mask, row);
+    emit phoneGroupChanged(phone(row), phoneGroup(row), row);
 }

@@ -27,6 +27,9 @@ public:
     // Any character but "0" ticks its group; a short mask leaves the
     // remaining groups unticked, characters past the tenth are ignored.
     void setPhoneGroup(const QString &mask, int row);
+    // What a row shows: its number, and its groups as a mask.
+    QString phone(int row) const;
+    QString phoneGroup(int row) const;
 
 signals:
     void phoneChanged(const QString &phone, int index);
