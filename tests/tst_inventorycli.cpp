@@ -2,6 +2,7 @@
 // temporary folder (the storage itself is tried on both back ends by
 // tst_inventory).
 
+#include "inventory/vinventorylocation.h"
 #include "support/modemsim.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private slots:
     void commands_data();
     void commands();
     void modemCommandsAreRecorded();
+    void defaultInventoryIsTheWindows();
 
 private:
     QTemporaryDir m_folder;
@@ -170,6 +173,26 @@ void TstInventoryCli::modemCommandsAreRecorded()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("substation-7")), qPrintable(run.out));
+}
+
+// Without --inventory, BRENOX_INVENTORY or a preference, brenox-cli records
+// into the file the window reads (Tools > Inventory), not a file of its own.
+void TstInventoryCli::defaultInventoryIsTheWindows()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString shared = VInventoryLocation::defaultLocation().fileName;
+    QCOMPARE(shared, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                         + QStringLiteral("/Velkora/Ostrelund/inventory.sqlite"));
+    QFile::remove(shared);
+
+    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("info")},
+                        QString());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(QFile::exists(shared), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--inventory"), shared}, QString());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("356938035643809")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)
