@@ -576,7 +576,7 @@ void addBatchShots(std::vector<Shot> &shots)
                          settings.assign(*VSettings::defaults());
                          settings.save(templ);
                          auto *window = new BatchWindow;
-                         window->resize(960, 800);
+                         window->resize(960, 710);
                          window->loadJobList(jobs);
                          window->setTemplateFile(templ);
                          window->setBackupDir(dir.path());
