@@ -675,7 +675,7 @@ std::shared_ptr<InventoryFleet> inventoryFleet()
             threads.emplace_back(QThread::create([&recorder, &rollout, jobs, fields, i] {
                 QString why;
                 VModemSession session(VConnectionSpec::parse(fields.at(1), &why), fields.at(2));
-                session.setRecorder(&recorder, VOperationOrigin::batchRow(jobs, i + 2,
+                session.setRecorder(&recorder, VOperationOrigin::batchRow(jobs, i,
                                                                           QStringLiteral("substation-%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
                 VSettings read;
                 if (!session.readSettings(&read).isDone())
@@ -714,7 +714,7 @@ QPixmap grabInventory(const QString &filter, const QString &identity)
 {
     const std::shared_ptr<InventoryFleet> fleet = inventoryFleet();
     auto *window = new InventoryWindow;
-    window->resize(1040, 700);
+    window->resize(1180, 700);
     window->openInventory(fleet->location);
     window->setTemplateFile(fleet->templateFile);
     window->setFilterText(filter);
