@@ -24,6 +24,7 @@ private slots:
     void commands();
     void modemCommandsAreRecorded();
     void defaultInventoryIsTheWindows();
+    void failedBatchRowsAreRecorded();
 
 private:
     QTemporaryDir m_folder;
@@ -173,6 +174,32 @@ void TstInventoryCli::modemCommandsAreRecorded()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("substation-7")), qPrintable(run.out));
+}
+
+// A batch row whose modem refuses the password or never answers is
+// recorded too, under its connection, with the step that failed.
+void TstInventoryCli::failedBatchRowsAreRecorded()
+{
+    ModemSim refusing;
+    QVERIFY2(refusing.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("badpass")}, false),
+             qPrintable(refusing.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("failed-rows.sqlite"));
+    const QString connection = QStringLiteral("tcp:127.0.0.1:%1").arg(refusing.tcpPort());
+    write(m_folder.filePath(QStringLiteral("refused.csv")),
+          QStringLiteral("name,connection,password\nsubstation-9,%1,1234\n").arg(connection).toUtf8());
+    Run run = brenoxCli({QStringLiteral("batch"), m_folder.filePath(QStringLiteral("refused.csv")), QStringLiteral("--steps"),
+                         QStringLiteral("backup"), QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--report"),
+                         m_folder.filePath(QStringLiteral("refused-report.csv"))},
+                        inventory);
+    QVERIFY2(run.status == 6, qPrintable(run.out + run.err));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--failed")}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(connection) && run.out.contains(QStringLiteral("refused")), qPrintable(run.out));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), connection}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("backup  refused")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("(batch #1")), qPrintable(run.out));
 }
 
 // Without --inventory, BRENOX_INVENTORY or a preference, brenox-cli records
