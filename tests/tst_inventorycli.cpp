@@ -25,6 +25,8 @@ private slots:
     void modemCommandsAreRecorded();
     void defaultInventoryIsTheWindows();
     void failedBatchRowsAreRecorded();
+    void exportAtATimeOfDay_data();
+    void exportAtATimeOfDay();
 
 private:
     QTemporaryDir m_folder;
@@ -174,6 +176,33 @@ void TstInventoryCli::modemCommandsAreRecorded()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("substation-7")), qPrintable(run.out));
+}
+
+// --at takes the time of day, not only the day: the second backup was taken
+// at 10:00 on 2024-02-01.
+void TstInventoryCli::exportAtATimeOfDay_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QByteArray>("apn");
+    QTest::newRow("the day before") << "2024-01-31" << QByteArray("a");
+    QTest::newRow("that morning") << "2024-02-01T09:30" << QByteArray("a");
+    QTest::newRow("after the backup") << "2024-02-01T10:30" << QByteArray("b");
+    QTest::newRow("with seconds") << "2024-02-01T10:00:30" << QByteArray("b");
+}
+
+void TstInventoryCli::exportAtATimeOfDay()
+{
+    QFETCH(QString, at);
+    QFETCH(QByteArray, apn);
+    const QString out = m_folder.filePath(QStringLiteral("at.vcfg"));
+    QFile::remove(out);
+    const Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"),
+                               QStringLiteral("--at"), at, QStringLiteral("-o"), out},
+                              m_folder.filePath(QStringLiteral("inventory.sqlite")));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[General]\nAPN1=" + apn + "\n"));
 }
 
 // A batch row whose modem refuses the password or never answers is
