@@ -224,7 +224,8 @@ VOutcome VBatchWorker::verify()
     VSettings target;
     fillTarget(target);
     QVector<VSettingsDiff::Entry> differences;
-    const VOutcome outcome = m_session->verifySettings(target, &differences);
+    // Without a write step the run checks modems against the template.
+    const VOutcome outcome = m_session->verifySettings(target, &differences, m_plan.has(VBatchStep::Write));
     m_result.differences.clear();
     for (const VSettingsDiff::Entry &entry : qAsConst(differences))
         m_result.differences << entry.key;

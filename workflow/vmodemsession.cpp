@@ -269,22 +269,24 @@ VOutcome VModemSession::writeSettings(const VSettings &settings, bool verify, Wr
     return finishStep(VSessionRecorder::Step::Verify, verifyStarted, outcome);
 }
 
-VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences)
+VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
+                                       bool afterWrite)
 {
     const QDateTime started = QDateTime::currentDateTime();
     QVector<VSettingsDiff::Entry> found;
     VSettings readBack;
     bool wasRead = false;
-    const VOutcome outcome = compareWithModem(expected, &found, &readBack, &wasRead);
+    const VOutcome outcome = compareWithModem(expected, &found, &readBack, &wasRead, afterWrite);
     if (wasRead)
-        recordSnapshot(readBack, VSessionRecorder::SnapshotReason::VerifiedWrite);
+        recordSnapshot(readBack, afterWrite ? VSessionRecorder::SnapshotReason::VerifiedWrite
+                                            : VSessionRecorder::SnapshotReason::Read);
     if (differences)
         *differences = found;
     return finishStep(VSessionRecorder::Step::Verify, started, outcome);
 }
 
 VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
-                                         VSettings *readBack, bool *wasRead)
+                                         VSettings *readBack, bool *wasRead, bool afterWrite)
 {
     differences->clear();
     *wasRead = false;
@@ -305,6 +307,9 @@ VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSet
     QStringList keys;
     for (const VSettingsDiff::Entry &entry : qAsConst(*differences))
         keys << entry.key;
+    if (!afterWrite)
+        return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Differs from the template in %1")
+                                     .arg(keys.join(QStringLiteral(", "))));
     return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Read back differs from what was written in %1")
                                  .arg(keys.join(QStringLiteral(", "))));
 }
