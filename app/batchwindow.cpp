@@ -275,6 +275,11 @@ void BatchWindow::setParallel(int modems)
     m_parallelSpin->setValue(modems);
 }
 
+void BatchWindow::setRetries(int retries)
+{
+    m_retriesSpin->setValue(retries);
+}
+
 void BatchWindow::setStepChecked(int step, bool checked)
 {
     if (step >= 0 && step < m_stepBoxes.size())

@@ -34,6 +34,7 @@ public:
     void setBackupDir(const QString &dir);
     void setReportFile(const QString &fileName);
     void setParallel(int modems);
+    void setRetries(int retries);
     void setStepChecked(int step, bool checked);
 
     // Starts the run; false, with the findings shown, when it cannot.

@@ -97,7 +97,7 @@ void Connect::mergePorts(QComboBox *list, const PortList &ports)
     // An item is known by its whole text; one no longer present is dropped.
     QStringList texts;
     for (const auto &port : ports)
-        texts << port.first + QLatin1String(": ") + port.second;
+        texts << (port.second.isEmpty() ? port.first : port.first + QLatin1String(": ") + port.second);
     for (int i = list->count() - 1; i >= 0; --i) {
         if (!texts.contains(list->itemText(i)))
             list->removeItem(i);

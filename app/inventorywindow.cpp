@@ -101,8 +101,10 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     auto *lower = new QSplitter(Qt::Horizontal, this);
     lower->addWidget(historyBox);
     lower->addWidget(valuesBox);
-    lower->setStretchFactor(0, 3);
-    lower->setStretchFactor(1, 2);
+    // The history's details (outcome, origin, user and host) run long,
+    // in Russian most; a key and its value need less room.
+    lower->setStretchFactor(0, 2);
+    lower->setStretchFactor(1, 1);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);
     splitter->addWidget(lower);

@@ -152,9 +152,15 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
     // The password change opens the link its own way.
     if (step == VBatchStep::Passwd)
         return passwd();
-    const VOutcome opened = openLink();
-    if (!opened.isDone())
-        return opened;
+    // After a password change the link is opened here, with the rule that
+    // tries the new password. Otherwise the step opens it itself, so that a
+    // modem that refuses the login or never answers is recorded with the
+    // step that failed, as the window and the command line record it.
+    if (m_result.passwordChanged) {
+        const VOutcome opened = openLink();
+        if (!opened.isDone())
+            return opened;
+    }
     switch (step) {
     case VBatchStep::Backup:
         return backup();
@@ -218,7 +224,8 @@ VOutcome VBatchWorker::verify()
     VSettings target;
     fillTarget(target);
     QVector<VSettingsDiff::Entry> differences;
-    const VOutcome outcome = m_session->verifySettings(target, &differences);
+    // Without a write step the run checks modems against the template.
+    const VOutcome outcome = m_session->verifySettings(target, &differences, m_plan.has(VBatchStep::Write));
     m_result.differences.clear();
     for (const VSettingsDiff::Entry &entry : qAsConst(differences))
         m_result.differences << entry.key;

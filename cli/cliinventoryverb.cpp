@@ -28,9 +28,12 @@ const QString KeepOption = QStringLiteral("keep");
 // time unless it says otherwise.
 QDateTime timeOfArgument(const QString &text)
 {
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid())
-        return date.startOfDay();
+    // QDate reads the date at the front of a longer text too, and would
+    // drop the time of day: only a text that is a date alone is one.
+    if (!text.contains(QLatin1Char('T'))) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? date.startOfDay() : QDateTime();
+    }
     return QDateTime::fromString(text, Qt::ISODate);
 }
 

@@ -667,9 +667,11 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
         int next = 0;
         while (query.next()) {
             const Operation operation = operationOf(query);
-            // An operation belongs before the first snapshot taken at or
-            // after its start (the read that made it ends after it starts).
-            while (next < entries->size() && (*entries)[next].snapshot.taken < operation.started)
+            // An operation belongs before the first snapshot taken after
+            // its start (the read that made it ends after it starts). One
+            // that starts in the very millisecond of a snapshot is the next
+            // step, which follows it at once.
+            while (next < entries->size() && (*entries)[next].snapshot.taken <= operation.started)
                 ++next;
             if (next < entries->size())
                 (*entries)[next].operations.append(operation);

@@ -84,7 +84,11 @@ VInventoryLocation VInventoryLocation::defaultLocation()
 {
     VInventoryLocation location;
     location.kind = Kind::SQLite;
-    location.fileName = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+    // Named by the preferences' organization and application, not by the
+    // running program's name: the window and brenox-cli record into one file.
+    location.fileName = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                        + QLatin1Char('/') + QLatin1String(VPreferences::Organization)
+                        + QLatin1Char('/') + QLatin1String(VPreferences::Application)
                         + QStringLiteral("/inventory.sqlite");
     location.text = location.fileName;
     return location;

@@ -30,7 +30,8 @@ public:
     // URL. False with the reason for anything else.
     static bool parse(const QString &text, VInventoryLocation *location, QString *error);
 
-    // The default: inventory.sqlite in the user's data folder.
+    // The default: inventory.sqlite in the user's data folder
+    // (~/.local/share/Velkora/Ostrelund/), the same for every program.
     static VInventoryLocation defaultLocation();
 
     // Which inventory the user chose: explicit (a --inventory option) when

@@ -235,7 +235,8 @@ private slots:
         const VBatchResult row = runner.report().rows().value(0);
         QCOMPARE(row.status, VBatchResult::Status::Failed);
         QCOMPARE(row.differences, QStringList{"APN1"});
-        QVERIFY2(row.error.contains("APN1"), qPrintable(row.error));
+        // Nothing was written: the modem differs from the template.
+        QCOMPARE(row.error, QStringLiteral("Differs from the template in APN1"));
         QCOMPARE(row.attempts, 1);
         // Verify alone reads; it never writes.
         for (const QString &command : fleet.sim(0).receivedCommands())

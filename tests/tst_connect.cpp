@@ -613,6 +613,12 @@ private slots:
         QTRY_COMPARE(itemsOf(serial), QString("ttyUSB1: CP2102 Bridge (2) = ttyUSB1"));
         QCOMPARE(itemsOf(dialup), itemsOf(serial));
 
+        // A port the system describes with nothing (a built-in UART) is
+        // shown by its name alone, without a dangling colon.
+        ports = {{"ttyS0", ""}, {"ttyUSB1", "CP2102 Bridge (2)"}};
+        QTRY_COMPARE(itemsOf(serial), QString("ttyUSB1: CP2102 Bridge (2) = ttyUSB1 | ttyS0 = ttyS0"));
+        QCOMPARE(itemsOf(dialup), itemsOf(serial));
+
         ports.clear();
         QTRY_COMPARE(serial->count(), 0);
         QCOMPARE(dialup->count(), 0);

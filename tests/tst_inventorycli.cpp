@@ -2,6 +2,7 @@
 // temporary folder (the storage itself is tried on both back ends by
 // tst_inventory).
 
+#include "inventory/vinventorylocation.h"
 #include "support/modemsim.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,10 @@ private slots:
     void commands_data();
     void commands();
     void modemCommandsAreRecorded();
+    void defaultInventoryIsTheWindows();
+    void failedBatchRowsAreRecorded();
+    void exportAtATimeOfDay_data();
+    void exportAtATimeOfDay();
 
 private:
     QTemporaryDir m_folder;
@@ -170,6 +176,79 @@ void TstInventoryCli::modemCommandsAreRecorded()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("substation-7")), qPrintable(run.out));
+}
+
+// --at takes the time of day, not only the day: the second backup was taken
+// at 10:00 on 2024-02-01.
+void TstInventoryCli::exportAtATimeOfDay_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QByteArray>("apn");
+    QTest::newRow("the day before") << "2024-01-31" << QByteArray("a");
+    QTest::newRow("that morning") << "2024-02-01T09:30" << QByteArray("a");
+    QTest::newRow("after the backup") << "2024-02-01T10:30" << QByteArray("b");
+    QTest::newRow("with seconds") << "2024-02-01T10:00:30" << QByteArray("b");
+}
+
+void TstInventoryCli::exportAtATimeOfDay()
+{
+    QFETCH(QString, at);
+    QFETCH(QByteArray, apn);
+    const QString out = m_folder.filePath(QStringLiteral("at.vcfg"));
+    QFile::remove(out);
+    const Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"),
+                               QStringLiteral("--at"), at, QStringLiteral("-o"), out},
+                              m_folder.filePath(QStringLiteral("inventory.sqlite")));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[General]\nAPN1=" + apn + "\n"));
+}
+
+// A batch row whose modem refuses the password or never answers is
+// recorded too, under its connection, with the step that failed.
+void TstInventoryCli::failedBatchRowsAreRecorded()
+{
+    ModemSim refusing;
+    QVERIFY2(refusing.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("badpass")}, false),
+             qPrintable(refusing.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("failed-rows.sqlite"));
+    const QString connection = QStringLiteral("tcp:127.0.0.1:%1").arg(refusing.tcpPort());
+    write(m_folder.filePath(QStringLiteral("refused.csv")),
+          QStringLiteral("name,connection,password\nsubstation-9,%1,1234\n").arg(connection).toUtf8());
+    Run run = brenoxCli({QStringLiteral("batch"), m_folder.filePath(QStringLiteral("refused.csv")), QStringLiteral("--steps"),
+                         QStringLiteral("backup"), QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--report"),
+                         m_folder.filePath(QStringLiteral("refused-report.csv"))},
+                        inventory);
+    QVERIFY2(run.status == 6, qPrintable(run.out + run.err));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--failed")}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(connection) && run.out.contains(QStringLiteral("refused")), qPrintable(run.out));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), connection}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("backup  refused")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("(batch #1")), qPrintable(run.out));
+}
+
+// Without --inventory, BRENOX_INVENTORY or a preference, brenox-cli records
+// into the file the window reads (Tools > Inventory), not a file of its own.
+void TstInventoryCli::defaultInventoryIsTheWindows()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString shared = VInventoryLocation::defaultLocation().fileName;
+    QCOMPARE(shared, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                         + QStringLiteral("/Velkora/Ostrelund/inventory.sqlite"));
+    QFile::remove(shared);
+
+    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("info")},
+                        QString());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(QFile::exists(shared), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--inventory"), shared}, QString());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("356938035643809")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

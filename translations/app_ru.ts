@@ -3128,6 +3128,10 @@
         <translation>Информация</translation>
     </message>
     <message>
+        <source>Differs from the template in %1</source>
+        <translation>Отличается от шаблона: %1</translation>
+    </message>
+    <message>
         <source>Read back differs from what was written in %1</source>
         <translation>Прочитанные значения не совпадают с записанными: %1</translation>
     </message>

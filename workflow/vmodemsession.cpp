@@ -2,6 +2,10 @@
 
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
+#include "channels/vchannelcsd.h"
+#include "channels/vchannelopto.h"
+#include "channels/vchannelsocket.h"
+#include "channels/vconnectionspec.h"
 #include "protocol/vcommand.h"
 #include "protocol/vfirmwareupgrade.h"
 #include "protocol/vpasswordchange.h"
@@ -25,6 +29,40 @@ Q_LOGGING_CATEGORY(lcSession, "brenox.session", QtWarningMsg)
 namespace {
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 const QString UnknownModem = QStringLiteral("modem");
+
+// How a channel handed over ready-made (the window's) is named in the
+// records until the modem's IMEI is known: the text a job list gives the
+// same connection. Without it a modem that never answered would be
+// recorded under no name at all.
+QString connectionTextOf(const VChannel *channel)
+{
+    const auto withRate = [](const QString &text, int rate, int usual) {
+        return rate == usual ? text : QStringLiteral("%1@%2").arg(text).arg(rate);
+    };
+    // The serial port keeps "/dev/ttyUSB0" as "ttyUSB0"; the command line
+    // and job lists name the device by its path.
+    const auto device = [](const VChannelDirectSerial *serial) {
+        QString name = serial->portName();
+#ifdef Q_OS_UNIX
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
+            name.prepend(QStringLiteral("/dev/"));
+#endif
+        return name;
+    };
+    if (const auto *csd = qobject_cast<const VChannelCSD *>(channel))
+        return withRate(QStringLiteral("dial:%1:%2").arg(device(csd), csd->phoneNumber()), csd->baudRate(),
+                        VConnectionSpec::DefaultDialRate);
+    if (const auto *opto = qobject_cast<const VChannelOpto *>(channel))
+        return QStringLiteral("opto:") + device(opto);
+    if (const auto *serial = qobject_cast<const VChannelDirectSerial *>(channel))
+        return withRate(QStringLiteral("serial:") + device(serial), serial->directRate(), VConnectionSpec::DirectRate);
+    if (const auto *socket = qobject_cast<const VChannelSocket *>(channel)) {
+        const QString host = socket->host().contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(socket->host())
+                                                                        : socket->host();
+        return QStringLiteral("tcp:%1:%2").arg(host).arg(socket->port());
+    }
+    return QString();
+}
 } // namespace
 
 VModemSession::VModemSession(const VConnectionSpec &connection, const QString &password, QObject *parent)
@@ -40,6 +78,7 @@ VModemSession::VModemSession(VChannel *channel, QObject *parent)
     : QObject(parent)
     , m_channel(channel)
 {
+    m_modem.connection = connectionTextOf(channel);
 }
 
 VModemSession::~VModemSession()
@@ -232,22 +271,24 @@ VOutcome VModemSession::writeSettings(const VSettings &settings, bool verify, Wr
     return finishStep(VSessionRecorder::Step::Verify, verifyStarted, outcome);
 }
 
-VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences)
+VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
+                                       bool afterWrite)
 {
     const QDateTime started = QDateTime::currentDateTime();
     QVector<VSettingsDiff::Entry> found;
     VSettings readBack;
     bool wasRead = false;
-    const VOutcome outcome = compareWithModem(expected, &found, &readBack, &wasRead);
+    const VOutcome outcome = compareWithModem(expected, &found, &readBack, &wasRead, afterWrite);
     if (wasRead)
-        recordSnapshot(readBack, VSessionRecorder::SnapshotReason::VerifiedWrite);
+        recordSnapshot(readBack, afterWrite ? VSessionRecorder::SnapshotReason::VerifiedWrite
+                                            : VSessionRecorder::SnapshotReason::Read);
     if (differences)
         *differences = found;
     return finishStep(VSessionRecorder::Step::Verify, started, outcome);
 }
 
 VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
-                                         VSettings *readBack, bool *wasRead)
+                                         VSettings *readBack, bool *wasRead, bool afterWrite)
 {
     differences->clear();
     *wasRead = false;
@@ -268,6 +309,9 @@ VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSet
     QStringList keys;
     for (const VSettingsDiff::Entry &entry : qAsConst(*differences))
         keys << entry.key;
+    if (!afterWrite)
+        return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Differs from the template in %1")
+                                     .arg(keys.join(QStringLiteral(", "))));
     return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Read back differs from what was written in %1")
                                  .arg(keys.join(QStringLiteral(", "))));
 }

@@ -104,7 +104,10 @@ public:
     VOutcome writeSettings(const VSettings &settings, bool verify, WriteReport *report = nullptr);
     // Reads the modem and compares the keys of expected (nothing is read
     // when it is empty); refused "Read back differs ..." on a difference.
-    VOutcome verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences = nullptr);
+    // Not after a write (a check against a template alone): refused
+    // "Differs from the template ...", and the snapshot is a read's.
+    VOutcome verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences = nullptr,
+                            bool afterWrite = true);
 
     // Reads the settings and saves them to path (replaced whole).
     VOutcome backup(const QString &path, VSettings *out = nullptr);
@@ -147,7 +150,7 @@ private:
     // Saves a backup the step has read and records its snapshot.
     VOutcome saveBackup(const VSettings &settings, const QString &path);
     VOutcome compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
-                              VSettings *readBack, bool *wasRead);
+                              VSettings *readBack, bool *wasRead, bool afterWrite = true);
     VOutcome command(VModemCommands::Command command, const QString &progressText);
     VOutcome askInfo(VModemInfo *out, const QString &progressText, bool leaveLinkUp = false);
 

@@ -243,6 +243,10 @@ void TstInventory::historyShowsChangedKeysAndOperations()
     values[QStringLiteral("APN1")] = QStringLiteral("b");
     values[QStringLiteral("SWAP")] = QStringLiteral("0");
     QVERIFY(inventory.settingsSnapshot(modem, values, QStringLiteral("verified write"), at(QStringLiteral("2024-01-02T10:00:01")), &error));
+    // The next step often starts in the millisecond the snapshot was
+    // taken: it came after the snapshot, not before it.
+    QVERIFY(inventory.operationFinished(modem, QStringLiteral("signal"), at(QStringLiteral("2024-01-02T10:00:01")), 10,
+                                        QStringLiteral("Done"), VInventory::Outcome::Done, QString(), commandLine(), &error));
     QVERIFY(inventory.operationFinished(modem, QStringLiteral("reset"), at(QStringLiteral("2024-01-03T10:00:00")), 10,
                                         QStringLiteral("Link failed"), VInventory::Outcome::LinkFailed,
                                         QStringLiteral("no answer"), commandLine(), &error));
@@ -258,9 +262,10 @@ void TstInventory::historyShowsChangedKeysAndOperations()
     QCOMPARE(entries[1].snapshot.why, QStringLiteral("verified write"));
     QCOMPARE(entries[1].operations.size(), 1);
     QCOMPARE(entries[1].operations[0].origin, QStringLiteral("window"));
-    QCOMPARE(since.size(), 1);
-    QCOMPARE(since[0].outcomeKind, QStringLiteral("link failed"));
-    QCOMPARE(since[0].error, QStringLiteral("no answer"));
+    QCOMPARE(since.size(), 2);
+    QCOMPARE(since[0].kind, QStringLiteral("signal"));
+    QCOMPARE(since[1].outcomeKind, QStringLiteral("link failed"));
+    QCOMPARE(since[1].error, QStringLiteral("no answer"));
 }
 
 void TstInventory::storesEachContentOnce()

@@ -3,6 +3,8 @@
 // through the inventory's own questions.
 
 #include "channels/vchannel.h"
+#include "channels/vchanneldirectserial.h"
+#include "channels/vchannelsocket.h"
 #include "channels/vconnectionspec.h"
 #include "inventory/vinventory.h"
 #include "settings/vsettings.h"
@@ -66,6 +68,8 @@ private slots:
     void brokenInventoryWarnsOnce_data();
     void brokenInventoryWarnsOnce();
     void manySessionsAtOnceAllLand();
+    void readyMadeChannelIsNamedByItsConnection_data();
+    void readyMadeChannelIsNamedByItsConnection();
 };
 
 void TstInventoryRecorder::recordsASession()
@@ -272,6 +276,60 @@ void TstInventoryRecorder::manySessionsAtOnceAllLand()
     }
     QCOMPARE(operations, 2 * Modems);
     QCOMPARE(snapshots, reads.loadAcquire());
+}
+
+// A session on a channel the window built, whose modem refuses the login
+// before INFO could name it: recorded under the connection's text, as a
+// job list would name it, without a warning.
+void TstInventoryRecorder::readyMadeChannelIsNamedByItsConnection_data()
+{
+    QTest::addColumn<bool>("tcp");
+    QTest::newRow("tcp") << true;
+    QTest::newRow("serial") << false;
+}
+
+void TstInventoryRecorder::readyMadeChannelIsNamedByItsConnection()
+{
+    QFETCH(bool, tcp);
+    QTemporaryDir folder;
+    ModemSim sim;
+    QStringList arguments{"--fault", "badpass"};
+    if (tcp)
+        arguments << "--tcp" << "0";
+    QVERIFY2(sim.start(arguments, !tcp), qPrintable(sim.errorString()));
+    const QString file = folder.filePath("inventory.sqlite");
+    std::unique_ptr<VChannel> channel;
+    QString expected;
+    if (tcp) {
+        auto *socket = new VChannelSocket;
+        socket->setHost("127.0.0.1");
+        socket->setPort(sim.tcpPort());
+        channel.reset(socket);
+        expected = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
+    } else {
+        auto *serial = new VChannelDirectSerial;
+        serial->setPortName(sim.ptyPath());
+        channel.reset(serial);
+        expected = "serial:" + sim.ptyPath();
+    }
+    channel->setPassword("1234");
+    {
+        VInventoryRecorder recorder(fileLocation(file));
+        VModemSession session(channel.get());
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+        VSettings read;
+        QCOMPARE(session.readSettings(&read).kind(), VOutcome::Kind::LoginRefused);
+        QVERIFY(recorder.flush());
+        QVERIFY2(recorder.warningText().isEmpty(), qPrintable(recorder.warningText()));
+    }
+    VInventory inventory;
+    QString error;
+    QVERIFY2(inventory.open(fileLocation(file), &error), qPrintable(error));
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(VInventory::Filter(), &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1);
+    QCOMPARE(modems.first().identity, expected);
+    QCOMPARE(modems.first().lastOutcomeKind, QStringLiteral("refused"));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryRecorder)

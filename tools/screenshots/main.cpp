@@ -26,6 +26,9 @@
 #include "app/mainwindow.h"
 #include "app/modembackups.h"
 #include "channels/vchanneldirectserial.h"
+#include "channels/vchannelcsd.h"
+#include "channels/vchannelopto.h"
+#include "channels/vchannelsocket.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
 #include "settings/vsettingsschema.h"
@@ -48,6 +51,7 @@
 #include <QDir>
 #include <QFont>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QElapsedTimer>
@@ -59,6 +63,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -104,6 +109,42 @@ QPixmap grabWindow(QWidget *window)
     QApplication::processEvents();
     QApplication::processEvents();
     return window->grab();
+}
+
+// Starts the simulator with these arguments and waits for its READY line.
+// Returns the pseudo-terminal it printed (empty without one), or a null
+// string when it did not come up.
+QString startSimulator(QProcess &process, const QStringList &arguments)
+{
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral(MODEMSIM_PATH), arguments);
+    QString pty;
+    QDeadlineTimer deadline(5000);
+    while (process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("PTY ")))
+                pty = line.mid(4);
+            else if (line.startsWith(QLatin1String("READY")))
+                return pty.isNull() ? QStringLiteral("") : pty;
+        }
+        if (deadline.hasExpired())
+            break;
+    }
+    QTextStream(stderr) << "modemsim did not start; the picture shows no answers\n";
+    return QString();
+}
+
+// A fleet of simulated modems; true once it is ready.
+bool startFleet(QProcess &process, const QStringList &arguments)
+{
+    return !startSimulator(process, arguments).isNull();
+}
+
+void stopSimulator(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(2000);
 }
 
 // The simulated modem (tools/modemsim, built beside this tool) on a
@@ -279,12 +320,118 @@ Connect::PortList samplePorts()
             {QStringLiteral("ttyS0"), QString()}};
 }
 
+// The dialog as it comes up for a channel in use: that group chosen, its
+// fields filled, the passwords as dots.
+QPixmap grabConnectFor(VChannel *channel)
+{
+    Connect::setPortLister(&samplePorts);
+    std::unique_ptr<VChannel> owned(channel);
+    Connect dialog(channel, nullptr);
+    return grabWindow(&dialog);
+}
+
 void addConnectShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("connect"), []() {
                          Connect::setPortLister(&samplePorts);
                          Connect dialog(nullptr, nullptr);
                          return grabWindow(&dialog);
+                     }});
+    // On site: the optical probe on the meter, with the meter password.
+    shots.push_back({QStringLiteral("connect-opto"), []() {
+                         auto *channel = new VChannelOpto;
+                         channel->setPortName(QStringLiteral("ttyUSB0"));
+                         channel->setPassword(QStringLiteral("1234"));
+                         return grabConnectFor(channel);
+                     }});
+    shots.push_back({QStringLiteral("connect-tcp"), []() {
+                         auto *channel = new VChannelSocket;
+                         channel->setHost(QStringLiteral("192.0.2.10"));
+                         channel->setPort(9000);
+                         channel->setPassword(QStringLiteral("1234"));
+                         return grabConnectFor(channel);
+                     }});
+    shots.push_back({QStringLiteral("connect-dialup"), []() {
+                         auto *channel = new VChannelCSD;
+                         channel->setPortName(QStringLiteral("ttyS0"));
+                         channel->setBaudRate(9600);
+                         channel->setPhoneNumber(QStringLiteral("+79001234567"));
+                         channel->setPassword(QStringLiteral("1234"));
+                         return grabConnectFor(channel);
+                     }});
+}
+
+// What the main window says when something goes wrong, against a simulator
+// that plays the fault.
+void addTroubleShots(std::vector<Shot> &shots)
+{
+    // The meter refuses the meter password: the optical port never reaches
+    // the modem.
+    shots.push_back({QStringLiteral("mainwindow-meter-refused"), []() {
+                         QProcess sim;
+                         const QString pty = startSimulator(sim, {QStringLiteral("--pty"), QStringLiteral("--meter"),
+                                                                  QStringLiteral("12345678"), QStringLiteral("--quiet")});
+                         MainWindow window;
+                         if (!pty.isEmpty()) {
+                             auto *channel = new VChannelOpto;
+                             channel->setPortName(pty);
+                             channel->setPassword(QStringLiteral("1234"));
+                             channel->setMeterPassword(QStringLiteral("87654321"));
+                             window.adoptChannel(channel);
+                             window.findChild<QAction *>(QStringLiteral("actionReadSettings"))->trigger();
+                         }
+                         QPixmap picture = grabWindow(&window);
+                         stopSimulator(sim);
+                         return picture;
+                     }});
+    // Write Settings with Verify After Writing on a modem that keeps its
+    // old access point: the warning names the key.
+    shots.push_back({QStringLiteral("write-verify-mismatch"), []() {
+                         QProcess sim;
+                         const QString pty = startSimulator(sim, {QStringLiteral("--pty"), QStringLiteral("--keep-old"),
+                                                                  QStringLiteral("APN1"), QStringLiteral("--set"),
+                                                                  QStringLiteral("APN1=internet.example"), QStringLiteral("--quiet")});
+                         QTemporaryDir dir;
+                         const QString file = dir.filePath(QStringLiteral("substation-7.vcfg"));
+                         VSettings edited;
+                         edited.assign(*VSettings::defaults());
+                         edited.setValue(QStringLiteral("APN1"), QStringLiteral("m2m.utility.net"));
+                         edited.save(file);
+                         MainWindow window;
+                         window.openSettingsFile(file);
+                         QPixmap picture;
+                         if (!pty.isEmpty()) {
+                             auto *channel = new VChannelDirectSerial;
+                             channel->setPortName(pty);
+                             channel->setPassword(QStringLiteral("1234"));
+                             window.adoptChannel(channel);
+                             // The menu's checks are preferences: put them back afterwards.
+                             auto *verify = window.findChild<QAction *>(QStringLiteral("actionVerifyAfterWriting"));
+                             auto *backups = window.findChild<QAction *>(QStringLiteral("actionAutomaticBackups"));
+                             const bool wasVerifying = verify->isChecked();
+                             const bool wasBackingUp = backups->isChecked();
+                             verify->setChecked(true);
+                             backups->setChecked(false);
+                             QTimer poll;
+                             poll.setInterval(100);
+                             QObject::connect(&poll, &QTimer::timeout, [&poll, &picture]() {
+                                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                                 if (!box)
+                                     return;
+                                 poll.stop();
+                                 picture = box->grab();
+                                 box->done(QMessageBox::Ok);
+                             });
+                             poll.start();
+                             window.findChild<QAction *>(QStringLiteral("actionWriteSettings"))->trigger();
+                             poll.stop();
+                             verify->setChecked(wasVerifying);
+                             backups->setChecked(wasBackingUp);
+                         }
+                         if (picture.isNull())
+                             picture = grabWindow(&window);
+                         stopSimulator(sim);
+                         return picture;
                      }});
 }
 
@@ -392,107 +539,200 @@ void addBatchShots(std::vector<Shot> &shots)
                          fleet.waitForFinished(2000);
                          return picture;
                      }});
+    // The job list is checked as it is opened: every fault is listed with
+    // its line and column.
+    shots.push_back({QStringLiteral("batch-problems"), []() {
+                         QTemporaryDir dir;
+                         const QString jobs = dir.filePath(QStringLiteral("north.csv"));
+                         QFile file(jobs);
+                         if (file.open(QIODevice::WriteOnly)) {
+                             file.write("name,connection,password,APN1,MPSZ\n"
+                                        "north-01,tcp:10.20.0.11:5000,1234,,\n"
+                                        "north-02,tcp:10.20.0.12:5000,1234,,5000\n"
+                                        "north-01,tcp:10.20.0.13:5000,1234,,\n"
+                                        "north-04,tcp:10.20.0.15,1234,,\n");
+                             file.close();
+                         }
+                         auto *window = new BatchWindow;
+                         window->resize(960, 560);
+                         window->loadJobList(jobs);
+                         QPixmap picture = grabWindow(window);
+                         delete window;
+                         return picture;
+                     }});
+    // The same roll-out run to its end, tall enough for every row: the
+    // modem with the wrong password and the silent one failed, without
+    // further attempts.
+    shots.push_back({QStringLiteral("batch-finished"), []() {
+                         QTemporaryDir dir;
+                         const QString jobs = dir.filePath(QStringLiteral("site.csv"));
+                         QProcess fleet;
+                         const bool ready = startFleet(fleet, {QStringLiteral("--fleet"), QStringLiteral("12"),
+                                                               QStringLiteral("--fleet-csv"), jobs, QStringLiteral("--latency"),
+                                                               QStringLiteral("150"), QStringLiteral("--fleet-faults"),
+                                                               QStringLiteral("badpass=1,silent=1"), QStringLiteral("--quiet")});
+                         const QString templ = dir.filePath(QStringLiteral("site.vcfg"));
+                         VSettings settings;
+                         settings.assign(*VSettings::defaults());
+                         settings.save(templ);
+                         auto *window = new BatchWindow;
+                         window->resize(960, 710);
+                         window->loadJobList(jobs);
+                         window->setTemplateFile(templ);
+                         window->setBackupDir(dir.path());
+                         window->setReportFile(dir.filePath(QStringLiteral("report.csv")));
+                         window->setParallel(4);
+                         window->setRetries(0);
+                         for (int step : {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify})
+                             window->setStepChecked(step, true);
+                         window->show();
+                         if (ready && window->start()) {
+                             QElapsedTimer clock;
+                             clock.start();
+                             while (window->isRunning() && clock.elapsed() < 60000)
+                                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                         }
+                         QPixmap picture = grabWindow(window);
+                         delete window;
+                         stopSimulator(fleet);
+                         return picture;
+                     }});
 }
 
 // The inventory of a simulated fleet: 30 modems reached through the modem
 // session with the inventory recorder (read; a roll-out of a new access
 // point with verification on most of them, refused by one modem's password
-// and lost on a silent one; a signal reading), and a few older modems that
-// were last reached weeks ago on an older firmware.
+// and lost on a silent one; a signal reading; then one modem's access point
+// changed on site from the window), and a few older modems that were last
+// reached weeks ago on an older firmware. Filled once, for every shot of
+// the inventory.
+struct InventoryFleet
+{
+    QTemporaryDir dir;
+    VInventoryLocation location;
+    QString templateFile;
+};
+
+std::shared_ptr<InventoryFleet> inventoryFleet()
+{
+    static std::shared_ptr<InventoryFleet> filled;
+    if (filled)
+        return filled;
+    filled = std::make_shared<InventoryFleet>();
+    QTemporaryDir &dir = filled->dir;
+    const QString jobs = dir.filePath(QStringLiteral("site.csv"));
+    QProcess fleet;
+    const bool ready = startFleet(fleet, {QStringLiteral("--fleet"), QStringLiteral("30"), QStringLiteral("--fleet-csv"), jobs,
+                                          QStringLiteral("--fleet-faults"), QStringLiteral("badpass=1,silent=1"),
+                                          QStringLiteral("--latency"), QStringLiteral("40"), QStringLiteral("--drift"),
+                                          QStringLiteral("--quiet")});
+    const QString file = dir.filePath(QStringLiteral("inventory.sqlite"));
+    VInventoryLocation &location = filled->location;
+    QString error;
+    VInventoryLocation::parse(file, &location, &error);
+    {
+        // Older modems, from an earlier round.
+        VInventory inventory;
+        inventory.open(location, &error);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const VInventory::Origin batch = VInventory::Origin::here(VInventory::Origin::Kind::Batch);
+        const QStringList firmware{QStringLiteral("V2.9 build 0188"), QStringLiteral("V2.11 build 0240")};
+        for (int i = 0; i < 6; ++i) {
+            const QString imei = QStringLiteral("35693803%1").arg(9000100 + i * 37);
+            const QDateTime when = now.addDays(-20 - i * 9).addSecs(-3600 * i);
+            inventory.modemReached(imei, i % 2 ? QStringLiteral("3C") : QStringLiteral("3D"),
+                                   firmware.at(i % 2),
+                                   QStringLiteral("tcp:10.20.%1.%2:5000").arg(4 + i).arg(17 + i), when);
+            inventory.setModemName(imei, QStringLiteral("pump-%1").arg(41 + i));
+            QMap<QString, QString> values = VSettingsSchema::textValues(VSettings::defaults()->map());
+            values.insert(QStringLiteral("APN1"), QStringLiteral("internet.utility"));
+            inventory.settingsSnapshot(imei, values, QStringLiteral("backup"), when.addSecs(20));
+            inventory.operationFinished(imei, QStringLiteral("backup"), when, 2300, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), batch);
+            if (i >= 4)
+                inventory.operationFinished(imei, QStringLiteral("read"), when.addDays(7), 30000,
+                                            QStringLiteral("link-failed"), VInventory::Outcome::LinkFailed,
+                                            QStringLiteral("Modem is not responding"), batch);
+        }
+        inventory.close();
+    }
+    QStringList rows;
+    QFile list(jobs);
+    if (ready && list.open(QIODevice::ReadOnly))
+        rows = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    VSettings rollout;
+    rollout.setValue(QStringLiteral("APN1"), QStringLiteral("m2m.utility.net"));
+    rollout.setValue(QStringLiteral("NTPZ"), QStringLiteral("+3"));
+    filled->templateFile = dir.filePath(QStringLiteral("rollout.vcfg"));
+    rollout.save(filled->templateFile);
+    {
+        VInventoryRecorder recorder(location);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList fields = rows.at(i).trimmed().split(QLatin1Char(','));
+            if (fields.size() < 3)
+                continue;
+            threads.emplace_back(QThread::create([&recorder, &rollout, jobs, fields, i] {
+                QString why;
+                VModemSession session(VConnectionSpec::parse(fields.at(1), &why), fields.at(2));
+                session.setRecorder(&recorder, VOperationOrigin::batchRow(jobs, i,
+                                                                          QStringLiteral("substation-%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
+                VSettings read;
+                if (!session.readSettings(&read).isDone())
+                    return;
+                if (i % 4 != 3)
+                    session.writeSettings(rollout, true);
+                VSignalReading reading;
+                session.signalReading(&reading);
+            }));
+            threads.back()->start();
+        }
+        for (auto &thread : threads)
+            thread->wait();
+        // After the roll-out, somebody on site gives substation-03 another
+        // access point from the window.
+        const QStringList fields = rows.size() > 2 ? rows.at(2).trimmed().split(QLatin1Char(',')) : QStringList();
+        if (fields.size() >= 3) {
+            QString why;
+            VModemSession session(VConnectionSpec::parse(fields.at(1), &why), fields.at(2));
+            session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+            VSettings read;
+            if (session.readSettings(&read).isDone()) {
+                read.setValue(QStringLiteral("APN1"), QStringLiteral("internet.field"));
+                session.writeSettings(read, true);
+            }
+        }
+        recorder.flush();
+    }
+    fleet.kill();
+    fleet.waitForFinished(2000);
+    return filled;
+}
+
+// The inventory window on the fleet above, one modem and its history chosen.
+QPixmap grabInventory(const QString &filter, const QString &identity)
+{
+    const std::shared_ptr<InventoryFleet> fleet = inventoryFleet();
+    auto *window = new InventoryWindow;
+    window->resize(1180, 700);
+    window->openInventory(fleet->location);
+    window->setTemplateFile(fleet->templateFile);
+    window->setFilterText(filter);
+    window->selectModem(identity);
+    QPixmap picture = grabWindow(window);
+    delete window;
+    return picture;
+}
+
 void addInventoryShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("inventory"), []() {
-                         QTemporaryDir dir;
-                         const QString jobs = dir.filePath(QStringLiteral("site.csv"));
-                         QProcess fleet;
-                         fleet.setStandardErrorFile(QProcess::nullDevice());
-                         fleet.start(QStringLiteral(MODEMSIM_PATH),
-                                     {QStringLiteral("--fleet"), QStringLiteral("30"), QStringLiteral("--fleet-csv"), jobs,
-                                      QStringLiteral("--fleet-faults"), QStringLiteral("badpass=1,silent=1"),
-                                      QStringLiteral("--latency"), QStringLiteral("40"), QStringLiteral("--drift"),
-                                      QStringLiteral("--quiet")});
-                         QDeadlineTimer deadline(5000);
-                         bool ready = false;
-                         while (!ready && fleet.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-                             while (fleet.canReadLine())
-                                 ready = ready || fleet.readLine().startsWith("READY");
-                         }
-                         const QString file = dir.filePath(QStringLiteral("inventory.sqlite"));
-                         VInventoryLocation location;
-                         QString error;
-                         VInventoryLocation::parse(file, &location, &error);
-                         {
-                             // Older modems, from an earlier round.
-                             VInventory inventory;
-                             inventory.open(location, &error);
-                             const QDateTime now = QDateTime::currentDateTimeUtc();
-                             const VInventory::Origin batch = VInventory::Origin::here(VInventory::Origin::Kind::Batch);
-                             const QStringList firmware{QStringLiteral("V2.9 build 0188"), QStringLiteral("V2.11 build 0240")};
-                             for (int i = 0; i < 6; ++i) {
-                                 const QString imei = QStringLiteral("35693803%1").arg(9000100 + i * 37);
-                                 const QDateTime when = now.addDays(-20 - i * 9).addSecs(-3600 * i);
-                                 inventory.modemReached(imei, i % 2 ? QStringLiteral("3C") : QStringLiteral("3D"),
-                                                        firmware.at(i % 2),
-                                                        QStringLiteral("tcp:10.20.%1.%2:5000").arg(4 + i).arg(17 + i), when);
-                                 inventory.setModemName(imei, QStringLiteral("pump-%1").arg(41 + i));
-                                 QMap<QString, QString> values = VSettingsSchema::textValues(VSettings::defaults()->map());
-                                 values.insert(QStringLiteral("APN1"), QStringLiteral("internet.utility"));
-                                 inventory.settingsSnapshot(imei, values, QStringLiteral("backup"), when.addSecs(20));
-                                 inventory.operationFinished(imei, QStringLiteral("backup"), when, 2300, QStringLiteral("done"),
-                                                             VInventory::Outcome::Done, QString(), batch);
-                                 if (i >= 4)
-                                     inventory.operationFinished(imei, QStringLiteral("read"), when.addDays(7), 30000,
-                                                                 QStringLiteral("link-failed"), VInventory::Outcome::LinkFailed,
-                                                                 QStringLiteral("Modem is not responding"), batch);
-                             }
-                             inventory.close();
-                         }
-                         QStringList rows;
-                         QFile list(jobs);
-                         if (ready && list.open(QIODevice::ReadOnly))
-                             rows = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
-                         VSettings rollout;
-                         rollout.setValue(QStringLiteral("APN1"), QStringLiteral("m2m.utility.net"));
-                         rollout.setValue(QStringLiteral("NTPZ"), QStringLiteral("+3"));
-                         const QString templ = dir.filePath(QStringLiteral("rollout.vcfg"));
-                         rollout.save(templ);
-                         {
-                             VInventoryRecorder recorder(location);
-                             std::vector<std::unique_ptr<QThread>> threads;
-                             for (int i = 0; i < rows.size(); ++i) {
-                                 const QStringList fields = rows.at(i).trimmed().split(QLatin1Char(','));
-                                 if (fields.size() < 3)
-                                     continue;
-                                 threads.emplace_back(QThread::create([&recorder, &rollout, jobs, fields, i] {
-                                     QString why;
-                                     VModemSession session(VConnectionSpec::parse(fields.at(1), &why), fields.at(2));
-                                     session.setRecorder(&recorder, VOperationOrigin::batchRow(jobs, i + 2,
-                                                                                               QStringLiteral("substation-%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
-                                     VSettings read;
-                                     if (!session.readSettings(&read).isDone())
-                                         return;
-                                     if (i % 4 != 3)
-                                         session.writeSettings(rollout, true);
-                                     VSignalReading reading;
-                                     session.signalReading(&reading);
-                                 }));
-                                 threads.back()->start();
-                             }
-                             for (auto &thread : threads)
-                                 thread->wait();
-                             recorder.flush();
-                         }
-                         fleet.kill();
-                         fleet.waitForFinished(2000);
-
-                         auto *window = new InventoryWindow;
-                         window->resize(1040, 700);
-                         window->openInventory(location);
-                         window->setTemplateFile(templ);
-                         window->selectModem(QStringLiteral("356938030000005"));
-                         QPixmap picture = grabWindow(window);
-                         delete window;
-                         return picture;
+                         return grabInventory(QString(), QStringLiteral("356938030000005"));
+                     }});
+    // Finding what changed: the modem changed on site after the roll-out,
+    // found by its name; its newest snapshot names the key.
+    shots.push_back({QStringLiteral("inventory-history"), []() {
+                         return grabInventory(QStringLiteral("substation-03"), QStringLiteral("356938030000002"));
                      }});
 }
 
@@ -527,6 +767,7 @@ std::vector<Shot> allShots()
     addProgressShots(shots);
     addCommLogShots(shots);
     addConnectShots(shots);
+    addTroubleShots(shots);
     addServiceDialogShots(shots);
     addSignalMonitorShots(shots);
     addBatchShots(shots);
@@ -592,14 +833,17 @@ int main(int argc, char *argv[])
     StretchingTranslator stretching;
     if (lang == QLatin1String("stretch")) {
         QCoreApplication::installTranslator(&stretching);
-    } else if (lang != QLatin1String("en")) {
+    } else {
+        // English too, as the program does: its catalogue holds the
+        // English plural forms ("36 modems", not "36 modem(s)").
         const QString path = QCoreApplication::applicationDirPath()
                 + QStringLiteral("/translations/app_") + lang;
-        if (!translator.load(path)) {
+        if (translator.load(path)) {
+            QCoreApplication::installTranslator(&translator);
+        } else if (lang != QLatin1String("en")) {
             QTextStream(stderr) << "cannot load " << path << ".qm\n";
             return 1;
         }
-        QCoreApplication::installTranslator(&translator);
     }
 
     // The main window applies the language of the preferences; keep the
