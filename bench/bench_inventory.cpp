@@ -5,7 +5,7 @@
 // differ from a template. Goals: list < 300 ms, history < 30 ms, drift over
 // the whole fleet < 3 s. Also reports the database's size per snapshot.
 //
-//   bench_inventory [--modems N] [--sqlite-only]
+//   bench_inventory [--modems N] [--sqlite-only] [--sqlite-file FILE]
 
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -165,15 +166,32 @@ void fill(VInventory &inventory, int modems)
     std::fprintf(stderr, " in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
-template<typename F>
-double bestOf(int runs, F f)
+double threadCpuMs()
 {
-    double best = 1e99;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The best of a few runs: its wall time, and the processor time of this
+// thread (what the wall time would be on a machine of its own; the server's
+// share is not in it on PostgreSQL).
+struct Best {
+    double wallMs = 1e99;
+    double cpuMs = 1e99;
+};
+
+template<typename F>
+Best bestOf(int runs, F f)
+{
+    Best best;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpu = threadCpuMs();
         timer.start();
         f();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best.wallMs = std::min(best.wallMs, timer.nsecsElapsed() / 1e6);
+        best.cpuMs = std::min(best.cpuMs, threadCpuMs() - cpu);
     }
     return best;
 }
@@ -182,7 +200,7 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
 {
     QString error;
     int listed = 0;
-    const double list = bestOf(5, [&] {
+    const Best list = bestOf(5, [&] {
         VInventory::Filter filter;
         filter.firmwareBelow = QStringLiteral("2.13");
         QVector<VInventory::Modem> found;
@@ -191,7 +209,7 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
         listed = found.size();
     });
     int entries = 0;
-    const double history = bestOf(5, [&] {
+    const Best history = bestOf(5, [&] {
         QVector<VInventory::HistoryEntry> found;
         QVector<VInventory::Operation> since;
         if (!inventory.history(imei(modems / 2), &found, &since, &error))
@@ -199,7 +217,7 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
         entries = found.size();
     });
     int drifting = 0;
-    const double drift = bestOf(3, [&] {
+    const Best drift = bestOf(3, [&] {
         VInventory::Filter filter;
         // A template names only some keys.
         const auto all = content(0);
@@ -211,9 +229,12 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
         drifting = found.size();
     });
     const qint64 snapshots = qint64(modems) * SnapshotsPerModem;
-    std::printf("%-10s list --firmware-below 2.13: %8.1f ms (%d modems; goal < 300 ms)\n", backend, list, listed);
-    std::printf("%-10s history of one modem:       %8.1f ms (%d snapshots; goal < 30 ms)\n", backend, history, entries);
-    std::printf("%-10s --drift over %d:       %8.1f ms (%d differ; goal < 3000 ms)\n", backend, modems, drift, drifting);
+    std::printf("%-10s list --firmware-below 2.13: %8.1f ms, cpu %6.1f ms (%d modems; goal < 300 ms)\n", backend,
+                list.wallMs, list.cpuMs, listed);
+    std::printf("%-10s history of one modem:       %8.1f ms, cpu %6.1f ms (%d snapshots; goal < 30 ms)\n", backend,
+                history.wallMs, history.cpuMs, entries);
+    std::printf("%-10s --drift over %d:       %8.1f ms, cpu %6.1f ms (%d differ; goal < 3000 ms)\n", backend, modems,
+                drift.wallMs, drift.cpuMs, drifting);
     std::printf("%-10s database size:              %8.1f MB, %.0f bytes per snapshot (with its share of the operations)\n",
                 backend, bytes / 1e6, double(bytes) / snapshots);
     std::fflush(stdout);
@@ -233,13 +254,20 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     {
+        // --sqlite-file FILE keeps the filled SQLite inventory (and takes
+        // one filled before as it is), to look into its query plans.
+        const int kept = arguments.indexOf(QStringLiteral("--sqlite-file"));
+        const QString fileName = kept > 0 && kept + 1 < arguments.size() ? arguments.at(kept + 1)
+                                                                          : folder.filePath(QStringLiteral("inventory.sqlite"));
+        const bool filled = QFileInfo::exists(fileName);
         VInventoryLocation location;
         QString error;
-        VInventoryLocation::parse(folder.filePath(QStringLiteral("inventory.sqlite")), &location, &error);
+        VInventoryLocation::parse(fileName, &location, &error);
         VInventory inventory;
         if (!inventory.open(location, &error))
             qFatal("%s", qPrintable(error));
-        fill(inventory, modems);
+        if (!filled)
+            fill(inventory, modems);
         QSqlDatabase db;
         inventory.connection(&db, &error);
         QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

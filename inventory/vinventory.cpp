@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(lcInventory, "brenox.inventory")
 
@@ -88,6 +89,10 @@ bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *err
     return true;
 }
 
+// The columns of a modem as the questions show it. The index
+// modems_firmware_list (schema version 3) holds these and
+// last_snapshot_hash, so that list() with a firmware filter reads the index
+// alone: a column added here belongs in that index too.
 const char *const ModemColumns =
     "identity, name, hardware, firmware, first_reached, last_reached, last_connection, last_outcome,"
     " last_outcome_kind, last_outcome_time, last_signal_dbm, last_signal_time";
@@ -108,6 +113,21 @@ VInventory::Modem modemOf(const QSqlQuery &query)
     modem.signalDbm = query.value(10).isNull() ? QVariant() : QVariant(query.value(10).toInt());
     modem.signalTime = VInventory::timeOf(query.value(11));
     return modem;
+}
+
+// Sorts the positions, then moves each modem once: a modem is a dozen
+// members, and sorting them in place moves each many times over.
+void sortByIdentity(QVector<VInventory::Modem> *modems)
+{
+    QVector<int> order(modems->size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [modems](int a, int b) { return modems->at(a).identity < modems->at(b).identity; });
+    QVector<VInventory::Modem> sorted;
+    sorted.reserve(modems->size());
+    for (int position : qAsConst(order))
+        sorted.append(std::move((*modems)[position]));
+    modems->swap(sorted);
 }
 
 VInventory::Operation operationOf(const QSqlQuery &query)
@@ -567,9 +587,8 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             if (!hash.isEmpty())
                 wanted.insert(hash);
         }
-        const auto byIdentity = [](const Modem &a, const Modem &b) { return a.identity < b.identity; };
         if (!drift) {
-            std::sort(modems->begin(), modems->end(), byIdentity);
+            sortByIdentity(modems);
             return true;
         }
         // The contents in one pass over the table rather than one query a modem.
@@ -594,7 +613,7 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             row.first.driftKeys = keys;
             modems->append(row.first);
         }
-        std::sort(modems->begin(), modems->end(), byIdentity);
+        sortByIdentity(modems);
         return true;
     }, error);
 }
@@ -952,7 +971,18 @@ QDateTime VInventory::timeOf(const QVariant &text)
     const QString value = text.toString();
     if (value.size() != 24 || value.at(23) != QLatin1Char('Z'))
         return QDateTime();
-    const auto number = [&value](int from, int length) { return value.midRef(from, length).toInt(); };
+    // The digits by hand too: a locale-aware toInt() per field is a good
+    // part of a long list's time. A non-digit gives an invalid time.
+    const auto number = [&value](int from, int length) {
+        int result = 0;
+        for (int i = from; i < from + length; ++i) {
+            const ushort c = value.at(i).unicode();
+            if (c < '0' || c > '9')
+                return -1;
+            result = result * 10 + (c - '0');
+        }
+        return result;
+    };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
     return QDateTime(date, time, Qt::UTC);

@@ -106,6 +106,22 @@ const QStringList &version2()
     return statements;
 }
 
+const QStringList &version3()
+{
+    static const QStringList statements{
+        // "Firmware below" reads its modems from this index alone: it holds
+        // every column the list shows (VInventory::list() selects exactly
+        // these), so the query never leaves the index for the table, whose
+        // rows lie scattered between the history's pages.
+        QStringLiteral("CREATE INDEX modems_firmware_list ON modems(firmware_key, identity, name, hardware, firmware,"
+                       " first_reached, last_reached, last_connection, last_outcome, last_outcome_kind,"
+                       " last_outcome_time, last_signal_dbm, last_signal_time, last_snapshot_hash)"),
+        // Its leading column serves everything the narrow index did.
+        QStringLiteral("DROP INDEX modems_firmware_key"),
+    };
+    return statements;
+}
+
 } // namespace
 
 VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
@@ -186,6 +202,9 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QS
             *error = read.lastError().isValid() ? read.lastError().text() : write.lastError().text();
         break;
     }
+    case 3:
+        ok = run(db, version3(), dialect, error);
+        break;
     default:
         *error = tr("no step to version %1").arg(toVersion);
         break;
