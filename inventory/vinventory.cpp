@@ -143,6 +143,7 @@ VInventory::Operation operationOf(const QSqlQuery &query)
     operation.jobRow = query.value(7).isNull() ? -1 : query.value(7).toInt();
     operation.user = query.value(8).toString();
     operation.host = query.value(9).toString();
+    operation.jobList = query.value(10).toString();
     return operation;
 }
 
@@ -488,11 +489,11 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
         QSqlQuery query(db);
         return prepareExec(query,
                            QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                          " outcome_kind, error, origin, job_row, local_user, host)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          " outcome_kind, error, origin, job_row, job_list, local_user, host)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
-                            origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int),
+                            origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
                             textOrNull(origin.user), textOrNull(origin.host)},
                            why)
                && prepareExec(query,
@@ -679,7 +680,7 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
         }
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host FROM operations o"
+                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list FROM operations o"
                                         " JOIN modems m ON m.id = o.modem_id WHERE m.identity = ? ORDER BY o.started, o.id"),
                          {identity}, why))
             return false;
@@ -776,6 +777,7 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     Origin origin;
     origin.kind = Origin::Kind::Batch;
     origin.jobRow = run.jobRow;
+    origin.jobList = run.jobList;
     if (!operationFinished(run.identity, run.kind, run.started, run.durationMs, run.outcomeText, run.outcome,
                            run.error, origin, error))
         return false;

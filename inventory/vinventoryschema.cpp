@@ -8,6 +8,10 @@
 
 namespace {
 
+// The key of the PostgreSQL advisory lock a migration step holds: any
+// number, the same in every version of the program ("BRNX").
+constexpr qint64 MigrationLock = 0x42524e58;
+
 // The few words the two dialects spell differently; every query that
 // reads or writes data is the same text on both.
 QString dialectText(QString sql, VInventorySchema::Dialect dialect)
@@ -118,6 +122,9 @@ const QStringList &version3()
                        " last_outcome_time, last_signal_dbm, last_signal_time, last_snapshot_hash)"),
         // Its leading column serves everything the narrow index did.
         QStringLiteral("DROP INDEX modems_firmware_key"),
+        // A batch row's origin names its job list as well as its row: two
+        // shards of one list, or two lists, run into one database.
+        QStringLiteral("ALTER TABLE operations ADD COLUMN job_list TEXT"),
     };
     return statements;
 }
@@ -176,9 +183,27 @@ bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error)
 bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QString *error)
 {
     error->clear();
-    if (!db.transaction()) {
-        *error = db.lastError().text();
+    // Two programs that meet a database older than they know (two shards of
+    // a batch run starting at once on a new database) must not both take
+    // it through a step: each step holds a lock that the other waits for,
+    // and looks again at the version once it has it.
+    QSqlQuery lock(db);
+    if (dialect == Dialect::SQLite) {
+        if (!lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            *error = lock.lastError().text();
+            return false;
+        }
+    } else if (!db.transaction() || !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock))) {
+        *error = db.lastError().isValid() ? db.lastError().text() : lock.lastError().text();
+        db.rollback();
         return false;
+    }
+    lock.finish();
+    const int current = version(db, error);
+    if (current < 0 || current >= toVersion) {
+        // Read in error, or another program did this step meanwhile.
+        db.rollback();
+        return current >= 0;
     }
     bool ok = false;
     switch (toVersion) {

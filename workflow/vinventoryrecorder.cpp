@@ -117,6 +117,7 @@ VInventory::Origin VInventoryRecorder::originOf(const VOperationOrigin &origin)
         break;
     }
     result.jobRow = origin.jobRow;
+    result.jobList = origin.jobList;
     result.user = origin.user;
     result.host = origin.host;
     return result;
