@@ -12,7 +12,7 @@
 //
 //   bench_inventory [--modems N] [--sqlite-only] [--sqlite-file FILE]
 //                   [--no-batch | --batch-only] [--batch-modems N] [--jobs J]
-//                   [--latency MS] [--modemsim PATH]
+//                   [--latency MS] [--steps LIST] [--modemsim PATH]
 
 #include "batch/vbatchreport.h"
 #include "batch/vbatchrunner.h"
@@ -265,7 +265,8 @@ struct Fleet {
     QString folder;
 };
 
-bool startFleet(Fleet *fleet, const QString &folder, int modems, int latencyMs, const QString &modemsim)
+bool startFleet(Fleet *fleet, const QString &folder, int modems, int latencyMs, const QString &modemsim,
+                const QString &stepList)
 {
     fleet->folder = folder;
     const QString csv = QDir(folder).filePath(QStringLiteral("fleet.csv"));
@@ -296,7 +297,13 @@ bool startFleet(Fleet *fleet, const QString &folder, int modems, int latencyMs, 
     templ.setValue(QStringLiteral("TRDT"), QStringLiteral("100"));
     const QString templateFile = QDir(folder).filePath(QStringLiteral("template.vcfg"));
     templ.save(templateFile);
-    fleet->plan.steps = {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify};
+    QList<VBatchStep::Step> steps;
+    QString error;
+    if (!VBatchStep::parseList(stepList, &steps, &error)) {
+        std::fprintf(stderr, "--steps: %s\n", qPrintable(error));
+        return false;
+    }
+    fleet->plan.steps = steps;
     fleet->plan.templateFile = templateFile;
     fleet->plan.backupDir = QDir(folder).filePath(QStringLiteral("backups"));
     const QStringList findings = fleet->plan.prepare(list);
@@ -467,10 +474,12 @@ int main(int argc, char **argv)
         return 0;
 
     Fleet fleet;
-    if (!startFleet(&fleet, folder.path(), batchModems, latencyMs, text("--modemsim", QStringLiteral(MODEMSIM_PATH))))
+    const QString steps = text("--steps", QStringLiteral("backup,write,verify"));
+    if (!startFleet(&fleet, folder.path(), batchModems, latencyMs, text("--modemsim", QStringLiteral(MODEMSIM_PATH)),
+                    steps))
         return 1;
-    std::printf("batch: %d simulated modems (latency %d ms), backup, write and verify, %d at a time\n", batchModems,
-                latencyMs, jobs);
+    std::printf("batch: %d simulated modems (latency %d ms), steps %s, %d at a time\n", batchModems, latencyMs,
+                qPrintable(steps), jobs);
     std::fflush(stdout);
     // The first run brings every modem to the template, so that the runs
     // measured all find the fleet alike; each recording run is measured

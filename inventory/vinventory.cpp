@@ -13,7 +13,9 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
@@ -63,8 +65,45 @@ bool exec(QSqlQuery &query, const QVariantList &values, QString *error)
     return true;
 }
 
+// The statement with each ? replaced by its value as a literal, quoted by
+// the driver, as Qt's PostgreSQL driver quotes the values of a prepared
+// statement's EXECUTE. The statements here hold no ? inside a quoted
+// literal; one there is left as it stands.
+QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantList &values)
+{
+    QString text;
+    text.reserve(sql.size() + 24 * values.size());
+    int next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char('?') && !quoted && next < values.size()) {
+            const QVariant &value = values.at(next++);
+            QSqlField field(QString(), value.type());
+            field.setValue(value);
+            text += driver->formatValue(field);
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
+
 bool prepareExec(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
 {
+    if (query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        // Qt's PostgreSQL driver makes each prepared statement three round
+        // trips to the server (PREPARE, EXECUTE with the values inlined,
+        // DEALLOCATE); the one writer of a batch run recording 64 modems
+        // at once then falls behind. The same statement, quoted the same
+        // way, in one.
+        if (!query.exec(withValues(query.driver(), sql, values))) {
+            *error = queryError(query);
+            return false;
+        }
+        return true;
+    }
     if (!query.prepare(sql)) {
         *error = queryError(query);
         return false;
