@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 class TstInventoryCli : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ private slots:
     void commands();
     void modemCommandsAreRecorded();
     void shardsAtOnceLandComplete();
+    void killedBatchRunKeepsFinishedRows();
 
 private:
     QTemporaryDir m_folder;
@@ -273,6 +276,92 @@ void TstInventoryCli::shardsAtOnceLandComplete()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("shards"));
+}
+
+// A batch run recording into SQLite, killed with SIGKILL in its middle:
+// the database passes its checks and holds every row the run had shown as
+// finished before it died, whole (each step of the row, and its backup's
+// snapshot).
+void TstInventoryCli::killedBatchRunKeepsFinishedRows()
+{
+    constexpr int Modems = 24;
+    ModemSim sim;
+    const QString jobs = m_folder.filePath(QStringLiteral("killed.csv"));
+    QVERIFY2(sim.start({QStringLiteral("--fleet"), QString::number(Modems), QStringLiteral("--fleet-csv"), jobs,
+                        QStringLiteral("--latency"), QStringLiteral("50")}),
+             qPrintable(sim.errorString()));
+    const QStringList rows = jobRows(jobs);
+    QCOMPARE(rows.size(), Modems);
+    QStringList names;
+    for (const QString &row : rows)
+        names << row.section(QLatin1Char(','), 0, 0);
+
+    const QString database = m_folder.filePath(QStringLiteral("killed.sqlite"));
+    QProcess run;
+    run.setProcessEnvironment(cliEnvironment(database));
+    run.start(QStringLiteral(BRENOXCLI_PATH),
+              {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info,backup"),
+               QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("killed-backups")), QStringLiteral("--jobs"),
+               QStringLiteral("3"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("killed-report.csv"))});
+    QVERIFY(run.waitForStarted());
+    // "NAME: done (N ms)" for each finished row, as the run shows it.
+    QStringList finished;
+    QByteArray pending;
+    const auto take = [&] {
+        pending += run.readAllStandardOutput();
+        const int end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        for (const QByteArray &line : pending.left(end).split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.contains(QStringLiteral(": done (")))
+                finished << text.section(QLatin1Char(':'), 0, 0);
+        }
+        pending = pending.mid(end + 1);
+    };
+    // Killed once a few rows have finished, while others still run.
+    while (finished.size() < 5 && run.state() == QProcess::Running) {
+        run.waitForReadyRead(5000);
+        take();
+    }
+    ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+    QVERIFY(run.waitForFinished(10000));
+    take();
+    QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(finished.size() >= 5 && finished.size() < Modems,
+             qPrintable(finished.join(QLatin1Char(' ')) + QString::fromUtf8(run.readAllStandardError())));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
+        db.setDatabaseName(database);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next(), qPrintable(query.lastError().text()));
+        QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+        QVERIFY2(query.exec(QStringLiteral("PRAGMA foreign_key_check")), qPrintable(query.lastError().text()));
+        QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
+        for (const QString &name : qAsConst(finished)) {
+            QVERIFY(query.prepare(QStringLiteral("SELECT o.kind, o.job_row, o.outcome_kind FROM operations o"
+                                                 " JOIN modems m ON m.id = o.modem_id WHERE m.name = ? ORDER BY o.kind")));
+            query.addBindValue(name);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            QStringList kinds;
+            while (query.next()) {
+                QCOMPARE(query.value(1).toInt(), names.indexOf(name));
+                QCOMPARE(query.value(2).toString(), QStringLiteral("done"));
+                kinds << query.value(0).toString();
+            }
+            QVERIFY2(kinds == (QStringList{QStringLiteral("backup"), QStringLiteral("info")}),
+                     qPrintable(name + QStringLiteral(": ") + kinds.join(QLatin1Char(','))));
+            QVERIFY(query.prepare(QStringLiteral("SELECT COUNT(*) FROM snapshots s JOIN modems m ON m.id = s.modem_id"
+                                                 " WHERE m.name = ?")));
+            query.addBindValue(name);
+            QVERIFY(query.exec() && query.next());
+            QVERIFY2(query.value(0).toInt() == 1, qPrintable(name));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed"));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)
