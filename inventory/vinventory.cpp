@@ -603,7 +603,11 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         }
         if (filter.lastFailed)
             conditions << QStringLiteral("(last_outcome_kind IS NOT NULL AND last_outcome_kind <> 'done')");
-        QString sql = QStringLiteral("SELECT %1, last_snapshot_hash FROM modems").arg(QLatin1String(ModemColumns));
+        const bool drift = !filter.driftTemplate.isEmpty();
+        // The newest snapshot's hash only when a template asks for it: a
+        // column less to fetch for every modem of a long list.
+        QString sql = QStringLiteral("SELECT %1%2 FROM modems")
+                          .arg(QLatin1String(ModemColumns), drift ? QStringLiteral(", last_snapshot_hash") : QString());
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         // Sorted here rather than by ORDER BY: SQLite would then walk the
@@ -612,7 +616,6 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         query.setForwardOnly(true);
         if (!prepareExec(query, sql, values, why))
             return false;
-        const bool drift = !filter.driftTemplate.isEmpty();
         QHash<QString, QStringList> driftOfHash; // each distinct content judged once
         QSet<QString> wanted;
         QVector<QPair<Modem, QString>> rows;

@@ -122,6 +122,10 @@ const QStringList &version3()
                        " last_outcome_time, last_signal_dbm, last_signal_time, last_snapshot_hash)"),
         // Its leading column serves everything the narrow index did.
         QStringLiteral("DROP INDEX modems_firmware_key"),
+        // The contents that are some modem's newest (--drift, prune) found
+        // by lookup. Without it PostgreSQL takes the wide index above for
+        // that, scanning all of it once per content.
+        QStringLiteral("CREATE INDEX modems_last_snapshot ON modems(last_snapshot_hash)"),
         // A batch row's origin names its job list as well as its row: two
         // shards of one list, or two lists, run into one database.
         QStringLiteral("ALTER TABLE operations ADD COLUMN job_list TEXT"),
