@@ -1,6 +1,7 @@
 #include "batch/vbatchrunner.h"
 
 #include "batch/vbatchworker.h"
+#include "workflow/vsessionrecorder.h"
 
 #include <QCoreApplication>
 #include <QHostInfo>
@@ -10,6 +11,8 @@ VBatchRunner::VBatchRunner(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<VBatchResult>();
+    m_recordsTimer.setInterval(20);
+    connect(&m_recordsTimer, &QTimer::timeout, this, &VBatchRunner::checkRecorded);
 }
 
 VBatchRunner::~VBatchRunner()
@@ -24,6 +27,12 @@ VBatchRunner::~VBatchRunner()
     }
     // The results the workers sent meanwhile still go into the report.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Rows still waiting for their records are finished all the same.
+    for (const AwaitingRecords &row : qAsConst(m_awaitingRecords)) {
+        m_report.record(row.result);
+        m_writePending = true;
+    }
+    m_awaitingRecords.clear();
     if (m_writePending)
         writeReport();
 }
@@ -161,6 +170,44 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
     const QStringList resources = m_active.take(index);
     for (const QString &key : resources)
         m_busyResources.remove(key);
+    if (m_plan.recorder) {
+        const quint64 mark = m_plan.recorder->mark();
+        if (!m_plan.recorder->passed(mark)) {
+            AwaitingRecords row;
+            row.mark = mark;
+            row.index = index;
+            row.result = result;
+            row.since.start();
+            m_awaitingRecords.append(row);
+            if (!m_recordsTimer.isActive())
+                m_recordsTimer.start();
+            scheduleRows();
+            return;
+        }
+    }
+    completeRow(index, result);
+    scheduleRows();
+    finishIfIdle();
+}
+
+void VBatchRunner::checkRecorded()
+{
+    // Marks grow in the order the rows ended, and the recorder writes in
+    // order: the first row not yet passed holds the rest.
+    while (!m_awaitingRecords.isEmpty()) {
+        const AwaitingRecords &row = m_awaitingRecords.first();
+        if (!m_plan.recorder->passed(row.mark) && row.since.elapsed() < MaxRecordsWaitMs)
+            break;
+        const AwaitingRecords done = m_awaitingRecords.takeFirst();
+        completeRow(done.index, done.result);
+    }
+    if (m_awaitingRecords.isEmpty())
+        m_recordsTimer.stop();
+    finishIfIdle();
+}
+
+void VBatchRunner::completeRow(int index, const VBatchResult &result)
+{
     m_report.record(result);
     // Rows that finish together are written together: the write goes after
     // the results already waiting in the event queue.
@@ -169,8 +216,6 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
         QMetaObject::invokeMethod(this, &VBatchRunner::writeReport, Qt::QueuedConnection);
     }
     emit rowFinished(index, result);
-    scheduleRows();
-    finishIfIdle();
 }
 
 void VBatchRunner::writeReport()
@@ -185,7 +230,7 @@ void VBatchRunner::writeReport()
 
 void VBatchRunner::finishIfIdle()
 {
-    if (!m_running || !m_active.isEmpty() || (!m_pending.isEmpty() && !isCancelled()))
+    if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty() || (!m_pending.isEmpty() && !isCancelled()))
         return;
     m_running = false;
     writeReport();

@@ -5,12 +5,14 @@
 #include "batch/vbatchreport.h"
 #include "batch/vbatchresult.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVector>
 
 #include <atomic>
@@ -65,6 +67,10 @@ private:
     void scheduleRows();
     void startRow(int position, const QStringList &resources);
     void onWorkerFinished(int index, const VBatchResult &result);
+    // The row's result into the report and out as rowFinished.
+    void completeRow(int index, const VBatchResult &result);
+    // Completes the rows whose records are kept by now.
+    void checkRecorded();
     void writeReport();
     void finishIfIdle();
     // Host names of TCP rows are looked up (without blocking) before their
@@ -86,6 +92,22 @@ private:
     // Every worker thread not yet deleted: a thread lives on briefly after
     // its row's result has come, and must be waited for before it goes.
     QList<QPointer<QThread>> m_threads;
+    // Rows that have ended but whose records the recorder has not yet
+    // written: a row counts as finished (report, rowFinished) only once
+    // they are in the inventory, so that a run killed at any moment has
+    // every row it showed as finished there. The modems are not kept
+    // waiting for it: the row's endpoints are free and the next rows run.
+    struct AwaitingRecords {
+        quint64 mark = 0;
+        int index = -1;
+        VBatchResult result;
+        QElapsedTimer since;
+    };
+    QList<AwaitingRecords> m_awaitingRecords;
+    QTimer m_recordsTimer;
+    // A recorder that does not get on (a database that hangs) holds up no
+    // row longer than this; the row's records stay queued.
+    static constexpr int MaxRecordsWaitMs = 30000;
     std::shared_ptr<std::atomic_int> m_cancelFlag;
     bool m_running = false;
     bool m_writePending = false;

@@ -5,13 +5,28 @@
 // differ from a template. Goals: list < 300 ms, history < 30 ms, drift over
 // the whole fleet < 3 s. Also reports the database's size per snapshot.
 //
-//   bench_inventory [--modems N] [--sqlite-only]
+// Then what recording costs a batch run: a batch of 2,000 simulated modems
+// (modemsim --fleet, as bench_fleet runs it: backup, write and verify) at 64
+// jobs, once without recording and once recording into each back end.
+// Goal: recording costs < 10% of the batch's wall time.
+//
+//   bench_inventory [--modems N] [--sqlite-only] [--sqlite-file FILE]
+//                   [--no-batch | --batch-only] [--batch-modems N] [--jobs J]
+//                   [--latency MS] [--steps LIST] [--modemsim PATH]
 
+#include "batch/vbatchreport.h"
+#include "batch/vbatchrunner.h"
+#include "batch/vjoblist.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
+#include "settings/vsettings.h"
 #include "support/pgserver.h"
+#include "workflow/vinventoryrecorder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
@@ -20,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -165,15 +181,32 @@ void fill(VInventory &inventory, int modems)
     std::fprintf(stderr, " in %.1f s\n", timer.elapsed() / 1000.0);
 }
 
-template<typename F>
-double bestOf(int runs, F f)
+double threadCpuMs()
 {
-    double best = 1e99;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The best of a few runs: its wall time, and the processor time of this
+// thread (what the wall time would be on a machine of its own; the server's
+// share is not in it on PostgreSQL).
+struct Best {
+    double wallMs = 1e99;
+    double cpuMs = 1e99;
+};
+
+template<typename F>
+Best bestOf(int runs, F f)
+{
+    Best best;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        const double cpu = threadCpuMs();
         timer.start();
         f();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best.wallMs = std::min(best.wallMs, timer.nsecsElapsed() / 1e6);
+        best.cpuMs = std::min(best.cpuMs, threadCpuMs() - cpu);
     }
     return best;
 }
@@ -182,7 +215,7 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
 {
     QString error;
     int listed = 0;
-    const double list = bestOf(5, [&] {
+    const Best list = bestOf(5, [&] {
         VInventory::Filter filter;
         filter.firmwareBelow = QStringLiteral("2.13");
         QVector<VInventory::Modem> found;
@@ -191,7 +224,7 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
         listed = found.size();
     });
     int entries = 0;
-    const double history = bestOf(5, [&] {
+    const Best history = bestOf(5, [&] {
         QVector<VInventory::HistoryEntry> found;
         QVector<VInventory::Operation> since;
         if (!inventory.history(imei(modems / 2), &found, &since, &error))
@@ -199,7 +232,7 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
         entries = found.size();
     });
     int drifting = 0;
-    const double drift = bestOf(3, [&] {
+    const Best drift = bestOf(3, [&] {
         VInventory::Filter filter;
         // A template names only some keys.
         const auto all = content(0);
@@ -211,12 +244,166 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
         drifting = found.size();
     });
     const qint64 snapshots = qint64(modems) * SnapshotsPerModem;
-    std::printf("%-10s list --firmware-below 2.13: %8.1f ms (%d modems; goal < 300 ms)\n", backend, list, listed);
-    std::printf("%-10s history of one modem:       %8.1f ms (%d snapshots; goal < 30 ms)\n", backend, history, entries);
-    std::printf("%-10s --drift over %d:       %8.1f ms (%d differ; goal < 3000 ms)\n", backend, modems, drift, drifting);
+    std::printf("%-10s list --firmware-below 2.13: %8.1f ms, cpu %6.1f ms (%d modems; goal < 300 ms)\n", backend,
+                list.wallMs, list.cpuMs, listed);
+    std::printf("%-10s history of one modem:       %8.1f ms, cpu %6.1f ms (%d snapshots; goal < 30 ms)\n", backend,
+                history.wallMs, history.cpuMs, entries);
+    std::printf("%-10s --drift over %d:       %8.1f ms, cpu %6.1f ms (%d differ; goal < 3000 ms)\n", backend, modems,
+                drift.wallMs, drift.cpuMs, drifting);
     std::printf("%-10s database size:              %8.1f MB, %.0f bytes per snapshot (with its share of the operations)\n",
                 backend, bytes / 1e6, double(bytes) / snapshots);
     std::fflush(stdout);
+}
+
+
+// --- what recording costs a batch run ------------------------------------------
+
+struct Fleet {
+    QProcess sim;
+    QVector<VBatchJob> jobs;
+    VBatchPlan plan;
+    QString folder;
+};
+
+bool startFleet(Fleet *fleet, const QString &folder, int modems, int latencyMs, const QString &modemsim,
+                const QString &stepList)
+{
+    fleet->folder = folder;
+    const QString csv = QDir(folder).filePath(QStringLiteral("fleet.csv"));
+    fleet->sim.setStandardErrorFile(QProcess::nullDevice());
+    fleet->sim.start(modemsim, {QStringLiteral("--fleet"), QString::number(modems), QStringLiteral("--fleet-csv"), csv,
+                                QStringLiteral("--latency"), QString::number(latencyMs)});
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (!out.contains("READY") && clock.elapsed() < 120000 && fleet->sim.state() != QProcess::NotRunning) {
+        fleet->sim.waitForReadyRead(200);
+        out += fleet->sim.readAllStandardOutput();
+    }
+    if (!out.contains("READY")) {
+        std::fprintf(stderr, "modemsim --fleet did not come up\n");
+        return false;
+    }
+    VJobList list;
+    if (!list.load(csv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(list.errors().value(0).toString()));
+        return false;
+    }
+    fleet->jobs = list.jobs();
+    VSettings templ;
+    templ.setValue(QStringLiteral("APN1"), QStringLiteral("fleet.apn"));
+    templ.setValue(QStringLiteral("LOG1"), QStringLiteral("fleet"));
+    templ.setValue(QStringLiteral("MPSZ"), QStringLiteral("512"));
+    templ.setValue(QStringLiteral("TRDT"), QStringLiteral("100"));
+    const QString templateFile = QDir(folder).filePath(QStringLiteral("template.vcfg"));
+    templ.save(templateFile);
+    QList<VBatchStep::Step> steps;
+    QString error;
+    if (!VBatchStep::parseList(stepList, &steps, &error)) {
+        std::fprintf(stderr, "--steps: %s\n", qPrintable(error));
+        return false;
+    }
+    fleet->plan.steps = steps;
+    fleet->plan.templateFile = templateFile;
+    fleet->plan.backupDir = QDir(folder).filePath(QStringLiteral("backups"));
+    const QStringList findings = fleet->plan.prepare(list);
+    if (!findings.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(findings.join(QLatin1Char('\n'))));
+        return false;
+    }
+    return true;
+}
+
+struct BatchFigures {
+    qint64 ms = 0;
+    int done = 0;
+    int written = 0; // records
+    int failed = 0;
+    QString warning;
+};
+
+// One run over the whole fleet; with a location, recorded there. The wall
+// time ends when the report is written and, when recording, every record
+// is in the database (as a brenox-cli batch run ends).
+BatchFigures runBatch(Fleet &fleet, int jobs, const QString &location, const char *label)
+{
+    BatchFigures figures;
+    VBatchPlan plan = fleet.plan;
+    plan.jobs = jobs;
+    std::unique_ptr<VInventoryRecorder> recorder;
+    QElapsedTimer clock;
+    clock.start();
+    if (!location.isEmpty()) {
+        VInventoryLocation where;
+        QString error;
+        if (!VInventoryLocation::parse(location, &where, &error))
+            qFatal("%s", qPrintable(error));
+        {
+            // The inventory in use already, as a team's is: making its
+            // tables is not the run's cost.
+            VInventory inventory;
+            if (!inventory.open(where, &error))
+                qFatal("%s", qPrintable(error));
+        }
+        clock.restart();
+        recorder = std::make_unique<VInventoryRecorder>(where);
+        plan.recorder = recorder.get();
+    }
+    VBatchRunner runner;
+    QEventLoop loop;
+    QObject::connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
+    int finished = 0;
+    const int rows = fleet.jobs.size();
+    QObject::connect(&runner, &VBatchRunner::rowFinished, &runner, [&](int, const VBatchResult &result) {
+        ++finished;
+        figures.done += result.status == VBatchResult::Status::Done ? 1 : 0;
+        if (finished % 250 == 0 || finished == rows)
+            std::fprintf(stderr, "\r  %s: %d/%d", label, finished, rows);
+    });
+    QString error;
+    const QString report = QDir(fleet.folder).filePath(QStringLiteral("report-%1.csv").arg(QLatin1String(label)));
+    QFile::remove(report);
+    if (!runner.start(fleet.jobs, plan, report, {}, &error))
+        qFatal("cannot start the batch: %s", qPrintable(error));
+    loop.exec();
+    const qint64 rowsMs = clock.elapsed();
+    if (recorder) {
+        if (!recorder->flush())
+            std::fprintf(stderr, "\n  the recorder did not finish in time");
+        figures.written = recorder->writtenCount();
+        figures.failed = recorder->failedCount();
+        figures.warning = recorder->warningText();
+        recorder.reset();
+    }
+    figures.ms = clock.elapsed();
+    std::fprintf(stderr, " in %.1f s (the last row after %.1f s)\n", figures.ms / 1000.0, rowsMs / 1000.0);
+    return figures;
+}
+
+void reportOverhead(const char *backend, const BatchFigures &off, const BatchFigures &on, int rows, int jobs,
+                    qint64 bytes, int snapshots)
+{
+    const double cost = off.ms > 0 ? 100.0 * double(on.ms - off.ms) / double(off.ms) : 0;
+    std::printf("%-10s batch of %d at %d jobs: %.1f s without recording, %.1f s recording = %+.1f%% (goal < 10%%);"
+                " done %d / %d\n",
+                backend, rows, jobs, off.ms / 1000.0, on.ms / 1000.0, cost, off.done, on.done);
+    std::printf("%-10s recorded %d records (%d not), %d snapshots, %.2f MB = %.0f bytes per snapshot%s%s\n", backend,
+                on.written, on.failed, snapshots, bytes / 1e6, snapshots > 0 ? double(bytes) / snapshots : 0.0,
+                on.warning.isEmpty() ? "" : "; warning: ", qPrintable(on.warning));
+    std::fflush(stdout);
+}
+
+int countOf(const QString &location, const QString &sql)
+{
+    VInventoryLocation where;
+    QString error;
+    VInventoryLocation::parse(location, &where, &error);
+    VInventory inventory;
+    QSqlDatabase db;
+    if (!inventory.open(where, &error) || !inventory.connection(&db, &error))
+        return -1;
+    QSqlQuery query(db);
+    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
 }
 
 } // namespace
@@ -225,46 +412,119 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    int modems = 100000;
-    const int at = arguments.indexOf(QStringLiteral("--modems"));
-    if (at > 0 && at + 1 < arguments.size())
-        modems = arguments.at(at + 1).toInt();
-    std::printf("%d modems, %d snapshots and %d operations each\n", modems, SnapshotsPerModem, OperationsPerModem);
+    const auto number = [&arguments](const char *option, int fallback) {
+        const int at = arguments.indexOf(QLatin1String(option));
+        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+    };
+    const auto text = [&arguments](const char *option, const QString &fallback) {
+        const int at = arguments.indexOf(QLatin1String(option));
+        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : fallback;
+    };
+    const int modems = number("--modems", 100000);
+    const int batchModems = number("--batch-modems", 2000);
+    const int jobs = number("--jobs", 64);
+    const int latencyMs = number("--latency", 300);
+    const bool sqliteOnly = arguments.contains(QStringLiteral("--sqlite-only"));
+    const bool questions = !arguments.contains(QStringLiteral("--batch-only"));
+    const bool batch = !arguments.contains(QStringLiteral("--no-batch"));
 
     QTemporaryDir folder;
-    {
+    if (questions) {
+        std::printf("%d modems, %d snapshots and %d operations each\n", modems, SnapshotsPerModem, OperationsPerModem);
+        // --sqlite-file FILE keeps the filled SQLite inventory (and takes
+        // one filled before as it is), to look into its query plans.
+        const QString fileName = text("--sqlite-file", folder.filePath(QStringLiteral("inventory.sqlite")));
+        const bool filled = QFileInfo::exists(fileName);
         VInventoryLocation location;
         QString error;
-        VInventoryLocation::parse(folder.filePath(QStringLiteral("inventory.sqlite")), &location, &error);
+        VInventoryLocation::parse(fileName, &location, &error);
         VInventory inventory;
         if (!inventory.open(location, &error))
             qFatal("%s", qPrintable(error));
-        fill(inventory, modems);
+        if (!filled)
+            fill(inventory, modems);
         QSqlDatabase db;
         inventory.connection(&db, &error);
         QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         measure("SQLite", inventory, modems, QFileInfo(location.fileName).size());
     }
-    if (arguments.contains(QStringLiteral("--sqlite-only")))
-        return 0;
 
     PgServer server;
     QString why;
-    if (!server.start(&why) || !server.createDatabase(QStringLiteral("bench"), &why)) {
+    const bool postgres = !sqliteOnly && server.start(&why);
+    if (!sqliteOnly && !postgres)
         std::printf("PostgreSQL skipped: %s\n", qPrintable(why));
-        return 0;
+    if (postgres && questions) {
+        if (!server.createDatabase(QStringLiteral("bench"), &why))
+            qFatal("%s", qPrintable(why));
+        VInventoryLocation location;
+        VInventoryLocation::parse(server.url(QStringLiteral("bench")), &location, &why);
+        VInventory inventory;
+        if (!inventory.open(location, &why))
+            qFatal("%s", qPrintable(why));
+        fill(inventory, modems);
+        QSqlDatabase db;
+        inventory.connection(&db, &why);
+        QSqlQuery size(db);
+        size.exec(QStringLiteral("SELECT pg_database_size(current_database())"));
+        size.next();
+        measure("PostgreSQL", inventory, modems, size.value(0).toLongLong());
     }
-    VInventoryLocation location;
-    VInventoryLocation::parse(server.url(QStringLiteral("bench")), &location, &why);
-    VInventory inventory;
-    if (!inventory.open(location, &why))
-        qFatal("%s", qPrintable(why));
-    fill(inventory, modems);
-    QSqlDatabase db;
-    inventory.connection(&db, &why);
-    QSqlQuery size(db);
-    size.exec(QStringLiteral("SELECT pg_database_size(current_database())"));
-    size.next();
-    measure("PostgreSQL", inventory, modems, size.value(0).toLongLong());
+    if (!batch)
+        return 0;
+
+    Fleet fleet;
+    const QString steps = text("--steps", QStringLiteral("backup,write,verify"));
+    if (!startFleet(&fleet, folder.path(), batchModems, latencyMs, text("--modemsim", QStringLiteral(MODEMSIM_PATH)),
+                    steps))
+        return 1;
+    std::printf("batch: %d simulated modems (latency %d ms), steps %s, %d at a time\n", batchModems, latencyMs,
+                qPrintable(steps), jobs);
+    std::fflush(stdout);
+    // The first run brings every modem to the template, so that the runs
+    // measured all find the fleet alike; each recording run is measured
+    // against a run without recording right before it.
+    runBatch(fleet, jobs, QString(), "warm-up");
+    const QString snapshots = QStringLiteral("SELECT COUNT(*) FROM snapshots");
+    {
+        const BatchFigures off = runBatch(fleet, jobs, QString(), "off");
+        const QString file = folder.filePath(QStringLiteral("recorded.sqlite"));
+        const BatchFigures on = runBatch(fleet, jobs, file, "SQLite");
+        reportOverhead("SQLite", off, on, batchModems, jobs, QFileInfo(file).size(), countOf(file, snapshots));
+    }
+    if (postgres) {
+        const QString name = QStringLiteral("recorded");
+        if (!server.createDatabase(name, &why))
+            qFatal("%s", qPrintable(why));
+        const QString url = server.url(name);
+        const auto databaseSize = [&server, &name]() -> qint64 {
+            VInventoryLocation where;
+            QString error;
+            VInventoryLocation::parse(server.url(QStringLiteral("postgres")), &where, &error);
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("size"));
+            db.setHostName(where.host);
+            db.setPort(where.port);
+            db.setUserName(where.user);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            qint64 bytes = -1;
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("SELECT pg_database_size('%1')").arg(name)) && query.next())
+                    bytes = query.value(0).toLongLong();
+                db.close();
+            }
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("size"));
+            return bytes;
+        };
+        // An empty database already takes some megabytes: only the growth
+        // is the recording's.
+        const qint64 empty = databaseSize();
+        const BatchFigures off = runBatch(fleet, jobs, QString(), "off");
+        const BatchFigures on = runBatch(fleet, jobs, url, "PostgreSQL");
+        reportOverhead("PostgreSQL", off, on, batchModems, jobs, databaseSize() - empty, countOf(url, snapshots));
+    }
+    fleet.sim.terminate();
+    fleet.sim.waitForFinished(5000);
     return 0;
 }

@@ -91,6 +91,8 @@ QJsonObject operationJson(const VInventory::Operation &operation)
     };
     if (operation.jobRow >= 0)
         object.insert(QStringLiteral("jobRow"), operation.jobRow + 1);
+    if (!operation.jobList.isEmpty())
+        object.insert(QStringLiteral("jobList"), operation.jobList);
     return object;
 }
 

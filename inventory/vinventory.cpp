@@ -13,12 +13,15 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(lcInventory, "brenox.inventory")
 
@@ -62,8 +65,45 @@ bool exec(QSqlQuery &query, const QVariantList &values, QString *error)
     return true;
 }
 
+// The statement with each ? replaced by its value as a literal, quoted by
+// the driver, as Qt's PostgreSQL driver quotes the values of a prepared
+// statement's EXECUTE. The statements here hold no ? inside a quoted
+// literal; one there is left as it stands.
+QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantList &values)
+{
+    QString text;
+    text.reserve(sql.size() + 24 * values.size());
+    int next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char('?') && !quoted && next < values.size()) {
+            const QVariant &value = values.at(next++);
+            QSqlField field(QString(), value.type());
+            field.setValue(value);
+            text += driver->formatValue(field);
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
+
 bool prepareExec(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
 {
+    if (query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        // Qt's PostgreSQL driver makes each prepared statement three round
+        // trips to the server (PREPARE, EXECUTE with the values inlined,
+        // DEALLOCATE); the one writer of a batch run recording 64 modems
+        // at once then falls behind. The same statement, quoted the same
+        // way, in one.
+        if (!query.exec(withValues(query.driver(), sql, values))) {
+            *error = queryError(query);
+            return false;
+        }
+        return true;
+    }
     if (!query.prepare(sql)) {
         *error = queryError(query);
         return false;
@@ -88,6 +128,10 @@ bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *err
     return true;
 }
 
+// The columns of a modem as the questions show it. The index
+// modems_firmware_list (schema version 3) holds these and
+// last_snapshot_hash, so that list() with a firmware filter reads the index
+// alone: a column added here belongs in that index too.
 const char *const ModemColumns =
     "identity, name, hardware, firmware, first_reached, last_reached, last_connection, last_outcome,"
     " last_outcome_kind, last_outcome_time, last_signal_dbm, last_signal_time";
@@ -110,6 +154,21 @@ VInventory::Modem modemOf(const QSqlQuery &query)
     return modem;
 }
 
+// Sorts the positions, then moves each modem once: a modem is a dozen
+// members, and sorting them in place moves each many times over.
+void sortByIdentity(QVector<VInventory::Modem> *modems)
+{
+    QVector<int> order(modems->size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [modems](int a, int b) { return modems->at(a).identity < modems->at(b).identity; });
+    QVector<VInventory::Modem> sorted;
+    sorted.reserve(modems->size());
+    for (int position : qAsConst(order))
+        sorted.append(std::move((*modems)[position]));
+    modems->swap(sorted);
+}
+
 VInventory::Operation operationOf(const QSqlQuery &query)
 {
     VInventory::Operation operation;
@@ -123,6 +182,7 @@ VInventory::Operation operationOf(const QSqlQuery &query)
     operation.jobRow = query.value(7).isNull() ? -1 : query.value(7).toInt();
     operation.user = query.value(8).toString();
     operation.host = query.value(9).toString();
+    operation.jobList = query.value(10).toString();
     return operation;
 }
 
@@ -468,11 +528,11 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
         QSqlQuery query(db);
         return prepareExec(query,
                            QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                          " outcome_kind, error, origin, job_row, local_user, host)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          " outcome_kind, error, origin, job_row, job_list, local_user, host)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
-                            origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int),
+                            origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
                             textOrNull(origin.user), textOrNull(origin.host)},
                            why)
                && prepareExec(query,
@@ -543,7 +603,11 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         }
         if (filter.lastFailed)
             conditions << QStringLiteral("(last_outcome_kind IS NOT NULL AND last_outcome_kind <> 'done')");
-        QString sql = QStringLiteral("SELECT %1, last_snapshot_hash FROM modems").arg(QLatin1String(ModemColumns));
+        const bool drift = !filter.driftTemplate.isEmpty();
+        // The newest snapshot's hash only when a template asks for it: a
+        // column less to fetch for every modem of a long list.
+        QString sql = QStringLiteral("SELECT %1%2 FROM modems")
+                          .arg(QLatin1String(ModemColumns), drift ? QStringLiteral(", last_snapshot_hash") : QString());
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         // Sorted here rather than by ORDER BY: SQLite would then walk the
@@ -552,7 +616,6 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         query.setForwardOnly(true);
         if (!prepareExec(query, sql, values, why))
             return false;
-        const bool drift = !filter.driftTemplate.isEmpty();
         QHash<QString, QStringList> driftOfHash; // each distinct content judged once
         QSet<QString> wanted;
         QVector<QPair<Modem, QString>> rows;
@@ -567,9 +630,8 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             if (!hash.isEmpty())
                 wanted.insert(hash);
         }
-        const auto byIdentity = [](const Modem &a, const Modem &b) { return a.identity < b.identity; };
         if (!drift) {
-            std::sort(modems->begin(), modems->end(), byIdentity);
+            sortByIdentity(modems);
             return true;
         }
         // The contents in one pass over the table rather than one query a modem.
@@ -594,7 +656,7 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             row.first.driftKeys = keys;
             modems->append(row.first);
         }
-        std::sort(modems->begin(), modems->end(), byIdentity);
+        sortByIdentity(modems);
         return true;
     }, error);
 }
@@ -660,7 +722,7 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
         }
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host FROM operations o"
+                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list FROM operations o"
                                         " JOIN modems m ON m.id = o.modem_id WHERE m.identity = ? ORDER BY o.started, o.id"),
                          {identity}, why))
             return false;
@@ -759,6 +821,7 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     Origin origin;
     origin.kind = Origin::Kind::Batch;
     origin.jobRow = run.jobRow;
+    origin.jobList = run.jobList;
     if (!operationFinished(run.identity, run.kind, run.started, run.durationMs, run.outcomeText, run.outcome,
                            run.error, origin, error))
         return false;
@@ -954,7 +1017,18 @@ QDateTime VInventory::timeOf(const QVariant &text)
     const QString value = text.toString();
     if (value.size() != 24 || value.at(23) != QLatin1Char('Z'))
         return QDateTime();
-    const auto number = [&value](int from, int length) { return value.midRef(from, length).toInt(); };
+    // The digits by hand too: a locale-aware toInt() per field is a good
+    // part of a long list's time. A non-digit gives an invalid time.
+    const auto number = [&value](int from, int length) {
+        int result = 0;
+        for (int i = from; i < from + length; ++i) {
+            const ushort c = value.at(i).unicode();
+            if (c < '0' || c > '9')
+                return -1;
+            result = result * 10 + (c - '0');
+        }
+        return result;
+    };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
     return QDateTime(date, time, Qt::UTC);

@@ -34,6 +34,7 @@ public:
         enum class Kind { Window, CommandLine, Batch };
         Kind kind = Kind::CommandLine;
         int jobRow = -1; // the batch job list's row, 0-based
+        QString jobList; // the batch job list's file
         QString user;
         QString host;
         // The local user and host filled in.
@@ -85,6 +86,7 @@ public:
         QString error;
         QString origin;
         int jobRow = -1;
+        QString jobList;
         QString user;
         QString host;
     };
@@ -156,6 +158,7 @@ public:
         QDateTime started;
         qint64 durationMs = 0;
         int jobRow = -1;
+        QString jobList;
     };
     bool importRun(const ImportedRun &run, bool *added, QString *error);
     // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, or NAME-...

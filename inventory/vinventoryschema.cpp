@@ -8,6 +8,10 @@
 
 namespace {
 
+// The key of the PostgreSQL advisory lock a migration step holds: any
+// number, the same in every version of the program ("BRNX").
+constexpr qint64 MigrationLock = 0x42524e58;
+
 // The few words the two dialects spell differently; every query that
 // reads or writes data is the same text on both.
 QString dialectText(QString sql, VInventorySchema::Dialect dialect)
@@ -106,6 +110,29 @@ const QStringList &version2()
     return statements;
 }
 
+const QStringList &version3()
+{
+    static const QStringList statements{
+        // "Firmware below" reads its modems from this index alone: it holds
+        // every column the list shows (VInventory::list() selects exactly
+        // these), so the query never leaves the index for the table, whose
+        // rows lie scattered between the history's pages.
+        QStringLiteral("CREATE INDEX modems_firmware_list ON modems(firmware_key, identity, name, hardware, firmware,"
+                       " first_reached, last_reached, last_connection, last_outcome, last_outcome_kind,"
+                       " last_outcome_time, last_signal_dbm, last_signal_time, last_snapshot_hash)"),
+        // Its leading column serves everything the narrow index did.
+        QStringLiteral("DROP INDEX modems_firmware_key"),
+        // The contents that are some modem's newest (--drift, prune) found
+        // by lookup. Without it PostgreSQL takes the wide index above for
+        // that, scanning all of it once per content.
+        QStringLiteral("CREATE INDEX modems_last_snapshot ON modems(last_snapshot_hash)"),
+        // A batch row's origin names its job list as well as its row: two
+        // shards of one list, or two lists, run into one database.
+        QStringLiteral("ALTER TABLE operations ADD COLUMN job_list TEXT"),
+    };
+    return statements;
+}
+
 } // namespace
 
 VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
@@ -160,9 +187,27 @@ bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error)
 bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QString *error)
 {
     error->clear();
-    if (!db.transaction()) {
-        *error = db.lastError().text();
+    // Two programs that meet a database older than they know (two shards of
+    // a batch run starting at once on a new database) must not both take
+    // it through a step: each step holds a lock that the other waits for,
+    // and looks again at the version once it has it.
+    QSqlQuery lock(db);
+    if (dialect == Dialect::SQLite) {
+        if (!lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            *error = lock.lastError().text();
+            return false;
+        }
+    } else if (!db.transaction() || !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock))) {
+        *error = db.lastError().isValid() ? db.lastError().text() : lock.lastError().text();
+        db.rollback();
         return false;
+    }
+    lock.finish();
+    const int current = version(db, error);
+    if (current < 0 || current >= toVersion) {
+        // Read in error, or another program did this step meanwhile.
+        db.rollback();
+        return current >= 0;
     }
     bool ok = false;
     switch (toVersion) {
@@ -186,6 +231,9 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QS
             *error = read.lastError().isValid() ? read.lastError().text() : write.lastError().text();
         break;
     }
+    case 3:
+        ok = run(db, version3(), dialect, error);
+        break;
     default:
         *error = tr("no step to version %1").arg(toVersion);
         break;

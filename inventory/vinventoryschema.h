@@ -15,12 +15,14 @@
 // Version 2: each modem carries its newest snapshot and a sortable form of
 // its firmware version, so that the fleet-wide questions (firmware below,
 // differs from a template) need no scan of the history.
+// Version 3: "firmware below" is answered from one covering index; a batch
+// row's operations name their job list.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 2;
+    static constexpr int CurrentVersion = 3;
 
     enum class Dialect { SQLite, PostgreSQL };
     static Dialect dialectOf(const QSqlDatabase &db);

@@ -1,9 +1,12 @@
 // brenox-cli inventory, run as the real program on an SQLite inventory in a
 // temporary folder (the storage itself is tried on both back ends by
-// tst_inventory).
+// tst_inventory), and batch runs recording as the real program against
+// simulated modems: two shards at once into one PostgreSQL database (a
+// server the test starts itself), a run killed in its middle.
 
 #include "inventory/vinventorylocation.h"
 #include "support/modemsim.h"
+#include "support/pgserver.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -11,8 +14,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 class TstInventoryCli : public QObject
 {
@@ -27,6 +35,8 @@ private slots:
     void failedBatchRowsAreRecorded();
     void exportAtATimeOfDay_data();
     void exportAtATimeOfDay();
+    void shardsAtOnceLandComplete();
+    void killedBatchRunKeepsFinishedRows();
 
 private:
     QTemporaryDir m_folder;
@@ -40,15 +50,20 @@ struct Run {
     QString err;
 };
 
-Run brenoxCli(const QStringList &arguments, const QString &inventory)
+QProcessEnvironment cliEnvironment(const QString &inventory)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
     environment.insert(QStringLiteral("BRENOX_INVENTORY"), inventory);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
     environment.remove(QStringLiteral("LC_ALL"));
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+Run brenoxCli(const QStringList &arguments, const QString &inventory)
+{
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment(inventory));
     process.start(QStringLiteral(BRENOXCLI_PATH), arguments);
     Run run;
     if (!process.waitForFinished(60000))
@@ -64,6 +79,19 @@ void write(const QString &fileName, const QByteArray &text)
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
+}
+
+// The data lines of a job list, in order: the row numbers a batch run
+// records (from 0).
+QStringList jobRows(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty())
+        lines.removeFirst();
+    return lines;
 }
 
 } // namespace
@@ -249,6 +277,169 @@ void TstInventoryCli::defaultInventoryIsTheWindows()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--inventory"), shared}, QString());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("356938035643809")), qPrintable(run.out));
+}
+
+// Two shards of one job list, run at the same time by two brenox-cli
+// processes into one PostgreSQL database that neither has seen before: both
+// land whole, every row of the list recorded once under its job list and
+// row, on the modem the row names.
+void TstInventoryCli::shardsAtOnceLandComplete()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("shards"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    const QString url = server.url(QStringLiteral("shards"));
+
+    constexpr int Modems = 16;
+    ModemSim sim;
+    const QString jobs = m_folder.filePath(QStringLiteral("shards.csv"));
+    // Slow enough answers that the two runs overlap all along.
+    QVERIFY2(sim.start({QStringLiteral("--fleet"), QString::number(Modems), QStringLiteral("--fleet-csv"), jobs,
+                        QStringLiteral("--latency"), QStringLiteral("20")}),
+             qPrintable(sim.errorString()));
+    const QStringList rows = jobRows(jobs);
+    QCOMPARE(rows.size(), Modems);
+
+    QProcess shards[2];
+    for (int i = 0; i < 2; ++i) {
+        shards[i].setProcessEnvironment(cliEnvironment(url));
+        shards[i].start(QStringLiteral(BRENOXCLI_PATH),
+                        {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info,backup"),
+                         QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("shard-backups")),
+                         QStringLiteral("--jobs"), QStringLiteral("4"), QStringLiteral("--shard"),
+                         QStringLiteral("%1/2").arg(i), QStringLiteral("--report"),
+                         m_folder.filePath(QStringLiteral("shard%1.csv").arg(i))});
+    }
+    for (QProcess &shard : shards) {
+        QVERIFY(shard.waitForFinished(120000));
+        const QString err = QString::fromUtf8(shard.readAllStandardError());
+        QVERIFY2(shard.exitCode() == 0, qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Not recorded")), qPrintable(err));
+    }
+
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(url, &location, &why));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("shards"));
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setUserName(location.user);
+    db.setDatabaseName(location.database);
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    {
+        QSqlQuery query(db);
+        // Each row's operations: one info and one backup, on the modem the
+        // row names, under the one job list.
+        QVERIFY2(query.exec(QStringLiteral("SELECT o.job_row, o.job_list, m.name, o.kind, o.outcome_kind"
+                                           " FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                           " WHERE o.origin = 'batch' ORDER BY o.job_row, o.kind")),
+                 qPrintable(query.lastError().text()));
+        QMap<int, QStringList> kindsOfRow;
+        while (query.next()) {
+            const int row = query.value(0).toInt();
+            QVERIFY2(row >= 0 && row < Modems, qPrintable(QString::number(row)));
+            QCOMPARE(query.value(1).toString(), jobs);
+            QCOMPARE(query.value(2).toString(), rows.at(row).section(QLatin1Char(','), 0, 0));
+            QCOMPARE(query.value(4).toString(), QStringLiteral("done"));
+            kindsOfRow[row] << query.value(3).toString();
+        }
+        QCOMPARE(kindsOfRow.size(), Modems);
+        for (auto it = kindsOfRow.cbegin(); it != kindsOfRow.cend(); ++it)
+            QCOMPARE(it.value(), (QStringList{QStringLiteral("backup"), QStringLiteral("info")}));
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM modems")) && query.next());
+        QCOMPARE(query.value(0).toInt(), Modems);
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM snapshots")) && query.next());
+        QCOMPARE(query.value(0).toInt(), Modems);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("shards"));
+}
+
+// A batch run recording into SQLite, killed with SIGKILL in its middle:
+// the database passes its checks and holds every row the run had shown as
+// finished before it died, whole (each step of the row, and its backup's
+// snapshot).
+void TstInventoryCli::killedBatchRunKeepsFinishedRows()
+{
+    constexpr int Modems = 24;
+    ModemSim sim;
+    const QString jobs = m_folder.filePath(QStringLiteral("killed.csv"));
+    QVERIFY2(sim.start({QStringLiteral("--fleet"), QString::number(Modems), QStringLiteral("--fleet-csv"), jobs,
+                        QStringLiteral("--latency"), QStringLiteral("50")}),
+             qPrintable(sim.errorString()));
+    const QStringList rows = jobRows(jobs);
+    QCOMPARE(rows.size(), Modems);
+    QStringList names;
+    for (const QString &row : rows)
+        names << row.section(QLatin1Char(','), 0, 0);
+
+    const QString database = m_folder.filePath(QStringLiteral("killed.sqlite"));
+    QProcess run;
+    run.setProcessEnvironment(cliEnvironment(database));
+    run.start(QStringLiteral(BRENOXCLI_PATH),
+              {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info,backup"),
+               QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("killed-backups")), QStringLiteral("--jobs"),
+               QStringLiteral("3"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("killed-report.csv"))});
+    QVERIFY(run.waitForStarted());
+    // "NAME: done (N ms)" for each finished row, as the run shows it.
+    QStringList finished;
+    QByteArray pending;
+    const auto take = [&] {
+        pending += run.readAllStandardOutput();
+        const int end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        for (const QByteArray &line : pending.left(end).split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.contains(QStringLiteral(": done (")))
+                finished << text.section(QLatin1Char(':'), 0, 0);
+        }
+        pending = pending.mid(end + 1);
+    };
+    // Killed once a few rows have finished, while others still run.
+    while (finished.size() < 5 && run.state() == QProcess::Running) {
+        run.waitForReadyRead(5000);
+        take();
+    }
+    ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+    QVERIFY(run.waitForFinished(10000));
+    take();
+    QCOMPARE(run.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(finished.size() >= 5 && finished.size() < Modems,
+             qPrintable(finished.join(QLatin1Char(' ')) + QString::fromUtf8(run.readAllStandardError())));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed"));
+        db.setDatabaseName(database);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next(), qPrintable(query.lastError().text()));
+        QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+        QVERIFY2(query.exec(QStringLiteral("PRAGMA foreign_key_check")), qPrintable(query.lastError().text()));
+        QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
+        for (const QString &name : qAsConst(finished)) {
+            QVERIFY(query.prepare(QStringLiteral("SELECT o.kind, o.job_row, o.outcome_kind FROM operations o"
+                                                 " JOIN modems m ON m.id = o.modem_id WHERE m.name = ? ORDER BY o.kind")));
+            query.addBindValue(name);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            QStringList kinds;
+            while (query.next()) {
+                QCOMPARE(query.value(1).toInt(), names.indexOf(name));
+                QCOMPARE(query.value(2).toString(), QStringLiteral("done"));
+                kinds << query.value(0).toString();
+            }
+            QVERIFY2(kinds == (QStringList{QStringLiteral("backup"), QStringLiteral("info")}),
+                     qPrintable(name + QStringLiteral(": ") + kinds.join(QLatin1Char(','))));
+            QVERIFY(query.prepare(QStringLiteral("SELECT COUNT(*) FROM snapshots s JOIN modems m ON m.id = s.modem_id"
+                                                 " WHERE m.name = ?")));
+            query.addBindValue(name);
+            QVERIFY(query.exec() && query.next());
+            QVERIFY2(query.value(0).toInt() == 1, qPrintable(name));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killed"));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

@@ -68,6 +68,18 @@ bool VInventoryRecorder::flush(int timeoutMs)
     return true;
 }
 
+quint64 VInventoryRecorder::mark() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_queued;
+}
+
+bool VInventoryRecorder::passed(quint64 mark) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_handled >= mark;
+}
+
 QString VInventoryRecorder::warningText() const
 {
     QMutexLocker lock(&m_mutex);
@@ -117,6 +129,7 @@ VInventory::Origin VInventoryRecorder::originOf(const VOperationOrigin &origin)
         break;
     }
     result.jobRow = origin.jobRow;
+    result.jobList = origin.jobList;
     result.user = origin.user;
     result.host = origin.host;
     return result;

@@ -71,6 +71,8 @@ public:
     void settingsSnapshot(const Modem &modem, const QMap<QString, QString> &values, SnapshotReason why,
                           const QDateTime &when) override;
     void signalReading(const Modem &modem, const VSignalReading &reading) override;
+    quint64 mark() const override;
+    bool passed(quint64 mark) const override;
 
 signals:
     // The first failure to record, naming the database; emitted once, from

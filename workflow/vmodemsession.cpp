@@ -155,8 +155,11 @@ VOutcome VModemSession::open()
     if (cancelRequested())
         return VOutcome::cancelled();
     m_channel->setBusy(true);
+    const bool wasConnected = m_channel->isConnected();
     const bool opened = m_channel->open();
     m_channel->setBusy(false);
+    if (!wasConnected)
+        m_spareInfo = false; // a new link: what INFO said on another is not handed on
     if (!opened)
         return VOutcome::openFailed(*m_channel, cancelRequested());
     if (m_identifying)
@@ -168,7 +171,7 @@ VOutcome VModemSession::open()
     // operation follows at once on the same link: on a cable it would
     // otherwise cost a STOP ... START of its own.
     if (m_recorder && !m_infoAsked && !m_reached)
-        askInfo(nullptr, QString(), true);
+        m_spareInfo = askInfo(nullptr, QString(), true).isDone();
     recordReached();
     return VOutcome::done();
 }
@@ -177,6 +180,7 @@ void VModemSession::closeLink()
 {
     // Outside a piece of work a batch run's sink reports no Cancel, so the
     // closing (START, the TCP goodbye) goes out even in a cancelled run.
+    m_spareInfo = false;
     if (m_channel && m_channel->isConnected())
         m_channel->close();
 }
@@ -424,6 +428,12 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bo
 VOutcome VModemSession::info(VModemInfo *out, const QString &progressText)
 {
     const QDateTime started = QDateTime::currentDateTime();
+    if (m_spareInfo && m_channel && m_channel->isConnected()) {
+        m_spareInfo = false;
+        if (out)
+            *out = m_info;
+        return finishStep(VSessionRecorder::Step::Info, started, VOutcome::done());
+    }
     return finishStep(VSessionRecorder::Step::Info, started, askInfo(out, progressText));
 }
 

@@ -173,5 +173,9 @@ private:
     bool m_reached = false;
     VModemInfo m_info;
     bool m_infoAsked = false;
+    // The INFO asked for the records as the link came up, not yet handed
+    // to an info step: the step that follows on the same link takes it
+    // rather than asking the modem a second time.
+    bool m_spareInfo = false;
     bool m_identifying = false; // INFO is being asked: opening the link asks no other
 };

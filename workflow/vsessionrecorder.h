@@ -66,6 +66,18 @@ public:
     // A reading of the modem's radio status.
     virtual void signalReading(const Modem &modem, const VSignalReading &reading) = 0;
 
+    // For a caller that says a piece of work is finished only once its
+    // records are kept (a batch run's row, so that a run killed right after
+    // has them): a mark taken now, and whether everything recorded before
+    // that mark is written or given up. Neither call may block. A recorder
+    // that writes at once keeps the defaults.
+    virtual quint64 mark() const { return 0; }
+    virtual bool passed(quint64 mark) const
+    {
+        Q_UNUSED(mark)
+        return true;
+    }
+
     // Stable lower-case names for storage: "read", "write", "verify",
     // "backup", "info", "firmware", "password", "reset", "defaults",
     // "signal"; "read", "verified-write", "backup".

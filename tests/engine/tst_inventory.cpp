@@ -455,6 +455,21 @@ void TstInventory::migratesFromEveryEarlierVersion()
                  QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-02-01T00:00:00.000Z', 'read', 'h2' FROM modems WHERE identity = '356938035643802'"),
              })
             QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        if (version >= 2) {
+            // What a program of version 2 keeps beside each modem.
+            for (const QString &firmware : {QStringLiteral("V2.9"), QStringLiteral("V2.17")}) {
+                QVERIFY(query.prepare(QStringLiteral("UPDATE modems SET firmware_key = ? WHERE firmware = ?")));
+                query.addBindValue(VInventorySchema::firmwareKey(firmware));
+                query.addBindValue(firmware);
+                QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            }
+            QVERIFY2(query.exec(QStringLiteral("UPDATE modems SET last_snapshot_taken = (SELECT MAX(s.taken) FROM snapshots s"
+                                               " WHERE s.modem_id = modems.id)")),
+                     qPrintable(query.lastError().text()));
+            QVERIFY2(query.exec(QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT s.hash FROM snapshots s"
+                                               " WHERE s.modem_id = modems.id AND s.taken = modems.last_snapshot_taken)")),
+                     qPrintable(query.lastError().text()));
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("old"));

@@ -387,8 +387,13 @@ private slots:
         // With a recorder the session asked INFO when the link came up: the
         // records know the modem by its IMEI from the first one on.
         QCOMPARE(recorder.reached, QStringList{"356938035643809"});
-        QVERIFY(session.info().isDone());
+        VModemInfo info;
+        QVERIFY(session.info(&info).isDone());
+        QCOMPARE(info.imei(), QStringLiteral("356938035643809"));
         QCOMPARE(recorder.reached, QStringList{"356938035643809"});
+        // The info step on the same link took the INFO asked for the
+        // records: the modem was asked once, not twice.
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 1);
         VSignalReading reading;
         QVERIFY(session.signalReading(&reading).isDone());
         QScopedPointer<VSettings> wanted(storeOf({{"LOG1", "x"}}, nullptr));
@@ -433,6 +438,30 @@ private slots:
         QVERIFY(session.info().isDone());
         QVERIFY(QTest::qWaitFor([&] { return sim.receivedCommands().filter("START=").size() == 2; }, 5000));
         QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^STOP=")).size(), 2);
+    }
+
+    // A batch run's steps in their order (backup, then info) on one link:
+    // the INFO asked for the records when the link came up is the info
+    // step's, so recording sends the modem no second INFO.
+    void infoStepTakesTheInfoAskedForTheRecords()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--info", "IMEI=356938035643809"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "tcp"), "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::batchRow("jobs.csv", 0, "m1"));
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+        QVERIFY(session.readSettings(&read).isDone());
+        VModemInfo info;
+        QVERIFY(session.info(&info).isDone());
+        QCOMPARE(info.imei(), QStringLiteral("356938035643809"));
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 1);
+        QCOMPARE(recorder.operations, (QStringList{"read:done", "read:done", "info:done"}));
+        // On a new link the modem is asked again.
+        session.closeLink();
+        QVERIFY(session.info(&info).isDone());
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 2);
     }
 
     void failingRecorderChangesNothing()
