@@ -167,6 +167,16 @@ VConnectionSpec VConnectionSpec::tcp(const QString &host, quint16 port, QString 
     return makeTcp(QStringLiteral("tcp:%1:%2").arg(shown).arg(port), host, QString::number(port), error);
 }
 
+VConnectionSpec VConnectionSpec::tcpAsTyped(const QString &address, quint16 port)
+{
+    VConnectionSpec spec;
+    spec.m_medium = Medium::Tcp;
+    spec.m_text = QStringLiteral("tcp:%1:%2").arg(address).arg(port);
+    spec.m_host = address;
+    spec.m_tcpPort = port;
+    return spec;
+}
+
 QString VConnectionSpec::meterPasswordProblem(const QString &password)
 {
     // The meter's frame ends at control characters as the modem's
