@@ -61,8 +61,8 @@ public:
     QString host() const { return m_host; }
     quint16 tcpPort() const { return m_tcpPort; }
 
-    // The meter password of an optical connection; the preferences' default
-    // until set.
+    // The meter password of an optical connection; after parse() empty
+    // until the caller sets it (the preferences' default, for a job list).
     QString meterPassword() const { return m_meterPassword; }
     void setMeterPassword(const QString &password) { m_meterPassword = password; }
 
