@@ -2,6 +2,7 @@
 // temporary folder (the storage itself is tried on both back ends by
 // tst_inventory).
 
+#include "support/clirun.h"
 #include "support/modemsim.h"
 
 #include <QFile>
@@ -36,20 +37,16 @@ struct Run {
 
 Run brenoxCli(const QStringList &arguments, const QString &inventory)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
     environment.insert(QStringLiteral("BRENOX_INVENTORY"), inventory);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
     environment.remove(QStringLiteral("LC_ALL"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(BRENOXCLI_PATH), arguments);
+    const CliRun done = runBrenoxCli(arguments, environment);
     Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.status = done.exitCode;
+    run.out = done.out;
+    run.err = done.err;
     return run;
 }
 
