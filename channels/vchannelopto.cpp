@@ -64,7 +64,10 @@ QByteArray VChannelOpto::transparentModeMessage()
 void VChannelOpto::setLineFormat(QSerialPort::DataBits dataBits, QSerialPort::Parity parity)
 {
     QSerialPort *serial = port();
-    const bool ok = serial->setParity(parity) & serial->setDataBits(dataBits);
+    // Both are set even when the first is refused.
+    const bool parityTaken = serial->setParity(parity);
+    const bool dataBitsTaken = serial->setDataBits(dataBits);
+    const bool ok = parityTaken && dataBitsTaken;
     if (!ok) {
         // A port that cannot hold the meter's 7E1 (a pseudo-terminal, some
         // adapters) still carries the bytes; the meter decides.

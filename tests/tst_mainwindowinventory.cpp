@@ -171,7 +171,7 @@ void TstMainWindowInventory::readWriteAndInfoAreRecorded()
         QCOMPARE(operation.origin, QStringLiteral("window"));
         QCOMPARE(operation.outcomeKind, QStringLiteral("done"));
     }
-    for (const QString &kind : {"read", "backup", "write", "verify", "info"})
+    for (const char *kind : {"read", "backup", "write", "verify", "info"})
         QVERIFY2(kinds.contains(kind), qPrintable(kind + QStringLiteral(" in ") + kinds.join(',')));
 
     // Tools > Inventory shows the database the window records into.
