@@ -5,6 +5,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
+#include "channels/vconnectionspec.h"
 #include "settings/vpreferences.h"
 #include "vocabulary/vmodemcommands.h"
 
@@ -16,8 +17,6 @@
 
 namespace {
 constexpr int RefreshIntervalMs = 500;
-constexpr int DirectSerialRate = 115200;
-constexpr int MeterPasswordLength = 8;
 Connect::PortLister portLister = nullptr;
 // How the remembered choice names the three groups.
 constexpr const char *KindSerial = "serial";
@@ -266,7 +265,6 @@ void Connect::showHint(QWidget *widget, const QString &text)
 
 VChannel *Connect::createChannel()
 {
-    QObject *owner = parent();
     if (ui->txtPassword->text().isEmpty()) {
         showHint(ui->txtPassword, tr("Password is not entered"));
         ui->txtPassword->setFocus();
@@ -280,67 +278,67 @@ VChannel *Connect::createChannel()
         return nullptr;
     }
 
+    // The form makes a connection description; the channel is built from it
+    // where every other front end builds one. A part the medium's rule
+    // refuses is shown at the field that holds it.
+    QString error;
+    VConnectionSpec spec;
+    QWidget *refusedAt = nullptr;
     if (ui->groupSerialPort->isChecked()) {
         const bool optical = ui->chkOpticalMode->isChecked();
-        QLineEdit *meterPassword = ui->txtMeterPassword;
-        if (optical && meterPassword->text().isEmpty()) {
-            showHint(meterPassword, tr("Meter password is not entered"));
-            meterPassword->setFocus();
+        if (optical && !meterPasswordAccepted())
             return nullptr;
-        }
-        if (optical) {
-            if (const QString problem = VModemCommands::passwordError(meterPassword->text()); !problem.isEmpty()) {
-                showHint(meterPassword, problem);
-                meterPassword->setFocus();
-                meterPassword->selectAll();
-                return nullptr;
-            }
-        }
-        if (optical && meterPassword->text().size() != MeterPasswordLength) {
-            showHint(meterPassword, tr("Meter password must be 8 symbols long"));
-            meterPassword->setFocus();
-            meterPassword->selectAll();
-            return nullptr;
-        }
         const QString portName = chosenPort(ui->cmbSerialPort);
         if (portName.isEmpty()) {
             showHint(ui->cmbSerialPort, tr("No serial port selected"));
             return nullptr;
         }
-        VChannelDirectSerial *channel = nullptr;
-        if (optical) {
-            auto *opto = new VChannelOpto(owner);
-            opto->setMeterPassword(meterPassword->text());
-            channel = opto;
-        } else {
-            channel = new VChannelDirectSerial(owner);
-            channel->setBaudRate(DirectSerialRate);
-        }
-        channel->setPassword(ui->txtPassword->text());
-        channel->setPortName(portName);
-        return channel;
-    }
-
-    if (ui->groupDialup->isChecked()) {
+        // A cable always talks at the modem's service port rate here; the
+        // baud list belongs to the dial-up group.
+        spec = optical ? VConnectionSpec::opto(portName, ui->txtMeterPassword->text(), &error)
+                       : VConnectionSpec::serial(portName, 0, &error);
+        refusedAt = optical ? static_cast<QWidget *>(ui->txtMeterPassword) : ui->cmbSerialPort;
+    } else if (ui->groupDialup->isChecked()) {
         const QString portName = chosenPort(ui->cmbDialupSerialPort);
         if (portName.isEmpty()) {
             showHint(ui->cmbDialupSerialPort, tr("No serial port selected"));
             return nullptr;
         }
-        auto *channel = new VChannelCSD(owner);
-        channel->setBaudRate(ui->cmbBaud->currentText().toInt(nullptr, 10));
-        channel->setPassword(ui->txtPassword->text());
-        channel->setPortName(portName);
-        channel->setPhoneNumber(ui->txtPhone->text());
-        return channel;
+        spec = VConnectionSpec::dial(portName, ui->txtPhone->text(), ui->cmbBaud->currentText().toInt(nullptr, 10),
+                                     &error);
+        refusedAt = ui->txtPhone;
+    } else if (ui->groupInternet->isChecked()) {
+        spec = VConnectionSpec::tcpAsTyped(ui->txtIP->text(), ui->txtPort->text().toUShort(nullptr, 10));
+        refusedAt = ui->txtIP;
+    } else {
+        return nullptr;
     }
 
-    if (ui->groupInternet->isChecked()) {
-        auto *channel = new VChannelSocket(owner);
-        channel->setHost(ui->txtIP->text());
-        channel->setPort(ui->txtPort->text().toUShort(nullptr, 10));
-        channel->setPassword(ui->txtPassword->text());
-        return channel;
+    VChannel *channel = spec.isValid() ? spec.createChannel(ui->txtPassword->text(), parent(), &error) : nullptr;
+    if (!channel) {
+        showHint(refusedAt, error);
+        refusedAt->setFocus();
     }
-    return nullptr;
+    return channel;
+}
+
+bool Connect::meterPasswordAccepted()
+{
+    QLineEdit *meterPassword = ui->txtMeterPassword;
+    if (meterPassword->text().isEmpty()) {
+        showHint(meterPassword, tr("Meter password is not entered"));
+        meterPassword->setFocus();
+        return false;
+    }
+    // The dialog's own words for the meter's rule (VConnectionSpec::meterPasswordProblem).
+    QString problem = VModemCommands::passwordError(meterPassword->text());
+    if (problem.isEmpty() && meterPassword->text().size() != VConnectionSpec::MeterPasswordLength)
+        problem = tr("Meter password must be 8 symbols long");
+    if (!problem.isEmpty()) {
+        showHint(meterPassword, problem);
+        meterPassword->setFocus();
+        meterPassword->selectAll();
+        return false;
+    }
+    return true;
 }

@@ -14,7 +14,8 @@ namespace Ui {
 class Connect;
 }
 
-// Chooses how to reach the modem and builds that channel, unopened. The
+// Chooses how to reach the modem and builds that channel, unopened, from
+// the connection description (VConnectionSpec) the form makes. The
 // caller runs exec() and, when it returns Accepted, takes channel(); the
 // channel's Qt parent is the dialog's parent, so it outlives the dialog.
 class Connect : public QDialog
@@ -61,6 +62,8 @@ private:
     void rememberChoice();
     void chooseGroup(QWidget *group);
     static void selectPort(QComboBox *list, const QString &portName);
+    // The meter password's checks, each with its hint; true when it passes.
+    bool meterPasswordAccepted();
     // The system name of the chosen port: the list item's, or what was typed.
     static QString chosenPort(const QComboBox *list);
     static PortList presentPorts();

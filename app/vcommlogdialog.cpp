@@ -4,6 +4,7 @@
 #include "app/vcommlogview.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
+#include "settings/vsecretkeys.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -30,6 +31,7 @@ VCommLogDialog::VCommLogDialog(QWidget *parent)
     ui->textBrowser->setLineWrapMode(QTextEdit::NoWrap);
     fitWholeLines();
     m_log = new VCommLog(this);
+    m_log->setSecretKeyTest([](const QByteArray &key) { return VSecretKeys::contains(key); });
     m_view = new VCommLogView(ui->textBrowser, m_log, this);
 }
 

@@ -4,6 +4,7 @@
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
 #include "protocol/vmodeminfo.h"
+#include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/voperationorigin.h"
@@ -115,6 +116,7 @@ void VBatchWorker::openLog()
         return;
     }
     m_log = new VCommLog(this);
+    m_log->setSecretKeyTest([](const QByteArray &key) { return VSecretKeys::contains(key); });
     m_logSink.reset(new VCommLogFile(m_logFile.data()));
     m_log->addSink(m_logSink.data());
 }

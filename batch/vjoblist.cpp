@@ -2,6 +2,7 @@
 
 #include "batch/vcsvreader.h"
 #include "vocabulary/vmodemcommands.h"
+#include "settings/vpreferences.h"
 #include "settings/vsettingsschema.h"
 #include "settings/vsettingssendcheck.h"
 
@@ -284,6 +285,8 @@ bool VJobList::load(const QString &fileName, const Options &options)
 
         QString why;
         job.connection = VConnectionSpec::parse(cell(connectionColumn), &why);
+        if (job.connection.medium() == VConnectionSpec::Medium::Opto)
+            job.connection.setMeterPassword(VPreferences::defaultMeterPassword());
         if (!job.connection.isValid())
             addError(record.line, at(connectionColumn), tr("bad connection: %1").arg(why));
 

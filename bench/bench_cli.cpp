@@ -6,6 +6,8 @@
 //
 // Prints one summary line per case: median, 95th percentile, minimum.
 
+#include "support/modemsim.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,42 +19,6 @@
 namespace {
 
 constexpr double GoalMs = 50.0;
-
-struct Simulator
-{
-    QProcess process;
-    quint16 tcpPort = 0;
-
-    bool start()
-    {
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral(MODEMSIM_PATH), {QStringLiteral("--tcp"), QStringLiteral("0")});
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (clock.elapsed() < 5000) {
-            process.waitForReadyRead(100);
-            out += process.readAllStandardOutput();
-            for (const QByteArray &line : out.split('\n')) {
-                if (line.startsWith("TCP "))
-                    tcpPort = static_cast<quint16>(line.mid(4).trimmed().toUInt());
-                if (line.trimmed() == "READY")
-                    return tcpPort != 0;
-            }
-        }
-        return false;
-    }
-
-    ~Simulator()
-    {
-        process.terminate();
-        if (!process.waitForFinished(2000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-};
 
 // Milliseconds of each run; empty when a run failed.
 std::vector<double> timeRuns(const QStringList &args, int count)
@@ -101,12 +67,13 @@ int main(int argc, char *argv[])
     if (at > 0 && at + 1 < args.size())
         count = qMax(1, args.at(at + 1).toInt());
 
-    Simulator sim;
-    if (!sim.start()) {
+    ModemSim sim;
+    sim.setUnrecorded(QProcess::nullDevice());
+    if (!sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false) || sim.tcpPort() == 0) {
         std::fprintf(stderr, "modemsim did not start\n");
         return 1;
     }
-    const QString link = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort);
+    const QString link = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
 
     // One of each first, so that neither pays for a cold cache.
     timeRuns({QStringLiteral("version")}, 1);

@@ -11,6 +11,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "app/vcommlogdialog.h"
 #include "protocol/vfirmwareupgrade.h"
+#include "support/modemsim.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,20 +79,15 @@ template<typename Channel>
 int runOnce(const char *name, const QString &simulator, const QString &firmware, const QString &received,
             qint64 size, bool showLog, QTextStream &out)
 {
-    QProcess sim;
-    sim.start(simulator, {"--pty", "--pace", "--image-out", received});
-    QString ptyPath;
-    bool ready = false;
-    while (!ready && sim.waitForReadyRead(5000)) {
-        while (sim.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("PTY ")))
-                ptyPath = line.mid(4);
-            ready = ready || line == QLatin1String("READY");
-        }
-    }
-    if (!ready || ptyPath.isEmpty())
+    // The simulator's log goes to a file beside the image, read once the
+    // update is over: nothing of it is handled while the bytes flow.
+    ModemSim sim;
+    sim.setProgram(simulator);
+    const QString simLog = received + QStringLiteral(".log");
+    sim.setUnrecorded(simLog);
+    if (!sim.start({"--pty", "--pace", "--image-out", received}))
         return fail(QStringLiteral("the simulator did not come up"));
+    const QString ptyPath = sim.ptyPath();
 
     Progress progress;
     VCommLogDialog logWindow;
@@ -134,8 +130,7 @@ int runOnce(const char *name, const QString &simulator, const QString &firmware,
     const bool ok = upgrade.run();
     const double elapsedS = clock.nsecsElapsed() / 1e9;
 
-    sim.terminate();
-    sim.waitForFinished(3000);
+    sim.stop();
     if (!ok)
         return fail(QStringLiteral("the update failed: %1").arg(upgrade.errorText()));
 
@@ -148,7 +143,10 @@ int runOnce(const char *name, const QString &simulator, const QString &firmware,
     if (!stored.startsWith(sent) || stored.size() != (sent.size() + 511) / 512 * 512)
         return fail(QStringLiteral("the modem stored another image"));
 
-    const qint64 bytes = bytesOnTheLine(sim.readAllStandardError());
+    QFile logFile(simLog);
+    if (!logFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read the simulator's log"));
+    const qint64 bytes = bytesOnTheLine(logFile.readAll());
     const double wireS = bytes * BitsPerByte / LineRate + FixedPausesS;
     const double modemLateS = answerWaitNs / 1e9 - (wireS - FixedPausesS);
     out << "== " << name << "\n"

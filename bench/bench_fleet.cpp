@@ -17,6 +17,7 @@
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
 #include "settings/vsettings.h"
+#include "support/modemsim.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -135,23 +136,13 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir);
     const QString fleetCsv = QDir(dir).filePath("fleet.csv");
 
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.setStandardErrorFile(QProcess::nullDevice());
-    sim.start(parser.value("modemsim"),
-              {"--fleet", QString::number(modems), "--fleet-csv", fleetCsv, "--latency", parser.value("latency"),
-               "--fleet-faults", parser.value("faults"), "--seed", parser.value("seed")});
-    QElapsedTimer startClock;
-    startClock.start();
-    QByteArray out;
-    bool ready = false;
-    while (!ready && startClock.elapsed() < 60000 && sim.state() != QProcess::NotRunning) {
-        sim.waitForReadyRead(200);
-        out += sim.readAllStandardOutput();
-        ready = out.contains("READY");
-    }
-    if (!ready) {
-        std::fprintf(stderr, "modemsim --fleet did not come up: %s\n", out.constData());
+    ModemSim sim;
+    sim.setProgram(parser.value("modemsim"));
+    sim.setReadyTimeout(60000);
+    sim.setUnrecorded(QProcess::nullDevice());
+    if (!sim.start({"--fleet", QString::number(modems), "--fleet-csv", fleetCsv, "--latency", parser.value("latency"),
+                    "--fleet-faults", parser.value("faults"), "--seed", parser.value("seed")})) {
+        std::fprintf(stderr, "modemsim --fleet did not come up: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
 
@@ -195,8 +186,7 @@ int main(int argc, char *argv[])
     const RunFigures serial = runBatch(sampleJobs, plan, 1, QDir(dir).filePath("report-serial.csv"));
     std::fprintf(stderr, "%d at a time, %d modems:\n", parallel, int(list.jobs().size()));
     const RunFigures wide = runBatch(list.jobs(), plan, parallel, QDir(dir).filePath("report.csv"));
-    sim.terminate();
-    sim.waitForFinished(5000);
+    sim.stop();
 
     // Every row in the report once; each faulty modem on its own row.
     QHash<QString, VBatchResult> byName;

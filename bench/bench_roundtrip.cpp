@@ -10,6 +10,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelsocket.h"
 #include "protocol/vprotocol.h"
+#include "support/modemsim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,43 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct Simulator
-{
-    QProcess process;
-    QString pty;
-    quint16 tcpPort = 0;
-
-    bool start(const QStringList &args)
-    {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.setStandardErrorFile(qEnvironmentVariableIsSet("BENCH_SIM_LOG") ? qEnvironmentVariable("BENCH_SIM_LOG") : QProcess::nullDevice());
-        process.start(QStringLiteral(MODEMSIM_PATH), args);
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (clock.elapsed() < 5000) {
-            process.waitForReadyRead(100);
-            out += process.readAllStandardOutput();
-            for (const QByteArray &line : out.split('\n')) {
-                if (line.startsWith("PTY "))
-                    pty = QString::fromLatin1(line.mid(4).trimmed());
-                if (line.startsWith("TCP "))
-                    tcpPort = static_cast<quint16>(line.mid(4).trimmed().toUInt());
-                if (line.trimmed() == "READY")
-                    return true;
-            }
-        }
-        return false;
-    }
-    ~Simulator()
-    {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-};
 
 // Many single-line commands inside one operation, so that opening and
 // closing the channel are not counted.
@@ -213,7 +177,9 @@ int main(int argc, char *argv[])
     const QString password = QStringLiteral("1234");
     const int referenceCount = std::max(20, count / 10);
 
-    Simulator sim;
+    ModemSim sim;
+    sim.setUnrecorded(qEnvironmentVariableIsSet("BENCH_SIM_LOG") ? qEnvironmentVariable("BENCH_SIM_LOG")
+                                                                 : QProcess::nullDevice());
     if (!sim.start({QStringLiteral("--pty"), QStringLiteral("--tcp"), QStringLiteral("0"),
                     QStringLiteral("--password"), password})) {
         std::fprintf(stderr, "cannot start the simulated modem\n");
@@ -223,14 +189,14 @@ int main(int argc, char *argv[])
     // Serial: the tool's channel.
     {
         VChannelDirectSerial channel;
-        channel.setPortName(sim.pty);
+        channel.setPortName(sim.ptyPath());
         channel.setPassword(password);
         RoundTrips trips(&channel, count);
         if (!trips.run()) {
             std::fprintf(stderr, "serial run failed: %s\n", qPrintable(trips.errorText()));
             return 1;
         }
-        QSerialPort port(sim.pty);
+        QSerialPort port(sim.ptyPath());
         if (!port.open(QIODevice::ReadWrite) || !referenceLogin(&port, password)) {
             std::fprintf(stderr, "reference serial login failed\n");
             return 1;
@@ -243,7 +209,7 @@ int main(int argc, char *argv[])
     if (withTcp) {
         VChannelSocket channel;
         channel.setHost(QStringLiteral("127.0.0.1"));
-        channel.setPort(sim.tcpPort);
+        channel.setPort(sim.tcpPort());
         channel.setPassword(password);
         RoundTrips trips(&channel, count);
         if (!trips.run()) {
@@ -252,7 +218,7 @@ int main(int argc, char *argv[])
         }
         channel.close();
         QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), sim.tcpPort);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), sim.tcpPort());
         if (!socket.waitForConnected(5000) || !referenceLogin(&socket, password)) {
             std::fprintf(stderr, "reference tcp login failed\n");
             return 1;

@@ -20,6 +20,7 @@
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
+#include "support/modemsim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,46 +51,6 @@ class SoakSerial : public VChannelDirectSerial
 {
 public:
     int timeout() const override { return ChannelTimeoutMs; }
-};
-
-struct Simulator
-{
-    QProcess process;
-    QString pty;
-    quint16 tcpPort = 0;
-
-    bool start(const QStringList &args)
-    {
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QStringLiteral(MODEMSIM_PATH), args + QStringList{QStringLiteral("--quiet")});
-        if (!process.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (clock.elapsed() < 5000) {
-            process.waitForReadyRead(100);
-            out += process.readAllStandardOutput();
-            for (const QByteArray &line : out.split('\n')) {
-                if (line.startsWith("PTY "))
-                    pty = QString::fromLatin1(line.mid(4).trimmed());
-                if (line.startsWith("TCP "))
-                    tcpPort = static_cast<quint16>(line.mid(4).trimmed().toUInt());
-                if (line.trimmed() == "READY")
-                    return true;
-            }
-        }
-        return false;
-    }
-    ~Simulator()
-    {
-        process.terminate();
-        if (!process.waitForFinished(2000)) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
-    }
 };
 
 long residentKb()
@@ -246,27 +207,29 @@ int main(int argc, char **argv)
                                          : QStringList{QStringLiteral("--pty")};
         bool phaseFailed = false;
         {
-            Simulator sim;
-            if (!sim.start(link + fault)) {
+            ModemSim sim;
+            sim.setUnrecorded(QProcess::nullDevice());
+            if (!sim.start(link + fault + QStringList{QStringLiteral("--quiet")}, false)) {
                 std::printf("the simulator did not start (%s)\n", qPrintable(faultText));
                 return 1;
             }
             channel->close();
-            socket.setPort(sim.tcpPort);
-            serial.setPortName(sim.pty);
+            socket.setPort(sim.tcpPort());
+            serial.setPortName(sim.ptyPath());
             for (int i = 0; i < phaseLength && done < count; ++i)
                 phaseFailed |= !runOne(channel, medium, faultText, true);
             channel->close();
         }
         if (phaseFailed) {
             // The fault is gone: the same channel must work again at once.
-            Simulator sim;
-            if (!sim.start(link)) {
+            ModemSim sim;
+            sim.setUnrecorded(QProcess::nullDevice());
+            if (!sim.start(link + QStringList{QStringLiteral("--quiet")}, false)) {
                 std::printf("the simulator did not start\n");
                 return 1;
             }
-            socket.setPort(sim.tcpPort);
-            serial.setPortName(sim.pty);
+            socket.setPort(sim.tcpPort());
+            serial.setPortName(sim.ptyPath());
             if (runOne(channel, medium, QString(), false)) {
                 ++recoveries;
             } else {

@@ -1,7 +1,6 @@
 #include "channels/vchannelopto.h"
 
 #include "channels/delaywithevents.h"
-#include "settings/vpreferences.h"
 
 #include <QLoggingCategory>
 #include <QThread>
@@ -43,9 +42,9 @@ VChannelOpto::~VChannelOpto()
     closeOpto();
 }
 
-QByteArray VChannelOpto::passwordMessage(const QString &meterPassword)
+QByteArray VChannelOpto::passwordMessage(const QString &meterPassword, const QString &defaultPassword)
 {
-    QByteArray digits = VPreferences::defaultMeterPassword().toLatin1().left(MeterPasswordLength);
+    QByteArray digits = defaultPassword.toLatin1().left(MeterPasswordLength);
     digits = digits.leftJustified(MeterPasswordLength, '0');
     const QByteArray given = meterPassword.left(MeterPasswordLength).toLatin1();
     digits.replace(0, given.size(), given);
@@ -65,7 +64,10 @@ QByteArray VChannelOpto::transparentModeMessage()
 void VChannelOpto::setLineFormat(QSerialPort::DataBits dataBits, QSerialPort::Parity parity)
 {
     QSerialPort *serial = port();
-    const bool ok = serial->setParity(parity) & serial->setDataBits(dataBits);
+    // Both are set even when the first is refused.
+    const bool parityTaken = serial->setParity(parity);
+    const bool dataBitsTaken = serial->setDataBits(dataBits);
+    const bool ok = parityTaken && dataBitsTaken;
     if (!ok) {
         // A port that cannot hold the meter's 7E1 (a pseudo-terminal, some
         // adapters) still carries the bytes; the meter decides.
@@ -129,7 +131,10 @@ bool VChannelOpto::activateTransparentMode()
     serial->clearError();
 
     read(buffer, 16, meterBudget(500));
-    const QByteArray password = passwordMessage(m_meterPassword);
+    // The meter password arrives whole (eight characters checked where it
+    // was typed, or the site's default itself for a job list's connection),
+    // so nothing needs filling in: zeros would pad a shorter one.
+    const QByteArray password = passwordMessage(m_meterPassword, QString());
     write(password.constData(), password.size(), meterBudget(1000));
     read(buffer, 1, meterBudget(5000));
 

@@ -24,10 +24,11 @@ public:
     QString meterPassword() const { return m_meterPassword; }
     void setMeterPassword(const QString &password) { m_meterPassword = password; }
 
-    // The 16-byte P1 message that carries the meter password: the default
-    // password's digits with the first (up to) 8 characters of the given
-    // one laid over them, framed and closed by its block check character.
-    static QByteArray passwordMessage(const QString &meterPassword);
+    // The 16-byte P1 message that carries the meter password: the digits of
+    // defaultPassword (the site's default meter password, zeros past its
+    // end) with the first (up to) 8 characters of the given one laid over
+    // them, framed and closed by its block check character.
+    static QByteArray passwordMessage(const QString &meterPassword, const QString &defaultPassword);
     // The fixed W1 message that switches the meter to transparent mode.
     static QByteArray transparentModeMessage();
 

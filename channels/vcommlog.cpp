@@ -1,7 +1,6 @@
 #include "channels/vcommlog.h"
 
 #include "channels/vcommlogsink.h"
-#include "settings/vsecretkeys.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -22,6 +21,11 @@ bool isMnemonicChar(char c)
 bool isKeyChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isSecretKey(const VCommLog::SecretKeyTest &isSecret, const QByteArray &key)
+{
+    return !isSecret || isSecret(key);
 }
 
 // Marks bytes [from, first of stops or end) and returns where it stopped.
@@ -52,7 +56,7 @@ void VCommLog::removeSink(VCommLogSink *sink)
     m_sinks.removeAll(sink);
 }
 
-QByteArray VCommLog::secretMask(const QByteArray &data)
+QByteArray VCommLog::secretMask(const QByteArray &data, const SecretKeyTest &isSecret)
 {
     QByteArray mask(data.size(), 0);
 
@@ -131,7 +135,7 @@ QByteArray VCommLog::secretMask(const QByteArray &data)
             if (itemEnd < 0)
                 itemEnd = data.size();
             const int equals = data.indexOf('=', item);
-            if (equals >= 0 && equals < itemEnd && VSecretKeys::contains(data.mid(item, equals - item)))
+            if (equals >= 0 && equals < itemEnd && isSecretKey(isSecret, data.mid(item, equals - item)))
                 markUntil(mask, data, equals + 1, ";");
             item = itemEnd + 1;
         }
@@ -149,7 +153,8 @@ QByteArray VCommLog::secretMask(const QByteArray &data)
     return mask;
 }
 
-QByteArray VCommLog::answerSecretMask(const QByteArray &lineStart, const QByteArray &data)
+QByteArray VCommLog::answerSecretMask(const QByteArray &lineStart, const QByteArray &data,
+                                      const SecretKeyTest &isSecret)
 {
     // Worked out on the lines as a whole, then cut to this block's bytes.
     const QByteArray lines = lineStart + data;
@@ -160,7 +165,7 @@ QByteArray VCommLog::answerSecretMask(const QByteArray &lineStart, const QByteAr
         if (lineEnd < 0)
             lineEnd = lines.size();
         const int equals = lines.indexOf('=', start);
-        if (equals >= 0 && equals < lineEnd && VSecretKeys::contains(lines.mid(start, equals - start))) {
+        if (equals >= 0 && equals < lineEnd && isSecretKey(isSecret, lines.mid(start, equals - start))) {
             // The value, without the CR of its CR LF.
             int valueEnd = lineEnd;
             if (valueEnd > equals + 1 && lines.at(valueEnd - 1) == '\r')
@@ -187,9 +192,9 @@ void VCommLog::log(const QByteArray &data, bool outgoing)
         return;
     QByteArray mask;
     if (outgoing) {
-        mask = secretMask(data);
+        mask = secretMask(data, m_isSecret);
     } else {
-        mask = answerSecretMask(m_unfinishedLine, data);
+        mask = answerSecretMask(m_unfinishedLine, data, m_isSecret);
         const int lastLineFeed = data.lastIndexOf('\n');
         if (lastLineFeed >= 0)
             m_unfinishedLine = data.mid(lastLineFeed + 1);

@@ -4,7 +4,6 @@
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
-#include "settings/vpreferences.h"
 #include "vocabulary/vmodemcommands.h"
 
 #include <QFileInfo>
@@ -167,6 +166,16 @@ VConnectionSpec VConnectionSpec::tcp(const QString &host, quint16 port, QString 
     return makeTcp(QStringLiteral("tcp:%1:%2").arg(shown).arg(port), host, QString::number(port), error);
 }
 
+VConnectionSpec VConnectionSpec::tcpAsTyped(const QString &address, quint16 port)
+{
+    VConnectionSpec spec;
+    spec.m_medium = Medium::Tcp;
+    spec.m_text = QStringLiteral("tcp:%1:%2").arg(address).arg(port);
+    spec.m_host = address;
+    spec.m_tcpPort = port;
+    return spec;
+}
+
 QString VConnectionSpec::meterPasswordProblem(const QString &password)
 {
     // The meter's frame ends at control characters as the modem's
@@ -197,13 +206,13 @@ VConnectionSpec VConnectionSpec::parse(const QString &input, QString *error)
         if (kind == QLatin1String("opto")) {
             if (hasRate)
                 return failed(error, tr("\"%1\": an optical connection takes no baud rate, the meter sets it").arg(text));
-            // The job list has no column for the meter password: the
-            // preferences' default, which the window checked when it was set.
+            // The text has no place for the meter password: the caller sets
+            // it (a job list: the preferences' default, which the window
+            // checked when it was set).
             VConnectionSpec spec;
             spec.m_medium = Medium::Opto;
             spec.m_text = text;
             spec.m_port = port;
-            spec.m_meterPassword = VPreferences::defaultMeterPassword();
             return spec;
         }
         return makeSerial(text, port, hasRate ? rate : QString(), error);

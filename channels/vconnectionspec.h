@@ -42,6 +42,11 @@ public:
     static VConnectionSpec opto(const QString &port, const QString &meterPassword, QString *error);
     static VConnectionSpec dial(const QString &port, const QString &number, int rate, QString *error);
     static VConnectionSpec tcp(const QString &host, quint16 port, QString *error);
+    // The endpoint the connection dialog's Internet group names: an address
+    // from its address field and its port field as a number (0 when the
+    // field holds none). Not held to tcp()'s rule: the dialog leaves a bad
+    // endpoint to the link, whose opening then fails with the socket's words.
+    static VConnectionSpec tcpAsTyped(const QString &address, quint16 port);
 
     // Why a meter password cannot be used (the one password rule, then
     // the meter's eight characters); empty when it can.
@@ -56,8 +61,8 @@ public:
     QString host() const { return m_host; }
     quint16 tcpPort() const { return m_tcpPort; }
 
-    // The meter password of an optical connection; the preferences' default
-    // until set.
+    // The meter password of an optical connection; after parse() empty
+    // until the caller sets it (the preferences' default, for a job list).
     QString meterPassword() const { return m_meterPassword; }
     void setMeterPassword(const QString &password) { m_meterPassword = password; }
 

@@ -8,6 +8,7 @@
 #include "cli/clioutput.h"
 #include "cli/clipassword.h"
 #include "cli/cliprogress.h"
+#include "settings/vsecretkeys.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/voperationorigin.h"
 #include "workflow/voutcome.h"
@@ -81,6 +82,7 @@ CliExitStatus CliSession::prepare()
             return CliExitStatus::Usage;
         }
         m_commLog = new VCommLog(this);
+        m_commLog->setSecretKeyTest([](const QByteArray &key) { return VSecretKeys::contains(key); });
         m_logSink.reset(new VCommLogFile(&m_logFile));
         m_commLog->addSink(m_logSink.data());
     }

@@ -89,9 +89,7 @@ private slots:
         QCOMPARE(plan.prepare(list), QStringList());
 
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
-        QVERIFY(runner.start(list.jobs(), plan, dir.filePath("report.csv")));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, dir.filePath("report.csv")));
 
         const QStringList apn{"north.apn", "tmpl.apn", "tmpl.apn"};
         const QStringList login{"tmpl.user", "tmpl.user", "user-two"};
@@ -146,10 +144,8 @@ private slots:
         plan.retryPauseMs = 50;
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
         QSignalSpy retrying(&runner, &VBatchRunner::rowRetrying);
-        QVERIFY(runner.start(list.jobs(), plan, dir.filePath("report.json")));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, dir.filePath("report.json")));
 
         const auto rows = byIndex(runner.report());
         QCOMPARE(rows.size(), 4);
@@ -205,9 +201,7 @@ private slots:
         QStringList events;
         connect(&runner, &VBatchRunner::rowStarted, this, [&events](int index) { events << QString("start %1").arg(index); });
         connect(&runner, &VBatchRunner::rowFinished, this, [&events](int index) { events << QString("end %1").arg(index); });
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         QCOMPARE(events.mid(0, 2), QStringList({"start 0", "start 2"}));
         QVERIFY(events.indexOf("end 0") < events.indexOf("start 1"));
         for (const VBatchResult &row : runner.report().rows())
@@ -229,9 +223,7 @@ private slots:
         plan.retryPauseMs = 50;
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         const VBatchResult row = runner.report().rows().value(0);
         QCOMPARE(row.status, VBatchResult::Status::Failed);
         QCOMPARE(row.differences, QStringList{"APN1"});
@@ -262,9 +254,7 @@ private slots:
         plan.jobs = 2;
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         QFile file(image);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -304,9 +294,7 @@ private slots:
         plan.retryPauseMs = 50;
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         const VBatchResult row = runner.report().rows().value(0);
         QVERIFY2(row.status == VBatchResult::Status::Done, qPrintable(row.error));
         QCOMPARE(fleet.sim(0).state().value("#password"), QStringLiteral("n3w"));
@@ -351,7 +339,6 @@ private slots:
         plan.retries = 0;
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             if (!cancelOn.isEmpty() && sim.receivedCommands().contains(cancelOn)) {
@@ -360,8 +347,7 @@ private slots:
             }
         });
         poll.start(10);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         QCOMPARE(runner.report().rows().size(), 1);
         QCOMPARE(int(runner.report().rows().first().status), status);
         QVERIFY(sim.waitForCommand("START="));
@@ -391,11 +377,9 @@ private slots:
         QCOMPARE(plan.prepare(list), QStringList());
 
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
         connect(&runner, &VBatchRunner::rowFinished, &runner, &VBatchRunner::cancel);
         const QString reportFile = dir.filePath("report.csv");
-        QVERIFY(runner.start(list.jobs(), plan, reportFile));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, reportFile));
 
         QVector<VBatchResult> rows;
         QString error;
@@ -645,7 +629,6 @@ private slots:
         plan.retries = 0;
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             if (fleet.sim(0).receivedCommands().filter(QRegularExpression("^PUT=")).size() >= 2) {
@@ -654,8 +637,7 @@ private slots:
             }
         });
         poll.start(10);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         const VBatchResult row = runner.report().rows().first();
         QCOMPARE(row.status, VBatchResult::Status::Cancelled);
         QCOMPARE(row.keysWritten, 2);

@@ -3,6 +3,7 @@
 
 #include "batch/vbatchreport.h"
 #include "support/batchfleet.h"
+#include "support/clirun.h"
 #include "support/modemsim.h"
 
 #include <QJsonDocument>
@@ -14,13 +15,6 @@
 #include <csignal>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 QMap<QString, QString> readState(const QString &fileName)
 {
@@ -209,20 +203,7 @@ private:
         return counts;
     }
 
-    CliRun runCli(const QStringList &args)
-    {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.setWorkingDirectory(m_work->path());
-        process.start(BRENOXCLI_PATH, args);
-        CliRun run;
-        if (!process.waitForStarted() || !process.waitForFinished(60000))
-            return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
+    CliRun runCli(const QStringList &args) { return runBrenoxCli(args, m_environment, m_work->path()); }
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;

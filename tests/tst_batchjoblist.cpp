@@ -4,8 +4,10 @@
 #include "channels/vchannel.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vconnectionspec.h"
+#include "settings/vpreferences.h"
 #include "support/batchfleet.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -128,6 +130,24 @@ private slots:
             errors << error.toString();
         const QString all = errors.join('\n');
         QVERIFY2(all.contains(file + where) && all.contains(what), qPrintable(all));
+    }
+
+    // A job list has no column for the meter password: an optical row
+    // takes the site's default from the preferences.
+    void opticalRowTakesTheDefaultMeterPassword()
+    {
+        QSettings preferences(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
+        preferences.setValue(QLatin1String(VPreferences::MeterPasswordKey), "24681357");
+        preferences.sync();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("jobs.csv");
+        QVERIFY(BatchFleet::writeFile(file, "name,connection,password\na,opto:COM4,pw\nb,tcp:10.0.0.1:5000,pw\n"));
+        VJobList list;
+        const bool loaded = list.load(file);
+        preferences.remove(QLatin1String(VPreferences::MeterPasswordKey));
+        QVERIFY2(loaded, qPrintable(list.errors().value(0).toString()));
+        QCOMPARE(list.jobs().at(0).connection.meterPassword(), QStringLiteral("24681357"));
+        QCOMPARE(list.jobs().at(1).connection.meterPassword(), QString());
     }
 
     // Every kind of line end a spreadsheet or editor writes ends a row.

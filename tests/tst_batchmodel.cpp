@@ -48,9 +48,7 @@ private slots:
 
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-        QSignalSpy finished(&runner, &VBatchRunner::finished);
-        QVERIFY(runner.start(list.jobs(), plan, QString()));
-        QVERIFY(finished.wait(30000));
+        QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
 
         QCOMPARE(resets.size(), 0);
         QVERIFY(!changes.isEmpty());

@@ -1,4 +1,5 @@
 #include "channels/vcommlog.h"
+#include "settings/vsecretkeys.h"
 #include "channels/vcommlogsink.h"
 #include "app/vcommlogview.h"
 #include "channels/vcommlogfile.h"
@@ -22,6 +23,11 @@
 #include <QtTest>
 
 namespace {
+// The settings' list of secrets, as the window hands it to its log.
+bool isSecretSetting(const QByteArray &key)
+{
+    return VSecretKeys::contains(key);
+}
 QStringList shown(QTextBrowser &view, VCommLogView &log)
 {
     log.flush();
@@ -108,6 +114,7 @@ private slots:
         QFETCH(QStringList, lines);
         QTextBrowser view;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         log.log(data, outgoing);
         QCOMPARE(shown(view, logView), lines);
@@ -182,7 +189,7 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QString, shown);
         QString text;
-        for (const QString &line : VCommLog::dumpLines(data, VCommLog::secretMask(data)))
+        for (const QString &line : VCommLog::dumpLines(data, VCommLog::secretMask(data, isSecretSetting)))
             text += line.mid(50);
         QCOMPARE(text, shown);
     }
@@ -192,7 +199,7 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(bool, outgoing);
         QFETCH(QString, shown);
-        const QByteArray mask = outgoing ? VCommLog::secretMask(data) : VCommLog::answerSecretMask({}, data);
+        const QByteArray mask = outgoing ? VCommLog::secretMask(data, isSecretSetting) : VCommLog::answerSecretMask({}, data, isSecretSetting);
         QString text;
         for (const QString &line : VCommLog::dumpLines(data, mask))
             text += line.mid(50);
@@ -227,6 +234,7 @@ private slots:
             QString text;
         } sink;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         log.addSink(&sink);
         QStringList seen;
         for (const QByteArray &piece : pieces) {
@@ -241,6 +249,7 @@ private slots:
     {
         QTextBrowser view;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         log.log("A", true);
         log.log("B", false);
@@ -301,6 +310,7 @@ private slots:
         view.resize(300, 100);
         view.show();
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         for (int i = 0; i < 40; ++i)
             log.log(QByteArray(20, 'a'), i % 2);
@@ -325,6 +335,7 @@ private slots:
         QBuffer file;
         QVERIFY(file.open(QIODevice::WriteOnly));
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogFile sink(&file);
         log.addSink(&sink);
         log.log("WRX=secret\r", true);
@@ -470,10 +481,34 @@ private slots:
         QVERIFY(!QGuiApplication::clipboard()->text().contains("secret"));
     }
 
+    // The log learns from its owner which settings are secrets; one that was
+    // told nothing masks the value of every setting rather than show one.
+    void untoldLogMasksEverySetting()
+    {
+        struct : VCommLogSink {
+            void beginBlock(bool, const QDateTime &, const QString &) override {}
+            void appendLine(const QString &line) override { text += line.mid(50); }
+            QString text;
+        } sink;
+        VCommLog log;
+        log.addSink(&sink);
+        log.log("PUT=pw;PPNG=1;APN=x;*", true);
+        QCOMPARE(sink.text, QString("PUT=**;PPNG=*;AP") + "N=*;*");
+        sink.text.clear();
+        log.log("APN=x\r\n", false);
+        QCOMPARE(sink.text, QString("APN=*.."));
+
+        sink.text.clear();
+        log.setSecretKeyTest(isSecretSetting);
+        log.log("APN=x\r\n", false);
+        QCOMPARE(sink.text, QString("APN=x.."));
+    }
+
     void batchesReachTheViewWithoutFlush()
     {
         QTextBrowser view;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         log.log("A", false);
         QTRY_COMPARE(view.toPlainText().split('\n').size(), 2);

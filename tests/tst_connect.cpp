@@ -294,6 +294,37 @@ private slots:
             QCOMPARE(child<QLineEdit>(&dialog, "txtMeterPassword")->selectedText(), QString("1234567"));
     }
 
+    // A phone number holds what the dial-up rule of every front end takes;
+    // one that cannot be dialled is refused at its field, nothing is built.
+    void undialablePhoneNumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("a letter no modem dials") << "555-xyz"
+                                 << "\"dial:ttyUSB1:555-xyz@38400\": the phone number holds \"x\", which cannot be dialled";
+        QTest::newRow("empty") << "" << "\"dial:ttyUSB1:@38400\": no phone number";
+    }
+
+    void undialablePhoneNumberIsRefused()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, hint);
+        Connect dialog(nullptr);
+        child<QLineEdit>(&dialog, "txtPassword")->setText("1234");
+        QMetaObject::invokeMethod(child<QGroupBox>(&dialog, "groupDialup"), "clicked", Q_ARG(bool, true));
+        child<QComboBox>(&dialog, "cmbDialupSerialPort")->setCurrentIndex(1);
+        child<QComboBox>(&dialog, "cmbBaud")->setCurrentText("38400");
+        child<QLineEdit>(&dialog, "txtPhone")->setText(phone);
+        QToolTip::hideText();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        child<QPushButton>(&dialog, "btnOk")->click();
+        QCOMPARE(dialog.channel(), nullptr);
+        QVERIFY(dialog.isVisible());
+        QTRY_COMPARE(QToolTip::text(), hint);
+        QCOMPARE(dialog.focusWidget()->objectName(), QString("txtPhone"));
+    }
+
     void noGroupChosenBuildsNothing()
     {
         Connect dialog(nullptr);

@@ -5,6 +5,7 @@
 // server the test starts itself), a run killed in its middle.
 
 #include "inventory/vinventorylocation.h"
+#include "support/clirun.h"
 #include "support/modemsim.h"
 #include "support/pgserver.h"
 
@@ -62,15 +63,11 @@ QProcessEnvironment cliEnvironment(const QString &inventory)
 
 Run brenoxCli(const QStringList &arguments, const QString &inventory)
 {
-    QProcess process;
-    process.setProcessEnvironment(cliEnvironment(inventory));
-    process.start(QStringLiteral(BRENOXCLI_PATH), arguments);
+    const CliRun done = runBrenoxCli(arguments, cliEnvironment(inventory));
     Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.status = done.exitCode;
+    run.out = done.out;
+    run.err = done.err;
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include "app/vcommlogdialog.h"
 #include "app/vcommlogview.h"
 #include "settings/vsettings.h"
+#include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
@@ -25,11 +26,6 @@
 #include <memory>
 
 namespace {
-
-Connect::PortList noPorts()
-{
-    return {};
-}
 
 // A channel whose closing takes a while, as a dial-up hang-up does: it
 // reports connected(false) only when the test says so.
@@ -97,11 +93,9 @@ private:
     bool m_closed = false;
 };
 
-QTemporaryDir preferencesDir;
-
 } // namespace
 
-class TstMainWindow : public QObject
+class TstMainWindow : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -149,36 +143,24 @@ private:
         return requireChild<T>(m_window.get(), QLatin1String(name));
     }
 
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void TstMainWindow::initTestCase()
 {
-    // Preferences of this test program alone.
-    QVERIFY(preferencesDir.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(preferencesDir.path()));
-    QVERIFY(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).fileName()
-                .startsWith(preferencesDir.path()));
-    qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
-    // The system's ports must not leak into the connection dialog.
-    Connect::setPortLister(&noPorts);
+    QVERIFY(setUpTestProgram());
 }
 
 void TstMainWindow::init()
 {
-    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
     // These cases pin the exact exchanges of one operation; the inventory's
     // question who the modem is (INFO on a channel's first opening) is
     // tried in tst_mainwindowinventory.
-    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).setValue(QStringLiteral("Inventory/Enabled"), false);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_window.reset(new MainWindow);
+    openWindow({{QStringLiteral("Inventory/Enabled"), false}});
 }
 
 void TstMainWindow::cleanup()
 {
-    m_window.reset();
+    closeWindow();
 }
 
 QString TstMainWindow::commLogText() const

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
 #include "settings/vsettings.h"
+#include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
@@ -22,13 +23,6 @@
 #include <memory>
 
 namespace {
-
-QTemporaryDir preferencesDir;
-
-Connect::PortList noPorts()
-{
-    return {};
-}
 
 // Answers the modal dialogs in order, one step each: "box:Save",
 // "box:Discard", "box:Cancel" or "box:Ok" press that button of a message
@@ -107,7 +101,7 @@ QString savedApn(const QString &path)
 
 } // namespace
 
-class TstMainWindowFiles : public QObject
+class TstMainWindowFiles : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -146,7 +140,6 @@ private:
         return requireChild<T>(m_window.get(), QLatin1String(name));
     }
 
-    std::unique_ptr<MainWindow> m_window;
     // Owned by its channel.
     QPointer<ScriptedModem> m_modem;
     QTemporaryDir m_dir;
@@ -154,27 +147,19 @@ private:
 
 void TstMainWindowFiles::initTestCase()
 {
-    // Preferences of this test program alone: recent files live there.
-    QVERIFY(preferencesDir.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(preferencesDir.path()));
-    QVERIFY(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).fileName()
-                .startsWith(preferencesDir.path()));
-    qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
-    Connect::setPortLister(&noPorts);
+    // Recent files live in the preferences, which are this program's own.
+    QVERIFY(setUpTestProgram());
     QVERIFY(m_dir.isValid());
 }
 
 void TstMainWindowFiles::init()
 {
-    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
-    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).setValue("Language", "en");
-    m_window.reset(new MainWindow);
+    openWindow({{QStringLiteral("Language"), QStringLiteral("en")}});
 }
 
 void TstMainWindowFiles::cleanup()
 {
-    m_window.reset();
+    closeWindow();
 }
 
 QStringList TstMainWindowFiles::recentMenu() const

@@ -10,6 +10,7 @@
 #include "inventory/vinventory.h"
 #include "inventory/vinventorylocation.h"
 #include "settings/vpreferences.h"
+#include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
 #include "support/testfolders.h"
@@ -32,11 +33,6 @@
 
 namespace {
 
-Connect::PortList noPorts()
-{
-    return {};
-}
-
 const QString Imei = QStringLiteral("356938035643809");
 
 QString inventoryFile()
@@ -52,7 +48,7 @@ void removeInventory()
 
 } // namespace
 
-class TstMainWindowInventory : public QObject
+class TstMainWindowInventory : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -75,29 +71,26 @@ private:
     // information dialog shows what it read and is closed.
     ModalDriver::Handler connectTo(const ModemSim &sim);
 
-    std::unique_ptr<MainWindow> m_window;
     QString m_infoText;
 };
 
 void TstMainWindowInventory::initTestCase()
 {
-    Connect::setPortLister(&noPorts);
+    QVERIFY(setUpTestProgram());
     // The default inventory is this test's own.
     QVERIFY2(inventoryFile().startsWith(TestFolders::root()), qPrintable(inventoryFile()));
 }
 
 void TstMainWindowInventory::init()
 {
-    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application)).clear();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     removeInventory();
     m_infoText.clear();
-    m_window.reset(new MainWindow);
+    openWindow();
 }
 
 void TstMainWindowInventory::cleanup()
 {
-    m_window.reset();
+    closeWindow();
     removeInventory();
 }
 
@@ -178,7 +171,7 @@ void TstMainWindowInventory::readWriteAndInfoAreRecorded()
         QCOMPARE(operation.origin, QStringLiteral("window"));
         QCOMPARE(operation.outcomeKind, QStringLiteral("done"));
     }
-    for (const QString &kind : {"read", "backup", "write", "verify", "info"})
+    for (const char *kind : {"read", "backup", "write", "verify", "info"})
         QVERIFY2(kinds.contains(kind), qPrintable(kind + QStringLiteral(" in ") + kinds.join(',')));
 
     // Tools > Inventory shows the database the window records into.

@@ -11,6 +11,7 @@
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
+#include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
@@ -37,11 +38,6 @@
 #include <memory>
 
 namespace {
-
-Connect::PortList noPorts()
-{
-    return {};
-}
 
 const QString Imei = QStringLiteral("356938035643809");
 
@@ -97,7 +93,7 @@ QStringList keysPut(const QStringList &commands)
 
 } // namespace
 
-class TstMainWindowModemSafety : public QObject
+class TstMainWindowModemSafety : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -150,28 +146,25 @@ private:
         return requireChild<T>(m_window.get(), QLatin1String(name));
     }
 
-    std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_dir;
 };
 
 void TstMainWindowModemSafety::initTestCase()
 {
-    Connect::setPortLister(&noPorts);
+    QVERIFY(setUpTestProgram());
     QVERIFY(m_dir.isValid());
     QVERIFY(ModemBackups::folder().startsWith(QDir::homePath()));
 }
 
 void TstMainWindowModemSafety::init()
 {
-    QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application)).clear();
     QDir(ModemBackups::folder()).removeRecursively();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_window.reset(new MainWindow);
+    openWindow();
 }
 
 void TstMainWindowModemSafety::cleanup()
 {
-    m_window.reset();
+    closeWindow();
 }
 
 ModalDriver::Handler TstMainWindowModemSafety::connectTo(const ModemSim &sim, QMessageBox::StandardButton answer,

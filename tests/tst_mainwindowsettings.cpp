@@ -3,6 +3,7 @@
 #include "app/vcommlogdialog.h"
 #include "app/connect.h"
 #include "settings/vsettings.h"
+#include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
 #include "support/testwidgets.h"
@@ -29,11 +30,6 @@
 #include <memory>
 
 namespace {
-
-Connect::PortList noPorts()
-{
-    return {};
-}
 
 const QString Filter = QStringLiteral("Velkora settings (*.vcfg)");
 
@@ -65,7 +61,7 @@ QString russian(const char *context, const char *source)
 
 } // namespace
 
-class TstMainWindowSettings : public QObject
+class TstMainWindowSettings : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
@@ -107,34 +103,23 @@ private:
         return requireChild<T>(m_window.get(), QLatin1String(name));
     }
 
-    std::unique_ptr<MainWindow> m_window;
     QTemporaryDir m_dir;
-    QTemporaryDir m_preferencesDir;
 };
 
 void TstMainWindowSettings::initTestCase()
 {
-    // Preferences of this test program alone.
-    QVERIFY(m_preferencesDir.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_preferencesDir.path()));
-    QVERIFY(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).fileName()
-                .startsWith(m_preferencesDir.path()));
-    qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
-    Connect::setPortLister(&noPorts);
+    QVERIFY(setUpTestProgram());
     QVERIFY(m_dir.isValid());
 }
 
 void TstMainWindowSettings::init()
 {
-    QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).clear();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_window.reset(new MainWindow);
+    openWindow();
 }
 
 void TstMainWindowSettings::cleanup()
 {
-    m_window.reset();
+    closeWindow();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

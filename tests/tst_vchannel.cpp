@@ -1,5 +1,6 @@
 #include "app/progress.h"
 #include "channels/vcommlog.h"
+#include "settings/vsecretkeys.h"
 #include "app/vcommlogview.h"
 #include "vocabulary/vmodemerror.h"
 #include "protocol/vpasswordchange.h"
@@ -12,6 +13,14 @@
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QtTest>
+
+namespace {
+// The settings' list of secrets, as the window hands it to its log.
+bool isSecretSetting(const QByteArray &key)
+{
+    return VSecretKeys::contains(key);
+}
+} // namespace
 
 class TstVChannel : public QObject
 {
@@ -313,6 +322,7 @@ private slots:
     {
         QTextBrowser view;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         TestChannel channel;
         channel.setCommLog(&log);
@@ -331,6 +341,7 @@ private slots:
     {
         QTextBrowser view;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         TestChannel channel;
         channel.setCommLog(&log);
@@ -353,6 +364,7 @@ private slots:
     {
         QTextBrowser view;
         VCommLog log;
+        log.setSecretKeyTest(isSecretSetting);
         VCommLogView logView(&view, &log);
         TestChannel channel;
         channel.setCommLog(&log);

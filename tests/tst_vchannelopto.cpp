@@ -118,7 +118,7 @@ private slots:
             settings.setValue(VPreferences::MeterPasswordKey, preference);
         settings.sync();
 
-        const QByteArray message = VChannelOpto::passwordMessage(password);
+        const QByteArray message = VChannelOpto::passwordMessage(password, VPreferences::defaultMeterPassword());
         QCOMPARE(message.size(), 16);
         QCOMPARE(message, withBcc("\x01P1\x02(" + digits + ")\x03"));
         settings.remove(VPreferences::MeterPasswordKey);
@@ -128,7 +128,7 @@ private slots:
     {
         QSettings("Velkora", "Ostrelund").remove(VPreferences::MeterPasswordKey);
         // SOH "P1" STX "(13572468)" ETX and its block check character.
-        QCOMPARE(VChannelOpto::passwordMessage("13572468"),
+        QCOMPARE(VChannelOpto::passwordMessage("13572468", VPreferences::defaultMeterPassword()),
                  QByteArray::fromHex("015031022831333537323436382903") + char(0x69));
     }
 

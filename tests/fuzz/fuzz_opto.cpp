@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray triggers[] = {Login,
                                    Request,
                                    OptionSelect,
-                                   VChannelOpto::passwordMessage(MeterPassword),
+                                   VChannelOpto::passwordMessage(MeterPassword, MeterPassword),
                                    VChannelOpto::transparentModeMessage(),
                                    Login};
 

@@ -1,6 +1,10 @@
 #include "support/batchfleet.h"
 
+#include "batch/vbatchplan.h"
+#include "batch/vbatchrunner.h"
+
 #include <QFile>
+#include <QSignalSpy>
 
 bool BatchFleet::start(const QList<QStringList> &args)
 {
@@ -36,4 +40,11 @@ QStringList BatchFleet::commandsAfterLogin(ModemSim &sim)
             out << command;
     }
     return out;
+}
+
+bool BatchFleet::runToEnd(VBatchRunner &runner, const QVector<VBatchJob> &jobs, const VBatchPlan &plan,
+                          const QString &reportFile, int timeoutMs)
+{
+    QSignalSpy finished(&runner, &VBatchRunner::finished);
+    return runner.start(jobs, plan, reportFile) && (finished.count() > 0 || finished.wait(timeoutMs));
 }

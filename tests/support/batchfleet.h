@@ -1,12 +1,17 @@
 #pragma once
 
+#include "batch/vbatchjob.h"
 #include "support/modemsim.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <memory>
 #include <vector>
+
+class VBatchRunner;
+struct VBatchPlan;
 
 // A few simulated modems, each on its own loopback TCP port, and the job
 // lists that name them, for batch runs end to end.
@@ -25,6 +30,11 @@ public:
     static bool writeFile(const QString &fileName, const QString &text);
     // Modem commands a simulator got other than the login, in order.
     static QStringList commandsAfterLogin(ModemSim &sim);
+    // A batch run in process: the rows with the plan on runner, the report
+    // into reportFile (none when empty), waited for up to timeoutMs; false
+    // when it did not start or did not end.
+    static bool runToEnd(VBatchRunner &runner, const QVector<VBatchJob> &jobs, const VBatchPlan &plan,
+                         const QString &reportFile, int timeoutMs = 30000);
 
 private:
     std::vector<std::unique_ptr<ModemSim>> m_sims;

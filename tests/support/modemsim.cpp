@@ -32,7 +32,7 @@ bool ModemSim::start(const QStringList &args, bool withPty)
     m_imagePath.clear();
 
     QStringList all = args;
-    if (!all.contains(QLatin1String("--fleet"))) {
+    if (!all.contains(QLatin1String("--fleet")) && m_unrecordedLog.isEmpty()) {
         if (withPty && !all.contains(QLatin1String("--pty")) && !all.contains(QLatin1String("--link")))
             all.prepend(QStringLiteral("--pty"));
         int i = all.indexOf(QLatin1String("--state-out"));
@@ -47,13 +47,16 @@ bool ModemSim::start(const QStringList &args, bool withPty)
     }
 
     m_process.reset(new QProcess);
-    connect(m_process.data(), &QProcess::readyReadStandardError, this, [this] { takeLog(); });
-    m_process->start(program(), all);
+    if (m_unrecordedLog.isEmpty())
+        connect(m_process.data(), &QProcess::readyReadStandardError, this, [this] { takeLog(); });
+    else
+        m_process->setStandardErrorFile(m_unrecordedLog);
+    m_process->start(m_program.isEmpty() ? program() : m_program, all);
     if (!m_process->waitForStarted(5000)) {
         m_error = m_process->errorString();
         return false;
     }
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(m_readyTimeoutMs);
     QByteArray out;
     while (!deadline.hasExpired()) {
         if (!m_process->canReadLine() && !m_process->waitForReadyRead(int(deadline.remainingTime()))) {

@@ -28,6 +28,15 @@ public:
     // unless the arguments name their own files. With --fleet it adds
     // nothing and waits for "READY fleet N".
     bool start(const QStringList &args = QStringList(), bool withPty = true);
+
+    // For the benchmarks, before start(): another simulator binary (empty:
+    // program()); how long start() waits for READY (a large fleet takes
+    // more than the 5 s); and a run with the arguments as given (no
+    // --state-out or --image-out added) whose log goes to logFile
+    // (QProcess::nullDevice() drops it) instead of being kept for logged().
+    void setProgram(const QString &path) { m_program = path; }
+    void setReadyTimeout(int ms) { m_readyTimeoutMs = ms; }
+    void setUnrecorded(const QString &logFile) { m_unrecordedLog = logFile; }
     void stop();
     bool isRunning() const;
     QString errorString() const { return m_error; }
@@ -63,6 +72,9 @@ private:
     void collect() const;
     void takeLog() const;
 
+    QString m_program;
+    int m_readyTimeoutMs = 5000;
+    QString m_unrecordedLog;
     QScopedPointer<QProcess> m_process;
     QTemporaryDir m_dir;
     QString m_error;
