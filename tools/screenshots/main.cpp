@@ -491,36 +491,41 @@ void addSignalMonitorShots(std::vector<Shot> &shots)
 
 // A roll-out caught in the middle: a simulated fleet with a slow network,
 // one modem that refuses the password and one that never answers.
+QStringList rolloutFleetArguments(const QString &jobs)
+{
+    return {QStringLiteral("--fleet"), QStringLiteral("12"), QStringLiteral("--fleet-csv"), jobs,
+            QStringLiteral("--latency"), QStringLiteral("150"), QStringLiteral("--fleet-faults"),
+            QStringLiteral("badpass=1,silent=1"), QStringLiteral("--quiet")};
+}
+
+// The batch window set up for that fleet: factory settings as the
+// template, backup, write and verify, four modems at a time.
+BatchWindow *rolloutWindow(const QTemporaryDir &dir, const QString &jobs, int height)
+{
+    const QString templ = dir.filePath(QStringLiteral("site.vcfg"));
+    VSettings settings;
+    settings.assign(*VSettings::defaults());
+    settings.save(templ);
+    auto *window = new BatchWindow;
+    window->resize(960, height);
+    window->loadJobList(jobs);
+    window->setTemplateFile(templ);
+    window->setBackupDir(dir.path());
+    window->setReportFile(dir.filePath(QStringLiteral("report.csv")));
+    window->setParallel(4);
+    for (int step : {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify})
+        window->setStepChecked(step, true);
+    return window;
+}
+
 void addBatchShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("batch"), []() {
                          QTemporaryDir dir;
                          const QString jobs = dir.filePath(QStringLiteral("site.csv"));
                          QProcess fleet;
-                         fleet.setStandardErrorFile(QProcess::nullDevice());
-                         fleet.start(QStringLiteral(MODEMSIM_PATH),
-                                     {QStringLiteral("--fleet"), QStringLiteral("12"), QStringLiteral("--fleet-csv"), jobs,
-                                      QStringLiteral("--latency"), QStringLiteral("150"), QStringLiteral("--fleet-faults"),
-                                      QStringLiteral("badpass=1,silent=1"), QStringLiteral("--quiet")});
-                         QDeadlineTimer deadline(5000);
-                         bool ready = false;
-                         while (!ready && fleet.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-                             while (fleet.canReadLine())
-                                 ready = ready || fleet.readLine().startsWith("READY");
-                         }
-                         const QString templ = dir.filePath(QStringLiteral("site.vcfg"));
-                         VSettings settings;
-                         settings.assign(*VSettings::defaults());
-                         settings.save(templ);
-                         auto *window = new BatchWindow;
-                         window->resize(960, 560);
-                         window->loadJobList(jobs);
-                         window->setTemplateFile(templ);
-                         window->setBackupDir(dir.path());
-                         window->setReportFile(dir.filePath(QStringLiteral("report.csv")));
-                         window->setParallel(4);
-                         for (int step : {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify})
-                             window->setStepChecked(step, true);
+                         const bool ready = startFleet(fleet, rolloutFleetArguments(jobs));
+                         auto *window = rolloutWindow(dir, jobs, 560);
                          window->show();
                          if (ready && window->start()) {
                              QElapsedTimer clock;
@@ -567,24 +572,9 @@ void addBatchShots(std::vector<Shot> &shots)
                          QTemporaryDir dir;
                          const QString jobs = dir.filePath(QStringLiteral("site.csv"));
                          QProcess fleet;
-                         const bool ready = startFleet(fleet, {QStringLiteral("--fleet"), QStringLiteral("12"),
-                                                               QStringLiteral("--fleet-csv"), jobs, QStringLiteral("--latency"),
-                                                               QStringLiteral("150"), QStringLiteral("--fleet-faults"),
-                                                               QStringLiteral("badpass=1,silent=1"), QStringLiteral("--quiet")});
-                         const QString templ = dir.filePath(QStringLiteral("site.vcfg"));
-                         VSettings settings;
-                         settings.assign(*VSettings::defaults());
-                         settings.save(templ);
-                         auto *window = new BatchWindow;
-                         window->resize(960, 710);
-                         window->loadJobList(jobs);
-                         window->setTemplateFile(templ);
-                         window->setBackupDir(dir.path());
-                         window->setReportFile(dir.filePath(QStringLiteral("report.csv")));
-                         window->setParallel(4);
+                         const bool ready = startFleet(fleet, rolloutFleetArguments(jobs));
+                         auto *window = rolloutWindow(dir, jobs, 710);
                          window->setRetries(0);
-                         for (int step : {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify})
-                             window->setStepChecked(step, true);
                          window->show();
                          if (ready && window->start()) {
                              QElapsedTimer clock;
