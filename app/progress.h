@@ -25,6 +25,13 @@ public:
     void report(double fraction, const QString &text) override;
     void stop() override;
     bool isCancelled() const override;
+    // Cancel from outside the dialog (a signal that ends the program), as
+    // the Cancel button does; it holds for every later piece of work too.
+    void cancel()
+    {
+        cancelled = true;
+        ending = true;
+    }
 
 private slots:
     void on_btnCancel_clicked();
@@ -35,5 +42,6 @@ private:
 
     QScopedPointer<Ui::Progress> ui;
     bool cancelled = false;
+    bool ending = false;
     QTimer *showTimer = nullptr;
 };

@@ -74,4 +74,5 @@ private:
     QScopedPointer<VCommLogFile> m_logSink;
     // Declared last: flushed after the session has ended its steps.
     CliInventoryOption m_inventory;
+    bool m_closingReported = false;
 };
