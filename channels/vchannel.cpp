@@ -219,10 +219,24 @@ QString VChannel::scrubbed(const QString &modemText) const
     // The longest first: a password that holds another is masked whole.
     std::sort(secrets.begin(), secrets.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    // Only where it stands on its own: a password "1234" is no reason to
+    // mask part of an IMEI.
+    const auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     QString text = modemText;
     for (const QString &secret : qAsConst(secrets)) {
-        if (!secret.isEmpty())
-            text.replace(secret, SecretMask);
+        if (secret.isEmpty())
+            continue;
+        for (int at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at)) {
+            const int end = at + secret.size();
+            const bool alone = (at == 0 || !isWordCharacter(text.at(at - 1)) || !isWordCharacter(secret.at(0)))
+                && (end >= text.size() || !isWordCharacter(text.at(end)) || !isWordCharacter(secret.at(secret.size() - 1)));
+            if (alone) {
+                text.replace(at, secret.size(), SecretMask);
+                at += SecretMask.size();
+            } else {
+                at = end;
+            }
+        }
     }
     return text;
 }
@@ -442,6 +456,11 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
     QElapsedTimer budget;
     budget.start();
     QIODevice *dev = device();
+    // Past the operation's limit nothing more goes out but its closing.
+    if (!m_closing && operationDeadlinePassed()) {
+        setErrorText(m_operationLimitText);
+        return false;
+    }
 
     // Every byte is logged once, before the device is asked to take it,
     // with the command's secrets masked.

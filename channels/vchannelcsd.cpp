@@ -132,7 +132,7 @@ bool VChannelCSD::dialCommand(const QString &text, QByteArray *failure)
         *failure = dialFailure(answer);
         if (!failure->isEmpty())
             return false;
-        bool progress = answer.startsWith('+');
+        bool progress = answer.startsWith('+') && !answer.startsWith(ExtendedError);
         for (const QByteArray &word : DialProgress)
             progress = progress || answer.startsWith(word);
         if (progress)

@@ -930,7 +930,8 @@ void TstCli::firmwareBackupComesFirst()
     // the modem is: on the read's own link, not on one of its own.
     QCOMPARE(sequence.mid(0, 5), (QStringList{"STOP", "WRX", "INFO", "GET", "START"}));
     QCOMPARE(sequence.mid(5, 5), (QStringList{"STOP", "WRX", "VER", "ERF", "ERS"}));
-    QCOMPARE(sequence.mid(sequence.size() - 2), (QStringList{"ENF", "START"}));
+    // After ENF the modem is asked VER again, on the same link.
+    QCOMPARE(sequence.mid(sequence.size() - 3), (QStringList{"ENF", "VER", "START"}));
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     QCOMPARE(m_sim->image().left(int(image.size())), image.readAll());

@@ -108,9 +108,9 @@ private slots:
 
         const QStringList session{"STOP", "WRX"};
         QTest::newRow("smallest usable file") << 1281 << false << QStringList() << QString() << 3
-                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "START"};
+                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
         QTest::newRow("reset settings") << 1281 << true << QStringList() << QString() << 3
-                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "START"};
+                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
         QTest::newRow("other hardware") << 1281 << true << QStringList{"--hw-version", "41"}
                                         << "Unexpected Modem hardware version 41 V2.17 build 0412 3C" << 0
                                         << session + QStringList{"VER", "START"};
@@ -204,8 +204,11 @@ private slots:
         QCOMPARE(modem.commands.first(), QStringLiteral("VER=pw"));
         QCOMPARE(modem.commands.at(1), QStringLiteral("ERF=pw"));
         QCOMPARE(modem.commands.at(2), QStringLiteral("BLK=pw;000;"));
-        QCOMPARE(modem.commands.last(), QStringLiteral("ENF=pw"));
-        QCOMPARE(modem.commands.size(), blocks + 3);
+        // After ENF the modem is asked VER again: it must still answer, for
+        // the same hardware.
+        QCOMPARE(modem.commands.at(modem.commands.size() - 2), QStringLiteral("ENF=pw"));
+        QCOMPARE(modem.commands.last(), QStringLiteral("VER=pw"));
+        QCOMPARE(modem.commands.size(), blocks + 4);
         if (blocks > 1000) {
             QCOMPARE(modem.commands.at(2 + 999), QStringLiteral("BLK=pw;999;"));
             QCOMPARE(modem.commands.at(2 + 1000), QStringLiteral("BLK=pw;1000;"));
@@ -432,15 +435,16 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("status");
 
+        // INFO first (its HARD is checked against VER), VER again after ENF.
         QTest::newRow("plain") << false << QByteArray("3C\r\nOK\r\n")
-                               << QStringList{"VER=pw", "ERF=pw", "BLK=pw;000;", "BLK=pw;001;",
-                                              "BLK=pw;002;", "ENF=pw"}
+                               << QStringList{"INFO=pw", "VER=pw", "ERF=pw", "BLK=pw;000;", "BLK=pw;001;",
+                                              "BLK=pw;002;", "ENF=pw", "VER=pw"}
                                << "Update Done";
         QTest::newRow("reset settings") << true << QByteArray("3C\r\nOK\r\n")
-                                        << QStringList{"VER=pw", "ERF=pw", "ERS=pw", "BLK=pw;000;",
-                                                       "BLK=pw;001;", "BLK=pw;002;", "ENF=pw"}
+                                        << QStringList{"INFO=pw", "VER=pw", "ERF=pw", "ERS=pw", "BLK=pw;000;",
+                                                       "BLK=pw;001;", "BLK=pw;002;", "ENF=pw", "VER=pw"}
                                         << "Update Done";
-        QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"VER=pw"}
+        QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"INFO=pw", "VER=pw"}
                                         << "Error: Unexpected Modem hardware version 41 3C";
     }
 
