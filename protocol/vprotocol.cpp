@@ -109,7 +109,15 @@ void VProtocol::takeChannelError()
 
 qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
 {
+    const quint64 failuresBefore = m_channel->failureCount();
     const qint64 count = m_channel->read(buffer, AnswerBufferSize, m_timeout + extraTimeoutMs);
+    // A line the channel gave up on half-way (its deadline, Cancel, a lost
+    // link) is no line: its rest would come as the next one.
+    if (count > 0 && count < AnswerBufferSize && buffer[count - 1] != '\n'
+        && m_channel->failureCount() != failuresBefore) {
+        m_errorText = m_channel->errorText();
+        return -1;
+    }
     if (count >= AnswerBufferSize) {
         m_errorText = tr("Too long modem response");
         return -1;

@@ -417,6 +417,10 @@ ModemReply Modem::handle(const ModemCommand &c, LinkState &link)
         logEvent("STOP answered (--answer-stop)");
         r.bytes = "OK\r\n";
     }
+    if (m_options.loseAnswer.count(m)) {
+        logEvent(m + " carried out, its answer lost (--lose-answer)");
+        r.bytes.clear();
+    }
     if (echo) {
         // The line as it came (up to its CR), then the answer: what a
         // loopback plug or a modem with its echo on sends back.

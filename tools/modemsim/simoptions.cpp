@@ -61,6 +61,7 @@ const char usage[] =
 "  --drip CMD:MS             the answer to CMD (* = every answer) leaves one\n"
 "                            byte every MS ms (repeatable)\n"
 "  --answer-stop             answer STOP with OK (the tool reads no answer)\n"
+"  --lose-answer CMD         carry CMD out but send no answer\n"
 "  --drop-after N            drop the link after N received bytes (once): a TCP\n"
 "                            client is disconnected; on the pty the modem stops\n"
 "                            answering until the port is closed and reopened\n"
@@ -266,6 +267,8 @@ SimOptions parseOptions(int argc, char **argv)
             if (colon == std::string::npos || colon == 0)
                 fail("--drip needs CMD:MS, not \"" + v + "\"");
             o.drip[v.substr(0, colon)] = toInt(opt, v.substr(colon + 1));
+        } else if (opt == "--lose-answer") {
+            o.loseAnswer.insert(value());
         } else if (opt == "--answer-stop") {
             o.answersStop = true;
         } else if (opt == "--at-ignore-hangup") {

@@ -36,6 +36,7 @@ struct SimOptions
 
     // Faults, keyed by mnemonic
     std::set<std::string> silent;
+    std::set<std::string> loseAnswer; // carried out, but the answer is never sent
     std::map<std::string, int> errors;
     std::set<std::string> garbage;
     std::set<std::string> longLine;

@@ -104,6 +104,8 @@ void SimSession::resetLine()
     ++m_generation;
     m_out.clear();
     m_in.clear();
+    // A dripping answer that was cut off holds no later answer back.
+    m_outFree = m_inFree = SimClock::now();
     m_endpoint.reset();
     if (m_atCallUp)
         logEvent("AT: call ended with the port");
