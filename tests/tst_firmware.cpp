@@ -427,6 +427,44 @@ private slots:
         QCOMPARE(channel.closeCount, 1);
     }
 
+    // After ENF the modem must answer VER for the hardware the image was
+    // for; the protocol cannot read the image back, so that is the check.
+    void checkAfterTheUpdate_data()
+    {
+        QTest::addColumn<QByteArray>("verAfter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("same hardware") << QByteArray("3C\r\nOK\r\n") << QString();
+        QTest::newRow("other hardware") << QByteArray("41 V0.01\r\nOK\r\n")
+                                        << "The update was sent, but the modem now reports hardware version 41 V0.01, "
+                                           "not 3C";
+        QTest::newRow("no answer") << QByteArray()
+                                   << "The update was sent, but the modem does not answer VER after it: Channel "
+                                      "read timeout.";
+    }
+
+    void checkAfterTheUpdate()
+    {
+        QFETCH(QByteArray, verAfter);
+        QFETCH(QString, error);
+        const QString path = writeFile(QStringLiteral("after.vka"), firmwareImage(1281, 0x3C));
+        TestChannel channel;
+        channel.timeoutMs = 50;
+        channel.setPassword(QStringLiteral("pw"));
+        ScriptedModem modem(&channel);
+        modem.answers.insert("VER", "3C\r\nOK\r\n");
+        modem.onCommand = [&modem, verAfter](const QByteArray &mnemonic, int) {
+            if (mnemonic == "ENF")
+                modem.answers.insert("VER", verAfter);
+        };
+        VFirmwareUpgrade upgrade(&channel, nullptr);
+        upgrade.setFileName(path);
+        QCOMPARE(upgrade.run(), error.isEmpty());
+        QCOMPARE(upgrade.errorText(), error);
+        QCOMPARE(upgrade.flashState(), VFirmwareUpgrade::FlashState::Complete);
+        QCOMPARE(upgrade.checkedAfterUpdate(), error.isEmpty());
+        QCOMPARE(upgrade.blocksWritten(), 3);
+    }
+
     // The dialog: the chosen file, the "Reset settings" box and the status.
     void dialog_data()
     {

@@ -269,6 +269,32 @@ private slots:
         QCOMPARE(QByteArray(buf, line.size()), line);
     }
 
+    // Every password the tool knows leaves the modem's texts where it stands
+    // on its own; a password of digits leaves an IMEI alone.
+    void scrubbedModemText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("echoed INFO") << "INFO=1234" << "INFO=********";
+        QTest::newRow("echoed VER") << "VER=1234\r\n" << "VER=********\r\n";
+        QTest::newRow("both passwords of PSW") << "PSW=1234;n3w" << "PSW=********;********";
+        QTest::newRow("the meter's") << "(87654321)" << "(********)";
+        QTest::newRow("inside an IMEI") << "IMEI=351234000" << "IMEI=351234000";
+        QTest::newRow("inside a word") << "x1234y" << "x1234y";
+        QTest::newRow("nothing known") << "SOFT=V2.17" << "SOFT=V2.17";
+    }
+
+    void scrubbedModemText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestChannel channel;
+        channel.setPassword(QStringLiteral("1234"));
+        channel.addKnownSecret(QStringLiteral("n3w"));
+        channel.addKnownSecret(QStringLiteral("87654321"));
+        QCOMPARE(channel.scrubbed(text), expected);
+    }
+
     // A peer that sends a byte just before every idle time-out ran out
     // holds the read no longer than the answer's own deadline: twice the
     // idle allowance (and the line time, none on this device).
