@@ -108,7 +108,7 @@ bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lin
     return false;
 }
 
-bool VChannelCSD::dialCommand(const QString &text, QByteArray *failure)
+bool VChannelCSD::dialCommand(const QString &text, QString *failure)
 {
     write(text, CommandWriteMs);
     const QByteArray echo = text.toLatin1().trimmed().toUpper();
@@ -129,7 +129,7 @@ bool VChannelCSD::dialCommand(const QString &text, QByteArray *failure)
             return true;
         if (answer.isEmpty() || answer.toUpper() == echo)
             continue;
-        *failure = dialFailure(answer);
+        *failure = QString::fromLatin1(dialFailure(answer));
         if (!failure->isEmpty())
             return false;
         bool progress = answer.startsWith('+') && !answer.startsWith(ExtendedError);
@@ -142,7 +142,7 @@ bool VChannelCSD::dialCommand(const QString &text, QByteArray *failure)
         QString shown;
         for (const char c : answer.left(ExtendedErrorMaxSize))
             shown += (c >= 0x20 && c <= 0x7E) ? QLatin1Char(c) : QLatin1Char('?');
-        *failure = tr("unexpected answer \"%1\"").arg(shown).toLatin1();
+        *failure = tr("unexpected answer \"%1\"").arg(shown);
         return false;
     }
     return false;
@@ -156,12 +156,12 @@ bool VChannelCSD::dial()
     }
     const QString number = dialString(m_phoneNumber);
     qCDebug(lcCsd) << "dialling" << number;
-    QByteArray failure;
+    QString failure;
     if (!dialCommand(QStringLiteral("ATD%1\r").arg(number), &failure)) {
         // The local modem's final answer, when it gave one, says it all;
         // waiting on for a CONNECT that cannot come would only cost minutes.
         if (!failure.isEmpty())
-            setErrorText(tr("Dial failed: %1").arg(QString::fromLatin1(failure)));
+            setErrorText(tr("Dial failed: %1").arg(failure));
         else
             setErrorText(tr("No response from local modem: %1").arg(errorText()));
         return false;

@@ -43,7 +43,7 @@ private:
     // ATD: the first line that is not empty, an echo of the command or an
     // intermediate report decides at once (CONNECT, a failure, or an
     // answer it does not know).
-    bool dialCommand(const QString &text, QByteArray *failure);
+    bool dialCommand(const QString &text, QString *failure);
     void closeCall();
 
     QString m_phoneNumber;
