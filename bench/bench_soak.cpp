@@ -41,6 +41,8 @@ constexpr int ChannelTimeoutMs = 300;
 // The most an operation may take: a GET of about 2 KB trickled at 1 ms a
 // byte is the slowest honest case.
 constexpr qint64 OperationBudgetMs = 12000;
+// Operations in a drip phase.
+constexpr int DripPhaseLength = 10;
 
 class SoakSocket : public VChannelSocket
 {
@@ -88,7 +90,6 @@ QStringList drawFault(std::mt19937 &random)
         {QStringLiteral("--fault"), QStringLiteral("silent")},
         {QStringLiteral("--latency"), QStringLiteral("40")},
         {QStringLiteral("--fault"), QStringLiteral("echo")},
-        {QStringLiteral("--drip"), QStringLiteral("GET:250")},
     };
     return faults.at(static_cast<int>(random() % faults.size()));
 }
@@ -153,8 +154,16 @@ int main(int argc, char **argv)
     const unsigned seed = parser.value(QStringLiteral("seed")).toUInt();
     const int phaseLength = qMax(1, parser.value(QStringLiteral("phase")).toInt());
     const int dripEvery = qMax(0, parser.value(QStringLiteral("drip-every")).toInt());
-    // Each byte just within the idle allowance (300 ms budget, 400 ms).
-    const QStringList drip{QStringLiteral("--drip"), QStringLiteral("*:350")};
+    // Each byte just within the idle allowance of its answer, each line
+    // longer than the answer's deadline: only that deadline ends it. One
+    // drip phase drips the login (400 ms allowed between bytes), the next
+    // the answers after it (GET 3 s, INFO and VER 1.7 s, RST and PUT 1 s).
+    const QList<QStringList> drips = {
+        {QStringLiteral("--drip"), QStringLiteral("WRX:300")},
+        {QStringLiteral("--drip"), QStringLiteral("GET:1500"), QStringLiteral("--drip"), QStringLiteral("INFO:1500"),
+         QStringLiteral("--drip"), QStringLiteral("VER:1500"), QStringLiteral("--drip"), QStringLiteral("RST:800"),
+         QStringLiteral("--drip"), QStringLiteral("PUT:800")},
+    };
 
     std::mt19937 random(seed);
     const long rssStart = residentKb();
@@ -214,7 +223,8 @@ int main(int argc, char **argv)
         const bool overTcp = phase % 2 == 0;
         const QString medium = overTcp ? QStringLiteral("TCP") : QStringLiteral("pty");
         VChannel *channel = overTcp ? static_cast<VChannel *>(&socket) : static_cast<VChannel *>(&serial);
-        const QStringList fault = dripEvery > 0 && phase % dripEvery == dripEvery - 1 ? drip : drawFault(random);
+        const bool dripping = dripEvery > 0 && phase % dripEvery == dripEvery - 1;
+        const QStringList fault = dripping ? drips.at((phase / dripEvery) % drips.size()) : drawFault(random);
         const QString faultText = fault.join(QLatin1Char(' '));
         const QStringList link = overTcp ? QStringList{QStringLiteral("--tcp"), QStringLiteral("0")}
                                          : QStringList{QStringLiteral("--pty")};
@@ -229,7 +239,10 @@ int main(int argc, char **argv)
             channel->close();
             socket.setPort(sim.tcpPort());
             serial.setPortName(sim.ptyPath());
-            for (int i = 0; i < phaseLength && done < count; ++i)
+            // A drip phase costs its answers' deadlines: a few operations
+            // show it.
+            const int length = dripping ? qMin(phaseLength, DripPhaseLength) : phaseLength;
+            for (int i = 0; i < length && done < count; ++i)
                 phaseFailed |= !runOne(channel, medium, faultText, true);
             channel->close();
         }
