@@ -176,10 +176,15 @@ bool CliPassword::ask(const QString &prompt, QString *answer)
     struct sigaction quit = {};
     quit.sa_handler = restoreAndQuit;
     sigemptyset(&quit.sa_mask);
+    // Every signal that ends the program gives the terminal its echo back.
     struct sigaction previousInt;
     struct sigaction previousTerm;
+    struct sigaction previousHup;
+    struct sigaction previousQuit;
     sigaction(SIGINT, &quit, &previousInt);
     sigaction(SIGTERM, &quit, &previousTerm);
+    sigaction(SIGHUP, &quit, &previousHup);
+    sigaction(SIGQUIT, &quit, &previousQuit);
     termios silent = savedTerminal;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL;
@@ -191,6 +196,8 @@ bool CliPassword::ask(const QString &prompt, QString *answer)
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGHUP, &previousHup, nullptr);
+    sigaction(SIGQUIT, &previousQuit, nullptr);
     *answer = withoutLineEnd(QString::fromLocal8Bit(line.data(), static_cast<int>(line.size())));
     return ok;
 }
