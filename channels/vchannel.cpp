@@ -165,6 +165,8 @@ VChannel::OperationDeadline::OperationDeadline(VChannel *channel, qint64 limitMs
         return;
     m_previous = channel->m_operationDeadline;
     m_previousText = channel->m_operationLimitText;
+    if (limitMs < 0)
+        return; // no limit of its own: the enclosing one holds
     const QDeadlineTimer mine(limitMs, Qt::CoarseTimer);
     if (mine < m_previous) {
         channel->m_operationDeadline = mine;

@@ -63,7 +63,7 @@ public:
     // included): every wait of a read or write ends when it has passed,
     // with timeLimitText(). Closing steps (START, the hang-up) ignore it.
     // A limit already set by an enclosing scope (a batch row) is only
-    // ever shortened.
+    // ever shortened; a negative limit sets none of its own.
     class OperationDeadline
     {
     public:

@@ -20,8 +20,6 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
-#include <limits>
-
 Q_LOGGING_CATEGORY(lcSession, "brenox.session", QtWarningMsg)
 
 // The texts below are the ones the window, the command line and batch runs
@@ -171,7 +169,8 @@ VOutcome VModemSession::open()
         return VOutcome::linkFailed(m_deadlineText);
     m_channel->setBusy(true);
     const bool wasConnected = m_channel->isConnected();
-    const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? std::numeric_limits<qint64>::max() : m_deadline.remainingTime(), m_deadlineText);
+    const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? -1 : m_deadline.remainingTime(),
+                                                   m_deadlineText);
     // An opening of its own (a batch row's, before its step) is bounded
     // as an exchange is.
     const VChannel::OperationDeadline openingLimit(m_channel, VProtocol::ExchangeDeadlineMs);
@@ -225,9 +224,8 @@ VOutcome VModemSession::run(VProtocol &operation)
         return VOutcome::linkFailed(m_deadlineText);
     // The row's limit, then the operation's own, for its opening and its
     // exchange alike.
-    const VChannel::OperationDeadline sessionLimit(
-        m_channel, m_deadline.isForever() ? std::numeric_limits<qint64>::max() : m_deadline.remainingTime(),
-        m_deadlineText);
+    const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? -1 : m_deadline.remainingTime(),
+                                                   m_deadlineText);
     const VChannel::OperationDeadline operationLimit(m_channel, operation.deadlineMs());
     // Opened first, so that an unanswered login and a refused command are
     // told apart; the operation's own opening is then a no-op.
