@@ -1,4 +1,5 @@
 #include "app/passwordchangedlg.h"
+#include "app/passwordvalidator.h"
 #include "app/progress.h"
 #include "ui_passwordchangedlg.h"
 
@@ -14,6 +15,7 @@ PasswordChangeDlg::PasswordChangeDlg(VModemSession &session, QWidget *parent)
 {
     ui->setupUi(this);
     ui->lblStatus->clear();
+    holdToPasswordRule();
 }
 
 PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent)
@@ -25,9 +27,16 @@ PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWid
     m_session->setProgress(progress);
     ui->setupUi(this);
     ui->lblStatus->clear();
+    holdToPasswordRule();
 }
 
 PasswordChangeDlg::~PasswordChangeDlg() = default;
+
+void PasswordChangeDlg::holdToPasswordRule()
+{
+    PasswordValidator::attach(ui->txtPassword);
+    PasswordValidator::attach(ui->txtPassword2);
+}
 
 void PasswordChangeDlg::on_pushButton_clicked()
 {

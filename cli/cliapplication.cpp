@@ -85,6 +85,38 @@ QString CliApplication::commandList() const
     return text;
 }
 
+void CliApplication::setUpVerbParser(QCommandLineParser &parser, CliVerb *verb) const
+{
+    verb->addOptions(parser);
+    addCommonOptions(parser, verb->usesConnection(), verb->recordsInventory());
+    parser.setApplicationDescription(verb->summary());
+    parser.addPositionalArgument(verb->name(), QString(), (verb->name() + QLatin1Char(' ') + verb->syntax()).trimmed());
+}
+
+CliVerb *CliApplication::verbAfterItsOptions(const QStringList &arguments) const
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        CliVerb *verb = findVerb(arguments.at(i));
+        if (!verb)
+            continue;
+        QCommandLineParser parser;
+        setUpVerbParser(parser, verb);
+        if (parser.parse(arguments) && parser.positionalArguments().value(0) == verb->name())
+            return verb;
+    }
+    return nullptr;
+}
+
+QString CliApplication::withConnection(QString help, const QString &command)
+{
+    // Qt's usage line in Qt's words, whatever the language: "[options]"
+    // comes from Qt's catalogue.
+    const QString options = QCoreApplication::translate("QCommandLineParser", "[options]");
+    help.replace(options + QLatin1Char(' ') + command, tr("[connection]") + QLatin1Char(' ') + options
+                                                            + QLatin1Char(' ') + command);
+    return help;
+}
+
 CliExitStatus CliApplication::usageError(CliOutput &output, const QString &text, const QString &verb) const
 {
     output.error(text);
@@ -116,42 +148,45 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
     general.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     general.setApplicationDescription(tr("Configures Velkora modems from the command line.") + QStringLiteral("\n\n")
                                       + commandList());
-    general.addPositionalArgument(QStringLiteral("command"), tr("The command to run (see above)."),
-                                  QStringLiteral("COMMAND [arguments]"));
-    if (!general.parse(arguments))
-        return usageError(output, general.errorText());
-    if (general.isSet(HelpOption)) {
-        output.result(general.helpText().replace(QStringLiteral("[options] COMMAND"),
-                                                 QStringLiteral("[connection] [options] COMMAND")));
-        return CliExitStatus::Done;
+    const QString commandSyntax = tr("COMMAND [arguments]");
+    general.addPositionalArgument(QStringLiteral("command"), tr("The command to run (see above)."), commandSyntax);
+    CliVerb *verb = nullptr;
+    if (general.parse(arguments)) {
+        if (general.isSet(HelpOption)) {
+            output.result(withConnection(general.helpText(), commandSyntax));
+            return CliExitStatus::Done;
+        }
+        if (general.isSet(VersionOption)) {
+            output.result(CliVersionVerb::versionLine());
+            output.setField(VersionOption, QCoreApplication::applicationVersion());
+            return CliExitStatus::Done;
+        }
+        const QStringList rest = general.positionalArguments();
+        if (rest.isEmpty())
+            return usageError(output, tr("No command given."));
+        verb = findVerb(rest.first());
+        if (!verb)
+            return usageError(output, tr("Unknown command \"%1\".").arg(rest.first()));
+    } else {
+        // A command's own option may stand before the command's name
+        // ("--new-password-file F passwd"): the command is the argument
+        // that names one and whose options take the whole line with it
+        // as the first positional argument.
+        verb = verbAfterItsOptions(arguments);
+        if (!verb)
+            return usageError(output, general.errorText());
     }
-    if (general.isSet(VersionOption)) {
-        output.result(CliVersionVerb::versionLine());
-        output.setField(VersionOption, QCoreApplication::applicationVersion());
-        return CliExitStatus::Done;
-    }
-    const QStringList rest = general.positionalArguments();
-    if (rest.isEmpty())
-        return usageError(output, tr("No command given."));
-    CliVerb *verb = findVerb(rest.first());
-    if (!verb)
-        return usageError(output, tr("Unknown command \"%1\".").arg(rest.first()));
     output.setField(QStringLiteral("command"), verb->name());
 
     // Second pass: everything again with the command's own options, which
-    // may stand anywhere after the command's name.
+    // may stand anywhere before or after the command's name.
     QCommandLineParser parser;
-    verb->addOptions(parser);
-    addCommonOptions(parser, verb->usesConnection(), verb->recordsInventory());
-    parser.setApplicationDescription(verb->summary());
-    parser.addPositionalArgument(verb->name(), QString(), (verb->name() + QLatin1Char(' ') + verb->syntax()).trimmed());
+    setUpVerbParser(parser, verb);
     if (!parser.parse(arguments))
         return usageError(output, parser.errorText(), verb->name());
     if (parser.isSet(HelpOption)) {
-        QString help = parser.helpText();
-        if (verb->usesConnection())
-            help.replace(QStringLiteral("[options] ") + verb->name(), QStringLiteral("[connection] [options] ") + verb->name());
-        output.result(help);
+        const QString help = parser.helpText();
+        output.result(verb->usesConnection() ? withConnection(help, verb->name()) : help);
         return CliExitStatus::Done;
     }
     const QStringList verbArguments = parser.positionalArguments().mid(1);

@@ -175,7 +175,9 @@ ModalDriver::Handler TstMainWindowModemSafety::connectTo(const ModemSim &sim, QM
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             if (QAbstractButton *discard = box->button(QMessageBox::Discard))
                 discard->click();
-            else if (box->objectName() == QLatin1String("questionDefaultSettings"))
+            else if (box->objectName() == QLatin1String("questionDefaultSettings")
+                     || box->objectName() == QLatin1String("questionFirmwareUpdate")
+                     || box->objectName() == QLatin1String("questionReset"))
                 box->button(QMessageBox::Yes)->click();
             else if (box->objectName() == QLatin1String("questionReadAfterDefaults"))
                 box->button(QMessageBox::No)->click();

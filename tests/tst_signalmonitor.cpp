@@ -680,16 +680,21 @@ void TstSignalMonitor::toolsMenuOpensTheMonitor()
     QVERIFY(monitor);
     QVERIFY(monitor->isVisible());
     QVERIFY(!monitor->isModal());
+    // Nothing is asked of the modem before Start.
+    QVERIFY(!monitor->monitor()->isRunning());
+    QCoreApplication::processEvents();
+    QVERIFY(modem.commands.isEmpty());
+    QTest::mouseClick(requireChild<QPushButton>(monitor, QStringLiteral("btnStart")), Qt::LeftButton);
     QVERIFY(monitor->monitor()->isRunning());
     QTRY_COMPARE(monitor->series().size(), 1);
     QCOMPARE(requireChild<QLabel>(monitor, QStringLiteral("lblBand"))->text(), QStringLiteral("Excellent"));
 
     monitor->close();
     QVERIFY(!monitor->monitor()->isRunning());
-    // Opened again: the same window, polling again.
+    // Opened again: the same window, waiting for Start again.
     requireChild<QAction>(&window, QStringLiteral("actionSignal_Monitor"))->trigger();
     QCOMPARE(window.findChildren<SignalMonitor *>().size(), 1);
-    QVERIFY(monitor->monitor()->isRunning());
+    QVERIFY(!monitor->monitor()->isRunning());
     monitor->close();
 }
 
@@ -717,6 +722,7 @@ void TstSignalMonitor::failedStartKeepsTheLastRun()
     auto *monitor = window.findChild<SignalMonitor *>();
     QVERIFY(monitor);
     requireChild<QSpinBox>(monitor, QStringLiteral("spinInterval"))->setValue(1);
+    QTest::mouseClick(requireChild<QPushButton>(monitor, QStringLiteral("btnStart")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(monitor->series().size() >= 1, 10000);
     sim.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!monitor->monitor()->isRunning(), 15000);

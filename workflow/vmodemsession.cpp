@@ -437,11 +437,12 @@ VOutcome VModemSession::info(VModemInfo *out, const QString &progressText)
     return finishStep(VSessionRecorder::Step::Info, started, askInfo(out, progressText));
 }
 
-VOutcome VModemSession::signalReading(VSignalReading *out)
+VOutcome VModemSession::signalReading(VSignalReading *out, bool leaveLinkUp)
 {
     const QDateTime started = QDateTime::currentDateTime();
     VModemInfo info;
-    const VOutcome outcome = askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."));
+    const VOutcome outcome =
+        askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."), leaveLinkUp);
     if (outcome.isDone()) {
         const VSignalReading reading = info.signalReading(QDateTime::currentDateTime());
         recordSignal(reading);
