@@ -511,12 +511,10 @@ void MainWindow::offerBackupAfterCutWrite(const VOutcome &outcome, const QString
     box.setObjectName(QStringLiteral("messageWriteCut"));
     QPushButton *restore = nullptr;
     if (backup.isEmpty()) {
-        box.setInformativeText(tr("The modem may now hold a mix of old and new settings. "
-                                  "Write the settings again once the link is sound."));
+        box.setInformativeText(tr("Write the settings again once the link is sound."));
         box.addButton(QMessageBox::Close)->setText(tr("Close"));
     } else {
-        box.setInformativeText(tr("The modem may now hold a mix of old and new settings. "
-                                  "Write back the backup taken just before (%1)?")
+        box.setInformativeText(tr("Write back the backup taken just before the write (%1)?")
                                    .arg(QDir::toNativeSeparators(backup)));
         restore = box.addButton(tr("Write the Backup Back"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close)->setText(tr("Close"));

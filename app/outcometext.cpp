@@ -17,10 +17,3 @@ QString OutcomeText::reason(const VOutcome &outcome, const VChannel *channel)
     }
     return text;
 }
-
-QString OutcomeText::status(const VOutcome &outcome, const VChannel *channel)
-{
-    if (outcome.isDone())
-        return tr("Done");
-    return tr("Error: %1").arg(reason(outcome, channel));
-}

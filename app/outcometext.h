@@ -19,6 +19,4 @@ public:
     // one the step ran on, when known (it tells a password change whose
     // answer was lost).
     static QString reason(const VOutcome &outcome, const VChannel *channel = nullptr);
-    // "Done", or "Error: " and the reason.
-    static QString status(const VOutcome &outcome, const VChannel *channel = nullptr);
 };

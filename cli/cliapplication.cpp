@@ -111,7 +111,10 @@ QString CliApplication::withConnection(QString help, const QString &command)
 {
     // Qt's usage line in Qt's words, whatever the language: "[options]"
     // comes from Qt's catalogue.
-    const QString options = QCoreApplication::translate("QCommandLineParser", "[options]");
+    // Named through variables: the words are Qt's, not this catalogue's.
+    static const char *const QtContext = "QCommandLineParser";
+    static const char *const QtOptions = "[options]";
+    const QString options = QCoreApplication::translate(QtContext, QtOptions);
     help.replace(options + QLatin1Char(' ') + command, tr("[connection]") + QLatin1Char(' ') + options
                                                             + QLatin1Char(' ') + command);
     return help;

@@ -229,6 +229,14 @@
         <source>Too many arguments for %1: %2</source>
         <translation>Лишние аргументы для %1: %2</translation>
     </message>
+    <message>
+        <source>[connection]</source>
+        <translation>[подключение]</translation>
+    </message>
+    <message>
+        <source>COMMAND [arguments]</source>
+        <translation>КОМАНДА [аргументы]</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchCommand</name>
@@ -1047,6 +1055,10 @@
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(пусто)</translation>
+    </message>
 </context>
 <context>
     <name>CliSettingsFile</name>
@@ -1335,6 +1347,46 @@
     <message>
         <source>Update not started</source>
         <translation>Обновление не начато</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Checking the firmware file...</source>
+        <translation>Проверка файла прошивки...</translation>
+    </message>
+    <message>
+        <source>Updating the firmware: do not power off the modem...</source>
+        <translation>Обновление прошивки: не выключайте питание модема...</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>неизвестна</translation>
+    </message>
+    <message>
+        <source>Write the firmware file %1 into the modem?</source>
+        <translation>Записать в модем файл прошивки %1?</translation>
+    </message>
+    <message>
+        <source>The file is for hardware %1. The modem has hardware %2 and firmware %3.
+
+The modem&apos;s firmware is erased first. Do not power off the modem or pull its cable until the update is done.</source>
+        <translation>Файл предназначен для аппаратной версии %1. Аппаратная версия модема %2, прошивка %3.
+
+Сначала прошивка модема будет стёрта. Не выключайте питание модема и не отсоединяйте кабель, пока обновление не завершится.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The firmware update did not finish: %1</source>
+        <translation>Обновление прошивки не завершено: %1</translation>
+    </message>
+    <message>
+        <source>The modem may have no complete firmware now. Do not reset it or power it off: run the update again, with this file, until it says &quot;Update Done&quot;.</source>
+        <translation>Сейчас в модеме может не быть полной прошивки. Не перезагружайте модем и не выключайте его питание: запустите обновление ещё раз с этим файлом и повторяйте, пока не появится сообщение об успешном обновлении.</translation>
     </message>
 </context>
 <context>
@@ -2604,6 +2656,81 @@
         <source>The modem now holds its factory defaults. Read them into the form?</source>
         <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
     </message>
+    <message>
+        <source>Modem Password</source>
+        <translation>Пароль модема</translation>
+    </message>
+    <message>
+        <source>Check the modem password in the connection dialog. Trying the same password again may lock the modem.</source>
+        <translation>Проверьте пароль модема в окне подключения. Повторные попытки с тем же паролем могут заблокировать модем.</translation>
+    </message>
+    <message>
+        <source>Connection...</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Reset Modem</source>
+        <translation>Перезагрузка модема</translation>
+    </message>
+    <message>
+        <source>Restart the modem now?</source>
+        <translation>Перезагрузить модем сейчас?</translation>
+    </message>
+    <message>
+        <source>The modem stops its work while it restarts, and the link to it drops.</source>
+        <translation>На время перезагрузки модем прекращает работу, и связь с ним обрывается.</translation>
+    </message>
+    <message>
+        <source>The write stopped part of the way: %1</source>
+        <translation>Запись прервана на полпути: %1</translation>
+    </message>
+    <message>
+        <source>Write the settings again once the link is sound.</source>
+        <translation>Запишите настройки ещё раз, когда связь восстановится.</translation>
+    </message>
+    <message>
+        <source>Write back the backup taken just before the write (%1)?</source>
+        <translation>Записать обратно резервную копию, сделанную перед записью (%1)?</translation>
+    </message>
+    <message>
+        <source>Write the Backup Back</source>
+        <translation>Записать копию обратно</translation>
+    </message>
+    <message>
+        <source>Writing the backup back to the Modem...</source>
+        <translation>Запись резервной копии обратно в модем...</translation>
+    </message>
+    <message>
+        <source>The backup is written back: the modem holds its settings from before the write</source>
+        <translation>Резервная копия записана обратно: в модеме настройки, бывшие до записи</translation>
+    </message>
+    <message>
+        <source>Values the form cannot show: %1</source>
+        <translation>Значения, которые нельзя показать в форме: %1</translation>
+    </message>
+    <message>
+        <source>Keys the form does not know: %1</source>
+        <translation>Ключи, неизвестные форме: %1</translation>
+    </message>
+    <message>
+        <source>They are kept as they are and written back with the other settings.</source>
+        <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeText</name>
+    <message>
+        <source>The modem refused the password</source>
+        <translation>Модем не принял пароль</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
 </context>
 <context>
     <name>PasswordChangeDlg</name>
@@ -2656,6 +2783,10 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Отмена...</translation>
     </message>
 </context>
 <context>
