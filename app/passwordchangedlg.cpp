@@ -1,6 +1,7 @@
 #include "app/passwordchangedlg.h"
 #include "app/passwordvalidator.h"
 #include "app/progress.h"
+#include "app/outcometext.h"
 #include "ui_passwordchangedlg.h"
 
 #include "vocabulary/vmodemcommands.h"
@@ -57,7 +58,7 @@ void PasswordChangeDlg::on_pushButton_clicked()
     if (outcome.isDone())
         showStatus(tr("Done"));
     else
-        showStatus(tr("Error: ") + outcome.text());
+        showStatus(tr("Error: ") + OutcomeText::reason(outcome, m_session->channel()));
 }
 
 void PasswordChangeDlg::showStatus(const QString &text)
