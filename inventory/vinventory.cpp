@@ -996,7 +996,9 @@ bool VInventory::exportSnapshot(const Snapshot &snapshot, const QString &fileNam
         }
         settings.setValue(it.key(), it.value());
     }
-    if (!settings.save(fileName)) {
+    // Replaced whole: entries of an older file (another modem's PIN) must
+    // not survive in it.
+    if (!settings.save(fileName, VSettings::SaveMode::Whole)) {
         *error = settings.errorText();
         return false;
     }
