@@ -158,6 +158,8 @@ private slots:
     void outputThatIsAnInputIsRefused();
     void linksAndOtherUsersFilesAreRefused_data();
     void linksAndOtherUsersFilesAreRefused();
+    void untrustedInventoryFileGetsNothing_data();
+    void untrustedInventoryFileGetsNothing();
     void namedLinkTargetIsWritten();
     void plantedLockFilesCannotHoldABackup();
     void jobListPasswordFiles_data();
@@ -487,6 +489,39 @@ void TstFileSafety::linksAndOtherUsersFilesAreRefused()
     QVERIFY2(run.err.contains(what), qPrintable(run.err));
     QCOMPARE(contents(path("office.vcfg")), office);
     QCOMPARE(m_sim->receivedCommands(), QStringList());
+}
+
+// An inventory file another user owns or can write receives no record
+// (and no secret); the run says why.
+void TstFileSafety::untrustedInventoryFileGetsNothing_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("writable by others") << "touch {dir}/inventory.sqlite; chmod 666 {dir}/inventory.sqlite"
+                                        << "{dir}/inventory.sqlite" << "can be written by other users";
+    QTest::newRow("another user's") << "{other}touch {shared}/inventory.sqlite" << "{shared}/inventory.sqlite"
+                                    << "belongs to another user";
+}
+
+void TstFileSafety::untrustedInventoryFileGetsNothing()
+{
+    QFETCH(QString, plant);
+    QFETCH(QString, file);
+    QFETCH(QString, what);
+    if (plant.contains(QLatin1String("{other}")) && !otherUserMissing().isEmpty())
+        QSKIP(qPrintable(otherUserMissing()));
+    for (const QString &step : plant.split(QStringLiteral("; "))) {
+        QString command = expand({step}).first();
+        if (command.startsWith(QLatin1String("{other}")))
+            QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
+        else
+            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0, qPrintable(command));
+    }
+    file = expand({file}).first();
+    const Run run = brenoxCli(expand({"--tcp", "{tcp}", "--inventory", file, "read"}), m_dir->path());
+    QVERIFY2(run.err.contains(what), qPrintable(run.err));
+    QCOMPARE(QFileInfo(file).size(), 0);
 }
 
 // A link is written to only when the user names the file it points to.
