@@ -1,5 +1,6 @@
 #include "cli/cliapplication.h"
 
+#include "channels/vfiletrust.h"
 #include "cli/clibatchverb.h"
 #include "cli/clicheckverb.h"
 #include "cli/cliconnection.h"
@@ -16,8 +17,6 @@
 #include "cli/clireadverb.h"
 #include "cli/cliversionverb.h"
 #include "cli/cliwriteverb.h"
-
-#include "channels/vfiletrust.h"
 
 #include <QCommandLineParser>
 #include <QDir>
