@@ -5,8 +5,12 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace {
@@ -19,6 +23,30 @@ QString shown(const QString &path)
 bool trustedOwner(uid_t owner)
 {
     return owner == ::geteuid() || owner == 0;
+}
+
+// The owner's private group (the scheme where each user has a group of his
+// own, named as he is, with no other member) lets no one else write.
+bool isPrivateGroup(uid_t owner, gid_t group)
+{
+    std::vector<char> buffer(16384);
+    struct passwd user = {};
+    struct passwd *foundUser = nullptr;
+    if (::getpwuid_r(owner, &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser
+        || user.pw_gid != group)
+        return false;
+    const std::string name = user.pw_name;
+    struct group entry = {};
+    struct group *foundGroup = nullptr;
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &foundGroup) != 0 || !foundGroup)
+        return false;
+    return name == entry.gr_name && (!entry.gr_mem || !entry.gr_mem[0]
+                                     || (name == entry.gr_mem[0] && !entry.gr_mem[1]));
+}
+
+bool writableByOthers(const struct stat &st)
+{
+    return VFileTrust::othersCanWrite(st.st_mode, st.st_uid, st.st_gid);
 }
 #endif
 } // namespace
@@ -39,7 +67,7 @@ QString VFileTrust::outputProblem(const QString &path)
         return tr("%1 is not a regular file").arg(shown(path));
     if (st.st_uid != ::geteuid())
         return tr("%1 belongs to another user").arg(shown(path));
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
+    if (writableByOthers(st))
         return tr("%1 can be written by other users").arg(shown(path));
 #else
     if (info.isSymLink())
@@ -70,7 +98,7 @@ QString VFileTrust::folderProblem(const QString &path)
         return tr("the folder %1 belongs to another user").arg(shown(path));
     // A shared folder with the sticky bit (/tmp) lets no one replace or
     // remove another's entry.
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+    if (writableByOthers(st) && !(st.st_mode & S_ISVTX))
         return tr("the folder %1 can be written by other users").arg(shown(path));
 #else
     if (!info.exists())
@@ -119,4 +147,18 @@ QString VFileTrust::identity(const QString &path)
         return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
 #endif
     return info.canonicalFilePath();
+}
+
+bool VFileTrust::othersCanWrite(quint32 mode, quint32 owner, quint32 group)
+{
+#ifdef Q_OS_UNIX
+    if (mode & S_IWOTH)
+        return true;
+    return (mode & S_IWGRP) && !isPrivateGroup(uid_t(owner), gid_t(group));
+#else
+    Q_UNUSED(mode)
+    Q_UNUSED(owner)
+    Q_UNUSED(group)
+    return false;
+#endif
 }

@@ -9,9 +9,10 @@
 // nothing another user owns or can write. Each check answers why not (a
 // text naming the path), or an empty string.
 //
-// Trusted folder: owned by the user or by root and writable by nobody else,
-// or a shared folder with the sticky bit (/tmp), where no one can replace
-// another's entry. Trusted existing output: a regular file, not a link,
+// Trusted folder: owned by the user or by root and writable by nobody else
+// (a group that is the owner's private group, named as he is and with no
+// other member, counts as nobody else), or a shared folder with the sticky
+// bit (/tmp), where no one can replace another's entry. Trusted existing output: a regular file, not a link,
 // owned by the user, writable by nobody else, in a trusted folder.
 // On Windows only links and kinds of file are checked.
 class VFileTrust
@@ -33,4 +34,9 @@ public:
     // What makes a file itself whatever the path to it (links followed):
     // device and inode, else the canonical path. Empty when it is not there.
     static QString identity(const QString &path);
+
+    // Whether users other than the owner may write an entry of these Unix
+    // mode bits, owner and group (what VPrivateFile checks on a file it has
+    // open); false on Windows.
+    static bool othersCanWrite(quint32 mode, quint32 owner, quint32 group);
 };

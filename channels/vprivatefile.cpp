@@ -205,7 +205,7 @@ bool VPrivateFile::openLog(QFile *file, const QString &path, LogStart start, QSt
         why = tr("%1 is not a regular file").arg(shown(path));
     else if (st.st_uid != ::geteuid())
         why = tr("%1 belongs to another user").arg(shown(path));
-    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+    else if (VFileTrust::othersCanWrite(st.st_mode, st.st_uid, st.st_gid))
         why = tr("%1 can be written by other users").arg(shown(path));
     else if (st.st_size == 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         why = systemError(errno);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +163,7 @@ private slots:
     void untrustedInventoryFileGetsNothing_data();
     void untrustedInventoryFileGetsNothing();
     void namedLinkTargetIsWritten();
+    void ownersPrivateGroupMayWrite();
     void plantedLockFilesCannotHoldABackup();
     void jobListPasswordFiles_data();
     void jobListPasswordFiles();
@@ -535,6 +538,25 @@ void TstFileSafety::namedLinkTargetIsWritten()
     QVERIFY(QFileInfo(path("link.vcfg")).isSymLink());
     QVERIFY(contents(path("link.vcfg")).contains("APN1="));
     QVERIFY(!contents(path("office.vcfg")).contains("office.apn"));
+}
+
+// Where each user has a group of his own (named as he is, no other member),
+// a folder and a file that group can write are his alone: accepted.
+void TstFileSafety::ownersPrivateGroupMayWrite()
+{
+    struct passwd *user = ::getpwuid(::geteuid());
+    struct group *group = user ? ::getgrgid(user->pw_gid) : nullptr;
+    if (!group || QByteArray(group->gr_name) != QByteArray(user->pw_name) || (group->gr_mem && group->gr_mem[0]))
+        QSKIP("the user has no private group of his own here");
+    const QString folder = path(QStringLiteral("team"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0770) == 0);
+    QVERIFY(writeFile(folder + QStringLiteral("/site.vcfg"), "[General]\nAPN1=old.apn\n"));
+    QVERIFY(::chmod(QFile::encodeName(folder + QStringLiteral("/site.vcfg")).constData(), 0660) == 0);
+    const Run run = brenoxCli(expand({"--tcp", "{tcp}", "--no-inventory", "read", "-o", "{dir}/team/site.vcfg"}),
+                              m_dir->path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(!contents(folder + QStringLiteral("/site.vcfg")).contains("old.apn"));
 }
 
 // Lock files planted for every backup name of the coming minute hold
