@@ -103,7 +103,11 @@ bool VPrivateFile::write(const QString &path, const QByteArray &bytes, QString *
         ::unlink(temporary.constData());
         return failed(systemError(code));
     };
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+    // A file system that keeps no permissions (a FAT memory stick) refuses
+    // the change and is no reason to fail; one that cannot sync says EINVAL.
+    if (::fchmod(fd, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP)
+        return discard(errno);
+    if (!writeAll(fd, bytes) || (::fsync(fd) != 0 && errno != EINVAL && errno != EOPNOTSUPP))
         return discard(errno);
     const int closed = ::close(fd);
     fd = -1;
@@ -207,7 +211,7 @@ bool VPrivateFile::openLog(QFile *file, const QString &path, LogStart start, QSt
         why = tr("%1 belongs to another user").arg(shown(path));
     else if (VFileTrust::othersCanWrite(st.st_mode, st.st_uid, st.st_gid))
         why = tr("%1 can be written by other users").arg(shown(path));
-    else if (st.st_size == 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+    else if (st.st_size == 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && errno != EPERM && errno != EOPNOTSUPP)
         why = systemError(errno);
     else if (start == LogStart::Truncate && ::ftruncate(fd, 0) != 0)
         why = systemError(errno);
