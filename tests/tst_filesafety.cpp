@@ -156,6 +156,7 @@ private slots:
     void newFilesArePrivateWhateverTheUmask();
     void fullDiskKeepsTheOldFileAndFails_data();
     void fullDiskKeepsTheOldFileAndFails();
+    void fullDiskLogSaysItIsIncomplete();
     void outputThatIsAnInputIsRefused_data();
     void outputThatIsAnInputIsRefused();
     void linksAndOtherUsersFilesAreRefused_data();
@@ -361,6 +362,33 @@ void TstFileSafety::fullDiskKeepsTheOldFileAndFails()
         for (const QString &refused : notSent)
             QVERIFY2(!command.startsWith(refused), qPrintable(command));
     }
+}
+
+// A traffic log that a full disk cuts short says so; the operation itself
+// went through and keeps its exit status.
+void TstFileSafety::fullDiskLogSaysItIsIncomplete()
+{
+    if (::geteuid() != 0)
+        QSKIP("not run as root: a small file system cannot be mounted for the full disk");
+    m_mount = path(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(m_mount));
+    if (::mount("tmpfs", QFile::encodeName(m_mount).constData(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        m_mount.clear();
+        QSKIP(qPrintable(QStringLiteral("a tmpfs cannot be mounted here: ") + why));
+    }
+    {
+        QFile filler(m_mount + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    const Run run = brenoxCli(expand({"--tcp", "{tcp}", "--no-inventory", "--log", "{mnt}/traffic.log", "info"}),
+                              m_dir->path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("The log ")) && run.err.contains(QLatin1String("is incomplete: No space left on device")),
+             qPrintable(run.err));
 }
 
 // An output (--log, -o, --backup) that is a file the command reads is
