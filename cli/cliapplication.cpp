@@ -1,5 +1,6 @@
 #include "cli/cliapplication.h"
 
+#include "channels/vfiletrust.h"
 #include "cli/clibatchverb.h"
 #include "cli/clicheckverb.h"
 #include "cli/cliconnection.h"
@@ -18,6 +19,8 @@
 #include "cli/cliwriteverb.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 const QString JsonOption = QStringLiteral("json");
@@ -199,5 +202,70 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
         return usageError(output, tr("Too many arguments for %1: %2")
                                       .arg(verb->name(), verbArguments.join(QLatin1Char(' '))),
                           verb->name());
+    const QString sameFile = verb->checksItsOutputs() ? QString() : sameFileProblem(parser, verbArguments);
+    if (!sameFile.isEmpty()) {
+        output.error(sameFile);
+        return CliExitStatus::Usage;
+    }
     return verb->run(parser, verbArguments, output);
+}
+
+QString CliApplication::sameFileProblem(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    // The options whose file the command writes; every other file named on
+    // the command line (an option's value or an argument) may be read.
+    static const QStringList outputOptions = {LogOption, QStringLiteral("o"), QStringLiteral("output"),
+                                              QStringLiteral("backup"), QStringLiteral("report")};
+    struct Named
+    {
+        QString option; // as given, without dashes; empty for an argument
+        QString path;
+    };
+    QVector<Named> outputs;
+    QVector<Named> inputs;
+    QStringList seen;
+    for (const QString &option : parser.optionNames()) {
+        if (seen.contains(option))
+            continue;
+        seen << option;
+        for (const QString &value : parser.values(option)) {
+            if (value.isEmpty())
+                continue;
+            if (outputOptions.contains(option))
+                outputs.append({option, value});
+            else if (QFileInfo(value).isFile())
+                inputs.append({option, value});
+        }
+    }
+    for (const QString &argument : arguments) {
+        if (QFileInfo(argument).isFile())
+            inputs.append({QString(), argument});
+    }
+    const auto dashed = [](const QString &option) {
+        return (option.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + option;
+    };
+    const auto same = [](const QString &a, const QString &b) {
+        const QString identity = VFileTrust::identity(a);
+        if (!identity.isEmpty())
+            return identity == VFileTrust::identity(b);
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    for (int i = 0; i < outputs.size(); ++i) {
+        const Named &output = outputs.at(i);
+        for (const Named &input : qAsConst(inputs)) {
+            if (!same(output.path, input.path))
+                continue;
+            const QString read = input.option.isEmpty() ? input.path : dashed(input.option) + QLatin1Char(' ') + input.path;
+            return tr("%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another "
+                      "file; nothing was touched")
+                .arg(dashed(output.option), output.path, read);
+        }
+        for (int j = i + 1; j < outputs.size(); ++j) {
+            if (same(output.path, outputs.at(j).path))
+                return tr("%1 and %2 name the same file %3: one would overwrite the other. Name another file; "
+                          "nothing was touched")
+                    .arg(dashed(output.option), dashed(outputs.at(j).option), output.path);
+        }
+    }
+    return QString();
 }

@@ -36,6 +36,9 @@ private:
     static QString withConnection(QString help, const QString &command);
     void addCommonOptions(QCommandLineParser &parser, bool connectionShown = true, bool inventoryShown = true) const;
     QString commandList() const;
+    // Why an output named on the command line would overwrite a file the
+    // command reads (or another output); empty when none does.
+    static QString sameFileProblem(const QCommandLineParser &parser, const QStringList &arguments);
     CliExitStatus usageError(CliOutput &output, const QString &text, const QString &verb = QString()) const;
 
     std::vector<std::unique_ptr<CliVerb>> m_verbs;

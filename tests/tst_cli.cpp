@@ -99,7 +99,7 @@ private slots:
     void passwordChangeFromFile();
     void commandOptionBeforeTheCommand_data();
     void commandOptionBeforeTheCommand();
-    void readThroughSymlink();
+    void readAtASymlinkWritesOnlyTheNamedTarget();
     void logFileHasTimesAndNoPassword();
     void russianLocale();
     void russianUsageLine_data();
@@ -654,7 +654,9 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
     QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
     QTest::newRow("read over a broken settings file") << L{"read", "-o", "{dir}/broken.vcfg"} << "left as it is";
     QTest::newRow("backup over a firmware image")
-        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "left as it is";
+        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/other.vka"} << "left as it is";
+    QTest::newRow("backup over the firmware image it flashes")
+        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "is the same file as";
 }
 
 void TstCli::notASettingsFileLeavesModemUntouched()
@@ -668,6 +670,8 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
+    QFile::remove(path(QStringLiteral("other.vka")));
+    QVERIFY(QFile::copy(path(QStringLiteral("small.vka")), path(QStringLiteral("other.vka"))));
     QVERIFY(startSim());
     const CliResult result = run(expand(QStringList{QStringLiteral("{link}")} + args, QStringLiteral("serial")));
     QCOMPARE(result.exitCode, 2);
@@ -1104,7 +1108,7 @@ void TstCli::progressLineOnTerminal()
 
 // -o names a symbolic link: the settings go to the file it names, and the
 // link stays a link.
-void TstCli::readThroughSymlink()
+void TstCli::readAtASymlinkWritesOnlyTheNamedTarget()
 {
     QVERIFY(startSim());
     const QString target = path(QStringLiteral("real.vcfg"));
@@ -1112,8 +1116,14 @@ void TstCli::readThroughSymlink()
     writeFile(target, "[General]\nMODE=2\n");
     QFile::remove(link);
     QVERIFY(QFile::link(QStringLiteral("real.vcfg"), link));
-    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
-                                        QStringLiteral("tcp")));
+    // A link is not written through (it may have been planted); the file
+    // it points to, named, is written and the link stays.
+    CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
+                                  QStringLiteral("tcp")));
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QLatin1String("symbolic link")), qPrintable(result.err));
+    result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), target},
+                        QStringLiteral("tcp")));
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);

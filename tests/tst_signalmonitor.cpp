@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace QtCharts;
 
@@ -124,6 +125,7 @@ private slots:
     void windowKeepsTenMinutes();
     void windowStopsWhenClosed();
     void windowExportsCsv();
+    void exportedCsvIsPrivate();
     void windowShowsWhyItStopped();
     void toolsMenuOpensTheMonitor();
     void toolsMenuAsksForAChannelFirst();
@@ -645,6 +647,21 @@ void TstSignalMonitor::windowExportsCsv()
 
     QVERIFY(!window.exportCsv(dir.filePath(QStringLiteral("missing/signal.csv"))));
     QVERIFY(requireChild<QLabel>(&window, QStringLiteral("lblStatus"))->text().startsWith(QLatin1String("Export failed: ")));
+}
+
+// The CSV export is the user's alone, whatever the umask.
+void TstSignalMonitor::exportedCsvIsPrivate()
+{
+    VSignalSeries series;
+    series.append(readingAt(QDateTime::currentDateTime(), QStringLiteral("-71 dBm")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("signal.csv"));
+    QString error;
+    const mode_t umaskBefore = ::umask(0);
+    const bool saved = series.saveCsv(path, &error);
+    ::umask(umaskBefore);
+    QVERIFY2(saved, qPrintable(error));
+    QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TstSignalMonitor::windowShowsWhyItStopped()

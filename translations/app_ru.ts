@@ -236,6 +236,12 @@
     <message>
         <source>COMMAND [arguments]</source>
         <translation>КОМАНДА [аргументы]</translation>
+        <source>%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another file; nothing was touched</source>
+        <translation>%1 %2 — тот же файл, что и %3, который команда читает: он был бы перезаписан. Укажите другой файл; ничего не тронуто</translation>
+    </message>
+    <message>
+        <source>%1 and %2 name the same file %3: one would overwrite the other. Name another file; nothing was touched</source>
+        <translation>%1 и %2 указывают на один и тот же файл %3: один перезаписал бы другой. Укажите другой файл; ничего не тронуто</translation>
     </message>
 </context>
 <context>
@@ -558,6 +564,10 @@
     <message>
         <source>Update Done</source>
         <translation>Прошивка обновлена</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings, so there is no backup; nothing is flashed</source>
+        <translation>Модем не прислал настроек, резервной копии нет; прошивка не записывается</translation>
     </message>
 </context>
 <context>
@@ -1032,6 +1042,10 @@
         <source>The password may have been changed by the last password change, whose answer was lost.</source>
         <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
     </message>
+    <message>
+        <source>The log %1 is incomplete: %2</source>
+        <translation>Журнал %1 записан не полностью: %2</translation>
+    </message>
 </context>
 <context>
     <name>CliSettingsDiff</name>
@@ -1089,10 +1103,6 @@
     <message>
         <source>%1: cannot write into the folder %2</source>
         <translation>%1: нельзя записать в папку %2</translation>
-    </message>
-    <message>
-        <source>%1: the settings could not be written</source>
-        <translation>%1: не удалось записать настройки</translation>
     </message>
     <message>
         <source>%1, line %2: %3</source>
@@ -2573,10 +2583,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Резервное копирование настроек модема...</translation>
     </message>
     <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>не удаётся создать папку %1</translation>
-    </message>
-    <message>
         <source>Backup failed: %1</source>
         <translation>Ошибка резервного копирования: %1</translation>
     </message>
@@ -3062,14 +3068,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>для резервного копирования нужна папка резервных копий</translation>
     </message>
     <message>
-        <source>%1: cannot create the backup folder</source>
-        <translation>%1: не удаётся создать папку резервных копий</translation>
-    </message>
-    <message>
-        <source>%1: cannot create the log folder</source>
-        <translation>%1: не удаётся создать папку журналов</translation>
-    </message>
-    <message>
         <source>%1 is not a settings file: it names no setting of the modem</source>
         <translation>%1 не является файлом настроек: в нём нет ни одной настройки модема</translation>
     </message>
@@ -3096,6 +3094,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the traffic log %1 is %2: the run would write into it; choose another log folder</source>
         <translation>журнал обмена %1 — это %2: запуск писал бы в него; выберите другую папку журналов</translation>
+    </message>
+    <message>
+        <source>%1: cannot use the backup folder: %2</source>
+        <translation>%1: папку резервных копий использовать нельзя: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot use the log folder: %2</source>
+        <translation>%1: папку журналов использовать нельзя: %2</translation>
+    </message>
+    <message>
+        <source>the report cannot be written: %1</source>
+        <translation>отчёт записать нельзя: %1</translation>
+    </message>
+    <message>
+        <source>the traffic log cannot be written: %1</source>
+        <translation>журнал обмена записать нельзя: %1</translation>
     </message>
 </context>
 <context>
@@ -3265,6 +3279,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Read back differs from what was written in %1</source>
         <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings; no backup was saved</source>
+        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
+    </message>
+    <message>
+        <source>The traffic log cannot be written: %1</source>
+        <translation>Журнал обмена записать нельзя: %1</translation>
     </message>
 </context>
 <context>
@@ -3511,6 +3533,57 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VFileTrust</name>
+    <message>
+        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
+        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a link placed by another user</source>
+        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>папки %1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>папка %1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>the folder %1 can be written by other users</source>
+        <translation>папка %1 доступна для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is outside the folder %2 (links followed)</source>
+        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
+    </message>
+    <message>
+        <source>%1 can be read or written by other users (chmod 600 %1)</source>
+        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
+    </message>
+</context>
+<context>
     <name>VFirmwareUpgrade</name>
     <message>
         <source>Fail to read harwave version from firmware file</source>
@@ -3578,10 +3651,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the server cannot be reached: %1</source>
         <translation>сервер недоступен: %1</translation>
-    </message>
-    <message>
-        <source>cannot make the folder %1</source>
-        <translation>не удаётся создать папку %1</translation>
     </message>
     <message>
         <source>this is a folder, not a database file</source>
@@ -3787,6 +3856,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>the new password cannot be used: %1</source>
         <translation>новый пароль нельзя использовать: %1</translation>
     </message>
+    <message>
+        <source>the password file is refused: %1</source>
+        <translation>файл пароля отклонён: %1</translation>
+    </message>
 </context>
 <context>
     <name>VModemCommands</name>
@@ -3824,6 +3897,49 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The new password cannot be sent to the modem</source>
         <translation>Новый пароль нельзя передать модему</translation>
+    </message>
+</context>
+<context>
+    <name>VPrivateFile</name>
+    <message>
+        <source>%1 exists already and is not replaced</source>
+        <translation>%1 уже существует и не заменяется</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2; nothing was changed</source>
+        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>%1 was written, but its folder could not be synced to disk: %2</source>
+        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: it is not written through</source>
+        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 не открывается: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
     </message>
 </context>
 <context>
@@ -3885,6 +4001,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>%1 cannot be written</source>
         <translation>Не удаётся записать %1</translation>
+    </message>
+    <message>
+        <source>no private temporary folder can be made: %1</source>
+        <translation>не удаётся создать личную временную папку: %1</translation>
+    </message>
+    <message>
+        <source>no private temporary file can be made: %1</source>
+        <translation>не удаётся создать личный временный файл: %1</translation>
+    </message>
+    <message>
+        <source>the settings text cannot be made in %1</source>
+        <translation>текст настроек не удаётся составить в %1</translation>
+    </message>
+    <message>
+        <source>the settings text cannot be made: %1</source>
+        <translation>текст настроек не удаётся составить: %1</translation>
     </message>
 </context>
 <context>
