@@ -236,6 +236,8 @@
     <message>
         <source>COMMAND [arguments]</source>
         <translation>КОМАНДА [аргументы]</translation>
+    </message>
+    <message>
         <source>%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another file; nothing was touched</source>
         <translation>%1 %2 — тот же файл, что и %3, который команда читает: он был бы перезаписан. Укажите другой файл; ничего не тронуто</translation>
     </message>
