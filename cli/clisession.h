@@ -72,6 +72,7 @@ private:
     VModemSession *m_session = nullptr;
     VCommLog *m_commLog = nullptr;
     QFile m_logFile;
+    QString m_logName;
     QScopedPointer<VCommLogFile> m_logSink;
     bool m_closingReported = false;
     // Declared last: flushed after the session has ended its steps.
