@@ -187,7 +187,7 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
     case VBatchStep::Info:
         return info();
     case VBatchStep::Firmware:
-        return m_session->firmware(m_plan.firmwareFile, false);
+        return firmware();
     case VBatchStep::Write:
         return write();
     case VBatchStep::Verify:
@@ -198,6 +198,16 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
         return m_session->reset();
     }
     return VOutcome::refused(QString());
+}
+
+VOutcome VBatchWorker::firmware()
+{
+    VModemSession::FirmwareReport flashed;
+    const VOutcome outcome = m_session->firmware(m_plan.firmwareFile, false, &flashed);
+    // The report's row says what the modem holds after a cut update.
+    if (!outcome.isDone() && !flashed.advice().isEmpty())
+        return outcome.withText(tr("%1. %2").arg(errorOf(outcome), flashed.advice()));
+    return outcome;
 }
 
 VOutcome VBatchWorker::backup()

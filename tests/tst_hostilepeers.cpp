@@ -42,6 +42,17 @@ bool waitForEnd(QProcess &process, int timeoutMs)
     return true;
 }
 
+// Signals the program, never anything else: a process that has ended has
+// no id, and kill(0, ...) would reach the whole process group (the test
+// runner and the other tests).
+bool sendSignal(const QProcess &process, int signalNumber)
+{
+    const qint64 pid = process.processId();
+    if (pid <= 0 || process.state() != QProcess::Running)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), signalNumber) == 0;
+}
+
 QStringList mnemonicsOf(const ModemSim &sim)
 {
     QStringList out;
@@ -251,7 +262,7 @@ void TstHostilePeers::endingSignalsCloseTheLink()
     start(process, serial() + QStringList{QStringLiteral("--no-inventory"), verb});
     QVERIFY(process.waitForStarted(5000));
     QVERIFY(m_sim->waitForCommand(silent + QLatin1Char('='), 10000));
-    ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+    QVERIFY(sendSignal(process, signalNumber));
     QVERIFY(waitForEnd(process, 15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
@@ -449,7 +460,7 @@ void TstHostilePeers::interruptedPasswdSaysWhichPassword()
                                           QStringLiteral("--new-password-file"), newPassword});
     QVERIFY(process.waitForStarted(5000));
     QVERIFY(m_sim->waitForCommand(QStringLiteral("PSW="), 10000));
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    QVERIFY(sendSignal(process, SIGINT));
     QVERIFY(waitForEnd(process, 20000));
     QCOMPARE(process.exitCode(), 130);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -483,7 +494,7 @@ void TstHostilePeers::passwordLeavesTheEnvironment()
     QVERIFY(limits.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(limits.readAll());
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Max core file size\\s+0\\s"))), qPrintable(text));
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QVERIFY(sendSignal(process, SIGTERM));
     QVERIFY(waitForEnd(process, 20000));
     QCOMPARE(process.exitCode(), 130);
 }

@@ -3318,6 +3318,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>The traffic log cannot be written: %1</source>
         <translation>Журнал обмена записать нельзя: %1</translation>
     </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
 </context>
 <context>
     <name>VChannel</name>

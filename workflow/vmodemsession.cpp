@@ -543,9 +543,6 @@ VOutcome VModemSession::firmware(const QString &fileName, bool eraseSettings, Fi
         r.blocksWritten = upgrade.blocksWritten();
         r.blocksTotal = upgrade.blocksTotal();
         r.checkedAfter = upgrade.checkedAfterUpdate();
-        const QString advice = r.advice();
-        if (!outcome.isDone() && !advice.isEmpty())
-            outcome = outcome.withText(QStringLiteral("%1. %2").arg(outcome.text(), advice));
     }
     return finishStep(VSessionRecorder::Step::Firmware, started, outcome);
 }

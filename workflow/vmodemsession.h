@@ -152,8 +152,8 @@ public:
         // firmware is untouched or the update went through.
         QString advice() const;
     };
-    // A failed or cancelled run that touched the flash ends with the
-    // report's advice after the outcome's text.
+    // After a failed or cancelled run, the report says what the flash holds
+    // (the front ends show its advice beside the outcome).
     VOutcome firmware(const QString &fileName, bool eraseSettings, FirmwareReport *report = nullptr);
     // Whether the file is a firmware image for this modem's hardware (the
     // file, then VER), without changing anything: what a front end asks
