@@ -737,6 +737,11 @@ void TstMainWindow::endingSignalCancelsAndCloses()
         }
     });
     poll.start(10);
+    // The question before the reset.
+    ModalDriver driver([](QWidget *dialog) {
+        if (!answerServiceQuestions(dialog))
+            ModalDriver::reject(dialog);
+    });
     action("actionReset")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 10000);
     qApp->setQuitOnLastWindowClosed(true);
