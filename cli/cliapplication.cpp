@@ -161,5 +161,5 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
         return usageError(output, tr("Too many arguments for %1: %2")
                                       .arg(verb->name(), verbArguments.join(QLatin1Char(' '))),
                           verb->name());
-    return verb->run(parser, verbArguments, output);
+    return CliInventoryOption::strictStatus(parser, verb->run(parser, verbArguments, output));
 }

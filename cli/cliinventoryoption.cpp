@@ -4,6 +4,10 @@
 
 #include <QCommandLineParser>
 
+namespace {
+int notRecordedRecords = 0;
+} // namespace
+
 CliInventoryOption::CliInventoryOption() = default;
 
 CliInventoryOption::~CliInventoryOption()
@@ -20,6 +24,9 @@ void CliInventoryOption::addOptions(QCommandLineParser &parser)
             "folder."),
          tr("URL")},
         {QString::fromLatin1(NoInventoryOption), tr("Record nothing in the fleet inventory.")},
+        {QString::fromLatin1(StrictOption),
+         tr("Exit with status 8 when the run went well but records could not be written to the inventory (they wait "
+            "in the spool).")},
     });
 }
 
@@ -57,6 +64,28 @@ VSessionRecorder *CliInventoryOption::recorder() const
     return m_recorder.get();
 }
 
+void CliInventoryOption::interrupt()
+{
+    m_interrupted = true;
+    if (m_recorder)
+        m_recorder->interrupt();
+}
+
+int CliInventoryOption::notRecorded()
+{
+    return notRecordedRecords;
+}
+
+CliExitStatus CliInventoryOption::strictStatus(const QCommandLineParser &parser, CliExitStatus status)
+{
+    // optionNames() holds what was given (isSet would complain about an
+    // option the verb does not have).
+    const bool strict = parser.optionNames().contains(QString::fromLatin1(StrictOption));
+    if (strict && status == CliExitStatus::Done && notRecordedRecords > 0)
+        return CliExitStatus::NotRecorded;
+    return status;
+}
+
 void CliInventoryOption::finish()
 {
     if (!m_recorder)
@@ -64,9 +93,20 @@ void CliInventoryOption::finish()
     // The warning is read here, on the main thread: the command line has
     // no event loop to deliver it while a modem is being talked to, and
     // its output is not shared with the writer thread.
-    m_recorder->flush();
+    if (m_interrupted)
+        m_recorder->interrupt();
+    m_recorder->flush(m_interrupted ? VInventoryRecorder::EndFlushMs : VInventoryRecorder::DefaultFlushMs);
     const QString warning = m_recorder->warningText();
+    // Spools what the writer could not take.
+    m_recorder->close();
+    const int notWritten = m_recorder->failedCount();
+    const QString summary = m_recorder->spoolSummary();
     m_recorder.reset();
-    if (!warning.isEmpty() && m_warn)
-        m_warn(warning);
+    notRecordedRecords += notWritten;
+    if (m_warn) {
+        if (!warning.isEmpty())
+            m_warn(warning);
+        if (!summary.isEmpty() && (notWritten > 0 || !warning.isEmpty()))
+            m_warn(summary);
+    }
 }

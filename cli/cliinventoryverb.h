@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 class VInventory;
+class VInventoryLocation;
 
 // "inventory list|show|history|export|import|prune": the fleet inventory's
 // questions and upkeep, without a modem. The inventory is the one the
@@ -33,4 +34,7 @@ private:
                                  CliOutput &output);
     CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);
     CliExitStatus prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    // init and sync: the inventory's set-up and its spool.
+    CliExitStatus init(const QCommandLineParser &parser, const VInventoryLocation &location, CliOutput &output);
+    CliExitStatus sync(const VInventoryLocation &location, CliOutput &output);
 };

@@ -1,0 +1,287 @@
+#include "inventory/vinventorystatement.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+
+#ifdef BRENOX_HAVE_LIBPQ
+#include <libpq-fe.h>
+#include <poll.h>
+#endif
+
+namespace {
+
+QAtomicInt cancelFlag{0};
+
+QMutex deadlineMutex;
+QHash<QString, int> &deadlines()
+{
+    static QHash<QString, int> values;
+    return values;
+}
+
+QVariant storableValue(const QVariant &value)
+{
+    if (value.type() == QVariant::String && !value.isNull())
+        return VInventoryStatement::storable(value.toString());
+    return value;
+}
+
+} // namespace
+
+VInventoryStatement::VInventoryStatement(QSqlDatabase db)
+    : m_db(db)
+    , m_query(db)
+    , m_postgres(db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+    , m_libpq(m_postgres && boundOnPostgreSQL())
+{
+}
+
+VInventoryStatement::~VInventoryStatement()
+{
+    clearResult();
+}
+
+bool VInventoryStatement::boundOnPostgreSQL()
+{
+#ifdef BRENOX_HAVE_LIBPQ
+    return true;
+#else
+    return false;
+#endif
+}
+
+QString VInventoryStatement::storable(const QString &text)
+{
+    if (!text.contains(QChar(0)))
+        return text;
+    QString result = text;
+    result.replace(QChar(0), QChar(0xFFFD));
+    return result;
+}
+
+void VInventoryStatement::setDeadlineMs(QSqlDatabase &db, int ms)
+{
+    QMutexLocker lock(&deadlineMutex);
+    deadlines().insert(db.connectionName(), ms);
+}
+
+int VInventoryStatement::deadlineMs(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&deadlineMutex);
+    return deadlines().value(db.connectionName(), DefaultDeadlineMs);
+}
+
+void VInventoryStatement::cancelAll()
+{
+    cancelFlag.storeRelease(1);
+}
+
+void VInventoryStatement::resumeAll()
+{
+    cancelFlag.storeRelease(0);
+}
+
+bool VInventoryStatement::cancelled()
+{
+    return cancelFlag.loadAcquire() != 0;
+}
+
+void VInventoryStatement::setForwardOnly(bool forward)
+{
+    m_query.setForwardOnly(forward);
+}
+
+void VInventoryStatement::clearResult()
+{
+#ifdef BRENOX_HAVE_LIBPQ
+    if (m_result)
+        PQclear(m_result);
+#endif
+    m_result = nullptr;
+    m_row = -1;
+    m_rows = 0;
+    m_affected = -1;
+}
+
+void VInventoryStatement::finish()
+{
+    if (m_libpq)
+        clearResult();
+    else
+        m_query.finish();
+}
+
+bool VInventoryStatement::exec(const QString &sql, const QVariantList &values, QString *error)
+{
+    if (cancelled()) {
+        *error = tr("cancelled: the program is ending");
+        return false;
+    }
+    if (m_postgres)
+        return execPostgreSQL(sql, values, error);
+    if (!m_query.prepare(sql)) {
+        *error = m_query.lastError().text();
+        return false;
+    }
+    for (const QVariant &value : values)
+        m_query.addBindValue(storableValue(value));
+    if (!m_query.exec()) {
+        *error = m_query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool VInventoryStatement::next()
+{
+    if (!m_libpq)
+        return m_query.next();
+    if (m_row + 1 >= m_rows)
+        return false;
+    ++m_row;
+    return true;
+}
+
+QVariant VInventoryStatement::value(int column) const
+{
+    if (!m_libpq)
+        return m_query.value(column);
+#ifdef BRENOX_HAVE_LIBPQ
+    if (!m_result || m_row < 0 || m_row >= m_rows || column >= PQnfields(m_result))
+        return QVariant();
+    if (PQgetisnull(m_result, m_row, column))
+        return QVariant();
+    return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+#else
+    Q_UNUSED(column)
+    return QVariant();
+#endif
+}
+
+int VInventoryStatement::numRowsAffected() const
+{
+    return m_libpq ? m_affected : m_query.numRowsAffected();
+}
+
+bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList &values, QString *error)
+{
+#ifdef BRENOX_HAVE_LIBPQ
+    clearResult();
+    const QVariant handle = m_db.driver()->handle();
+    PGconn *connection = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        connection = *static_cast<PGconn *const *>(handle.data());
+    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        *error = tr("the connection to the server is lost");
+        return false;
+    }
+    // "?" becomes $1, $2, ... (the statements hold no ? inside a literal).
+    QString text;
+    text.reserve(sql.size() + 2 * values.size());
+    int next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted && next < values.size()) {
+            text += QLatin1Char('$') + QString::number(++next);
+            continue;
+        }
+        text += c;
+    }
+    QVector<QByteArray> data(values.size());
+    QVector<const char *> pointers(values.size(), nullptr);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        if (value.isNull())
+            continue;
+        if (value.type() == QVariant::Bool)
+            data[i] = value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+        else
+            data[i] = storable(value.toString()).toUtf8();
+        pointers[i] = data.at(i).constData();
+    }
+    if (!PQsendQueryParams(connection, text.toUtf8().constData(), values.size(), nullptr, pointers.constData(),
+                           nullptr, nullptr, 0)) {
+        *error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        return false;
+    }
+    QDeadlineTimer deadline(deadlineMs(m_db));
+    bool ok = true;
+    for (;;) {
+        while (PQisBusy(connection)) {
+            if (cancelled() || deadline.hasExpired()) {
+                *error = cancelled() ? tr("cancelled: the program is ending")
+                                     : tr("the server did not answer within %1 s").arg(deadlineMs(m_db) / 1000.0);
+                // The answer may still come: a connection in that state
+                // serves nothing more.
+                clearResult();
+                m_db.close();
+                return false;
+            }
+            pollfd wait{PQsocket(connection), POLLIN, 0};
+            ::poll(&wait, 1, int(qBound<qint64>(1, deadline.remainingTime(), 100)));
+            if (!PQconsumeInput(connection)) {
+                *error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+                clearResult();
+                m_db.close();
+                return false;
+            }
+        }
+        PGresult *result = PQgetResult(connection);
+        if (!result)
+            break;
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            if (ok)
+                *error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            ok = false;
+            PQclear(result);
+            continue;
+        }
+        if (m_result)
+            PQclear(m_result);
+        m_result = result;
+    }
+    if (!ok) {
+        clearResult();
+        return false;
+    }
+    if (m_result) {
+        m_rows = PQntuples(m_result);
+        bool isNumber = false;
+        m_affected = QByteArray(PQcmdTuples(m_result)).toInt(&isNumber);
+        if (!isNumber)
+            m_affected = -1;
+    }
+    return true;
+#else
+    // Qt's driver makes each prepared statement three round trips (PREPARE,
+    // EXECUTE with the values inlined, DEALLOCATE): the same statement,
+    // quoted the same way, in one.
+    QString text;
+    int next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char('?') && !quoted && next < values.size()) {
+            const QVariant value = storableValue(values.at(next++));
+            QSqlField field(QString(), value.type());
+            field.setValue(value);
+            text += m_db.driver()->formatValue(field);
+            continue;
+        }
+        text += c;
+    }
+    if (!m_query.exec(text)) {
+        *error = m_query.lastError().text();
+        return false;
+    }
+    return true;
+#endif
+}
