@@ -9,6 +9,7 @@
 #include <QAtomicInteger>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -23,9 +24,7 @@
 
 #include <algorithm>
 
-#ifdef BRENOX_HAVE_LIBPQ
-#include <libpq-fe.h>
-#endif
+#include "inventory/vinventorynative.h"
 #include <numeric>
 
 Q_LOGGING_CATEGORY(lcInventory, "brenox.inventory", QtInfoMsg)
@@ -224,12 +223,59 @@ void silenceNotices(QSqlDatabase &db)
 {
 #ifdef BRENOX_HAVE_LIBPQ
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    const VInventoryNative::LibPq *pq = VInventoryNative::libpq();
+    if (pq && handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
         if (PGconn *connection = *static_cast<PGconn *const *>(handle.data()))
-            PQsetNoticeProcessor(connection, quietNotice, nullptr);
+            pq->setNoticeProcessor(connection, quietNotice, nullptr);
     }
 #else
     Q_UNUSED(db)
+#endif
+}
+
+#ifdef BRENOX_HAVE_SQLITE3
+// The busy wait of this thread's SQLite connections: how long, and since
+// when the current one waits.
+thread_local int busyLimitMs = VInventory::DefaultWaitLimitMs;
+thread_local QElapsedTimer busySince;
+
+int busyHandler(void *, int count)
+{
+    if (count == 0)
+        busySince.start();
+    if (VInventoryStatement::cancelled() || busySince.elapsed() >= busyLimitMs)
+        return 0;
+    QThread::msleep(count < 10 ? 2 : 20);
+    return 1;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.data());
+    return nullptr;
+}
+#endif
+
+// A command's connection closes without a checkpoint and keeps the WAL
+// file: the next program, or the WAL's own limit, checkpoints. Closing is
+// then free, where a checkpoint costs two syncs. The busy wait ends also
+// when the program is told to end.
+void tuneSqlite(QSqlDatabase &db, int busyMs)
+{
+#ifdef BRENOX_HAVE_SQLITE3
+    const VInventoryNative::Sqlite *native = VInventoryNative::sqlite();
+    if (sqlite3 *handle = sqliteHandle(db); native && handle) {
+        native->dbConfig(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int persist = 1;
+        native->fileControl(handle, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        busyLimitMs = busyMs;
+        native->busyHandler(handle, busyHandler, nullptr);
+    }
+#else
+    Q_UNUSED(db)
+    Q_UNUSED(busyMs)
 #endif
 }
 
@@ -307,6 +353,7 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
             pragmas.prepend(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         else
             pragmas << QStringLiteral("PRAGMA journal_mode = WAL") << QStringLiteral("PRAGMA synchronous = NORMAL");
+        tuneSqlite(connection, m_busyTimeoutMs);
         VInventoryStatement query(connection);
         for (const QString &pragma : qAsConst(pragmas)) {
             QString why;
@@ -363,6 +410,12 @@ void VInventory::setWaitLimitMs(int ms)
         VInventoryStatement::setDeadlineMs(db, ms);
     }
     const QString name = m_prefix + QString::number(threadNumber());
+#ifdef BRENOX_HAVE_SQLITE3
+    if (VInventoryNative::sqlite()) {
+        busyLimitMs = ms;
+        return;
+    }
+#endif
     if (m_location.kind == VInventoryLocation::Kind::SQLite && m_connections.contains(name)) {
         // A connection belongs to its thread: only the caller's own is
         // told at once, the others on their next opening.

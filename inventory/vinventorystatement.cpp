@@ -7,8 +7,9 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include "inventory/vinventorynative.h"
+
 #ifdef BRENOX_HAVE_LIBPQ
-#include <libpq-fe.h>
 #include <poll.h>
 #endif
 
@@ -48,7 +49,7 @@ VInventoryStatement::~VInventoryStatement()
 bool VInventoryStatement::boundOnPostgreSQL()
 {
 #ifdef BRENOX_HAVE_LIBPQ
-    return true;
+    return VInventoryNative::libpq() != nullptr;
 #else
     return false;
 #endif
@@ -99,7 +100,7 @@ void VInventoryStatement::clearResult()
 {
 #ifdef BRENOX_HAVE_LIBPQ
     if (m_result)
-        PQclear(m_result);
+        VInventoryNative::libpq()->clear(m_result);
 #endif
     m_result = nullptr;
     m_row = -1;
@@ -151,11 +152,12 @@ QVariant VInventoryStatement::value(int column) const
     if (!m_libpq)
         return m_query.value(column);
 #ifdef BRENOX_HAVE_LIBPQ
-    if (!m_result || m_row < 0 || m_row >= m_rows || column >= PQnfields(m_result))
+    const VInventoryNative::LibPq *pq = VInventoryNative::libpq();
+    if (!m_result || m_row < 0 || m_row >= m_rows || column >= pq->nfields(m_result))
         return QVariant();
-    if (PQgetisnull(m_result, m_row, column))
+    if (pq->getisnull(m_result, m_row, column))
         return QVariant();
-    return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    return QString::fromUtf8(pq->getvalue(m_result, m_row, column), pq->getlength(m_result, m_row, column));
 #else
     Q_UNUSED(column)
     return QVariant();
@@ -171,11 +173,12 @@ bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList 
 {
 #ifdef BRENOX_HAVE_LIBPQ
     clearResult();
+    const VInventoryNative::LibPq *pq = VInventoryNative::libpq();
     const QVariant handle = m_db.driver()->handle();
     PGconn *connection = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
         connection = *static_cast<PGconn *const *>(handle.data());
-    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+    if (!connection || pq->status(connection) != CONNECTION_OK) {
         *error = tr("the connection to the server is lost");
         return false;
     }
@@ -205,15 +208,15 @@ bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList 
             data[i] = storable(value.toString()).toUtf8();
         pointers[i] = data.at(i).constData();
     }
-    if (!PQsendQueryParams(connection, text.toUtf8().constData(), values.size(), nullptr, pointers.constData(),
+    if (!pq->sendQueryParams(connection, text.toUtf8().constData(), values.size(), nullptr, pointers.constData(),
                            nullptr, nullptr, 0)) {
-        *error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        *error = QString::fromUtf8(pq->errorMessage(connection)).trimmed();
         return false;
     }
     QDeadlineTimer deadline(deadlineMs(m_db));
     bool ok = true;
     for (;;) {
-        while (PQisBusy(connection)) {
+        while (pq->isBusy(connection)) {
             if (cancelled() || deadline.hasExpired()) {
                 *error = cancelled() ? tr("cancelled: the program is ending")
                                      : tr("the server did not answer within %1 s").arg(deadlineMs(m_db) / 1000.0);
@@ -223,28 +226,28 @@ bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList 
                 m_db.close();
                 return false;
             }
-            pollfd wait{PQsocket(connection), POLLIN, 0};
+            pollfd wait{pq->socket(connection), POLLIN, 0};
             ::poll(&wait, 1, int(qBound<qint64>(1, deadline.remainingTime(), 100)));
-            if (!PQconsumeInput(connection)) {
-                *error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            if (!pq->consumeInput(connection)) {
+                *error = QString::fromUtf8(pq->errorMessage(connection)).trimmed();
                 clearResult();
                 m_db.close();
                 return false;
             }
         }
-        PGresult *result = PQgetResult(connection);
+        PGresult *result = pq->getResult(connection);
         if (!result)
             break;
-        const ExecStatusType status = PQresultStatus(result);
+        const ExecStatusType status = pq->resultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             if (ok)
-                *error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                *error = QString::fromUtf8(pq->resultErrorMessage(result)).trimmed();
             ok = false;
-            PQclear(result);
+            pq->clear(result);
             continue;
         }
         if (m_result)
-            PQclear(m_result);
+            pq->clear(m_result);
         m_result = result;
     }
     if (!ok) {
@@ -252,9 +255,9 @@ bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList 
         return false;
     }
     if (m_result) {
-        m_rows = PQntuples(m_result);
+        m_rows = pq->ntuples(m_result);
         bool isNumber = false;
-        m_affected = QByteArray(PQcmdTuples(m_result)).toInt(&isNumber);
+        m_affected = QByteArray(pq->cmdTuples(m_result)).toInt(&isNumber);
         if (!isNumber)
             m_affected = -1;
     }
