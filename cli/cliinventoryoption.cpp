@@ -3,6 +3,8 @@
 #include "workflow/vinventoryrecorder.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 namespace {
 int notRecordedRecords = 0;
@@ -95,7 +97,19 @@ void CliInventoryOption::finish()
     // its output is not shared with the writer thread.
     if (m_interrupted)
         m_recorder->interrupt();
-    m_recorder->flush(m_interrupted ? VInventoryRecorder::EndFlushMs : VInventoryRecorder::DefaultFlushMs);
+    // In slices, with the events between: SIGINT and SIGTERM come through
+    // the event loop, and one that comes now shortens the wait.
+    QDeadlineTimer deadline(VInventoryRecorder::DefaultFlushMs);
+    bool interruptedHere = m_interrupted;
+    while (!m_recorder->flush(50)) {
+        QCoreApplication::processEvents();
+        if (m_interrupted && !interruptedHere) {
+            interruptedHere = true;
+            deadline = QDeadlineTimer(VInventoryRecorder::EndFlushMs);
+        }
+        if (deadline.hasExpired())
+            break;
+    }
     const QString warning = m_recorder->warningText();
     // Spools what the writer could not take.
     m_recorder->close();

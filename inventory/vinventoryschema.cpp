@@ -288,14 +288,14 @@ bool VInventorySchema::schemaOwner(QSqlDatabase &db, const QString &wanted, QStr
 
 bool VInventorySchema::giveTo(QSqlDatabase &db, const QString &role, QStringList *given, QString *error)
 {
-    // Tables and sequences that the login role made before (the first
-    // engineer to connect) pass to the team's role.
+    // Tables that the login role made before (the first engineer to
+    // connect) pass to the team's role, their sequences with them.
     VInventoryStatement query(db);
     if (!query.exec(QStringLiteral("SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                                   " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'S')"
+                                   " WHERE n.nspname = current_schema() AND c.relkind = 'r'"
                                    " AND pg_get_userbyid(c.relowner) = current_user"
                                    " AND (c.relname IN ('schema_version', 'modems', 'operations', 'contents', 'snapshots',"
-                                   " 'signal_readings') OR c.relname LIKE '%\\_id\\_seq' ESCAPE '\\')"),
+                                   " 'signal_readings'))"),
                     error))
         return false;
     QVector<QPair<QString, QString>> owned;
@@ -303,9 +303,8 @@ bool VInventorySchema::giveTo(QSqlDatabase &db, const QString &role, QStringList
         owned.append({query.value(0).toString(), query.value(1).toString()});
     query.finish();
     for (const auto &relation : qAsConst(owned)) {
-        const QString kind = relation.second == QLatin1String("S") ? QStringLiteral("SEQUENCE") : QStringLiteral("TABLE");
-        if (!query.exec(QStringLiteral("ALTER %1 \"%2\" OWNER TO \"%3\"")
-                            .arg(kind, relation.first, QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
+        if (!query.exec(QStringLiteral("ALTER TABLE \"%1\" OWNER TO \"%2\"")
+                            .arg(relation.first, QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
                         error))
             return false;
         *given << relation.first;
