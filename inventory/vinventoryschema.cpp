@@ -224,6 +224,11 @@ bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error, con
     const Dialect dialect = dialectOf(db);
     if (target == CurrentVersion && isCurrent(db))
         return true;
+    if (!db.isOpen() || VInventoryStatement::cancelled()) {
+        // The quick look gave up waiting: nothing more is asked.
+        *error = tr("the database did not answer the question of its schema version");
+        return false;
+    }
     const int current = version(db, error);
     if (current < 0)
         return false;

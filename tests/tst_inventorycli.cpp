@@ -9,6 +9,7 @@
 #include "support/modemsim.h"
 #include "support/pgserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +39,9 @@ private slots:
     void exportAtATimeOfDay();
     void shardsAtOnceLandComplete();
     void killedBatchRunKeepsFinishedRows();
+    void unwrittenRecordsWaitInTheSpool();
+    void sigtermEndsARunWhateverTheDatabaseDoes();
+    void teamSetUpOnPostgreSQL();
 
 private:
     QTemporaryDir m_folder;
@@ -129,6 +133,14 @@ void TstInventoryCli::commands_data()
     QTest::newRow("export leaves secrets out") << "inventory export 356938035643809 --at 2024-01-15 -o OUT" << "" << 0 << "" << ""
                                                << "Left out (secret; --with-secrets writes them): PSW1";
     QTest::newRow("prune needs keep") << "inventory prune" << "" << 2 << "" << "" << "--keep N";
+    QTest::newRow("prune, a bad age") << "inventory prune --older-than yesterday" << "" << 2 << "" << ""
+                                      << "--older-than: \"yesterday\" is no time";
+    QTest::newRow("prune operations without an age") << "inventory prune --keep 3 --operations" << "" << 2 << "" << ""
+                                                     << "need --older-than";
+    QTest::newRow("prune by age") << "inventory prune --older-than 2000-01-01 --operations --readings" << "" << 0
+                                  << "Removed 0 snapshots" << "" << "bytes before";
+    QTest::newRow("sync, nothing waits") << "inventory sync" << "" << 0 << "0 records written, 0 still waiting" << "" << "";
+    QTest::newRow("init") << "inventory init" << "" << 0 << "schema version" << "" << "";
     QTest::newRow("unknown action") << "inventory frob" << "" << 2 << "" << "" << "Unknown inventory command \"frob\"";
     QTest::newRow("password in url") << "inventory list --inventory postgresql://fleet:hunter2@db/inv" << "" << 2 << "" << ""
                                      << "carries a password";
@@ -437,6 +449,139 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("killed"));
+}
+
+// Records a server could not take wait in the spool: the run says how
+// many, --strict-inventory makes it exit 8, -q keeps it quiet, and
+// "inventory sync" (or the next program) writes them once the server is back.
+void TstInventoryCli::unwrittenRecordsWaitInTheSpool()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("spooled"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    const QString url = server.url(QStringLiteral("spooled"));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("schema version")), qPrintable(run.out));
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    QVERIFY2(server.shutDown(&why), qPrintable(why));
+
+    run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("info")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("wait in the spool")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("inventory sync")), qPrintable(run.err));
+    // One warning and one count, whatever the number of records.
+    QCOMPARE(run.err.count(QStringLiteral("Not recorded")), 1);
+    run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("info"), QStringLiteral("--strict-inventory")}, url);
+    QVERIFY2(run.status == 8, qPrintable(QStringLiteral("%1 %2").arg(run.status).arg(run.err)));
+    run = brenoxCli({QStringLiteral("-q"), QStringLiteral("--tcp"), tcp, QStringLiteral("info")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 2, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    QVERIFY2(run.err.contains(QStringLiteral("refused the connection")), qPrintable(run.err));
+
+    QVERIFY2(server.startAgain(&why), qPrintable(why));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    QVERIFY2(run.out.contains(QStringLiteral("records written, 0 still waiting")), qPrintable(run.out));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.count(QStringLiteral("info  done")), 3);
+}
+
+// SIGTERM ends a run within 5 s while the database holds its records back
+// (a lock the server would wait a minute for); they go to the spool.
+void TstInventoryCli::sigtermEndsARunWhateverTheDatabaseDoes()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("held"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    // The server's own lock time-out a minute: only the program's ending bounds the wait.
+    const QString url = server.url(QStringLiteral("held")) + QStringLiteral("&options=-clock_timeout=60000");
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+    holder.setDatabaseName(QStringLiteral("held"));
+    holder.setHostName(server.socketFolder());
+    holder.setPort(5432);
+    holder.setUserName(QStringLiteral("postgres"));
+    QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+    QVERIFY(holder.transaction());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE modems IN ACCESS EXCLUSIVE MODE")));
+
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    QProcess cli;
+    cli.setProcessEnvironment(cliEnvironment(url));
+    cli.start(QStringLiteral(BRENOXCLI_PATH), {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
+                                                QStringLiteral("info")});
+    QVERIFY(cli.waitForStarted());
+    // The modem's part is over in a moment; the records then wait for the lock.
+    QByteArray progress;
+    QTRY_VERIFY_WITH_TIMEOUT((progress += cli.readAllStandardError()).contains("Disconnecting") || cli.state() != QProcess::Running,
+                             20000);
+    QTest::qWait(500);
+    QVERIFY2(cli.state() == QProcess::Running, progress.constData());
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+    QVERIFY(cli.waitForFinished(20000));
+    const qint64 elapsed = clock.elapsed();
+    holder.rollback();
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    const QString err = QString::fromUtf8(progress + cli.readAllStandardError());
+    QVERIFY2(elapsed < 5000, qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(err)));
+    QVERIFY2(err.contains(QStringLiteral("wait in the spool")), qPrintable(err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    QVERIFY2(!run.out.startsWith(QStringLiteral("0 records")), qPrintable(run.out));
+}
+
+// The documented team set-up: a group role owns the database, each
+// engineer logs in with a role of his own; init makes the tables the
+// group's, and the second engineer records as well as the first.
+void TstInventoryCli::teamSetUpOnPostgreSQL()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    QVERIFY2(server.execute(QStringLiteral("postgres"),
+                            {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
+                             QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("GRANT brenox_owner TO alice, bob"),
+                             QStringLiteral("CREATE DATABASE inventory OWNER brenox_owner")},
+                            &why),
+             qPrintable(why));
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("brenox_owner")},
+                        server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("owned by brenox_owner")), qPrintable(run.out));
+    for (const QString &user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+        run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("info"), QStringLiteral("--strict-inventory")},
+                        server.url(QStringLiteral("inventory"), user));
+        QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1: %2 %3").arg(user).arg(run.status).arg(run.err)));
+        QVERIFY2(!run.err.contains(QStringLiteral("permission denied")), qPrintable(run.err));
+    }
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")},
+                    server.url(QStringLiteral("inventory"), QStringLiteral("bob")));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.count(QStringLiteral("info  done")), 2);
+    // A role the team's is not: refused, naming it.
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("nobody")},
+                    server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
+    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("nobody")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)
