@@ -19,6 +19,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
@@ -102,6 +103,7 @@ private slots:
     void secretsStayOutOfTheServerLog();
     void lockedFileWaitIsBounded();
     void fullDiskReadsAndNamesTheCause();
+    void serverWarningsStayOffStderr();
 
 private:
     // A new empty inventory of the current back end; empty on a skip.
@@ -1073,6 +1075,36 @@ void TstInventory::fullDiskReadsAndNamesTheCause()
     QVERIFY(!inventory.modemReached(QStringLiteral("356938035643809"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error));
     QVERIFY2(error.contains(QStringLiteral("disk is full")), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("not an inventory")), qPrintable(error));
+}
+
+void TstInventory::serverWarningsStayOffStderr()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("server notices are PostgreSQL's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase db;
+    QString error;
+    QVERIFY(inventory.connection(&db, &error));
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(captured.handle(), 2);
+    const QString noisy = QStringLiteral("DO $$BEGIN RAISE WARNING 'noisy server'; RAISE NOTICE 'chatty server'; END$$");
+    VInventoryStatement statement(db);
+    const bool bound = statement.exec(noisy, &error);
+    // Qt's driver on the same connection (the migrations use it) too.
+    QSqlQuery query(db);
+    const bool viaQt = query.exec(noisy);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY2(bound, qPrintable(error));
+    QVERIFY(viaQt);
+    captured.seek(0);
+    const QByteArray text = captured.readAll();
+    QVERIFY2(!text.contains("server"), text.constData());
 }
 
 void TstInventory::locationRules_data()
