@@ -40,7 +40,8 @@ private slots:
     void shardsAtOnceLandComplete();
     void killedBatchRunKeepsFinishedRows();
     void unwrittenRecordsWaitInTheSpool();
-    void sigtermEndsARunWhateverTheDatabaseDoes();
+    void heldRecordsNeverHoldTheRun_data();
+    void heldRecordsNeverHoldTheRun();
     void teamSetUpOnPostgreSQL();
 
 private:
@@ -493,16 +494,30 @@ void TstInventoryCli::unwrittenRecordsWaitInTheSpool()
     QCOMPARE(run.out.count(QStringLiteral("info  done")), 3);
 }
 
-// SIGTERM ends a run within 5 s while the database holds its records back
-// (a lock the server would wait a minute for); they go to the spool.
-void TstInventoryCli::sigtermEndsARunWhateverTheDatabaseDoes()
+// A lock held on the server holds a run's records back: SIGTERM ends the
+// run within 5 s whatever the database does (a lock the server would wait
+// a minute for), and without a signal the run ends within the documented
+// 30 s (the server's lock time-out); the records go to the spool.
+void TstInventoryCli::heldRecordsNeverHoldTheRun_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("signal");
+    QTest::newRow("info, SIGTERM") << "info" << true;
+    QTest::newRow("batch, SIGTERM") << "batch" << true;
+    QTest::newRow("info, no signal") << "info" << false;
+}
+
+void TstInventoryCli::heldRecordsNeverHoldTheRun()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, signal);
     PgServer server;
     QString why;
     if (!server.start(&why) || !server.createDatabase(QStringLiteral("held"), &why))
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
-    // The server's own lock time-out a minute: only the program's ending bounds the wait.
-    const QString url = server.url(QStringLiteral("held")) + QStringLiteral("&options=-clock_timeout=60000");
+    // With a signal the server's own lock time-out is a minute: only the
+    // program's ending bounds the wait.
+    const QString url = server.url(QStringLiteral("held")) + (signal ? QStringLiteral("&options=-clock_timeout=60000") : QString());
     Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
@@ -517,30 +532,53 @@ void TstInventoryCli::sigtermEndsARunWhateverTheDatabaseDoes()
 
     ModemSim sim;
     QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    QStringList arguments{QStringLiteral("--tcp"), tcp, QStringLiteral("info")};
+    if (command == QLatin1String("batch")) {
+        const QString jobs = m_folder.filePath(QStringLiteral("held.csv"));
+        write(jobs, QStringLiteral("name,connection,password\nh1,tcp:%1,1234\nh2,tcp:%1,1234\n").arg(tcp).toUtf8());
+        arguments = QStringList{QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"),
+                                QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--report"),
+                                m_folder.filePath(QStringLiteral("held-report.csv"))};
+    }
     QProcess cli;
     cli.setProcessEnvironment(cliEnvironment(url));
-    cli.start(QStringLiteral(BRENOXCLI_PATH), {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
-                                                QStringLiteral("info")});
-    QVERIFY(cli.waitForStarted());
-    // The modem's part is over in a moment; the records then wait for the lock.
-    QByteArray progress;
-    QTRY_VERIFY_WITH_TIMEOUT((progress += cli.readAllStandardError()).contains("Disconnecting") || cli.state() != QProcess::Running,
-                             20000);
-    QTest::qWait(500);
-    QVERIFY2(cli.state() == QProcess::Running, progress.constData());
     QElapsedTimer clock;
     clock.start();
-    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
-    QVERIFY(cli.waitForFinished(20000));
-    const qint64 elapsed = clock.elapsed();
+    cli.start(QStringLiteral(BRENOXCLI_PATH), arguments);
+    QVERIFY(cli.waitForStarted());
+    QByteArray progress;
+    qint64 elapsed = 0;
+    if (signal) {
+        // The modem's part is over in a moment (a batch run prints its rows
+        // at the end); the records then wait for the lock.
+        if (command == QLatin1String("batch")) {
+            QTest::qWait(1500);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((progress += cli.readAllStandardError()).contains("Disconnecting")
+                                         || cli.state() != QProcess::Running,
+                                     20000);
+            QTest::qWait(500);
+        }
+        QVERIFY2(cli.state() == QProcess::Running, (progress + cli.readAllStandardError()).constData());
+        clock.restart();
+        ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+        QVERIFY(cli.waitForFinished(60000));
+        elapsed = clock.elapsed();
+    } else {
+        QVERIFY(cli.waitForFinished(120000));
+        elapsed = clock.elapsed();
+    }
     holder.rollback();
     lock = QSqlQuery();
     holder.close();
     holder = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     const QString err = QString::fromUtf8(progress + cli.readAllStandardError());
-    QVERIFY2(elapsed < 5000, qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(err)));
+    QVERIFY2(elapsed < (signal ? 5000 : 30000), qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(err)));
     QVERIFY2(err.contains(QStringLiteral("wait in the spool")), qPrintable(err));
+    if (!signal)
+        QCOMPARE(cli.exitCode(), 0);
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
     QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
     QVERIFY2(!run.out.startsWith(QStringLiteral("0 records")), qPrintable(run.out));
