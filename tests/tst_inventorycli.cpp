@@ -560,7 +560,10 @@ void TstInventoryCli::heldRecordsNeverHoldTheRun()
                                      20000);
             QTest::qWait(500);
         }
-        QVERIFY2(cli.state() == QProcess::Running, (progress + cli.readAllStandardError()).constData());
+        QVERIFY2(cli.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("ended after %1 ms: %2")
+                                .arg(clock.elapsed())
+                                .arg(QString::fromUtf8(progress + cli.readAllStandardError()))));
         clock.restart();
         ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
         QVERIFY(cli.waitForFinished(60000));
