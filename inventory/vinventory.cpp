@@ -402,29 +402,26 @@ bool VInventory::connection(QSqlDatabase *db, QString *error) const
 
 void VInventory::setWaitLimitMs(int ms)
 {
+    // A connection belongs to its thread: the caller's own is told at once,
+    // the others' when they are made.
     m_busyTimeoutMs = ms;
     m_deadlineMs = ms;
     QMutexLocker lock(&m_mutex);
-    for (const QString &name : qAsConst(m_connections)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        VInventoryStatement::setDeadlineMs(db, ms);
-    }
     const QString name = m_prefix + QString::number(threadNumber());
+    if (!m_connections.contains(name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    VInventoryStatement::setDeadlineMs(db, ms);
+    if (m_location.kind != VInventoryLocation::Kind::SQLite || !db.isOpen())
+        return;
 #ifdef BRENOX_HAVE_SQLITE3
     if (VInventoryNative::sqlite()) {
         busyLimitMs = ms;
         return;
     }
 #endif
-    if (m_location.kind == VInventoryLocation::Kind::SQLite && m_connections.contains(name)) {
-        // A connection belongs to its thread: only the caller's own is
-        // told at once, the others on their next opening.
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen()) {
-            QString ignored;
-            VInventoryStatement(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms), &ignored);
-        }
-    }
+    QString ignored;
+    VInventoryStatement(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms), &ignored);
 }
 
 bool VInventory::open(const VInventoryLocation &location, QString *error)

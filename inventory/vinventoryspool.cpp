@@ -15,16 +15,21 @@
 
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_UNIX
 QString errnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
+#endif
 
 VInventory::Outcome outcomeNamed(const QString &name)
 {
@@ -52,10 +57,12 @@ bool privateFolder(const QString &path, QString *error)
         *error = VInventorySpool::tr("cannot make the folder %1").arg(path);
         return false;
     }
+#ifdef Q_OS_UNIX
     if (::chmod(QFile::encodeName(path).constData(), 0700) != 0) {
         *error = VInventorySpool::tr("cannot make the folder %1 private: %2").arg(path, errnoText());
         return false;
     }
+#endif
     return true;
 }
 
@@ -92,6 +99,8 @@ bool VInventorySpool::append(const QVector<QJsonObject> &records, QString *error
         line.insert(QStringLiteral("inventory"), m_location);
         data += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     }
+#ifdef Q_OS_UNIX
+    // Appended in place (never through a link), synced before it counts.
     const int fd = ::open(QFile::encodeName(m_fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
                           0600);
     if (fd < 0) {
@@ -119,6 +128,19 @@ bool VInventorySpool::append(const QVector<QJsonObject> &records, QString *error
     }
     ::close(fd);
     return ok;
+#else
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *error = tr("cannot open the spool %1: %2").arg(m_fileName, file.errorString());
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size() || !file.flush()) {
+        *error = tr("cannot write the spool %1: %2").arg(m_fileName, file.errorString());
+        return false;
+    }
+    return true;
+#endif
 }
 
 int VInventorySpool::count() const
