@@ -1,5 +1,6 @@
 #include "inventory/vinventoryspool.h"
 
+#include "channels/vprivatefile.h"
 #include "inventory/vinventory.h"
 #include "settings/vpreferences.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -50,22 +50,6 @@ VInventory::Origin::Kind originKindNamed(const QString &name)
     return VInventory::Origin::Kind::CommandLine;
 }
 
-// The folder made private (0700), also when it existed with more.
-bool privateFolder(const QString &path, QString *error)
-{
-    if (!QDir().mkpath(path)) {
-        *error = VInventorySpool::tr("cannot make the folder %1").arg(path);
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    if (::chmod(QFile::encodeName(path).constData(), 0700) != 0) {
-        *error = VInventorySpool::tr("cannot make the folder %1 private: %2").arg(path, errnoText());
-        return false;
-    }
-#endif
-    return true;
-}
-
 } // namespace
 
 VInventorySpool::VInventorySpool(const VInventoryLocation &location)
@@ -86,7 +70,8 @@ bool VInventorySpool::append(const QVector<QJsonObject> &records, QString *error
 {
     if (records.isEmpty())
         return true;
-    if (!privateFolder(folder(), error))
+    // Private (0700) and the user's own, as every folder the programs write.
+    if (!VPrivateFile::makeFolder(folder(), error))
         return false;
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
     if (!lock.tryLock(LockWaitMs)) {
@@ -225,17 +210,12 @@ bool VInventorySpool::drain(VInventory &inventory, int *written, int *left, QStr
     }
     if (*written == 0 && damagedLines == 0)
         return ok;
-    QSaveFile rest(m_fileName);
-    rest.setDirectWriteFallback(false);
-    if (!rest.open(QIODevice::WriteOnly)) {
-        *error = tr("cannot rewrite the spool %1: %2").arg(m_fileName, rest.errorString());
-        return false;
-    }
-    rest.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray rest;
     for (int i = next; i < lines.size(); ++i)
-        rest.write(lines.at(i) + '\n');
-    if (!rest.commit()) {
-        *error = tr("cannot rewrite the spool %1: %2").arg(m_fileName, rest.errorString());
+        rest += lines.at(i) + '\n';
+    QString why;
+    if (!VPrivateFile::write(m_fileName, rest, &why)) {
+        *error = tr("cannot rewrite the spool %1: %2").arg(m_fileName, why);
         return false;
     }
     return ok;
