@@ -43,6 +43,7 @@ private slots:
     void heldRecordsNeverHoldTheRun_data();
     void heldRecordsNeverHoldTheRun();
     void teamSetUpOnPostgreSQL();
+    void serverOutageDuringABatchLosesNothing();
 
 private:
     QTemporaryDir m_folder;
@@ -623,6 +624,68 @@ void TstInventoryCli::teamSetUpOnPostgreSQL()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("nobody")},
                     server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
     QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("nobody")), qPrintable(run.err));
+}
+
+// The server goes away for 4 s in the middle of a 200-modem batch run:
+// every row is done, no record is lost (what the server could not take
+// waited in the spool and went in once it was back, by the same run or
+// by the next program), and the run said what waited.
+void TstInventoryCli::serverOutageDuringABatchLosesNothing()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("outage"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    const QString url = server.url(QStringLiteral("outage"));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    constexpr int Modems = 200;
+    ModemSim sim;
+    const QString jobs = m_folder.filePath(QStringLiteral("outage.csv"));
+    QVERIFY2(sim.start({QStringLiteral("--fleet"), QString::number(Modems), QStringLiteral("--fleet-csv"), jobs,
+                        QStringLiteral("--latency"), QStringLiteral("100")}),
+             qPrintable(sim.errorString()));
+    QProcess batch;
+    batch.setProcessEnvironment(cliEnvironment(url));
+    batch.start(QStringLiteral(BRENOXCLI_PATH),
+                {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"), QStringLiteral("--jobs"),
+                 QStringLiteral("4"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("outage-report.csv"))});
+    QVERIFY(batch.waitForStarted());
+    QTest::qWait(1000);
+    QVERIFY2(server.shutDown(&why), qPrintable(why));
+    QTest::qWait(4000);
+    QVERIFY2(server.startAgain(&why), qPrintable(why));
+    // The run went on meanwhile (the outage fell in its middle).
+    QCOMPARE(batch.state(), QProcess::Running);
+    QVERIFY(batch.waitForFinished(180000));
+    const QString err = QString::fromUtf8(batch.readAllStandardError());
+    QVERIFY2(batch.exitCode() == 0, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("batch: 200 done")), qPrintable(err));
+    QCOMPARE(err.count(QStringLiteral("Not recorded")), 1);
+    // Whatever still waits goes in with the next program.
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    qInfo("batch of %d, server down 4 s: %s; then sync: %s", Modems,
+          qPrintable(err.section(QLatin1Char('\n'), -3).simplified()), qPrintable(run.out.trimmed()));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(url, &location, &why));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("outage"));
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setUserName(location.user);
+    db.setDatabaseName(location.database);
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(DISTINCT m.id), COUNT(*) FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                          " WHERE o.origin = 'batch' AND o.kind = 'info' AND o.outcome_kind = 'done'"))
+                && query.next());
+        QCOMPARE(query.value(0).toInt(), Modems);
+        QCOMPARE(query.value(1).toInt(), Modems);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outage"));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)
