@@ -547,8 +547,10 @@ void VInventory::close()
     QMutexLocker lock(&m_mutex);
     // removeDatabase closes each one; asking for a connection of another
     // thread by name is refused.
-    for (const QString &name : qAsConst(m_connections))
+    for (const QString &name : qAsConst(m_connections)) {
+        VInventoryStatement::forget(name);
         QSqlDatabase::removeDatabase(name);
+    }
     m_connections.clear();
     m_open = false;
 }

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSqlQuery>
 #include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -24,6 +25,21 @@ QHash<QString, int> &deadlines()
     return values;
 }
 
+// Prepared SQLite statements of this thread, by connection and text: a
+// command's records are a few dozen statements of a dozen kinds, and
+// preparing each anew was a good part of what recording cost.
+using PreparedCache = QHash<QString, QSqlQuery>;
+PreparedCache &prepared()
+{
+    thread_local PreparedCache cache;
+    return cache;
+}
+
+QString cacheKey(const QSqlDatabase &db, const QString &sql)
+{
+    return db.connectionName() + QLatin1Char('\n') + sql;
+}
+
 QVariant storableValue(const QVariant &value)
 {
     if (value.type() == QVariant::String && !value.isNull())
@@ -44,6 +60,21 @@ VInventoryStatement::VInventoryStatement(QSqlDatabase db)
 VInventoryStatement::~VInventoryStatement()
 {
     clearResult();
+    // A cached statement is reset, so that it holds no read open.
+    if (!m_postgres)
+        m_query.finish();
+}
+
+void VInventoryStatement::forget(const QString &connectionName)
+{
+    PreparedCache &cache = prepared();
+    const QString prefix = connectionName + QLatin1Char('\n');
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it.key().startsWith(prefix))
+            it = cache.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool VInventoryStatement::boundOnPostgreSQL()
@@ -124,9 +155,23 @@ bool VInventoryStatement::exec(const QString &sql, const QVariantList &values, Q
     }
     if (m_postgres)
         return execPostgreSQL(sql, values, error);
-    if (!m_query.prepare(sql)) {
-        *error = m_query.lastError().text();
-        return false;
+    m_query.finish();
+    const bool forward = m_query.isForwardOnly();
+    const QString key = cacheKey(m_db, sql);
+    PreparedCache &cache = prepared();
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd() && found.value().isForwardOnly() == forward) {
+        m_query = found.value();
+    } else {
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(forward);
+        if (!m_query.prepare(sql)) {
+            *error = m_query.lastError().text();
+            return false;
+        }
+        // PRAGMAs and the transaction's own words are run as they come.
+        if (!sql.startsWith(QLatin1String("PRAGMA")) && sql.contains(QLatin1Char('?')))
+            cache.insert(key, m_query);
     }
     for (const QVariant &value : values)
         m_query.addBindValue(storableValue(value));

@@ -61,6 +61,10 @@ public:
     // libpq) or through Qt's driver.
     static bool boundOnPostgreSQL();
 
+    // Drops this thread's prepared statements of a connection (before it
+    // is closed).
+    static void forget(const QString &connectionName);
+
     // A text as both back ends store it (NUL as U+FFFD).
     static QString storable(const QString &text);
 
