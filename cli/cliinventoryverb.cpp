@@ -538,7 +538,9 @@ CliExitStatus CliInventoryVerb::sync(const VInventoryLocation &location, CliOutp
     int left = spool.count();
     int damaged = 0;
     const bool opened = inventory.open(location, &error);
-    const bool ok = opened && spool.drain(inventory, &written, &left, &error, &damaged);
+    // The WAL goes into the file too: after sync the file alone is whole
+    // (to be copied, say).
+    const bool ok = opened && spool.drain(inventory, &written, &left, &error, &damaged) && inventory.checkpoint(&error);
     output.setField(QStringLiteral("written"), written);
     output.setField(QStringLiteral("waiting"), left);
     output.setField(QStringLiteral("spool"), spool.fileName());

@@ -988,6 +988,16 @@ bool VInventory::prune(int keep, int *removed, QString *error)
     return ok;
 }
 
+bool VInventory::checkpoint(QString *error)
+{
+    if (m_location.kind != VInventoryLocation::Kind::SQLite || m_fullDisk)
+        return true;
+    return read([](QSqlDatabase &db, QString *why) {
+        VInventoryStatement query(db);
+        return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
+    }, error);
+}
+
 qint64 VInventory::fileBytes() const
 {
     if (m_location.kind != VInventoryLocation::Kind::SQLite)

@@ -224,6 +224,10 @@ public:
         bool reclaimed = false;
     };
     bool prune(const PruneRequest &request, PruneResult *result, QString *error);
+    // SQLite: everything in the WAL file into the database file, the WAL
+    // emptied (a command's connection closes without that). True on
+    // PostgreSQL.
+    bool checkpoint(QString *error);
     // The size of an SQLite inventory with its WAL file; -1 for PostgreSQL.
     qint64 fileBytes() const;
 
