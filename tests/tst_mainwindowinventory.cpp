@@ -133,11 +133,13 @@ void TstMainWindowInventory::readWriteAndInfoAreRecorded()
     QCOMPARE(status(), QStringLiteral("Done"));
     action("actionInfo")->trigger();
     QVERIFY2(m_infoText.contains(Imei), qPrintable(m_infoText));
-    // One session per channel: who the modem is was asked once, on the
-    // first opening; the backup and the information dialog did not ask it
-    // for the records again.
+    // Who the modem is was asked once per link (on a cable each operation
+    // is a link of its own, and the cable may have moved), on the link's
+    // first exchange; the information dialog took that answer instead of
+    // asking again.
     const QStringList commands = sim.receivedCommands();
-    QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^INFO="))).size(), 2);
+    QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^INFO="))).size(),
+             commands.filter(QRegularExpression(QStringLiteral("^STOP="))).size());
 
     QVERIFY(recorder->flush());
     QCOMPARE(recorder->warningText(), QString());

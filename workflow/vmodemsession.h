@@ -16,6 +16,8 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
+#include <memory>
 
 class ProgressSink;
 class VChannel;
@@ -139,6 +141,12 @@ public:
     VOutcome defaults();
     VOutcome signalReading(VSignalReading *out);
 
+signals:
+    // INFO on a new link told another IMEI than the modem this session
+    // last met: another modem stands behind the same connection now (its
+    // records are its own).
+    void otherModem(const QString &previousImei, const QString &imei);
+
 private:
     bool cancelRequested() const;
     // Makes the channel when the session makes its own; false (with the
@@ -156,6 +164,13 @@ private:
 
     // The one place that tells the recorder; never lets it fail a step.
     VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);
+    // The same, recording another outcome than the one returned (and a
+    // note for one that went through).
+    VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome,
+                        const VOutcome &recorded, const QString &note);
+    void recordPendingSnapshot();
+    void watchLinks();
+    void linkCameUp();
     void recordReached();
     void recordSnapshot(const VSettings &settings, VSessionRecorder::SnapshotReason why);
     void recordSignal(const VSignalReading &reading);
@@ -172,7 +187,18 @@ private:
     VSessionRecorder::Modem m_modem;
     bool m_reached = false;
     VModemInfo m_info;
-    bool m_infoAsked = false;
+    // Links counted as they come up; the one INFO last answered on.
+    quint64 m_link = 0;
+    quint64 m_infoLink = std::numeric_limits<quint64>::max();
+    QString m_lastImei; // the IMEI of the modem this session last met
+    bool m_identityWanted = false; // a backup named by the IMEI: asked on the read's link
+    struct PendingSnapshot
+    {
+        QMap<QString, QString> values;
+        VSessionRecorder::SnapshotReason why;
+        QDateTime taken;
+    };
+    std::unique_ptr<PendingSnapshot> m_pendingSnapshot; // taken by the step that runs
     // The INFO asked for the records as the link came up, not yet handed
     // to an info step: the step that follows on the same link takes it
     // rather than asking the modem a second time.

@@ -328,8 +328,11 @@ private slots:
         QVERIFY2(QFileInfo(first).fileName().startsWith("356938035643809-"), qPrintable(first));
         QVERIFY(first != second);
         QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(second));
-        // INFO is asked once per session.
-        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 1);
+        // INFO is asked once per link, on the read's own: a TCP connection
+        // stays up, on a cable each backup is a link of its own (and may
+        // reach another modem than the one before).
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(),
+                 sim.receivedCommands().filter(QRegularExpression("^WRX=")).size());
         VSettings saved;
         QVERIFY(saved.load(second));
         QCOMPARE(saved.value("APN1").toString(), sim.state().value("APN1"));
@@ -405,7 +408,10 @@ private slots:
                                                    "verify:done", "password:refused", "reset:done"}));
         QCOMPARE(recorder.snapshots, (QStringList{"read", "verified-write"}));
         QCOMPARE(recorder.lastSnapshot.value("LOG1"), QStringLiteral("x"));
-        QCOMPARE(recorder.signals_, QStringList{"356938035643809:" + reading.raw});
+        // The info step's INFO carries the radio status too: a reading of
+        // its own, then the signal step's.
+        QCOMPARE(recorder.signals_.size(), 2);
+        QCOMPARE(recorder.signals_.last(), "356938035643809:" + reading.raw);
         QCOMPARE(recorder.reached.size(), 1); // the identity did not change again
         for (VOperationOrigin::FrontEnd origin : qAsConst(recorder.origins))
             QCOMPARE(origin, VOperationOrigin::FrontEnd::CommandLine);
