@@ -66,7 +66,7 @@ bool VBatchReportImport::importFolder(VInventory &inventory, const QString &fold
             // A run that recorded itself: its rows are in the inventory
             // already, each under the modem it reached.
             QString recorded;
-            if (!inventory.recordedBatchRow(row.index, row.started, row.started.addMSecs(row.durationMs + 1000), &recorded,
+            if (!inventory.recordedBatchRow(row.name, row.started, row.started.addMSecs(row.durationMs + 1000), &recorded,
                                             error))
                 return false;
             if (!recorded.isEmpty()) {

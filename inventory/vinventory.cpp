@@ -1126,19 +1126,19 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     return true;
 }
 
-bool VInventory::recordedBatchRow(int jobRow, const QDateTime &from, const QDateTime &to, QString *identity,
+bool VInventory::recordedBatchRow(const QString &name, const QDateTime &from, const QDateTime &to, QString *identity,
                                   QString *error) const
 {
     identity->clear();
-    if (jobRow < 0 || !from.isValid() || !to.isValid())
+    if (name.isEmpty() || !from.isValid() || !to.isValid())
         return true;
     return read([&](QSqlDatabase &db, QString *why) {
         QSqlQuery query(db);
         if (!prepareExec(query,
                          QStringLiteral("SELECT m.identity FROM operations o JOIN modems m ON m.id = o.modem_id"
-                                        " WHERE o.origin = ? AND o.job_row = ? AND o.started >= ? AND o.started <= ?"
+                                        " WHERE m.name = ? AND o.origin = ? AND o.started >= ? AND o.started <= ?"
                                         " AND o.kind <> 'batch' ORDER BY o.started DESC, o.id DESC LIMIT 1"),
-                         {Origin::kindName(Origin::Kind::Batch), jobRow, timeText(from), timeText(to)}, why))
+                         {name, Origin::kindName(Origin::Kind::Batch), timeText(from), timeText(to)}, why))
             return false;
         if (query.next())
             *identity = query.value(0).toString();

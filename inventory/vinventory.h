@@ -175,10 +175,11 @@ public:
         QString jobList;
     };
     bool importRun(const ImportedRun &run, bool *added, QString *error);
-    // The modem whose records hold an operation of the batch job list row
-    // jobRow started between from and to (a run that recorded itself, its
-    // report imported again); an empty *identity when there is none.
-    bool recordedBatchRow(int jobRow, const QDateTime &from, const QDateTime &to, QString *identity,
+    // The modem named name (a batch job list row's name) whose records hold
+    // an operation of a batch run started between from and to (a run that
+    // recorded itself, its report imported again); an empty *identity when
+    // there is none.
+    bool recordedBatchRow(const QString &name, const QDateTime &from, const QDateTime &to, QString *identity,
                           QString *error) const;
     // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, with "-2",
     // "-3", ... for a second one of the same second, or NAME-... with
