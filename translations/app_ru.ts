@@ -1510,6 +1510,10 @@
         <source>Differs from template</source>
         <translation>Отличия от шаблона</translation>
     </message>
+    <message>
+        <source>Two modems were recorded under this identity: %1</source>
+        <translation>Под этим идентификатором записаны два модема: %1</translation>
+    </message>
 </context>
 <context>
     <name>InventoryWindow</name>
@@ -1712,6 +1716,10 @@
     <message>
         <source>Changed against the snapshot before</source>
         <translation>Изменено по сравнению с предыдущим снимком</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
     </message>
 </context>
 <context>
