@@ -91,7 +91,17 @@ void VModemSession::watchLinks()
     connect(m_channel, &VChannel::connected, this, [this](bool up) {
         if (up)
             linkCameUp();
+        else
+            m_linkWentDown = true;
     });
+}
+
+void VModemSession::forgetModem()
+{
+    m_reached = false;
+    m_modem.imei.clear();
+    m_modem.hardwareVersion.clear();
+    m_modem.firmwareVersion.clear();
 }
 
 void VModemSession::linkCameUp()
@@ -100,10 +110,7 @@ void VModemSession::linkCameUp()
     // another modem may stand behind the same address or cable now.
     ++m_link;
     m_spareInfo = false;
-    m_reached = false;
-    m_modem.imei.clear();
-    m_modem.hardwareVersion.clear();
-    m_modem.firmwareVersion.clear();
+    forgetModem();
 }
 
 VModemSession::~VModemSession()
@@ -181,10 +188,18 @@ VOutcome VModemSession::open()
     if (cancelRequested())
         return VOutcome::cancelled();
     m_channel->setBusy(true);
+    const bool wasUp = m_channel->isConnected();
+    m_linkWentDown = false;
     const bool opened = m_channel->open();
     m_channel->setBusy(false);
-    if (!opened)
+    if (!opened) {
+        // A link that did not come up says nothing of who is there now:
+        // not the modem of the link before (a swapped modem that refuses
+        // the login is not the old one). Recorded under the connection.
+        if (!wasUp || m_linkWentDown)
+            forgetModem();
         return VOutcome::openFailed(*m_channel, cancelRequested());
+    }
     if (m_identifying)
         return VOutcome::done(); // INFO is on its way and tells the records who this is
     // The records know a modem by its IMEI: with a recorder (or for a

@@ -171,6 +171,7 @@ private:
     void recordPendingSnapshot();
     void watchLinks();
     void linkCameUp();
+    void forgetModem();
     void recordReached();
     void recordSnapshot(const VSettings &settings, VSessionRecorder::SnapshotReason why);
     void recordSignal(const VSignalReading &reading);
@@ -191,6 +192,7 @@ private:
     quint64 m_link = 0;
     quint64 m_infoLink = std::numeric_limits<quint64>::max();
     QString m_lastImei; // the IMEI of the modem this session last met
+    bool m_linkWentDown = false; // during the opening under way
     bool m_identityWanted = false; // a backup named by the IMEI: asked on the read's link
     struct PendingSnapshot
     {

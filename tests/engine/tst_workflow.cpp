@@ -530,6 +530,33 @@ private slots:
         QCOMPARE(recorder.order.mid(0, 2), (QStringList{"read " + first, "snapshot " + first + " apn.A"}));
     }
 
+    // A modem swapped for one that refuses the login: the refused link is
+    // recorded under the connection, not as the old modem's.
+    void refusedLinkIsNotTheModemBefore()
+    {
+        const QString first = QStringLiteral("356938035643801");
+        auto sim = std::make_unique<ModemSim>();
+        QVERIFY2(sim->start({"--tcp", "0", "--info", "IMEI=" + first}), qPrintable(sim->errorString()));
+        const quint16 port = sim->tcpPort();
+        const VConnectionSpec spec = connectionTo(*sim, "tcp");
+        VModemSession session(spec, "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+        sim->stop();
+        sim = std::make_unique<ModemSim>();
+        QVERIFY2(sim->start({"--tcp", QString::number(port), "--password", "9999"}), qPrintable(sim->errorString()));
+        VOutcome outcome;
+        QVERIFY(QTest::qWaitFor([&] {
+            session.closeLink();
+            outcome = session.readSettings(&read);
+            return outcome.kind() == VOutcome::Kind::LoginRefused;
+        }, 20000));
+        QCOMPARE(recorder.order.first(), "read " + first);
+        QCOMPARE(recorder.order.last(), "read " + spec.text());
+    }
+
     // A check against a template (no write before it) that finds other
     // values did its work: recorded as done with what differs, not as a
     // refusal; the caller still hears that the modem differs.
