@@ -43,6 +43,7 @@ private slots:
     void recordsWhoAndTheSignal();
     void foldForgetAndMerge();
     void importOfTheRunsOwnFolder();
+    void conflictAndRoleAreShown();
 
 private:
     QTemporaryDir m_folder;
@@ -570,6 +571,50 @@ void TstInventoryCli::importOfTheRunsOwnFolder()
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
     QVERIFY2(!run.out.contains(QStringLiteral("tcp:")), qPrintable(run.out));
     QVERIFY2(run.err.contains(QStringLiteral("2 modems")), qPrintable(run.err));
+}
+
+// Two modems that report one IMEI (other hardware, other addresses): list
+// and show say so. On a team's PostgreSQL database the history names the
+// role that recorded each operation beside the account.
+void TstInventoryCli::conflictAndRoleAreShown()
+{
+    const QString imei = QStringLiteral("356938035643840");
+    ModemSim first;
+    ModemSim second;
+    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
+                          QStringLiteral("--info"), QStringLiteral("HARD=3C")}, false),
+             qPrintable(first.errorString()));
+    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
+                           QStringLiteral("--info"), QStringLiteral("HARD=3D")}, false),
+             qPrintable(second.errorString()));
+    PgServer server;
+    QString why;
+    const bool postgres = server.start(&why) && server.createDatabase(QStringLiteral("conflict"), &why);
+    if (!postgres)
+        qWarning("PostgreSQL part skipped: %s", qPrintable(why));
+    QStringList inventories{m_folder.filePath(QStringLiteral("conflict.sqlite"))};
+    if (postgres)
+        inventories << server.url(QStringLiteral("conflict"));
+    for (const QString &inventory : qAsConst(inventories)) {
+        for (const ModemSim *sim : {&first, &second}) {
+            const Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim->tcpPort()),
+                                       QStringLiteral("info")},
+                                      inventory);
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+        }
+        Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")), qPrintable(run.out + run.err));
+        run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")) && run.out.contains(QStringLiteral("3C"))
+                     && run.out.contains(QStringLiteral("3D")),
+                 qPrintable(run.out + run.err));
+        run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        QVERIFY2(run.out.contains(QStringLiteral("\"conflict\"")), qPrintable(run.out));
+        run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const bool onServer = inventory.startsWith(QStringLiteral("postgresql:"));
+        QVERIFY2(run.out.contains(QStringLiteral("role postgres")) == onServer, qPrintable(run.out));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)
