@@ -67,6 +67,7 @@ private slots:
     void readWriteAndInfoAreRecorded();
     void brokenInventoryWarnsOnceAndOperationsGoOn();
     void recordingFollowsTheSettingsMenu();
+    void anotherModemBehindTheSameAddress_data();
     void anotherModemBehindTheSameAddress();
     void batchRunsOfTheWindowAreRecorded();
 
@@ -287,24 +288,50 @@ void TstMainWindowInventory::recordingFollowsTheSettingsMenu()
 // Read a modem over TCP, put another one behind the same address, read
 // again: the second link asks who answers, the second modem is recorded as
 // itself (not as a change of the first), and the status bar says that
-// another modem answered.
+// another modem answered. The same when the bench cable moves to another
+// modem.
+void TstMainWindowInventory::anotherModemBehindTheSameAddress_data()
+{
+    QTest::addColumn<bool>("cable");
+    QTest::newRow("tcp") << false;
+    QTest::newRow("cable") << true;
+}
+
 void TstMainWindowInventory::anotherModemBehindTheSameAddress()
 {
+    QFETCH(bool, cable);
     const QString first = QStringLiteral("356938035643801");
     const QString second = QStringLiteral("356938035643802");
     auto sim = std::make_unique<ModemSim>();
-    QVERIFY2(sim->start({"--tcp", "0", "--set", "APN1=apn.A", "--info", "IMEI=" + first}, false),
+    QVERIFY2(sim->start({"--tcp", "0", "--set", "APN1=apn.A", "--info", "IMEI=" + first}, cable),
              qPrintable(sim->errorString()));
     const quint16 port = sim->tcpPort();
-    ModalDriver driver(connectOverTcp(port));
+    // The bench cable: a name that leads to one modem's line, then another's.
+    QTemporaryDir bench;
+    const QString line = bench.filePath(QStringLiteral("ttyBench"));
+    if (cable)
+        QVERIFY(QFile::link(sim->ptyPath(), line));
+    ModalDriver driver(cable ? ModalDriver::Handler([line](QWidget *dialog) {
+                                   if (qobject_cast<Connect *>(dialog))
+                                       QVERIFY(acceptDirectSerial(dialog, line, QStringLiteral("1234")));
+                                   else if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                                       box->defaultButton() ? box->defaultButton()->click() : box->accept();
+                                   else
+                                       ModalDriver::reject(dialog);
+                               })
+                             : connectOverTcp(port));
     action("actionReadSettings")->trigger();
     QCOMPARE(status(), QStringLiteral("Done"));
     QCOMPARE(m_window->otherModemText(), QString());
 
     sim->stop();
     sim = std::make_unique<ModemSim>();
-    QVERIFY2(sim->start({"--tcp", QString::number(port), "--set", "APN1=apn.B", "--info", "IMEI=" + second}, false),
+    QVERIFY2(sim->start({"--tcp", QString::number(port), "--set", "APN1=apn.B", "--info", "IMEI=" + second}, cable),
              qPrintable(sim->errorString()));
+    if (cable) {
+        QFile::remove(line);
+        QVERIFY(QFile::link(sim->ptyPath(), line));
+    }
     // The old modem's connection is gone; the next read opens a new one
     // (a first try may still meet the closing link).
     QVERIFY(QTest::qWaitFor([&] {
