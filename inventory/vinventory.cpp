@@ -171,41 +171,41 @@ bool mergeRows(QSqlDatabase &db, qint64 from, qint64 into, QString *error)
         return false;
     // Each summary column from the row that is newest in it.
     const QStringList statements{
-        QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + COALESCE((SELECT f.record_seq FROM modems f WHERE f.id = ?), 0) WHERE id = ?"),
-        QStringLiteral("UPDATE modems SET name = (SELECT f.name FROM modems f WHERE f.id = ?) WHERE id = ? AND name IS NULL"),
-        QStringLiteral("UPDATE modems SET first_reached = (SELECT f.first_reached FROM modems f WHERE f.id = ?) WHERE id = ?"
-                       " AND EXISTS (SELECT 1 FROM modems f WHERE f.id = ? AND f.first_reached IS NOT NULL"
+        QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + COALESCE((SELECT f.record_seq FROM modems f WHERE f.id = :from), 0) WHERE id = :into"),
+        QStringLiteral("UPDATE modems SET name = (SELECT f.name FROM modems f WHERE f.id = :from) WHERE id = :into AND name IS NULL"),
+        QStringLiteral("UPDATE modems SET first_reached = (SELECT f.first_reached FROM modems f WHERE f.id = :from) WHERE id = :into"
+                       " AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.first_reached IS NOT NULL"
                        " AND (modems.first_reached IS NULL OR f.first_reached < modems.first_reached))"),
-        QStringLiteral("UPDATE modems SET last_reached = (SELECT f.last_reached FROM modems f WHERE f.id = ?),"
-                       " hardware = COALESCE((SELECT f.hardware FROM modems f WHERE f.id = ?), hardware),"
-                       " firmware = COALESCE((SELECT f.firmware FROM modems f WHERE f.id = ?), firmware),"
-                       " firmware_key = COALESCE((SELECT f.firmware_key FROM modems f WHERE f.id = ?), firmware_key),"
-                       " last_connection = COALESCE((SELECT f.last_connection FROM modems f WHERE f.id = ?), last_connection)"
-                       " WHERE id = ? AND EXISTS (SELECT 1 FROM modems f WHERE f.id = ? AND f.last_reached IS NOT NULL"
+        QStringLiteral("UPDATE modems SET last_reached = (SELECT f.last_reached FROM modems f WHERE f.id = :from),"
+                       " hardware = COALESCE((SELECT f.hardware FROM modems f WHERE f.id = :from), hardware),"
+                       " firmware = COALESCE((SELECT f.firmware FROM modems f WHERE f.id = :from), firmware),"
+                       " firmware_key = COALESCE((SELECT f.firmware_key FROM modems f WHERE f.id = :from), firmware_key),"
+                       " last_connection = COALESCE((SELECT f.last_connection FROM modems f WHERE f.id = :from), last_connection)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_reached IS NOT NULL"
                        " AND (modems.last_reached IS NULL OR f.last_reached > modems.last_reached))"),
-        QStringLiteral("UPDATE modems SET last_outcome = (SELECT f.last_outcome FROM modems f WHERE f.id = ?),"
-                       " last_outcome_kind = (SELECT f.last_outcome_kind FROM modems f WHERE f.id = ?),"
-                       " last_outcome_time = (SELECT f.last_outcome_time FROM modems f WHERE f.id = ?)"
-                       " WHERE id = ? AND EXISTS (SELECT 1 FROM modems f WHERE f.id = ? AND f.last_outcome_time IS NOT NULL"
+        QStringLiteral("UPDATE modems SET last_outcome = (SELECT f.last_outcome FROM modems f WHERE f.id = :from),"
+                       " last_outcome_kind = (SELECT f.last_outcome_kind FROM modems f WHERE f.id = :from),"
+                       " last_outcome_time = (SELECT f.last_outcome_time FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_outcome_time IS NOT NULL"
                        " AND (modems.last_outcome_time IS NULL OR f.last_outcome_time > modems.last_outcome_time))"),
-        QStringLiteral("UPDATE modems SET last_signal_raw = (SELECT f.last_signal_raw FROM modems f WHERE f.id = ?),"
-                       " last_signal_dbm = (SELECT f.last_signal_dbm FROM modems f WHERE f.id = ?),"
-                       " last_signal_time = (SELECT f.last_signal_time FROM modems f WHERE f.id = ?)"
-                       " WHERE id = ? AND EXISTS (SELECT 1 FROM modems f WHERE f.id = ? AND f.last_signal_time IS NOT NULL"
+        QStringLiteral("UPDATE modems SET last_signal_raw = (SELECT f.last_signal_raw FROM modems f WHERE f.id = :from),"
+                       " last_signal_dbm = (SELECT f.last_signal_dbm FROM modems f WHERE f.id = :from),"
+                       " last_signal_time = (SELECT f.last_signal_time FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_signal_time IS NOT NULL"
                        " AND (modems.last_signal_time IS NULL OR f.last_signal_time > modems.last_signal_time))"),
-        QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT f.last_snapshot_hash FROM modems f WHERE f.id = ?),"
-                       " last_snapshot_taken = (SELECT f.last_snapshot_taken FROM modems f WHERE f.id = ?)"
-                       " WHERE id = ? AND EXISTS (SELECT 1 FROM modems f WHERE f.id = ? AND f.last_snapshot_taken IS NOT NULL"
+        QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT f.last_snapshot_hash FROM modems f WHERE f.id = :from),"
+                       " last_snapshot_taken = (SELECT f.last_snapshot_taken FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_snapshot_taken IS NOT NULL"
                        " AND (modems.last_snapshot_taken IS NULL OR f.last_snapshot_taken > modems.last_snapshot_taken))"),
-        QStringLiteral("UPDATE modems SET conflict = COALESCE(conflict, (SELECT f.conflict FROM modems f WHERE f.id = ?)) WHERE id = ?"),
+        QStringLiteral("UPDATE modems SET conflict = COALESCE(conflict, (SELECT f.conflict FROM modems f WHERE f.id = :from)) WHERE id = :into"),
     };
-    for (const QString &sql : statements) {
-        // Every ? but the one that names the row to change is from; the
-        // row to change is the first ? after "WHERE id =".
+    // :from and :into stand for the two rows' ids, bound in their order.
+    static const QRegularExpression rowName(QStringLiteral(":(from|into)\\b"));
+    for (QString sql : statements) {
         QVariantList values;
-        const int whereAt = sql.indexOf(QLatin1String("WHERE id = ?"));
-        for (int i = sql.indexOf(QLatin1Char('?')); i >= 0; i = sql.indexOf(QLatin1Char('?'), i + 1))
-            values << (i == whereAt + 11 ? into : from);
+        for (auto it = rowName.globalMatch(sql); it.hasNext();)
+            values << (it.next().captured(1) == QLatin1String("from") ? from : into);
+        sql.replace(rowName, QStringLiteral("?"));
         if (!prepareExec(query, sql, values, error))
             return false;
     }
