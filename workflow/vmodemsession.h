@@ -42,8 +42,8 @@ class VSettings;
 // With a recorder set, every step is reported to it after it ended, from
 // one place (see VSessionRecorder); recording never changes an outcome.
 // So that the records know the modem by its IMEI, a session with a
-// recorder asks INFO once right after the link first comes up, unless it
-// has asked it already.
+// recorder asks INFO on every new link, as its first exchange: another
+// modem may answer behind the same address or cable on the next link.
 class VModemSession : public QObject
 {
     Q_OBJECT
@@ -70,7 +70,8 @@ public:
     // its IMEI; the description's text for a session that made its channel.
     QString connectionText() const { return m_modem.connection; }
     void setConnectionText(const QString &text) { m_modem.connection = text; }
-    // What the last INFO of this session said; empty before one.
+    // What the last INFO of this session said (of the last link that was
+    // asked); empty before one.
     const VModemInfo &lastInfo() const { return m_info; }
 
     // Makes the channel if need be and opens the link unless it is up.
