@@ -206,9 +206,11 @@ void TstInventoryWindow::groupsAVerifyWithItsSnapshotAndMarksConflicts()
             if (*kind)
                 QVERIFY(inventory.operationFinished(North, kind, now, 0, "done", VInventory::Outcome::Done, QString(),
                                                     window, &error));
-            else
-                QVERIFY(inventory.settingsSnapshot(North, values(QStringLiteral("apn.%1").arg(++snapshots)),
+            else {
+                ++snapshots;
+                QVERIFY(inventory.settingsSnapshot(North, values(QStringLiteral("apn.%1").arg(snapshots)),
                                                    snapshots == 1 ? "read" : "verified-write", now, &error));
+            }
         }
         // Another hardware version under the same IMEI.
         QVERIFY(inventory.modemReached(North, "5B", "3.01", "tcp:10.0.0.9:5000", now.addSecs(60), &error));

@@ -2790,6 +2790,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>OutcomeText</name>
+    <message>
+        <source>The modem refused the password</source>
+        <translation>Модем не принял пароль</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+</context>
+<context>
     <name>PasswordChangeDlg</name>
     <message>
         <source>Change Password</source>
@@ -3584,6 +3595,57 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VFileTrust</name>
+    <message>
+        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
+        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a link placed by another user</source>
+        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>папки %1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>папка %1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>the folder %1 can be written by other users</source>
+        <translation>папка %1 доступна для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is outside the folder %2 (links followed)</source>
+        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
+    </message>
+    <message>
+        <source>%1 can be read or written by other users (chmod 600 %1)</source>
+        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
+    </message>
+</context>
+<context>
     <name>VFirmwareUpgrade</name>
     <message>
         <source>Fail to read harwave version from firmware file</source>
@@ -3901,6 +3963,49 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The new password cannot be sent to the modem</source>
         <translation>Новый пароль нельзя передать модему</translation>
+    </message>
+</context>
+<context>
+    <name>VPrivateFile</name>
+    <message>
+        <source>%1 exists already and is not replaced</source>
+        <translation>%1 уже существует и не заменяется</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2; nothing was changed</source>
+        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>%1 was written, but its folder could not be synced to disk: %2</source>
+        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: it is not written through</source>
+        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 не открывается: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
     </message>
 </context>
 <context>
@@ -4310,111 +4415,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
-    </message>
-</context>
-<context>
-    <name>OutcomeText</name>
-    <message>
-        <source>The modem refused the password</source>
-        <translation>Модем не принял пароль</translation>
-    </message>
-    <message>
-        <source>%1. %2</source>
-        <translation>%1. %2</translation>
-    </message>
-</context>
-<context>
-    <name>VFileTrust</name>
-    <message>
-        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
-        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>the folder %1 is a link placed by another user</source>
-        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
-    </message>
-    <message>
-        <source>the folder %1 does not exist</source>
-        <translation>папки %1 не существует</translation>
-    </message>
-    <message>
-        <source>%1 is not a folder</source>
-        <translation>%1 — не папка</translation>
-    </message>
-    <message>
-        <source>the folder %1 belongs to another user</source>
-        <translation>папка %1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>the folder %1 can be written by other users</source>
-        <translation>папка %1 доступна для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>%1: no such file</source>
-        <translation>%1: файл не найден</translation>
-    </message>
-    <message>
-        <source>%1 is outside the folder %2 (links followed)</source>
-        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
-    </message>
-    <message>
-        <source>%1 can be read or written by other users (chmod 600 %1)</source>
-        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
-    </message>
-</context>
-<context>
-    <name>VPrivateFile</name>
-    <message>
-        <source>%1 exists already and is not replaced</source>
-        <translation>%1 уже существует и не заменяется</translation>
-    </message>
-    <message>
-        <source>%1 could not be written: %2; nothing was changed</source>
-        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
-    </message>
-    <message>
-        <source>%1 was written, but its folder could not be synced to disk: %2</source>
-        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made: %2</source>
-        <translation>не удаётся создать папку %1: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>не удаётся создать папку %1</translation>
-    </message>
-    <message>
-        <source>%1 is a symbolic link: it is not written through</source>
-        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
-    </message>
-    <message>
-        <source>%1 cannot be opened: %2</source>
-        <translation>%1 не открывается: %2</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
     </message>
 </context>
 </TS>
