@@ -135,13 +135,33 @@ const QStringList &version3()
     return statements;
 }
 
+const QStringList &version4()
+{
+    static const QStringList statements{
+        // The order of one modem's records as they were made: a per-modem
+        // counter, taken by each operation and snapshot, decides between
+        // records of the same millisecond (a zero-latency link, a verify
+        // and its own snapshot).
+        QStringLiteral("ALTER TABLE modems ADD COLUMN record_seq BIGINT"),
+        QStringLiteral("ALTER TABLE operations ADD COLUMN seq BIGINT"),
+        QStringLiteral("ALTER TABLE snapshots ADD COLUMN seq BIGINT"),
+        // The database role (PostgreSQL's session_user) beside the account.
+        QStringLiteral("ALTER TABLE operations ADD COLUMN db_role TEXT"),
+        // Two modems seen under one identity (another hardware version):
+        // what was seen, kept until a person decides.
+        QStringLiteral("ALTER TABLE modems ADD COLUMN conflict TEXT"),
+        QStringLiteral("CREATE INDEX modems_conflict ON modems(id) WHERE conflict IS NOT NULL"),
+    };
+    return statements;
+}
+
 // PostgreSQL keeps a B-tree key to about 2,700 bytes: an index over long
 // texts (a 900-character name, a 1,000-character hardware text) refuses
 // the row. The identity is kept unique through its MD5 and found through
 // a hash index (no size limit); "firmware below" through firmware_key
 // alone, which firmwareKey() keeps short. SQLite has no such limit and
 // keeps its indexes.
-const QStringList &version4PostgreSQL()
+const QStringList &version5PostgreSQL()
 {
     static const QStringList statements{
         QStringLiteral("DROP INDEX modems_firmware_list"),
@@ -370,7 +390,10 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, co
         ok = run(db, version3(), dialect, error);
         break;
     case 4:
-        ok = dialect == Dialect::SQLite || run(db, version4PostgreSQL(), dialect, error);
+        ok = run(db, version4(), dialect, error);
+        break;
+    case 5:
+        ok = dialect == Dialect::SQLite || run(db, version5PostgreSQL(), dialect, error);
         break;
     default:
         *error = tr("no step to version %1").arg(toVersion);

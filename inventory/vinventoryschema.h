@@ -18,7 +18,10 @@
 // differs from a template) need no scan of the history.
 // Version 3: "firmware below" is answered from one covering index; a batch
 // row's operations name their job list.
-// Version 4: PostgreSQL indexes hold bounded keys only (the identity's
+// Version 4: records carry their order within the modem (a sequence), the
+// database role beside the local account, and a modem seen with two
+// hardware versions under one identity is marked as a conflict.
+// Version 5: PostgreSQL indexes hold bounded keys only (the identity's
 // uniqueness through its MD5), so that long texts can be recorded; SQLite
 // is unchanged.
 class VInventorySchema
@@ -26,7 +29,7 @@ class VInventorySchema
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 4;
+    static constexpr int CurrentVersion = 5;
     static constexpr int MaxFirmwareParts = 24;
 
     enum class Dialect { SQLite, PostgreSQL };

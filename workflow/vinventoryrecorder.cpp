@@ -427,7 +427,7 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
         {QStringLiteral("durationMs"), double(durationMs)},
         {QStringLiteral("outcomeText"), VOutcome::kindName(operation.outcome.kind())},
         {QStringLiteral("outcome"), VInventory::outcomeName(outcomeOf(operation.outcome.kind()))},
-        {QStringLiteral("error"), operation.outcome.isDone() ? QString() : operation.outcome.text()},
+        {QStringLiteral("error"), operation.outcome.isDone() ? operation.note : operation.outcome.text()},
         {QStringLiteral("origin"), QJsonObject{{QStringLiteral("kind"), VInventory::Origin::kindName(origin.kind)},
                                                {QStringLiteral("jobRow"), origin.jobRow},
                                                {QStringLiteral("jobList"), origin.jobList},
