@@ -6,8 +6,8 @@
 
 class VInventory;
 
-// "inventory list|show|history|export|import|prune": the fleet inventory's
-// questions and upkeep, without a modem. The inventory is the one the
+// "inventory list|show|history|export|import|prune|check|changes|diff|audit|key":
+// the fleet inventory's questions and upkeep, without a modem. The inventory is the one the
 // preferences name, BRENOX_INVENTORY or --inventory URL.
 class CliInventoryVerb : public CliVerb
 {
@@ -18,7 +18,7 @@ public:
     QString summary() const override;
     QString syntax() const override;
     int minArguments() const override { return 1; }
-    int maxArguments() const override { return 2; }
+    int maxArguments() const override { return 3; }
     // It asks the inventory, not a modem; its own --inventory names which.
     bool usesConnection() const override { return false; }
     bool recordsInventory() const override { return false; }
@@ -33,4 +33,10 @@ private:
                                  CliOutput &output);
     CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);
     CliExitStatus prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus check(VInventory &inventory, CliOutput &output);
+    CliExitStatus changes(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus diff(const QCommandLineParser &parser, VInventory &inventory, const QString &first,
+                       const QString &second, CliOutput &output);
+    CliExitStatus audit(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus key(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/vinventorylocation.h"
+#include "inventory/vsecretskey.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -74,7 +75,11 @@ public:
         QDateTime taken;
         QString why;
         QString hash;
-        QMap<QString, QString> values;
+        QMap<QString, QString> values; // secrets only where this program could open them
+        // The secret keys whose values it could not open (no secrets key, or
+        // another one), each with the token of its value ("" where the value
+        // was not kept, recorded without a key).
+        QMap<QString, QString> sealed;
     };
 
     struct Operation {
@@ -115,6 +120,14 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     const VInventoryLocation &location() const { return m_location; }
+
+    // The key that seals the secrets of new snapshots and opens those of
+    // stored ones (open() takes the one VSecretsKey::resolve() names).
+    // Without one, a snapshot keeps its secrets' keys but not their values,
+    // except in an SQLite inventory, which makes the user's default key on
+    // its first secret.
+    void setSecretsKey(const VSecretsKey &key);
+    VSecretsKey secretsKey() const;
 
     // --- recording ---------------------------------------------------------
     bool modemReached(const QString &identity, const QString &hardware, const QString &firmware,
@@ -169,6 +182,20 @@ public:
     // Keeps the newest keep snapshots of each modem (keep >= 1) and the
     // contents they use.
     bool prune(int keep, int *removed, QString *error);
+    // The database's own integrity check (SQLite) and every stored content
+    // against its SHA-256; each fault found, named, in faults.
+    bool check(QStringList *faults, QString *error) const;
+
+    // A question of another class (VInventoryReports) on the calling
+    // thread's connection; its failure is named as the inventory's own.
+    using Body = std::function<bool(QSqlDatabase &, QString *)>;
+    bool query(const Body &body, QString *error) const { return read(body, error); }
+    // A stored content as a snapshot's values: false (with the reason) when
+    // the body does not match its SHA-256, i.e. the database is damaged.
+    bool snapshotValues(const QString &hash, const QString &body, Snapshot *snapshot, QString *why) const;
+    // What changedKeys() compares: the values, with each sealed secret as
+    // its token.
+    static QMap<QString, QString> comparable(const Snapshot &snapshot);
 
     // --- helpers -------------------------------------------------------------
     // "KEY=value" lines sorted by key: the text the content's hash is of.
@@ -194,7 +221,6 @@ public:
     bool connection(QSqlDatabase *db, QString *error) const;
 
 private:
-    using Body = std::function<bool(QSqlDatabase &, QString *)>;
     bool write(const Body &body, QString *error) const;
     bool read(const Body &body, QString *error) const;
     bool openConnection(const QString &name, QSqlDatabase *db, QString *error) const;
@@ -205,4 +231,9 @@ private:
     QString m_prefix;
     mutable QMutex m_mutex;
     mutable QStringList m_connections;
+    // The text a snapshot's content is stored as (secrets sealed).
+    QString storedText(const QMap<QString, QString> &values);
+    mutable QMutex m_keyMutex;
+    VSecretsKey m_secretsKey;
+    bool m_keyConfigured = false;
 };

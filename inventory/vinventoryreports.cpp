@@ -1,0 +1,210 @@
+#include "inventory/vinventoryreports.h"
+
+#include "settings/vsecretkeys.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *why)
+{
+    if (!query.prepare(sql)) {
+        *why = query.lastError().text();
+        return false;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *why = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// The column of operations that holds the database role, where the
+// records have one.
+QString roleColumn(const QSqlDatabase &db)
+{
+    const QSqlRecord record = db.record(QStringLiteral("operations"));
+    for (const char *name : {"db_role", "database_role", "session_role"}) {
+        if (record.contains(QLatin1String(name)))
+            return QLatin1String(name);
+    }
+    return QString();
+}
+
+void addRange(const VInventoryReports::Range &range, const QString &column, QStringList *conditions, QVariantList *values)
+{
+    if (range.since.isValid()) {
+        *conditions << column + QStringLiteral(" >= ?");
+        *values << VInventory::timeText(range.since);
+    }
+    if (range.until.isValid()) {
+        *conditions << column + QStringLiteral(" <= ?");
+        *values << VInventory::timeText(range.until);
+    }
+    if (!range.modem.isEmpty()) {
+        *conditions << QStringLiteral("m.identity = ?");
+        *values << range.modem;
+    }
+}
+
+const char *const OperationColumns = "o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error, o.origin,"
+                                     " o.job_row, o.local_user, o.host, o.job_list";
+
+VInventory::Operation operationOf(const QSqlQuery &query, int from)
+{
+    VInventory::Operation operation;
+    operation.kind = query.value(from).toString();
+    operation.started = VInventory::timeOf(query.value(from + 1));
+    operation.durationMs = query.value(from + 2).toLongLong();
+    operation.outcome = query.value(from + 3).toString();
+    operation.outcomeKind = query.value(from + 4).toString();
+    operation.error = query.value(from + 5).toString();
+    operation.origin = query.value(from + 6).toString();
+    operation.jobRow = query.value(from + 7).isNull() ? -1 : query.value(from + 7).toInt();
+    operation.user = query.value(from + 8).toString();
+    operation.host = query.value(from + 9).toString();
+    operation.jobList = query.value(from + 10).toString();
+    return operation;
+}
+
+} // namespace
+
+bool VInventoryReports::changes(const VInventory &inventory, const Range &range, QVector<Change> *changes, QString *error)
+{
+    changes->clear();
+    return inventory.query([&](QSqlDatabase &db, QString *why) {
+        QStringList conditions;
+        QVariantList values;
+        addRange(range, QStringLiteral("s.taken"), &conditions, &values);
+        QString sql = QStringLiteral("SELECT m.identity, m.name, s.id, s.modem_id, s.taken, s.why, s.hash, c.body FROM snapshots s"
+                                     " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash");
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" ORDER BY m.identity, s.taken, s.id");
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!run(query, sql, values, why))
+            return false;
+        struct Row {
+            QString identity, name;
+            qint64 id = 0, modemId = 0;
+            VInventory::Snapshot snapshot;
+        };
+        QVector<Row> rows;
+        while (query.next()) {
+            Row row;
+            row.identity = query.value(0).toString();
+            row.name = query.value(1).toString();
+            row.id = query.value(2).toLongLong();
+            row.modemId = query.value(3).toLongLong();
+            row.snapshot.taken = VInventory::timeOf(query.value(4));
+            row.snapshot.why = query.value(5).toString();
+            if (!inventory.snapshotValues(query.value(6).toString(), query.value(7).toString(), &row.snapshot, why)) {
+                *why = tr("the snapshot of %1 taken %2: %3").arg(row.identity, VInventory::timeText(row.snapshot.taken), *why);
+                return false;
+            }
+            rows.append(row);
+        }
+        QSqlQuery earlier(db);
+        QSqlQuery leading(db);
+        VInventory::Snapshot before;
+        qint64 beforeModem = -1;
+        for (const Row &row : qAsConst(rows)) {
+            if (row.modemId != beforeModem) {
+                // The snapshot just before the range's first one of this modem.
+                beforeModem = row.modemId;
+                before = VInventory::Snapshot();
+                const QString taken = VInventory::timeText(row.snapshot.taken);
+                if (!run(earlier,
+                         QStringLiteral("SELECT s.taken, s.hash, c.body FROM snapshots s JOIN contents c ON c.hash = s.hash"
+                                        " WHERE s.modem_id = ? AND (s.taken < ? OR (s.taken = ? AND s.id < ?))"
+                                        " ORDER BY s.taken DESC, s.id DESC LIMIT 1"),
+                         {row.modemId, taken, taken, row.id}, why))
+                    return false;
+                if (earlier.next()) {
+                    before.taken = VInventory::timeOf(earlier.value(0));
+                    if (!inventory.snapshotValues(earlier.value(1).toString(), earlier.value(2).toString(), &before, why)) {
+                        *why = tr("the snapshot of %1 taken %2: %3").arg(row.identity, VInventory::timeText(before.taken), *why);
+                        return false;
+                    }
+                }
+                earlier.finish();
+            }
+            if (!before.taken.isValid()) {
+                before = row.snapshot;
+                continue;
+            }
+            QStringList keys = VInventory::changedKeys(VInventory::comparable(before), VInventory::comparable(row.snapshot));
+            if (!range.keys.isEmpty()) {
+                QStringList wanted;
+                for (const QString &key : qAsConst(keys))
+                    if (range.keys.contains(key, Qt::CaseInsensitive))
+                        wanted << key;
+                keys = wanted;
+            }
+            if (!keys.isEmpty()) {
+                VInventory::Operation by;
+                if (!run(leading,
+                         QStringLiteral("SELECT %1 FROM operations o WHERE o.modem_id = ? AND o.started >= ? AND o.started < ?"
+                                        " ORDER BY o.started DESC, o.id DESC LIMIT 1").arg(QLatin1String(OperationColumns)),
+                         {row.modemId, VInventory::timeText(before.taken), VInventory::timeText(row.snapshot.taken)}, why))
+                    return false;
+                if (leading.next())
+                    by = operationOf(leading, 0);
+                leading.finish();
+                for (const QString &key : qAsConst(keys)) {
+                    Change change;
+                    change.identity = row.identity;
+                    change.name = row.name;
+                    change.key = key;
+                    change.when = row.snapshot.taken;
+                    change.why = row.snapshot.why;
+                    change.by = by;
+                    change.secret = VSecretKeys::contains(key);
+                    change.sealed = before.sealed.contains(key) || row.snapshot.sealed.contains(key);
+                    change.hadBefore = before.values.contains(key) || before.sealed.contains(key);
+                    change.hasAfter = row.snapshot.values.contains(key) || row.snapshot.sealed.contains(key);
+                    change.before = before.values.value(key);
+                    change.after = row.snapshot.values.value(key);
+                    changes->append(change);
+                }
+            }
+            before = row.snapshot;
+        }
+        return true;
+    }, error);
+}
+
+bool VInventoryReports::audit(const VInventory &inventory, const Range &range, QVector<AuditEntry> *entries, QString *error)
+{
+    entries->clear();
+    return inventory.query([&](QSqlDatabase &db, QString *why) {
+        QStringList conditions;
+        QVariantList values;
+        addRange(range, QStringLiteral("o.started"), &conditions, &values);
+        const QString role = roleColumn(db);
+        QString sql = QStringLiteral("SELECT m.identity, m.name, %1%2 FROM operations o JOIN modems m ON m.id = o.modem_id")
+                          .arg(QLatin1String(OperationColumns), role.isEmpty() ? QString() : QStringLiteral(", o.") + role);
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" ORDER BY o.started, o.id");
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!run(query, sql, values, why))
+            return false;
+        while (query.next()) {
+            AuditEntry entry;
+            entry.identity = query.value(0).toString();
+            entry.name = query.value(1).toString();
+            entry.operation = operationOf(query, 2);
+            if (!role.isEmpty())
+                entry.role = query.value(13).toString();
+            entries->append(entry);
+        }
+        return true;
+    }, error);
+}
