@@ -1,5 +1,6 @@
 #include "cli/cliinventoryoption.h"
 
+#include "inventory/vsecretskey.h"
 #include "workflow/vinventoryrecorder.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,10 @@ void CliInventoryOption::addOptions(QCommandLineParser &parser)
             "folder."),
          tr("URL")},
         {QString::fromLatin1(NoInventoryOption), tr("Record nothing in the fleet inventory.")},
+        {QString::fromLatin1(SecretsKeyOption),
+         tr("The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. "
+            "Default: BRENOX_SECRETS_KEY_FILE, or the user's own key file."),
+         tr("FILE")},
     });
 }
 
@@ -38,6 +43,15 @@ bool CliInventoryOption::start(const QCommandLineParser &parser, std::function<v
 {
     finish();
     m_warn = std::move(warn);
+    // A key file named for this run that cannot be used is a bad
+    // argument: refused before any modem is reached.
+    const QString keyFile = parser.value(QString::fromLatin1(SecretsKeyOption));
+    VSecretsKey::setExplicitFile(keyFile);
+    if (!keyFile.isEmpty()) {
+        VSecretsKey key;
+        if (!VSecretsKey::load(keyFile, &key, error))
+            return false;
+    }
     QString problem;
     m_recorder.reset(VInventoryRecorder::fromLocation(parser.value(QString::fromLatin1(InventoryOption)),
                                                       parser.isSet(QString::fromLatin1(NoInventoryOption)), &problem));

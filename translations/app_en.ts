@@ -65,6 +65,27 @@
             <numerusform>Removed %n snapshots</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: %n fault found</numerusform>
+            <numerusform>%1: %n faults found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>%n key differs</numerusform>
+            <numerusform>%n keys differ</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CompareDialog</name>
@@ -73,6 +94,16 @@
         <translation>
             <numerusform>%n setting differs between the modem and the form.</numerusform>
             <numerusform>%n settings differ between the modem and the form.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>InventoryChangesView</name>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
         </translation>
     </message>
 </context>
@@ -97,6 +128,13 @@
         <translation>
             <numerusform>first snapshot, %n key</numerusform>
             <numerusform>first snapshot, %n keys</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n modem(s) shown, in %2</source>
+        <translation>
+            <numerusform>%1 of %n modem shown, in %2</numerusform>
+            <numerusform>%1 of %n modems shown, in %2</numerusform>
         </translation>
     </message>
 </context>
@@ -169,6 +207,16 @@
         <translation>
             <numerusform>%n not started</numerusform>
             <numerusform>%n not started</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VInventory</name>
+    <message numerus="yes">
+        <source>%n snapshot(s) without their settings</source>
+        <translation>
+            <numerusform>%n snapshot without their settings</numerusform>
+            <numerusform>%n snapshots without their settings</numerusform>
         </translation>
     </message>
 </context>

@@ -581,13 +581,17 @@
         <source>--inventory and --no-inventory exclude each other.</source>
         <translation>--inventory и --no-inventory исключают друг друга.</translation>
     </message>
+    <message>
+        <source>The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
+        <translation>Файл ключа (права 0600), которым шифруются пароли точек доступа и PIN-коды в базе учёта. По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
 </context>
 <context>
     <name>CliInventoryVerb</name>
-    <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots.</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков.</translation>
-    </message>
     <message>
         <source>The inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the user&apos;s data folder.</source>
         <translation>База учёта: файл SQLite или postgresql://USER@HOST:PORT/DATABASE (без пароля; libpq читает ~/.pgpass). По умолчанию: BRENOX_INVENTORY, настройки программы или файл в папке данных пользователя.</translation>
@@ -597,20 +601,12 @@
         <translation>URL</translation>
     </message>
     <message>
-        <source>list: print CSV instead of a table.</source>
-        <translation>list: вывести CSV вместо таблицы.</translation>
-    </message>
-    <message>
         <source>list: only modems whose firmware is below VERSION (compared number by number).</source>
         <translation>list: только модемы с прошивкой ниже VERSION (сравнение по числам).</translation>
     </message>
     <message>
         <source>VERSION</source>
         <translation>VERSION</translation>
-    </message>
-    <message>
-        <source>list: only modems not reached since TIME (yyyy-MM-dd or yyyy-MM-ddTHH:mm).</source>
-        <translation>list: только модемы, с которыми не было связи с TIME (yyyy-MM-dd или yyyy-MM-ddTHH:mm).</translation>
     </message>
     <message>
         <source>TIME</source>
@@ -649,10 +645,6 @@
         <translation>N</translation>
     </message>
     <message>
-        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, export, import, prune.</source>
-        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, export, import, prune.</translation>
-    </message>
-    <message>
         <source>inventory %1 needs %2</source>
         <translation>inventory %1: нужно указать %2</translation>
     </message>
@@ -671,10 +663,6 @@
     <message>
         <source>--firmware-below: &quot;%1&quot; is no version number</source>
         <translation>--firmware-below: &quot;%1&quot; — не номер версии</translation>
-    </message>
-    <message>
-        <source>--not-reached-since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--not-reached-since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
     </message>
     <message>
         <source>%1 dBm</source>
@@ -749,10 +737,6 @@
         <translation>inventory export: нужно указать -o FILE.vcfg</translation>
     </message>
     <message>
-        <source>--at: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--at: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
-    </message>
-    <message>
         <source>%1: the settings of %2 as of %3</source>
         <translation>%1: настройки модема %2 на %3</translation>
     </message>
@@ -799,6 +783,214 @@
             <numerusform>Удалено %n снимка</numerusform>
             <numerusform>Удалено %n снимков</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>чтение</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>запись</translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <translation>проверка</translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>резервная копия</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>информация</translation>
+    </message>
+    <message>
+        <source>firmware</source>
+        <translation>прошивка</translation>
+    </message>
+    <message>
+        <source>password change</source>
+        <translation>смена пароля</translation>
+    </message>
+    <message>
+        <source>reset</source>
+        <translation>перезагрузка</translation>
+    </message>
+    <message>
+        <source>defaults</source>
+        <translation>настройки по умолчанию</translation>
+    </message>
+    <message>
+        <source>signal</source>
+        <translation>сигнал</translation>
+    </message>
+    <message>
+        <source>batch</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>выполнено</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отказ</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>вход отклонён</translation>
+    </message>
+    <message>
+        <source>link failed</source>
+        <translation>нет связи</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>отменено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>verified write</source>
+        <translation>проверенная запись</translation>
+    </message>
+    <message>
+        <source>import %1</source>
+        <translation>импорт %1</translation>
+    </message>
+    <message>
+        <source>(not kept: recorded without a secrets key)</source>
+        <translation>(не сохранено: записано без ключа секретов)</translation>
+    </message>
+    <message>
+        <source>(sealed; no secrets key to open it)</source>
+        <translation>(зашифровано; нет ключа секретов, чтобы открыть)</translation>
+    </message>
+    <message>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots; what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков; что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id).</translation>
+    </message>
+    <message>
+        <source>list, changes, diff, audit: print CSV instead of a table.</source>
+        <translation>list, changes, diff, audit: вывести CSV вместо таблицы.</translation>
+    </message>
+    <message>
+        <source>list: only modems not reached since TIME (%1).</source>
+        <translation>list: только модемы, с которыми не было связи с TIME (%1).</translation>
+    </message>
+    <message>
+        <source>changes, audit: from TIME on (%1).</source>
+        <translation>changes, audit: начиная с TIME (%1).</translation>
+    </message>
+    <message>
+        <source>changes, audit: up to TIME.</source>
+        <translation>changes, audit: до TIME включительно.</translation>
+    </message>
+    <message>
+        <source>changes: only this settings key (may be given more than once).</source>
+        <translation>changes: только этот ключ настроек (можно указать несколько раз).</translation>
+    </message>
+    <message>
+        <source>KEY</source>
+        <translation>KEY</translation>
+    </message>
+    <message>
+        <source>The key file that seals and opens the secrets the inventory keeps (mode 0600). Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
+        <translation>Файл ключа, которым шифруются и открываются секреты в базе учёта (права 0600). По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>inventory diff needs two modems or snapshots: MODEM[@TIME] MODEM[@TIME]</source>
+        <translation>inventory diff: нужно указать два модема или снимка: MODEM[@TIME] MODEM[@TIME]</translation>
+    </message>
+    <message>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, export, import, prune, check, changes, diff, audit, key.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, export, import, prune, check, changes, diff, audit, key.</translation>
+    </message>
+    <message>
+        <source>changed (sealed; no secrets key)</source>
+        <translation>изменено (зашифровано; нет ключа секретов)</translation>
+    </message>
+    <message>
+        <source>Left out (sealed; the secrets key they were recorded with opens them): %1</source>
+        <translation>Пропущены (зашифрованы; их открывает ключ секретов, с которым они записаны): %1</translation>
+    </message>
+    <message>
+        <source>%1: no fault found</source>
+        <translation>%1: ошибок не найдено</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: найдена %n ошибка</numerusform>
+            <numerusform>%1: найдено %n ошибки</numerusform>
+            <numerusform>%1: найдено %n ошибок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory changes needs --since TIME</source>
+        <translation>inventory changes: нужно указать --since TIME</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 против %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>различается %n ключ</numerusform>
+            <numerusform>различаются %n ключа</numerusform>
+            <numerusform>различаются %n ключей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory audit needs --since TIME</source>
+        <translation>inventory audit: нужно указать --since TIME</translation>
+    </message>
+    <message>
+        <source>New secrets key %1 in %2</source>
+        <translation>Новый ключ секретов %1 в %2</translation>
+    </message>
+    <message>
+        <source>Keep it private (it is 0600), keep a copy where it cannot be lost, and give it only to those who may restore modems: whoever holds it reads the secrets it seals.</source>
+        <translation>Храните его в тайне (права 0600), держите копию там, где она не потеряется, и давайте его только тем, кому можно восстанавливать модемы: владелец ключа читает зашифрованные им секреты.</translation>
+    </message>
+    <message>
+        <source>No secrets key: none is named (--secrets-key, %1) and %2 does not exist.</source>
+        <translation>Нет ключа секретов: он не указан (--secrets-key, %1), и файла %2 нет.</translation>
+    </message>
+    <message>
+        <source>%1  %2</source>
+        <translation>%1  %2</translation>
+    </message>
+    <message>
+        <source>inventory key needs new [FILE] or id</source>
+        <translation>inventory key: нужно указать new [FILE] или id</translation>
     </message>
 </context>
 <context>
@@ -1401,6 +1593,105 @@
     </message>
 </context>
 <context>
+    <name>InventoryChangesView</name>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;С:</translation>
+    </message>
+    <message>
+        <source>T&amp;o:</source>
+        <translation>&amp;По:</translation>
+    </message>
+    <message>
+        <source>&amp;Keys:</source>
+        <translation>&amp;Ключи:</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message>
+        <source>all, or APN1, PSW1, ...</source>
+        <translation>все или APN1, PSW1, ...</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>По&amp;казать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Было</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Стало</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Кем</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No inventory is open.</source>
+        <translation>База учёта не открыта.</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>batch run</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+</context>
+<context>
     <name>InventoryModel</name>
     <message>
         <source>done</source>
@@ -1664,6 +1955,22 @@
     <message>
         <source>Changed against the snapshot before</source>
         <translation>Изменено по сравнению с предыдущим снимком</translation>
+    </message>
+    <message>
+        <source>&amp;Modems</source>
+        <translation>&amp;Модемы</translation>
+    </message>
+    <message>
+        <source>&amp;Changes</source>
+        <translation>&amp;Изменения</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n modem(s) shown, in %2</source>
+        <translation>
+            <numerusform>показано %1 из %n модема, в %2</numerusform>
+            <numerusform>показано %1 из %n модемов, в %2</numerusform>
+            <numerusform>показано %1 из %n модемов, в %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3488,6 +3795,46 @@
         <source>%1: not named IDENTITY-yyyyMMdd-HHmmss.vcfg</source>
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
     </message>
+    <message>
+        <source>the newest settings of %1: %2</source>
+        <translation>последние настройки %1: %2</translation>
+    </message>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+    <message>
+        <source>the stored settings are damaged (their SHA-256 is not %1); brenox-cli inventory check tells more</source>
+        <translation>сохранённые настройки повреждены (их SHA-256 не %1); подробнее — brenox-cli inventory check</translation>
+    </message>
+    <message>
+        <source>integrity check: %1</source>
+        <translation>проверка целостности: %1</translation>
+    </message>
+    <message>
+        <source>table %1 row %2 refers to a missing row of %3</source>
+        <translation>таблица %1, строка %2 ссылается на отсутствующую строку %3</translation>
+    </message>
+    <message>
+        <source>contents cannot be read: %1</source>
+        <translation>содержимое не читается: %1</translation>
+    </message>
+    <message>
+        <source>damaged settings %1 (their SHA-256 does not match), in snapshots of: %2</source>
+        <translation>повреждённые настройки %1 (SHA-256 не совпадает), в снимках: %2</translation>
+    </message>
+    <message>
+        <source>no modem</source>
+        <translation>ни одного модема</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshot(s) without their settings</source>
+        <translation>
+            <numerusform>%n снимок без своих настроек</numerusform>
+            <numerusform>%n снимка без своих настроек</numerusform>
+            <numerusform>%n снимков без своих настроек</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VInventoryLocation</name>
@@ -3524,6 +3871,13 @@
     </message>
 </context>
 <context>
+    <name>VInventoryReports</name>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>VInventorySchema</name>
     <message>
         <source>the database holds other tables than an inventory&apos;s (%1)</source>
@@ -3540,6 +3894,17 @@
     <message>
         <source>no step to version %1</source>
         <translation>нет шага к версии %1</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryTime</name>
+    <message>
+        <source>%1: &quot;%2&quot; is no time (%3)</source>
+        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
+        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
     </message>
 </context>
 <context>
@@ -3743,6 +4108,53 @@
     <message>
         <source>Invalid settings format</source>
         <translation>Неверный формат настроек</translation>
+    </message>
+</context>
+<context>
+    <name>VSecretsKey</name>
+    <message>
+        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
+        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
+        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 is not a regular file.</source>
+        <translation>Ключ секретов %1 — не обычный файл.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 belongs to another user; use a copy of your own (mode 0600).</source>
+        <translation>Ключ секретов %1 принадлежит другому пользователю; используйте собственную копию (права 0600).</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 may be read or changed by other users; make it private (chmod 600) or use another one.</source>
+        <translation>Ключ секретов %1 могут читать или менять другие пользователи; закройте его (chmod 600) или используйте другой.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
+        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
+    </message>
+    <message>
+        <source>No secrets key made: libsodium does not start.</source>
+        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
+        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1.</source>
+        <translation>Не удаётся создать папку %1.</translation>
+    </message>
+    <message>
+        <source>Cannot write the secrets key %1: %2</source>
+        <translation>Не удаётся записать ключ секретов %1: %2</translation>
     </message>
 </context>
 <context>
