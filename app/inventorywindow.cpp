@@ -470,7 +470,11 @@ void InventoryWindow::showSnapshot()
     if (index < 0 || index >= m_entries.size())
         return;
     const VInventory::HistoryEntry &entry = m_entries.at(index);
-    const QMap<QString, QString> shown = VInventory::masked(entry.snapshot.values);
+    QMap<QString, QString> shown = VInventory::masked(entry.snapshot.values);
+    // A secret sealed with a key this window does not hold: its token
+    // tells whether it changed, nothing tells its value.
+    for (auto it = entry.snapshot.sealed.cbegin(); it != entry.snapshot.sealed.cend(); ++it)
+        shown.insert(it.key(), it.value().isEmpty() ? tr("(not kept)") : tr("(sealed)"));
     // The first snapshot's keys are all "changed"; highlighting them all
     // would say nothing.
     const QSet<QString> changed = index == 0 ? QSet<QString>()

@@ -128,7 +128,7 @@ bool timeOption(const QCommandLineParser &parser, const QString &option, QDateTi
     QString error;
     if (VInventoryTime::parse(parser.value(option), QStringLiteral("--") + option, time, &error))
         return true;
-    output.error(error);
+    output.error(CliOutput::printable(error));
     return false;
 }
 
@@ -287,12 +287,12 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
     VInventoryLocation location;
     QString error;
     if (!VInventoryLocation::resolve(parser.value(InventoryOption), &location, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     VInventory inventory;
     if (!inventory.open(location, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     if (action == QLatin1String("list"))
@@ -339,7 +339,7 @@ CliExitStatus CliInventoryVerb::list(const QCommandLineParser &parser, VInventor
     QVector<VInventory::Modem> modems;
     QString error;
     if (!inventory.list(filter, &modems, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     QJsonArray array;
@@ -388,7 +388,7 @@ CliExitStatus CliInventoryVerb::show(const QCommandLineParser &parser, VInventor
     VInventory::Modem modem;
     QString error;
     if (!inventory.find(modemText, &modem, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     QJsonObject object = modemJson(modem);
@@ -434,13 +434,13 @@ CliExitStatus CliInventoryVerb::history(const QCommandLineParser &parser, VInven
     VInventory::Modem modem;
     QString error;
     if (!inventory.find(modemText, &modem, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     QVector<VInventory::HistoryEntry> entries;
     QVector<VInventory::Operation> since;
     if (!inventory.history(modem.identity, &entries, &since, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     const bool secrets = parser.isSet(WithSecretsOption);
@@ -505,12 +505,12 @@ CliExitStatus CliInventoryVerb::exportSnapshot(const QCommandLineParser &parser,
     VInventory::Snapshot snapshot;
     QString error;
     if (!inventory.find(modemText, &modem, &error) || !inventory.snapshot(modem.identity, at, &snapshot, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     QStringList leftOut;
     if (!VInventory::exportSnapshot(snapshot, fileName, parser.isSet(WithSecretsOption), &leftOut, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     output.setField(QStringLiteral("file"), fileName);
@@ -532,7 +532,7 @@ CliExitStatus CliInventoryVerb::import(VInventory &inventory, const QString &fol
     VInventory::ImportSummary summary;
     QString error;
     if (!VBatchReportImport::importFolder(inventory, folder, &summary, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     for (const QString &problem : qAsConst(summary.problems))
@@ -561,7 +561,7 @@ CliExitStatus CliInventoryVerb::prune(const QCommandLineParser &parser, VInvento
     int removed = 0;
     QString error;
     if (!inventory.prune(keep, &removed, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     output.setField(QStringLiteral("removed"), removed);
@@ -574,7 +574,7 @@ CliExitStatus CliInventoryVerb::check(VInventory &inventory, CliOutput &output)
     QStringList faults;
     QString error;
     if (!inventory.check(&faults, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     for (const QString &fault : qAsConst(faults))
@@ -629,7 +629,7 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
     QVector<VInventoryReports::Change> changes;
     QString error;
     if (!VInventoryReports::changes(inventory, range, &changes, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     const bool secrets = parser.isSet(WithSecretsOption);
@@ -688,11 +688,11 @@ CliExitStatus CliInventoryVerb::diff(const QCommandLineParser &parser, VInventor
         QDateTime time;
         QString error;
         if (at > 0 && !VInventoryTime::parse(text.mid(at + 1), text, &time, &error)) {
-            output.error(error);
+            output.error(CliOutput::printable(error));
             return false;
         }
         if (!inventory.find(name, modem, &error) || !inventory.snapshot(modem->identity, time, snapshot, &error)) {
-            output.error(error);
+            output.error(CliOutput::printable(error));
             return false;
         }
         return true;
@@ -751,7 +751,7 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
     QVector<VInventoryReports::AuditEntry> entries;
     QString error;
     if (!VInventoryReports::audit(inventory, range, &entries, &error)) {
-        output.error(error);
+        output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
     const bool csv = parser.isSet(CsvOption);
@@ -802,7 +802,7 @@ CliExitStatus CliInventoryVerb::key(const QCommandLineParser &parser, const QStr
         QString error;
         VSecretsKey key;
         if (!VSecretsKey::make(fileName, &error) || !VSecretsKey::load(fileName, &key, &error)) {
-            output.error(error);
+            output.error(CliOutput::printable(error));
             return CliExitStatus::Usage;
         }
         output.setField(QStringLiteral("file"), fileName);
@@ -817,7 +817,7 @@ CliExitStatus CliInventoryVerb::key(const QCommandLineParser &parser, const QStr
         VSecretsKey key;
         QString error;
         if (!VSecretsKey::resolve(&key, &error)) {
-            output.error(error);
+            output.error(CliOutput::printable(error));
             return CliExitStatus::Usage;
         }
         if (!key.isValid()) {

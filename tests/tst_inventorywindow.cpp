@@ -8,11 +8,13 @@
 #include "app/inventorywindow.h"
 #include "app/mainwindow.h"
 #include "inventory/vinventory.h"
+#include "inventory/vsecretskey.h"
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -66,6 +68,7 @@ private slots:
     void lastHeaderFits_data();
     void lastHeaderFits();
     void changesViewFilters();
+    void sealedSecretsStayOut();
 
 private:
     InventoryWindow *openFromMenu(MainWindow &window);
@@ -292,6 +295,34 @@ void TstInventoryWindow::changesViewFilters()
     QCOMPARE(model->rowCount(), 0);
     QVERIFY(!changes->setFilter("2024-05-01garbage", "", ""));
     QVERIFY2(changes->statusText().contains("\"2024-05-01garbage\" is no time"), qPrintable(changes->statusText()));
+}
+
+// With another key than the one the secrets were recorded with, the window
+// shows them as sealed (not masked: no value is at hand) and Load into Form
+// leaves them out; the history still sees which changed.
+void TstInventoryWindow::sealedSecretsStayOut()
+{
+    const QString other = m_folder.filePath("other.key");
+    QString error;
+    QVERIFY2(VSecretsKey::make(other, &error), qPrintable(error));
+    qputenv(VSecretsKey::EnvironmentVariable, QFile::encodeName(other));
+    const auto restore = qScopeGuard([] { qunsetenv(VSecretsKey::EnvironmentVariable); });
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    QVERIFY(inventory->selectModem(North));
+    QCOMPARE(inventory->historyView()->topLevelItem(0)->text(2), QStringLiteral("changed: APN1"));
+    QTableWidget *shown = inventory->valuesView();
+    QMap<QString, QString> cells;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        cells.insert(shown->item(row, 0)->text(), shown->item(row, 1)->text());
+    QCOMPARE(cells.value("PSW1"), QStringLiteral("(sealed)"));
+    QCOMPARE(cells.value("APN1"), QStringLiteral("internet.new"));
+    QVERIFY(inventory->selectSnapshot(0));
+    QTest::mouseClick(inventory->loadButton(), Qt::LeftButton);
+    QCOMPARE(window.settings()->value("APN1").toString(), QStringLiteral("internet.old"));
+    QVERIFY(window.settings()->value("PSW1").toString() != QStringLiteral("s3cret"));
 }
 
 QTEST_MAIN(TstInventoryWindow)

@@ -1972,6 +1972,14 @@
             <numerusform>показано %1 из %n модемов, в %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>(not kept)</source>
+        <translation>(не сохранено)</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
