@@ -51,6 +51,8 @@ InventoryChangesView::InventoryChangesView(QWidget *parent)
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setSortingEnabled(true);
+    // Newest first, as the history.
+    m_table->sortByColumn(TimeColumn, Qt::DescendingOrder);
 
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
