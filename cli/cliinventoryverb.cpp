@@ -407,7 +407,14 @@ CliExitStatus CliInventoryVerb::show(const QCommandLineParser &parser, VInventor
     for (const auto &line : lines)
         output.result(CliOutput::printable(line.first + QStringLiteral(": ") + (line.second.isEmpty() ? QStringLiteral("-") : line.second)));
     VInventory::Snapshot snapshot;
-    if (inventory.snapshot(modem.identity, QDateTime(), &snapshot, &error)) {
+    bool missing = false;
+    const bool found = inventory.snapshot(modem.identity, QDateTime(), &snapshot, &error, &missing);
+    if (!found && !missing) {
+        // Damaged settings are an error, never a modem shown without them.
+        output.error(CliOutput::printable(error));
+        return CliExitStatus::Usage;
+    }
+    if (found) {
         const auto values = parser.isSet(WithSecretsOption) ? snapshot.values : VInventory::masked(snapshot.values);
         output.result(CliOutput::printable(tr("Settings (%1, %2):").arg(shownTime(snapshot.taken), word(snapshot.why))));
         QJsonObject settings;

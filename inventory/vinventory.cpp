@@ -792,7 +792,8 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
     }, error);
 }
 
-bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const
+bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error,
+                          bool *missing) const
 {
     bool found = false;
     const bool done = read([&](QSqlDatabase &db, QString *why) {
@@ -819,6 +820,8 @@ bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot
         }
         return true;
     }, error);
+    if (missing)
+        *missing = done && !found;
     if (done && !found) {
         *error = at.isValid() ? named(tr("the modem %1 has no snapshot taken at or before %2").arg(identity, timeText(at)))
                               : named(tr("the modem %1 has no snapshot").arg(identity));
@@ -1015,7 +1018,11 @@ QString VInventory::storedText(const QMap<QString, QString> &values)
         if (!m_secretsKey.isValid() && !m_keyConfigured && m_location.kind == VInventoryLocation::Kind::SQLite) {
             QString why;
             const QString file = VSecretsKey::defaultFile();
-            if ((QFileInfo::exists(file) || VSecretsKey::make(file, &why)) && VSecretsKey::load(file, &m_secretsKey, &why))
+            // Another program may make it at the same moment: whichever
+            // wins, both then load the one key.
+            if (!QFileInfo::exists(file))
+                VSecretsKey::make(file, &why);
+            if (VSecretsKey::load(file, &m_secretsKey, &why))
                 qCDebug(lcInventory) << "secrets key" << file;
             else
                 qCWarning(lcInventory) << "no secrets key:" << why;

@@ -155,7 +155,10 @@ public:
                  QString *error) const;
     // The newest snapshot taken at or before at (the newest of all for an
     // invalid at); false with the reason when there is none.
-    bool snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const;
+    // missing (when given) tells a modem without such a snapshot from a
+    // read that failed (a damaged content, a lost server).
+    bool snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error,
+                  bool *missing = nullptr) const;
     // One operation from an earlier record (a batch report's row); added
     // is false when it is already in the inventory.
     struct ImportedRun {

@@ -11,6 +11,9 @@
 #include <sodium.h>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,7 +190,12 @@ bool VSecretsKey::make(const QString &fileName, QString *error)
     bool ok = false;
     QString why;
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written whole under a name of its own, then linked into place: link()
+    // never replaces a file, so of two programs making the key at once one
+    // wins and the other finds a whole key, never a half-written one.
+    const QByteArray target = QFile::encodeName(fileName);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         why = QString::fromLocal8Bit(strerror(errno));
     } else {
@@ -199,8 +207,11 @@ bool VSecretsKey::make(const QString &fileName, QString *error)
             why = QString::fromLocal8Bit(strerror(errno));
             ok = false;
         }
-        if (!ok)
-            QFile::remove(fileName);
+        if (ok && ::link(temporary.constData(), target.constData()) != 0) {
+            why = errno == EEXIST ? tr("another program made it meanwhile") : QString::fromLocal8Bit(strerror(errno));
+            ok = false;
+        }
+        ::unlink(temporary.constData());
     }
 #else
     QFile file(fileName);

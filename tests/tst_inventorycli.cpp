@@ -591,6 +591,8 @@ void TstInventoryCli::damagedFileIsFound()
     QVERIFY2(run.out.contains(modem) && run.out.contains(QStringLiteral("damaged")), qPrintable(run.out));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), modem}, file);
     QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), modem}, file);
+    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
     const QString out = m_folder.filePath(QStringLiteral("damaged.vcfg"));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("-o"), out}, file);
     QVERIFY2(run.status == 2 && run.err.contains(modem), qPrintable(run.err));

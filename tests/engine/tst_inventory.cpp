@@ -13,6 +13,7 @@
 #include "support/pgserver.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ private slots:
     void secretsWithoutAKey();
     void secretsKeyFileRules_data();
     void secretsKeyFileRules();
+    void secretsKeyMadeOnceByMany();
     void changesAcrossTheFleet();
     void auditListsEveryOperation();
 
@@ -1106,4 +1108,32 @@ void TstInventory::auditListsEveryOperation()
     range.until = at(QStringLiteral("2024-02-15T00:00:00"));
     QVERIFY(VInventoryReports::audit(inventory, range, &entries, &error));
     QCOMPARE(entries.size(), 1);
+}
+
+// Several programs meeting a new SQLite inventory at once all make the
+// user's key: one of them does, and every one reads that whole key.
+void TstInventory::secretsKeyMadeOnceByMany()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != Sqlite)
+        QSKIP("a key file is the same for both back ends");
+    const QString file = m_folder.filePath(QStringLiteral("raced/inventory-secrets.key"));
+    constexpr int Makers = 8;
+    QAtomicInt made;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < Makers; ++i) {
+        threads.emplace_back(QThread::create([&] {
+            QString ignored;
+            if (VSecretsKey::make(file, &ignored))
+                made.fetchAndAddOrdered(1);
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(made.loadAcquire(), 1);
+    VSecretsKey key;
+    QString error;
+    QVERIFY2(VSecretsKey::load(file, &key, &error), qPrintable(error));
+    QCOMPARE(QDir(m_folder.filePath(QStringLiteral("raced"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
