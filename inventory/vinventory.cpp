@@ -685,9 +685,10 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
                 for (auto it = stored.sealed.cbegin(); it != stored.sealed.cend(); ++it) {
                     if (!filter.driftTemplate.contains(it.key()))
                         continue;
-                    const bool same = key.isValid() && !it.value().isEmpty()
-                                      && key.tokenOf(it.key(), filter.driftTemplate.value(it.key())) == it.value();
-                    if (same || !key.isValid())
+                    // Sealed with this key: its token is compared. Not kept,
+                    // or sealed with another key: nothing can be judged.
+                    const bool judged = key.isValid() && it.value().startsWith(key.id() + QLatin1Char(':'));
+                    if (!judged || key.tokenOf(it.key(), filter.driftTemplate.value(it.key())) == it.value())
                         keys.removeAll(it.key());
                 }
                 driftOfHash.insert(hash, keys);
@@ -1062,8 +1063,14 @@ bool VInventory::snapshotValues(const QString &hash, const QString &body, Snapsh
         return false;
     }
     snapshot->hash = hash;
-    snapshot->values.clear();
     snapshot->sealed.clear();
+    // Most contents hold no sealed value ("=\e" stands nowhere else: a
+    // plain value's backslash is written doubled): read them in one go.
+    if (!body.contains(QLatin1String("=\\e"))) {
+        snapshot->values = valuesOfText(body);
+        return true;
+    }
+    snapshot->values.clear();
     const VSecretsKey key = secretsKey();
     for (const QStringRef &line : body.splitRef(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const int equals = line.indexOf(QLatin1Char('='));
