@@ -17,12 +17,14 @@
 // differs from a template) need no scan of the history.
 // Version 3: "firmware below" is answered from one covering index; a batch
 // row's operations name their job list.
+// Version 4: a content's secrets may be sealed (VSecretsKey); no table
+// changes, but an earlier program must not read them as values.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 3;
+    static constexpr int CurrentVersion = 4;
 
     enum class Dialect { SQLite, PostgreSQL };
     static Dialect dialectOf(const QSqlDatabase &db);

@@ -1013,7 +1013,10 @@ void TstInventory::secretsKeyFileRules()
         // Sealed under another name, or tampered with, it does not open.
         QVERIFY(!key.open(QStringLiteral("PSW2"), stored, &value));
         QString tampered = stored;
-        tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        // A character of the box itself (the last four of base64 may carry
+        // padding bits that decode to nothing).
+        const int at = tampered.size() - 10;
+        tampered[at] = tampered[at] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
         QVERIFY(!key.open(QStringLiteral("PSW1"), tampered, &value));
     } else {
         QVERIFY2(error.contains(problem) && error.contains(file), qPrintable(error));
