@@ -210,14 +210,14 @@ QString CliInventoryVerb::summary() const
               "--drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import "
               "backups and batch reports, prune old snapshots; what changed across the fleet (changes), two "
               "modems or snapshots side by side (diff), who did what (audit), the database's check (check), "
-              "the secrets key (key new, key id).");
+              "the secrets key (key new, key id, key seal).");
 }
 
 QString CliInventoryVerb::syntax() const
 {
     return QStringLiteral("list | show MODEM | history MODEM | export MODEM -o FILE.vcfg | import DIR | prune --keep N"
                           " | check | changes --since TIME | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME"
-                          " | key new [FILE] | key id");
+                          " | key new [FILE] | key id | key seal");
 }
 
 void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
@@ -251,7 +251,8 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
 {
     const QString action = arguments.first();
     const QString argument = arguments.value(1);
-    if (action == QLatin1String("key"))
+    const bool sealing = action == QLatin1String("key") && arguments.value(1) == QLatin1String("seal");
+    if (action == QLatin1String("key") && !sealing)
         return key(parser, arguments.mid(1), output);
     if (action == QLatin1String("diff")) {
         if (arguments.size() != 3) {
@@ -265,7 +266,7 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
     const bool needsArgument = action == QLatin1String("show") || action == QLatin1String("history")
                                || action == QLatin1String("export") || action == QLatin1String("import")
                                || action == QLatin1String("diff");
-    const bool known = needsArgument || action == QLatin1String("list") || action == QLatin1String("prune")
+    const bool known = needsArgument || sealing || action == QLatin1String("list") || action == QLatin1String("prune")
                        || action == QLatin1String("check") || action == QLatin1String("changes")
                        || action == QLatin1String("audit");
     if (!known) {
@@ -277,7 +278,7 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
         output.error(tr("inventory %1 needs %2").arg(action, action == QLatin1String("import") ? tr("a folder") : tr("a modem")));
         return CliExitStatus::Usage;
     }
-    if (!needsArgument && !argument.isEmpty()) {
+    if (!needsArgument && !sealing && !argument.isEmpty()) {
         output.error(tr("Too many arguments for inventory %1: %2").arg(action, argument));
         return CliExitStatus::Usage;
     }
@@ -313,6 +314,8 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
         return diff(parser, inventory, arguments.at(1), arguments.at(2), output);
     if (action == QLatin1String("audit"))
         return audit(parser, inventory, output);
+    if (sealing)
+        return sealSecrets(inventory, output);
     return prune(parser, inventory, output);
 }
 
@@ -837,6 +840,22 @@ CliExitStatus CliInventoryVerb::key(const QCommandLineParser &parser, const QStr
         output.result(tr("%1  %2").arg(key.id(), key.fileName()));
         return CliExitStatus::Done;
     }
-    output.error(tr("inventory key needs new [FILE] or id"));
+    output.error(tr("inventory key needs new [FILE], id or seal"));
     return CliExitStatus::Usage;
+}
+
+CliExitStatus CliInventoryVerb::sealSecrets(VInventory &inventory, CliOutput &output)
+{
+    int sealed = 0;
+    QString error;
+    if (!inventory.sealPlainSecrets(&sealed, &error)) {
+        output.error(CliOutput::printable(error));
+        return CliExitStatus::Usage;
+    }
+    output.setField(QStringLiteral("sealed"), sealed);
+    output.setField(QStringLiteral("id"), inventory.secretsKey().id());
+    output.result(tr("Sealed the secrets of %n stored setting(s) with the key %1", nullptr, sealed).arg(inventory.secretsKey().id()));
+    if (sealed > 0 && inventory.location().kind == VInventoryLocation::Kind::PostgreSQL)
+        output.message(tr("The server keeps the old rows until its autovacuum (or VACUUM) reclaims them."));
+    return CliExitStatus::Done;
 }

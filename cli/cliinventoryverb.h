@@ -39,4 +39,5 @@ private:
                        const QString &second, CliOutput &output);
     CliExitStatus audit(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
     CliExitStatus key(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output);
+    CliExitStatus sealSecrets(VInventory &inventory, CliOutput &output);
 };

@@ -1102,6 +1102,69 @@ QMap<QString, QString> VInventory::comparable(const Snapshot &snapshot)
     return values;
 }
 
+bool VInventory::sealPlainSecrets(int *sealed, QString *error)
+{
+    *sealed = 0;
+    if (!secretsKey().isValid()) {
+        *error = named(tr("no secrets key to seal with (--secrets-key, %1 or %2)")
+                           .arg(QLatin1String(VSecretsKey::EnvironmentVariable), VSecretsKey::defaultFile()));
+        return false;
+    }
+    const bool done = write([&](QSqlDatabase &db, QString *why) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why))
+            return false;
+        QVector<QPair<QString, QString>> plain; // hash, body
+        while (query.next()) {
+            const QString body = query.value(1).toString();
+            // A content this version wrote is sealed whole already.
+            if (body.contains(QLatin1Char('=') + SealedMark))
+                continue;
+            const QMap<QString, QString> values = valuesOfText(body);
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (VSecretKeys::contains(it.key()) && !it.value().isEmpty()) {
+                    plain.append({query.value(0).toString(), body});
+                    break;
+                }
+            }
+        }
+        query.finish();
+        for (const auto &content : qAsConst(plain)) {
+            Snapshot snapshot;
+            if (!snapshotValues(content.first, content.second, &snapshot, why)) {
+                *why = tr("cannot seal settings %1: %2").arg(content.first.left(12), *why);
+                return false;
+            }
+            const QString text = storedText(snapshot.values);
+            const QString hash = contentHash(text);
+            QSqlQuery change(db);
+            if (!prepareExec(change, QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
+                             {hash, text}, why)
+                || !prepareExec(change, QStringLiteral("UPDATE snapshots SET hash = ? WHERE hash = ?"), {hash, content.first}, why)
+                || !prepareExec(change, QStringLiteral("UPDATE modems SET last_snapshot_hash = ? WHERE last_snapshot_hash = ?"),
+                                {hash, content.first}, why)
+                || !prepareExec(change, QStringLiteral("DELETE FROM contents WHERE hash = ?"), {content.first}, why))
+                return false;
+            ++*sealed;
+        }
+        return true;
+    }, error);
+    if (!done || *sealed == 0 || m_location.kind != VInventoryLocation::Kind::SQLite)
+        return done;
+    // The old text is gone from the tables, not yet from the file's free
+    // pages and its journal.
+    QSqlDatabase db;
+    if (!connection(&db, error))
+        return false;
+    QSqlQuery vacuum(db);
+    if (!vacuum.exec(QStringLiteral("VACUUM")) || !vacuum.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))) {
+        *error = named(tr("sealed, but the old text is still in the file's free pages: %1").arg(queryError(vacuum)));
+        return false;
+    }
+    return true;
+}
+
 bool VInventory::check(QStringList *faults, QString *error) const
 {
     faults->clear();

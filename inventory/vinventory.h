@@ -185,6 +185,12 @@ public:
     // Keeps the newest keep snapshots of each modem (keep >= 1) and the
     // contents they use.
     bool prune(int keep, int *removed, QString *error);
+    // Seals the secrets that contents of an earlier version hold in the
+    // clear, with the key at hand (false without one): each such content
+    // is replaced by its sealed form under its new hash, in one
+    // transaction; an SQLite file is then vacuumed, so that the old text
+    // leaves the file too. sealed: how many contents.
+    bool sealPlainSecrets(int *sealed, QString *error);
     // The database's own integrity check (SQLite) and every stored content
     // against its SHA-256; each fault found, named, in faults.
     bool check(QStringList *faults, QString *error) const;

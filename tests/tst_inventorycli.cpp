@@ -174,6 +174,7 @@ void TstInventoryCli::commands_data()
                                << "started,duration_ms,modem,name,operation,outcome,outcome_detail,error,origin,job_list,"
                                   "job_row,user,role,host" << "" << "";
     QTest::newRow("key id") << "inventory key id" << "" << 0 << "inventory-secrets.key" << "" << "";
+    QTest::newRow("key seal") << "inventory key seal" << "" << 0 << "Sealed the secrets of 0 stored settings" << "" << "";
     QTest::newRow("key new never replaces") << "inventory key new" << "" << 2 << "" << "" << "never replaces";
     QTest::newRow("key too open") << "inventory show 356938035643809 --secrets-key OPENKEY" << "" << 2 << "" << ""
                                   << "may be read or changed by other users";

@@ -86,6 +86,13 @@
             <numerusform>%n keys differ</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Sealed the secrets of %n stored setting with the key %1</numerusform>
+            <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CompareDialog</name>

@@ -877,10 +877,6 @@
         <translation>(зашифровано; нет ключа секретов, чтобы открыть)</translation>
     </message>
     <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots; what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id).</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков; что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id).</translation>
-    </message>
-    <message>
         <source>list, changes, diff, audit: print CSV instead of a table.</source>
         <translation>list, changes, diff, audit: вывести CSV вместо таблицы.</translation>
     </message>
@@ -989,8 +985,24 @@
         <translation>%1  %2</translation>
     </message>
     <message>
-        <source>inventory key needs new [FILE] or id</source>
-        <translation>inventory key: нужно указать new [FILE] или id</translation>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots; what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id, key seal).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков; что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id, key seal).</translation>
+    </message>
+    <message>
+        <source>inventory key needs new [FILE], id or seal</source>
+        <translation>inventory key: нужно указать new [FILE], id или seal</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Зашифрованы секреты %n сохранённого набора настроек ключом %1</numerusform>
+            <numerusform>Зашифрованы секреты %n сохранённых наборов настроек ключом %1</numerusform>
+            <numerusform>Зашифрованы секреты %n сохранённых наборов настроек ключом %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
+        <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
 </context>
 <context>
@@ -3843,6 +3855,18 @@
             <numerusform>%n снимков без своих настроек</numerusform>
         </translation>
     </message>
+    <message>
+        <source>no secrets key to seal with (--secrets-key, %1 or %2)</source>
+        <translation>нет ключа секретов для шифрования (--secrets-key, %1 или %2)</translation>
+    </message>
+    <message>
+        <source>cannot seal settings %1: %2</source>
+        <translation>не удаётся зашифровать настройки %1: %2</translation>
+    </message>
+    <message>
+        <source>sealed, but the old text is still in the file&apos;s free pages: %1</source>
+        <translation>зашифровано, но старый текст ещё остаётся в свободных страницах файла: %1</translation>
+    </message>
 </context>
 <context>
     <name>VInventoryLocation</name>
@@ -4163,6 +4187,10 @@
     <message>
         <source>Cannot write the secrets key %1: %2</source>
         <translation>Не удаётся записать ключ секретов %1: %2</translation>
+    </message>
+    <message>
+        <source>another program made it meanwhile</source>
+        <translation>его тем временем создала другая программа</translation>
     </message>
 </context>
 <context>

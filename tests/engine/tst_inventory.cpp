@@ -102,6 +102,7 @@ private slots:
     void secretsKeyFileRules_data();
     void secretsKeyFileRules();
     void secretsKeyMadeOnceByMany();
+    void plainSecretsOfEarlierVersionsSealed();
     void changesAcrossTheFleet();
     void auditListsEveryOperation();
 
@@ -1139,4 +1140,88 @@ void TstInventory::secretsKeyMadeOnceByMany()
     QString error;
     QVERIFY2(VSecretsKey::load(file, &key, &error), qPrintable(error));
     QCOMPARE(QDir(m_folder.filePath(QStringLiteral("raced"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Secrets that an earlier version kept in the clear are sealed on request:
+// the snapshots keep their values (opened with the key), their history and
+// the newest snapshot of each modem; the clear text is gone from the
+// database (and from an SQLite file's pages).
+void TstInventory::plainSecretsOfEarlierVersionsSealed()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString modem = QStringLiteral("356938035643809");
+    const auto legacy = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("legacy-s3cret")}});
+    auto newer = legacy;
+    newer[QStringLiteral("APN1")] = QStringLiteral("other.apn");
+    {
+        // As an earlier version stored them: the canonical text, in the clear.
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery query(db);
+        const QVariantList rows{VInventory::canonicalText(legacy), VInventory::canonicalText(newer)};
+        for (const QVariant &text : rows) {
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?)")));
+            query.addBindValue(VInventory::contentHash(text.toString()));
+            query.addBindValue(text);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        }
+    }
+    const QString legacyHash = VInventory::contentHash(VInventory::canonicalText(legacy));
+    const QString newerHash = VInventory::contentHash(VInventory::canonicalText(newer));
+    QVERIFY(inventory.modemReached(modem, QString(), QString(), QString(), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    {
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery query(db);
+        for (const auto &row : {std::make_pair(QStringLiteral("2024-01-01T10:00:00.000Z"), legacyHash),
+                                std::make_pair(QStringLiteral("2024-02-01T10:00:00.000Z"), newerHash)}) {
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash)"
+                                                 " SELECT id, ?, 'read', ? FROM modems WHERE identity = ?")));
+            query.addBindValue(row.first);
+            query.addBindValue(row.second);
+            query.addBindValue(modem);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        }
+        QVERIFY(query.prepare(QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?")));
+        query.addBindValue(newerHash);
+        query.addBindValue(QStringLiteral("2024-02-01T10:00:00.000Z"));
+        QVERIFY(query.exec());
+    }
+    QVERIFY(storedBodies(inventory).contains(QStringLiteral("legacy-s3cret")));
+
+    int sealed = 0;
+    QVERIFY2(inventory.sealPlainSecrets(&sealed, &error), qPrintable(error));
+    QCOMPARE(sealed, 2);
+    QVERIFY2(!storedBodies(inventory).contains(QStringLiteral("legacy-s3cret")), qPrintable(storedBodies(inventory)));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 2);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY2(inventory.history(modem, &entries, &since, &error), qPrintable(error));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].snapshot.values, legacy);
+    QCOMPARE(entries[1].snapshot.values, newer);
+    QCOMPARE(entries[1].changedKeys, QStringList{"APN1"});
+    VInventory::Filter filter;
+    filter.driftTemplate = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}});
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(filter, &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1); // found by the newest snapshot's new hash
+    QStringList faults;
+    QVERIFY(inventory.check(&faults, &error));
+    QCOMPARE(faults, QStringList());
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite) {
+        for (const QString &name : {inventory.location().fileName, inventory.location().fileName + QStringLiteral("-wal")}) {
+            QFile raw(name);
+            if (raw.open(QIODevice::ReadOnly))
+                QVERIFY2(!raw.readAll().contains("legacy-s3cret"), qPrintable(name));
+        }
+    }
+    // Once sealed, nothing more to do; without a key, nothing can be.
+    QVERIFY(inventory.sealPlainSecrets(&sealed, &error));
+    QCOMPARE(sealed, 0);
+    inventory.setSecretsKey(VSecretsKey());
+    QVERIFY(!inventory.sealPlainSecrets(&sealed, &error));
+    QVERIFY2(error.contains(QStringLiteral("no secrets key")), qPrintable(error));
 }
