@@ -46,6 +46,7 @@ private slots:
     void damagedFileIsFound();
     void secretsNeedTheirKey();
     void russianWords();
+    void recordedSecretsAreSealed();
 
 private:
     QTemporaryDir m_folder;
@@ -672,6 +673,37 @@ void TstInventoryCli::russianWords()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("снимок (импорт 356938035643809-20240101-100000.vcfg)")), qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral("(import ")), qPrintable(run.out));
+}
+
+// A read recorded with the team's key (--secrets-key): the modem's access
+// point password never stands in the database's file; with the key it is
+// restored as the modem held it.
+void TstInventoryCli::recordedSecretsAreSealed()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--set"), QStringLiteral("PSW1=apn-pw-4711")}, false),
+             qPrintable(sim.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("team.sqlite"));
+    const QString key = m_folder.filePath(QStringLiteral("recording.key"));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("key"), QStringLiteral("new"), key}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("--secrets-key"), key, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
+                     QStringLiteral("read"), QStringLiteral("-o"), m_folder.filePath(QStringLiteral("team-read.vcfg"))},
+                    inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    for (const QString &name : {inventory, inventory + QStringLiteral("-wal")}) {
+        QFile raw(name);
+        if (raw.open(QIODevice::ReadOnly))
+            QVERIFY2(!raw.readAll().contains("apn-pw-4711"), qPrintable(name));
+    }
+    const QString out = m_folder.filePath(QStringLiteral("team-export.vcfg"));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"), QStringLiteral("--with-secrets"),
+                     QStringLiteral("--secrets-key"), key, QStringLiteral("-o"), out},
+                    inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QFile exported(out);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QVERIFY(exported.readAll().contains("PSW1=apn-pw-4711\n"));
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)
