@@ -65,6 +65,9 @@ InventoryChangesView::InventoryChangesView(QWidget *parent)
     for (QLineEdit *field : {m_since, m_until, m_keys})
         connect(field, &QLineEdit::returnPressed, this, &InventoryChangesView::refresh);
     connect(m_showButton, &QPushButton::clicked, this, &InventoryChangesView::refresh);
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        emit modemChosen(m_model->index(index.row(), ModemColumn).data().toString());
+    });
     retranslate();
 }
 

@@ -38,6 +38,10 @@ public:
     QTableView *table() const { return m_table; }
     QString statusText() const;
 
+signals:
+    // A change was double-clicked: the window shows that modem's history.
+    void modemChosen(const QString &identity);
+
 protected:
     void changeEvent(QEvent *event) override;
 

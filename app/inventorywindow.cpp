@@ -129,6 +129,11 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_tabs->addTab(m_changes, QString());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    connect(m_changes, &InventoryChangesView::modemChosen, this, [this](const QString &identity) {
+        m_filter->clear();
+        m_tabs->setCurrentIndex(0);
+        selectModem(identity);
+    });
     // The changes are asked for when the tab is first looked at.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_changes && m_changes->statusText().isEmpty())

@@ -288,6 +288,18 @@ void TstInventoryWindow::changesViewFilters()
     QVERIFY2(model->item(0, InventoryChangesView::ByColumn)->text().startsWith("window"),
              qPrintable(model->item(0, InventoryChangesView::ByColumn)->text()));
     QCOMPARE(changes->statusText(), QStringLiteral("1 change"));
+    // A change opens its modem's history.
+    const QModelIndex row = changes->model()->index(0, InventoryChangesView::KeyColumn);
+    changes->table()->scrollTo(row);
+    const QRect cell = changes->table()->visualRect(row);
+    QVERIFY(cell.isValid());
+    // A double click as the window system delivers it: a click, then the
+    // second press that makes it a double one.
+    QTest::mouseClick(changes->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(changes->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTRY_COMPARE(inventory->tabs()->currentIndex(), 0);
+    QCOMPARE(inventory->selectedModem(), North);
+    inventory->tabs()->setCurrentWidget(changes);
     // Typed as the tool prints times; the key filter leaves it out.
     QVERIFY(changes->setFilter("2024-05-01 00:00:00", "2024-05-03", "PSW1"));
     QCOMPARE(model->rowCount(), 0);

@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -977,6 +978,7 @@ void TstInventory::secretsKeyFileRules_data()
     QTest::newRow("no key in it") << "# nothing\n" << 0600 << "holds no key";
     QTest::newRow("short key") << "c2hvcnQ=\n" << 0600 << "holds no key";
     QTest::newRow("missing") << "" << 0 << "does not exist";
+    QTest::newRow("another user's") << "OTHER" << 0600 << "belongs to another user";
 }
 
 void TstInventory::secretsKeyFileRules()
@@ -989,7 +991,13 @@ void TstInventory::secretsKeyFileRules()
     QFETCH(QString, problem);
     const QString file = m_folder.filePath(QStringLiteral("rule-%1.key").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QString error;
-    if (content == QLatin1String("MADE")) {
+    if (content == QLatin1String("OTHER")) {
+        // Made, then given to nobody: only root can do that here.
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QVERIFY2(VSecretsKey::make(file, &error), qPrintable(error));
+        QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+    } else if (content == QLatin1String("MADE")) {
         QVERIFY2(VSecretsKey::make(file, &error), qPrintable(error));
         // Never over an existing file: the old key's secrets would be lost.
         QVERIFY(!VSecretsKey::make(file, &error));
