@@ -263,7 +263,9 @@ bool VSecretsKey::open(const QString &name, const QString &stored, QString *valu
                                    reinterpret_cast<const unsigned char *>(m_boxKey.constData()))
         != 0)
         return false;
-    *value = QString::fromUtf8(plain);
+    // The whole text: the QByteArray overload would stop at a NUL, which a
+    // modem's value may hold.
+    *value = QString::fromUtf8(plain.constData(), plain.size());
     wipe(plain);
     // The token beside it must be this value's: a stored form pieced
     // together from two would make the history lie.

@@ -1015,10 +1015,13 @@ void TstInventory::secretsKeyFileRules()
     if (problem.isEmpty()) {
         QVERIFY(key.isValid());
         QCOMPARE(key.id().size(), 16);
-        const QString stored = key.seal(QStringLiteral("PSW1"), QStringLiteral("s3cret"));
+        // A modem's value may hold a NUL: it comes back whole.
+        const QString secret = QStringLiteral("s3") + QChar(0) + QStringLiteral("cret");
+        const QString stored = key.seal(QStringLiteral("PSW1"), secret);
+        QVERIFY(!stored.contains(QChar(0)));
         QString value;
         QVERIFY(key.open(QStringLiteral("PSW1"), stored, &value));
-        QCOMPARE(value, QStringLiteral("s3cret"));
+        QCOMPARE(value, secret);
         // Sealed under another name, or tampered with, it does not open.
         QVERIFY(!key.open(QStringLiteral("PSW2"), stored, &value));
         QString tampered = stored;
