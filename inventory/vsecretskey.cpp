@@ -1,5 +1,7 @@
 #include "inventory/vsecretskey.h"
 
+#include "channels/vfiletrust.h"
+#include "channels/vprivatefile.h"
 #include "settings/vpreferences.h"
 
 #include <QDir>
@@ -10,14 +12,6 @@
 
 #include <sodium.h>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -106,21 +100,11 @@ bool VSecretsKey::load(const QString &fileName, VSecretsKey *key, QString *error
         *error = tr("The secrets key %1 does not exist (brenox-cli inventory key new makes one).").arg(fileName);
         return false;
     }
-    if (!info.isFile()) {
-        *error = tr("The secrets key %1 is not a regular file.").arg(fileName);
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    if (info.ownerId() != ::geteuid()) {
-        *error = tr("The secrets key %1 belongs to another user; use a copy of your own (mode 0600).").arg(fileName);
-        return false;
-    }
-#endif
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.permissions() & others) {
-        *error = tr("The secrets key %1 may be read or changed by other users; make it private "
-                    "(chmod 600) or use another one.").arg(fileName);
+    // As ssh judges its keys (and libpq .pgpass): the user's own regular
+    // file, nobody else may read or write it.
+    const QString problem = VFileTrust::secretFileProblem(fileName);
+    if (!problem.isEmpty()) {
+        *error = tr("The secrets key cannot be used: %1.").arg(problem);
         return false;
     }
     QFile file(fileName);
@@ -165,20 +149,10 @@ bool VSecretsKey::make(const QString &fileName, QString *error)
         *error = tr("%1 exists; a new key never replaces one (the secrets sealed with it would be lost).").arg(fileName);
         return false;
     }
-    const QString folder = info.absolutePath();
-    // Each folder it makes is the user's alone (0700).
-    QStringList missing;
-    for (QString path = folder; !path.isEmpty() && !QFileInfo::exists(path); path = QFileInfo(path).path()) {
-        missing.prepend(path);
-        if (QFileInfo(path).path() == path)
-            break;
-    }
-    for (const QString &path : qAsConst(missing)) {
-        if (!QDir().mkdir(path)
-            || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-            *error = tr("Cannot make the folder %1.").arg(path);
-            return false;
-        }
+    QString why;
+    if (!VPrivateFile::makeFolder(info.absolutePath(), &why)) {
+        *error = tr("Cannot write the secrets key %1: %2").arg(fileName, why);
+        return false;
     }
     QByteArray master(crypto_kdf_KEYBYTES, '\0');
     crypto_kdf_keygen(reinterpret_cast<unsigned char *>(master.data()));
@@ -187,42 +161,10 @@ bool VSecretsKey::make(const QString &fileName, QString *error)
     QByteArray text = QByteArray(FileHeader) + " (id " + named.m_id.toLatin1()
                       + "). Private: whoever holds it can read the secrets it sealed.\n" + master.toBase64() + '\n';
     wipe(master);
-    bool ok = false;
-    QString why;
-#ifdef Q_OS_UNIX
-    // Written whole under a name of its own, then linked into place: link()
-    // never replaces a file, so of two programs making the key at once one
-    // wins and the other finds a whole key, never a half-written one.
-    const QByteArray target = QFile::encodeName(fileName);
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        why = QString::fromLocal8Bit(strerror(errno));
-    } else {
-        ::fchmod(fd, 0600);
-        ok = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size() && ::fsync(fd) == 0;
-        if (!ok)
-            why = QString::fromLocal8Bit(strerror(errno));
-        if (::close(fd) != 0 && ok) {
-            why = QString::fromLocal8Bit(strerror(errno));
-            ok = false;
-        }
-        if (ok && ::link(temporary.constData(), target.constData()) != 0) {
-            why = errno == EEXIST ? tr("another program made it meanwhile") : QString::fromLocal8Bit(strerror(errno));
-            ok = false;
-        }
-        ::unlink(temporary.constData());
-    }
-#else
-    QFile file(fileName);
-    ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
-         && file.flush();
-    why = file.errorString();
-    file.close();
-    if (!ok)
-        file.remove();
-#endif
+    // Whole or not at all, and never over a file that is there: of two
+    // programs making the key at once, one wins and the other finds a
+    // whole key, never a half-written one.
+    const bool ok = VPrivateFile::write(fileName, text, &why, VPrivateFile::Existing::Refuse);
     wipe(text);
     if (!ok)
         *error = tr("Cannot write the secrets key %1: %2").arg(fileName, why);

@@ -178,9 +178,9 @@ void TstInventoryCli::commands_data()
     QTest::newRow("key seal") << "inventory key seal" << "" << 0 << "Sealed the secrets of 0 stored settings" << "" << "";
     QTest::newRow("key new never replaces") << "inventory key new" << "" << 2 << "" << "" << "never replaces";
     QTest::newRow("key too open") << "inventory show 356938035643809 --secrets-key OPENKEY" << "" << 2 << "" << ""
-                                  << "may be read or changed by other users";
+                                  << "can be read or written by other users";
     QTest::newRow("modem command, key too open") << "--secrets-key OPENKEY --tcp 127.0.0.1:9 info" << "" << 2 << "" << ""
-                                                 << "may be read or changed by other users";
+                                                 << "can be read or written by other users";
 }
 
 void TstInventoryCli::commands()

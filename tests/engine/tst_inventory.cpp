@@ -973,8 +973,8 @@ void TstInventory::secretsKeyFileRules_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("problem"); // empty: loads
     QTest::newRow("made") << "MADE" << 0600 << "";
-    QTest::newRow("readable by the group") << "MADE" << 0640 << "may be read or changed by other users";
-    QTest::newRow("readable by all") << "MADE" << 0644 << "may be read or changed by other users";
+    QTest::newRow("readable by the group") << "MADE" << 0640 << "can be read or written by other users";
+    QTest::newRow("readable by all") << "MADE" << 0644 << "can be read or written by other users";
     QTest::newRow("no key in it") << "# nothing\n" << 0600 << "holds no key";
     QTest::newRow("short key") << "c2hvcnQ=\n" << 0600 << "holds no key";
     QTest::newRow("missing") << "" << 0 << "does not exist";
