@@ -166,6 +166,8 @@ bool InventoryChangesView::refresh()
                 by += QStringLiteral(", ") + change.by.user
                       + (change.by.user.isEmpty() || change.by.host.isEmpty() ? QString() : QStringLiteral("@"))
                       + change.by.host;
+            if (!change.by.role.isEmpty())
+                by += QStringLiteral(", ") + tr("role %1").arg(change.by.role);
         }
         QList<QStandardItem *> row;
         // The time's text (yyyy-MM-dd HH:mm:ss) sorts as time does.

@@ -167,6 +167,8 @@ QJsonObject modemJson(const VInventory::Modem &modem)
     };
     if (!modem.driftKeys.isEmpty())
         object.insert(QStringLiteral("differs"), QJsonArray::fromStringList(modem.driftKeys));
+    if (!modem.conflict.isEmpty())
+        object.insert(QStringLiteral("conflict"), modem.conflict);
     return object;
 }
 
@@ -182,6 +184,7 @@ QJsonObject operationJson(const VInventory::Operation &operation)
         {QStringLiteral("origin"), operation.origin},
         {QStringLiteral("user"), operation.user},
         {QStringLiteral("host"), operation.host},
+        {QStringLiteral("role"), operation.role},
     };
     if (operation.jobRow >= 0)
         object.insert(QStringLiteral("jobRow"), operation.jobRow + 1);
@@ -198,8 +201,12 @@ QString operationLine(const VInventory::Operation &operation)
     QString origin = word(operation.origin);
     if (operation.jobRow >= 0)
         origin += QStringLiteral(" #%1").arg(operation.jobRow + 1);
-    if (!operation.user.isEmpty())
-        origin += QLatin1Char(' ') + operation.user + (operation.host.isEmpty() ? QString() : QLatin1Char('@') + operation.host);
+    // Who: the account and the machine, and the database role beside them.
+    if (!operation.user.isEmpty() || !operation.host.isEmpty())
+        origin += QLatin1Char(' ') + (operation.user.isEmpty() ? QStringLiteral("-") : operation.user)
+                  + (operation.host.isEmpty() ? QString() : QLatin1Char('@') + operation.host);
+    if (!operation.role.isEmpty())
+        origin += QLatin1Char(' ') + CliInventoryVerb::tr("role %1").arg(operation.role);
     return CliOutput::printable(line + QStringLiteral("  (") + origin + QLatin1Char(')'));
 }
 
@@ -208,17 +215,18 @@ QString operationLine(const VInventory::Operation &operation)
 QString CliInventoryVerb::summary() const
 {
     return tr("The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, "
-              "--drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import "
-              "backups and batch reports, prune old snapshots; what changed across the fleet (changes), two "
-              "modems or snapshots side by side (diff), who did what (audit), the database's check (check), "
-              "the secrets key (key new, key id, key seal).");
+              "--drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings "
+              "file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem's "
+              "records into another's (or rename it); what changed across the fleet (changes), two modems or "
+              "snapshots side by side (diff), who did what (audit), the database's check (check), the secrets "
+              "key (key new, key id, key seal).");
 }
 
 QString CliInventoryVerb::syntax() const
 {
-    return QStringLiteral("list | show MODEM | history MODEM | export MODEM -o FILE.vcfg | import DIR | prune --keep N"
-                          " | check | changes --since TIME | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME"
-                          " | key new [FILE] | key id | key seal");
+    return QStringLiteral("list | show MODEM | history MODEM | signal MODEM | export MODEM -o FILE.vcfg | import DIR"
+                          " | prune --keep N | forget MODEM | merge MODEM INTO | check | changes --since TIME"
+                          " | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME | key new [FILE] | key id | key seal");
 }
 
 void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
@@ -239,7 +247,7 @@ void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
         {{QStringLiteral("o"), OutputOption}, tr("export: the settings file to write."), tr("FILE.vcfg")},
         {WithSecretsOption, tr("show, history, export: show or write the access point passwords and PINs as stored.")},
         {KeepOption, tr("prune: how many of each modem's newest snapshots to keep."), tr("N")},
-        {SinceOption, tr("changes, audit: from TIME on (%1).").arg(VInventoryTime::forms()), tr("TIME")},
+        {SinceOption, tr("signal, changes, audit: from TIME on (%1).").arg(VInventoryTime::forms()), tr("TIME")},
         {UntilOption, tr("changes, audit: up to TIME."), tr("TIME")},
         {KeyOption, tr("changes: only this settings key (may be given more than once)."), tr("KEY")},
         {SecretsKeyOption, tr("The key file that seals and opens the secrets the inventory keeps (mode 0600). "
@@ -255,24 +263,26 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
     const bool sealing = action == QLatin1String("key") && arguments.value(1) == QLatin1String("seal");
     if (action == QLatin1String("key") && !sealing)
         return key(parser, arguments.mid(1), output);
-    if (action == QLatin1String("diff")) {
-        if (arguments.size() != 3) {
-            output.error(tr("inventory diff needs two modems or snapshots: MODEM[@TIME] MODEM[@TIME]"));
-            return CliExitStatus::Usage;
-        }
-    } else if (arguments.size() > 2) {
-        output.error(tr("Too many arguments for inventory %1: %2").arg(action, arguments.mid(1).join(QLatin1Char(' '))));
-        return CliExitStatus::Usage;
-    }
-    const bool needsArgument = action == QLatin1String("show") || action == QLatin1String("history")
+    const bool needsTwo = action == QLatin1String("merge") || action == QLatin1String("diff");
+    const bool needsArgument = needsTwo || action == QLatin1String("show") || action == QLatin1String("history")
                                || action == QLatin1String("export") || action == QLatin1String("import")
-                               || action == QLatin1String("diff");
+                               || action == QLatin1String("signal") || action == QLatin1String("forget");
     const bool known = needsArgument || sealing || action == QLatin1String("list") || action == QLatin1String("prune")
                        || action == QLatin1String("check") || action == QLatin1String("changes")
                        || action == QLatin1String("audit");
     if (!known) {
-        output.error(tr("Unknown inventory command \"%1\"; one of list, show, history, export, import, prune, check, "
-                        "changes, diff, audit, key.").arg(action));
+        output.error(tr("Unknown inventory command \"%1\"; one of list, show, history, signal, export, import, prune, "
+                        "forget, merge, check, changes, diff, audit, key.").arg(action));
+        return CliExitStatus::Usage;
+    }
+    if (needsTwo && arguments.size() != 3) {
+        output.error(action == QLatin1String("diff")
+                         ? tr("inventory diff needs two modems or snapshots: MODEM[@TIME] MODEM[@TIME]")
+                         : tr("inventory merge needs the modem and the modem (or new identity) to merge it into"));
+        return CliExitStatus::Usage;
+    }
+    if (!needsTwo && arguments.size() > 2) {
+        output.error(tr("Too many arguments for inventory %1: %2").arg(action, arguments.mid(1).join(QLatin1Char(' '))));
         return CliExitStatus::Usage;
     }
     if (needsArgument && argument.isEmpty()) {
@@ -307,6 +317,12 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
         return exportSnapshot(parser, inventory, argument, output);
     if (action == QLatin1String("import"))
         return import(inventory, argument, output);
+    if (action == QLatin1String("signal"))
+        return signalReadings(parser, inventory, argument, output);
+    if (action == QLatin1String("forget"))
+        return forget(inventory, argument, output);
+    if (action == QLatin1String("merge"))
+        return merge(inventory, argument, arguments.value(2), output);
     if (action == QLatin1String("check"))
         return check(inventory, output);
     if (action == QLatin1String("changes"))
@@ -354,6 +370,7 @@ CliExitStatus CliInventoryVerb::list(const QCommandLineParser &parser, VInventor
                            QStringLiteral("last_connection"), QStringLiteral("last_outcome"), QStringLiteral("signal_dbm")};
         if (drift)
             header << QStringLiteral("differs");
+        header << QStringLiteral("conflict");
         output.result(header.join(QLatin1Char(',')));
     }
     // The identity holds a connection text when the IMEI is unknown
@@ -369,12 +386,15 @@ CliExitStatus CliInventoryVerb::list(const QCommandLineParser &parser, VInventor
                                modem.lastConnection, modem.lastOutcomeKind, signal};
             if (drift)
                 fields << modem.driftKeys.join(QLatin1Char(' '));
+            fields << modem.conflict;
             output.result(CliCsv::line(fields));
         } else {
             QStringList cells{modem.identity, modem.name, modem.hardware, modem.firmware, shownTime(modem.lastReached),
                               word(modem.lastOutcomeKind), signal.isEmpty() ? QString() : tr("%1 dBm").arg(signal)};
             if (drift)
                 cells << tr("differs: %1").arg(modem.driftKeys.join(QLatin1Char(' ')));
+            if (!modem.conflict.isEmpty())
+                cells << tr("CONFLICT: two modems under one identity");
             table.add(cells);
         }
     }
@@ -408,6 +428,10 @@ CliExitStatus CliInventoryVerb::show(const QCommandLineParser &parser, VInventor
                                                              : word(modem.lastOutcomeKind) + QStringLiteral(" (") + word(modem.lastOutcome) + QLatin1Char(')')},
         {tr("Signal"), modem.signalDbm.isNull() ? QString() : tr("%1 dBm at %2").arg(modem.signalDbm.toInt()).arg(shownTime(modem.signalTime))},
     };
+    if (!modem.conflict.isEmpty())
+        output.result(CliOutput::printable(tr("CONFLICT: two modems were recorded under this identity (%1); "
+                                              "inventory forget or merge once you know which is which")
+                                               .arg(modem.conflict)));
     for (const auto &line : lines)
         output.result(CliOutput::printable(line.first + QStringLiteral(": ") + (line.second.isEmpty() ? QStringLiteral("-") : line.second)));
     VInventory::Snapshot snapshot;
@@ -624,6 +648,8 @@ QString byText(const VInventory::Operation &by)
         text += QLatin1Char(' ') + by.user + (by.host.isEmpty() ? QString() : QLatin1Char('@') + by.host);
     else if (!by.host.isEmpty())
         text += QLatin1Char(' ') + by.host;
+    if (!by.role.isEmpty())
+        text += QLatin1Char(' ') + CliInventoryVerb::tr("role %1").arg(by.role);
     return text;
 }
 
@@ -652,7 +678,7 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
         output.result(CliCsv::line({QStringLiteral("time"), QStringLiteral("modem"), QStringLiteral("name"), QStringLiteral("key"),
                                     QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("operation"),
                                     QStringLiteral("origin"), QStringLiteral("job_list"), QStringLiteral("job_row"),
-                                    QStringLiteral("user"), QStringLiteral("host")}));
+                                    QStringLiteral("user"), QStringLiteral("role"), QStringLiteral("host")}));
     TextTable table({19, 48, 24, 12, 60, 200});
     QJsonArray array;
     for (const VInventoryReports::Change &change : qAsConst(changes)) {
@@ -677,7 +703,7 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
                                         change.name, change.key, change.sealed ? QStringLiteral("(sealed)") : before,
                                         change.sealed ? QStringLiteral("(sealed)") : after, change.by.kind, change.by.origin,
                                         change.by.jobList, change.by.jobRow >= 0 ? QString::number(change.by.jobRow + 1) : QString(),
-                                        change.by.user, change.by.host}));
+                                        change.by.user, change.by.role, change.by.host}));
             continue;
         }
         const QString what = change.sealed ? tr("changed (sealed; no secrets key)")
@@ -792,9 +818,7 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
                                         operation.user, entry.role, operation.host}));
             continue;
         }
-        QString who = byText(operation);
-        if (!entry.role.isEmpty())
-            who += QStringLiteral(" [%1]").arg(entry.role);
+        const QString who = byText(operation);
         QString what = word(operation.outcomeKind);
         if (!operation.error.isEmpty())
             what += QStringLiteral(": ") + operation.error;
@@ -861,5 +885,97 @@ CliExitStatus CliInventoryVerb::sealSecrets(VInventory &inventory, CliOutput &ou
     output.result(tr("Sealed the secrets of %n stored setting(s) with the key %1", nullptr, sealed).arg(inventory.secretsKey().id()));
     if (sealed > 0 && inventory.location().kind == VInventoryLocation::Kind::PostgreSQL)
         output.message(tr("The server keeps the old rows until its autovacuum (or VACUUM) reclaims them."));
+    return CliExitStatus::Done;
+}
+
+CliExitStatus CliInventoryVerb::signalReadings(const QCommandLineParser &parser, VInventory &inventory,
+                                               const QString &modemText, CliOutput &output)
+{
+    QDateTime since;
+    if (!timeOption(parser, SinceOption, &since, output))
+        return CliExitStatus::Usage;
+    VInventory::Modem modem;
+    QVector<VInventory::SignalReading> readings;
+    QString error;
+    if (!inventory.find(modemText, &modem, &error) || !inventory.signalReadings(modem.identity, since, &readings, &error)) {
+        output.error(CliOutput::printable(error));
+        return CliExitStatus::Usage;
+    }
+    const bool csv = parser.isSet(CsvOption);
+    if (csv)
+        output.result(QStringLiteral("taken,raw,dbm,operator,technology"));
+    QJsonArray array;
+    for (const VInventory::SignalReading &reading : qAsConst(readings)) {
+        const QString raw = reading.raw < 0 ? QString() : QString::number(reading.raw);
+        const QString dbm = reading.dbm.isNull() ? QString() : QString::number(reading.dbm.toInt());
+        array.append(QJsonObject{{QStringLiteral("taken"), jsonTime(reading.taken)},
+                                 {QStringLiteral("raw"), reading.raw < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(reading.raw)},
+                                 {QStringLiteral("dbm"), reading.dbm.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(reading.dbm.toInt())},
+                                 {QStringLiteral("operator"), reading.operatorName},
+                                 {QStringLiteral("technology"), reading.technology}});
+        if (csv) {
+            output.result(CliCsv::line({VInventory::timeText(reading.taken), raw, dbm, reading.operatorName, reading.technology}));
+        } else {
+            output.result(CliOutput::printable(QStringLiteral("%1  %2  %3  %4  %5")
+                                                   .arg(shownTime(reading.taken), -19)
+                                                   .arg(raw.isEmpty() ? QStringLiteral("-") : raw, -3)
+                                                   .arg(dbm.isEmpty() ? QStringLiteral("-") : tr("%1 dBm").arg(dbm), -8)
+                                                   .arg(reading.operatorName.isEmpty() ? QStringLiteral("-") : reading.operatorName)
+                                                   .arg(reading.technology.isEmpty() ? QStringLiteral("-") : reading.technology)));
+        }
+    }
+    output.setField(QStringLiteral("modem"), modem.identity);
+    output.setField(QStringLiteral("readings"), array);
+    output.message(tr("%n signal reading(s) of %1", nullptr, readings.size()).arg(modem.identity));
+    return CliExitStatus::Done;
+}
+
+CliExitStatus CliInventoryVerb::forget(VInventory &inventory, const QString &modemText, CliOutput &output)
+{
+    VInventory::Modem modem;
+    QString error;
+    int operations = 0;
+    int snapshots = 0;
+    if (!inventory.find(modemText, &modem, &error) || !inventory.forget(modem.identity, &operations, &snapshots, &error)) {
+        output.error(CliOutput::printable(error));
+        return CliExitStatus::Usage;
+    }
+    output.setField(QStringLiteral("modem"), modem.identity);
+    output.setField(QStringLiteral("operations"), operations);
+    output.setField(QStringLiteral("snapshots"), snapshots);
+    output.result(tr("Forgot %1: %2 and %3")
+                      .arg(CliOutput::printable(modem.identity), tr("%n operation(s)", nullptr, operations),
+                           tr("%n snapshot(s)", nullptr, snapshots)));
+    return CliExitStatus::Done;
+}
+
+CliExitStatus CliInventoryVerb::merge(VInventory &inventory, const QString &fromText, const QString &intoText,
+                                      CliOutput &output)
+{
+    VInventory::Modem from;
+    QString error;
+    if (!inventory.find(fromText, &from, &error)) {
+        output.error(CliOutput::printable(error));
+        return CliExitStatus::Usage;
+    }
+    // INTO is a modem of the inventory (by identity or name), else the new
+    // identity FROM takes.
+    VInventory::Modem into;
+    QString ignored;
+    const QString target = inventory.find(intoText, &into, &ignored) ? into.identity : intoText.trimmed();
+    if (target.isEmpty()) {
+        output.error(tr("inventory merge: the identity to merge into is empty"));
+        return CliExitStatus::Usage;
+    }
+    bool renamed = false;
+    if (!inventory.merge(from.identity, target, &renamed, &error)) {
+        output.error(CliOutput::printable(error));
+        return CliExitStatus::Usage;
+    }
+    output.setField(QStringLiteral("modem"), from.identity);
+    output.setField(QStringLiteral("into"), target);
+    output.setField(QStringLiteral("renamed"), renamed);
+    output.result(CliOutput::printable(renamed ? tr("Renamed %1 to %2").arg(from.identity, target)
+                                               : tr("Merged the records of %1 into %2").arg(from.identity, target)));
     return CliExitStatus::Done;
 }

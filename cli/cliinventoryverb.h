@@ -6,7 +6,7 @@
 
 class VInventory;
 
-// "inventory list|show|history|export|import|prune|check|changes|diff|audit|key":
+// "inventory list|show|history|signal|export|import|prune|forget|merge|check|changes|diff|audit|key":
 // the fleet inventory's questions and upkeep, without a modem. The inventory is the one the
 // preferences name, BRENOX_INVENTORY or --inventory URL.
 class CliInventoryVerb : public CliVerb
@@ -33,6 +33,10 @@ private:
                                  CliOutput &output);
     CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);
     CliExitStatus prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus forget(VInventory &inventory, const QString &modem, CliOutput &output);
+    CliExitStatus merge(VInventory &inventory, const QString &from, const QString &into, CliOutput &output);
+    CliExitStatus signalReadings(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
+                                 CliOutput &output);
     CliExitStatus check(VInventory &inventory, CliOutput &output);
     CliExitStatus changes(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
     CliExitStatus diff(const QCommandLineParser &parser, VInventory &inventory, const QString &first,

@@ -4,7 +4,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -21,18 +20,6 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, QStri
         return false;
     }
     return true;
-}
-
-// The column of operations that holds the database role, where the
-// records have one.
-QString roleColumn(const QSqlDatabase &db)
-{
-    const QSqlRecord record = db.record(QStringLiteral("operations"));
-    for (const char *name : {"db_role", "database_role", "session_role"}) {
-        if (record.contains(QLatin1String(name)))
-            return QLatin1String(name);
-    }
-    return QString();
 }
 
 void addRange(const VInventoryReports::Range &range, const QString &column, QStringList *conditions, QVariantList *values)
@@ -52,7 +39,7 @@ void addRange(const VInventoryReports::Range &range, const QString &column, QStr
 }
 
 const char *const OperationColumns = "o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error, o.origin,"
-                                     " o.job_row, o.local_user, o.host, o.job_list";
+                                     " o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq";
 
 VInventory::Operation operationOf(const QSqlQuery &query, int from)
 {
@@ -68,6 +55,8 @@ VInventory::Operation operationOf(const QSqlQuery &query, int from)
     operation.user = query.value(from + 8).toString();
     operation.host = query.value(from + 9).toString();
     operation.jobList = query.value(from + 10).toString();
+    operation.role = query.value(from + 11).toString();
+    operation.seq = query.value(from + 12).isNull() ? -1 : query.value(from + 12).toLongLong();
     return operation;
 }
 
@@ -80,11 +69,12 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
         QStringList conditions;
         QVariantList values;
         addRange(range, QStringLiteral("s.taken"), &conditions, &values);
-        QString sql = QStringLiteral("SELECT m.identity, m.name, s.id, s.modem_id, s.taken, s.why, s.hash, c.body FROM snapshots s"
-                                     " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash");
+        QString sql = QStringLiteral("SELECT m.identity, m.name, s.id, s.modem_id, s.taken, s.why, s.hash, c.body, s.seq"
+                                     " FROM snapshots s JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash");
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        sql += QStringLiteral(" ORDER BY m.identity, s.taken, s.id");
+        // Within a millisecond the order the records were made in.
+        sql += QStringLiteral(" ORDER BY m.identity, s.taken, COALESCE(s.seq, 0), s.id");
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!run(query, sql, values, why))
@@ -103,6 +93,7 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
             row.modemId = query.value(3).toLongLong();
             row.snapshot.taken = VInventory::timeOf(query.value(4));
             row.snapshot.why = query.value(5).toString();
+            row.snapshot.seq = query.value(8).isNull() ? -1 : query.value(8).toLongLong();
             if (!inventory.snapshotValues(query.value(6).toString(), query.value(7).toString(), &row.snapshot, why)) {
                 *why = tr("the snapshot of %1 taken %2: %3").arg(row.identity, VInventory::timeText(row.snapshot.taken), *why);
                 return false;
@@ -120,13 +111,14 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
                 before = VInventory::Snapshot();
                 const QString taken = VInventory::timeText(row.snapshot.taken);
                 if (!run(earlier,
-                         QStringLiteral("SELECT s.taken, s.hash, c.body FROM snapshots s JOIN contents c ON c.hash = s.hash"
+                         QStringLiteral("SELECT s.taken, s.hash, c.body, s.seq FROM snapshots s JOIN contents c ON c.hash = s.hash"
                                         " WHERE s.modem_id = ? AND (s.taken < ? OR (s.taken = ? AND s.id < ?))"
-                                        " ORDER BY s.taken DESC, s.id DESC LIMIT 1"),
+                                        " ORDER BY s.taken DESC, COALESCE(s.seq, 0) DESC, s.id DESC LIMIT 1"),
                          {row.modemId, taken, taken, row.id}, why))
                     return false;
                 if (earlier.next()) {
                     before.taken = VInventory::timeOf(earlier.value(0));
+                    before.seq = earlier.value(3).isNull() ? -1 : earlier.value(3).toLongLong();
                     if (!inventory.snapshotValues(earlier.value(1).toString(), earlier.value(2).toString(), &before, why)) {
                         *why = tr("the snapshot of %1 taken %2: %3").arg(row.identity, VInventory::timeText(before.taken), *why);
                         return false;
@@ -147,14 +139,30 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
                 keys = wanted;
             }
             if (!keys.isEmpty()) {
+                // The last operation that came before this snapshot (as the
+                // history places it: started earlier, or in its millisecond
+                // and recorded before it) and not before the one before.
+                const auto precedes = [](const VInventory::Operation &operation, const VInventory::Snapshot &snapshot) {
+                    if (operation.started != snapshot.taken)
+                        return operation.started < snapshot.taken;
+                    return operation.seq >= 0 && snapshot.seq >= 0 && operation.seq < snapshot.seq;
+                };
                 VInventory::Operation by;
                 if (!run(leading,
-                         QStringLiteral("SELECT %1 FROM operations o WHERE o.modem_id = ? AND o.started >= ? AND o.started < ?"
-                                        " ORDER BY o.started DESC, o.id DESC LIMIT 1").arg(QLatin1String(OperationColumns)),
+                         QStringLiteral("SELECT %1 FROM operations o WHERE o.modem_id = ? AND o.started >= ? AND o.started <= ?"
+                                        " ORDER BY o.started DESC, COALESCE(o.seq, 0) DESC, o.id DESC")
+                             .arg(QLatin1String(OperationColumns)),
                          {row.modemId, VInventory::timeText(before.taken), VInventory::timeText(row.snapshot.taken)}, why))
                     return false;
-                if (leading.next())
-                    by = operationOf(leading, 0);
+                while (leading.next()) {
+                    const VInventory::Operation operation = operationOf(leading, 0);
+                    if (!precedes(operation, row.snapshot))
+                        continue;
+                    if (precedes(operation, before))
+                        break;
+                    by = operation;
+                    break;
+                }
                 leading.finish();
                 for (const QString &key : qAsConst(keys)) {
                     Change change;
@@ -186,12 +194,11 @@ bool VInventoryReports::audit(const VInventory &inventory, const Range &range, Q
         QStringList conditions;
         QVariantList values;
         addRange(range, QStringLiteral("o.started"), &conditions, &values);
-        const QString role = roleColumn(db);
-        QString sql = QStringLiteral("SELECT m.identity, m.name, %1%2 FROM operations o JOIN modems m ON m.id = o.modem_id")
-                          .arg(QLatin1String(OperationColumns), role.isEmpty() ? QString() : QStringLiteral(", o.") + role);
+        QString sql = QStringLiteral("SELECT m.identity, m.name, %1 FROM operations o JOIN modems m ON m.id = o.modem_id")
+                          .arg(QLatin1String(OperationColumns));
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        sql += QStringLiteral(" ORDER BY o.started, o.id");
+        sql += QStringLiteral(" ORDER BY o.started, COALESCE(o.seq, 0), o.id");
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!run(query, sql, values, why))
@@ -201,8 +208,7 @@ bool VInventoryReports::audit(const VInventory &inventory, const Range &range, Q
             entry.identity = query.value(0).toString();
             entry.name = query.value(1).toString();
             entry.operation = operationOf(query, 2);
-            if (!role.isEmpty())
-                entry.role = query.value(13).toString();
+            entry.role = entry.operation.role;
             entries->append(entry);
         }
         return true;

@@ -17,14 +17,17 @@
 // differs from a template) need no scan of the history.
 // Version 3: "firmware below" is answered from one covering index; a batch
 // row's operations name their job list.
-// Version 4: a content's secrets may be sealed (VSecretsKey); no table
+// Version 4: records carry their order within the modem (a sequence), the
+// database role beside the local account, and a modem seen with two
+// hardware versions under one identity is marked as a conflict.
+// Version 5: a content's secrets may be sealed (VSecretsKey); no table
 // changes, but an earlier program must not read them as values.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 4;
+    static constexpr int CurrentVersion = 5;
 
     enum class Dialect { SQLite, PostgreSQL };
     static Dialect dialectOf(const QSqlDatabase &db);

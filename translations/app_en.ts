@@ -93,6 +93,13 @@
             <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n signal reading of %1</numerusform>
+            <numerusform>%n signal readings of %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CompareDialog</name>

@@ -905,8 +905,8 @@
         <translation>list: только модемы, с которыми не было связи с TIME (%1).</translation>
     </message>
     <message>
-        <source>changes, audit: from TIME on (%1).</source>
-        <translation>changes, audit: начиная с TIME (%1).</translation>
+        <source>signal, changes, audit: from TIME on (%1).</source>
+        <translation>signal, changes, audit: начиная с TIME (%1).</translation>
     </message>
     <message>
         <source>changes, audit: up to TIME.</source>
@@ -933,8 +933,8 @@
         <translation>inventory diff: нужно указать два модема или снимка: MODEM[@TIME] MODEM[@TIME]</translation>
     </message>
     <message>
-        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, export, import, prune, check, changes, diff, audit, key.</source>
-        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, export, import, prune, check, changes, diff, audit, key.</translation>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge, check, changes, diff, audit, key.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge, check, changes, diff, audit, key.</translation>
     </message>
     <message>
         <source>changed (sealed; no secrets key)</source>
@@ -1005,8 +1005,8 @@
         <translation>%1  %2</translation>
     </message>
     <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots; what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id, key seal).</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков; что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id, key seal).</translation>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it); what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id, key seal).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его измерения сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, забыть модем, перенести записи одного модема в другой (или переименовать его); что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id, key seal).</translation>
     </message>
     <message>
         <source>inventory key needs new [FILE], id or seal</source>
@@ -1023,6 +1023,46 @@
     <message>
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1806,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>row %1</source>
         <translation>строка %1</translation>
     </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
 </context>
 <context>
     <name>InventoryModel</name>
@@ -1828,6 +1872,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Differs from template</source>
         <translation>Отличия от шаблона</translation>
+    </message>
+    <message>
+        <source>Two modems were recorded under this identity: %1</source>
+        <translation>Под этим идентификатором записаны два модема: %1</translation>
     </message>
 </context>
 <context>
@@ -2055,6 +2103,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
     </message>
 </context>
 <context>
@@ -3055,6 +3107,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>They are kept as they are and written back with the other settings.</source>
         <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
     </message>
+    <message>
+        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
+        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
+    </message>
 </context>
 <context>
     <name>PasswordChangeDlg</name>
@@ -4006,6 +4062,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>sealed, but the old text is still in the file&apos;s free pages: %1</source>
         <translation>зашифровано, но старый текст ещё остаётся в свободных страницах файла: %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
     </message>
 </context>
 <context>
