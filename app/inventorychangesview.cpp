@@ -1,6 +1,7 @@
 #include "app/inventorychangesview.h"
 
 #include "app/inventorymodel.h"
+#include "app/inventoryworker.h"
 #include "inventory/vinventorytime.h"
 
 #include <QEvent>
@@ -105,9 +106,10 @@ QString InventoryChangesView::statusText() const
     return m_status->text();
 }
 
-void InventoryChangesView::setInventory(const VInventory *inventory)
+void InventoryChangesView::setInventory(const VInventory *inventory, InventoryWorker *worker)
 {
     m_inventory = inventory;
+    m_worker = worker;
 }
 
 bool InventoryChangesView::setFilter(const QString &since, const QString &until, const QString &keys)
@@ -122,7 +124,7 @@ bool InventoryChangesView::refresh()
 {
     m_model->removeRows(0, m_model->rowCount());
     m_shown = -1;
-    if (!m_inventory || !m_inventory->isOpen()) {
+    if (!m_inventory || !m_worker || !m_inventory->isOpen()) {
         showStatus(tr("No inventory is open."));
         return false;
     }
@@ -141,8 +143,10 @@ bool InventoryChangesView::refresh()
     for (const QString &key : m_keys->text().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts))
         range.keys << key;
     QVector<VInventoryReports::Change> changes;
-    if (!VInventoryReports::changes(*m_inventory, range, &changes, &error)) {
-        showStatus(error);
+    const bool busy = m_worker->isBusy();
+    if (!m_worker->run([&] { return VInventoryReports::changes(*m_inventory, range, &changes, &error); })) {
+        // Another question still runs: this one is asked again by the user.
+        showStatus(busy ? tr("The inventory is busy; try again.") : error);
         return false;
     }
     m_table->setSortingEnabled(false);

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QWidget>
 
+class InventoryWorker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,8 +27,10 @@ public:
 
     explicit InventoryChangesView(QWidget *parent = nullptr);
 
-    // The inventory asked (owned by the window; null: nothing to ask).
-    void setInventory(const VInventory *inventory);
+    // The inventory asked (owned by the window; null: nothing to ask),
+    // through the window's worker, so that the GUI thread never waits on
+    // the database (and the connection stays in the worker's thread).
+    void setInventory(const VInventory *inventory, InventoryWorker *worker);
     // Fills the fields as a user types them and asks; false with the
     // reason in the view's status line.
     bool setFilter(const QString &since, const QString &until, const QString &keys);
@@ -50,6 +53,7 @@ private:
     void showStatus(const QString &text);
 
     const VInventory *m_inventory = nullptr;
+    InventoryWorker *m_worker = nullptr;
     QLabel *m_sinceLabel = nullptr;
     QLineEdit *m_since = nullptr;
     QLabel *m_untilLabel = nullptr;

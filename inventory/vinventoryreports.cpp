@@ -2,24 +2,15 @@
 
 #include "settings/vsecretkeys.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "inventory/vinventorystatement.h"
 
 namespace {
 
-bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *why)
+// Through the inventory's bounded statement: values bound, each answer
+// within the connection's deadline.
+bool run(VInventoryStatement &query, const QString &sql, const QVariantList &values, QString *why)
 {
-    if (!query.prepare(sql)) {
-        *why = query.lastError().text();
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        *why = query.lastError().text();
-        return false;
-    }
-    return true;
+    return query.exec(sql, values, why);
 }
 
 void addRange(const VInventoryReports::Range &range, const QString &column, QStringList *conditions, QVariantList *values)
@@ -41,7 +32,7 @@ void addRange(const VInventoryReports::Range &range, const QString &column, QStr
 const char *const OperationColumns = "o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error, o.origin,"
                                      " o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq";
 
-VInventory::Operation operationOf(const QSqlQuery &query, int from)
+VInventory::Operation operationOf(const VInventoryStatement &query, int from)
 {
     VInventory::Operation operation;
     operation.kind = query.value(from).toString();
@@ -75,7 +66,7 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         // Within a millisecond the order the records were made in.
         sql += QStringLiteral(" ORDER BY m.identity, s.taken, COALESCE(s.seq, 0), s.id");
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         query.setForwardOnly(true);
         if (!run(query, sql, values, why))
             return false;
@@ -100,8 +91,8 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
             }
             rows.append(row);
         }
-        QSqlQuery earlier(db);
-        QSqlQuery leading(db);
+        VInventoryStatement earlier(db);
+        VInventoryStatement leading(db);
         VInventory::Snapshot before;
         qint64 beforeModem = -1;
         for (const Row &row : qAsConst(rows)) {
@@ -199,7 +190,7 @@ bool VInventoryReports::audit(const VInventory &inventory, const Range &range, Q
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         sql += QStringLiteral(" ORDER BY o.started, COALESCE(o.seq, 0), o.id");
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         query.setForwardOnly(true);
         if (!run(query, sql, values, why))
             return false;

@@ -11,6 +11,7 @@
 #include "inventory/vsecretskey.h"
 #include "settings/vpreferences.h"
 #include "settings/vsettings.h"
+#include "support/pgserver.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -19,6 +20,12 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <csignal>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -69,6 +76,7 @@ private slots:
     void lastHeaderFits();
     void changesViewFilters();
     void sealedSecretsStayOut();
+    void staysDrawnWhileTheServerHangs();
     void groupsAVerifyWithItsSnapshotAndMarksConflicts();
 
 private:
@@ -336,6 +344,40 @@ void TstInventoryWindow::sealedSecretsStayOut()
     QTest::mouseClick(inventory->loadButton(), Qt::LeftButton);
     QCOMPARE(window.settings()->value("APN1").toString(), QStringLiteral("internet.old"));
     QVERIFY(window.settings()->value("PSW1").toString() != QStringLiteral("s3cret"));
+}
+
+// A server that stops answering holds the window's question, not the
+// window: its event loop goes on (timers fire, it is drawn) while the
+// database is asked, and the question ends with the connection's time-out.
+void TstInventoryWindow::staysDrawnWhileTheServerHangs()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("hangs"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(server.url(QStringLiteral("hangs")), &location, &why));
+    const pid_t postmaster = static_cast<pid_t>(server.postmasterPid());
+    QVERIFY(postmaster > 0);
+    QCOMPARE(::kill(postmaster, SIGSTOP), 0);
+    InventoryWindow window;
+    window.show();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = window.openInventory(location);
+    const qint64 elapsed = clock.elapsed();
+    ::kill(postmaster, SIGCONT);
+    QVERIFY(!opened);
+    QVERIFY2(elapsed < (VInventory::ConnectTimeoutS + 5) * 1000, qPrintable(QString::number(elapsed)));
+    // The GUI thread went on all along.
+    QVERIFY2(ticks >= elapsed / 50 / 3, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    QVERIFY2(window.statusText().contains(location.displayName()), qPrintable(window.statusText()));
+    // Once the server answers, so does the window.
+    QVERIFY2(window.openInventory(location), qPrintable(window.statusText()));
 }
 
 // Against a modem that answers at once, a read, its snapshot, a write, its
