@@ -8,6 +8,7 @@
 #include "channels/vconnectionspec.h"
 #include "settings/vpreferences.h"
 #include "vocabulary/vmodemcommands.h"
+#include "widgets/hostvalidator.h"
 
 #include <QLineEdit>
 #include <QSerialPortInfo>
@@ -34,6 +35,11 @@ Connect::Connect(VChannel *current, QWidget *parent)
 
     // Ports the system does not list (a pseudo-terminal, a link made by
     // another program, some virtual adapters) can still be typed by name.
+    // A modem on the network is reached by its address or its host name,
+    // as on the command line.
+    ui->txtIP->setPlaceholderText(tr("Address or host name"));
+    ui->txtIP->setValidator(new HostValidator(ui->txtIP));
+
     for (QComboBox *list : {ui->cmbSerialPort, ui->cmbDialupSerialPort}) {
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
@@ -184,8 +190,9 @@ void Connect::restoreLastChoice()
     if (ui->cmbBaud->findText(baudRate) >= 0)
         ui->cmbBaud->setCurrentText(baudRate);
     ui->txtPhone->setText(remembered(VPreferences::ConnectionPhoneNumberKey));
+    // Older versions remembered an empty address as 0.0.0.0.
     const QString address = remembered(VPreferences::ConnectionAddressKey);
-    if (!address.isEmpty())
+    if (address != QLatin1String("0.0.0.0"))
         ui->txtIP->setText(address);
     ui->txtPort->setText(remembered(VPreferences::ConnectionTcpPortKey));
 }
@@ -308,7 +315,15 @@ VChannel *Connect::createChannel()
                                      &error);
         refusedAt = ui->txtPhone;
     } else if (ui->groupInternet->isChecked()) {
-        spec = VConnectionSpec::tcpAsTyped(ui->txtIP->text(), ui->txtPort->text().toUShort(nullptr, 10));
+        const QString host = ui->txtIP->text().trimmed();
+        if (!HostValidator::isHost(host)) {
+            showHint(ui->txtIP, host.isEmpty() ? tr("No address or host name entered")
+                                               : tr("Not an IP address or a host name"));
+            ui->txtIP->setFocus();
+            ui->txtIP->selectAll();
+            return nullptr;
+        }
+        spec = VConnectionSpec::tcpAsTyped(host, ui->txtPort->text().toUShort(nullptr, 10));
         refusedAt = ui->txtIP;
     } else {
         return nullptr;

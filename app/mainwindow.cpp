@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/mainformtexts.h"
+#include "app/messageboxtexts.h"
 #include "app/progress.h"
 #include "app/connect.h"
 #include "channels/vchannel.h"
@@ -19,6 +20,7 @@
 #include "inventory/vinventorylocation.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
+#include "settings/vsettingsschema.h"
 #include "settings/vpreferences.h"
 #include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
@@ -38,6 +40,7 @@
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
@@ -367,8 +370,7 @@ void MainWindow::on_actionDefaultSettings_triggered()
                                     ? tr("A backup of the modem's settings is taken first.")
                                     : tr("Automatic Backups are off: no backup will be taken."));
     question.setDefaultButton(QMessageBox::No);
-    question.button(QMessageBox::Yes)->setText(tr("Yes"));
-    question.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(question);
     if (question.exec() != QMessageBox::Yes || !backUpModem())
         return;
     if (!ensureChannel())
@@ -383,8 +385,7 @@ void MainWindow::on_actionDefaultSettings_triggered()
                       QMessageBox::Yes | QMessageBox::No, this);
     offer.setObjectName(QStringLiteral("questionReadAfterDefaults"));
     offer.setDefaultButton(QMessageBox::Yes);
-    offer.button(QMessageBox::Yes)->setText(tr("Yes"));
-    offer.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(offer);
     if (offer.exec() == QMessageBox::Yes)
         on_actionReadSettings_triggered();
 }
@@ -411,7 +412,7 @@ void MainWindow::on_actionReadSettings_triggered()
 
 void MainWindow::on_actionWriteSettings_triggered()
 {
-    if (!ensureChannel() || !backUpModem())
+    if (refusedFieldShown(tr("Write Settings")) || !ensureChannel() || !backUpModem())
         return;
     showStatus(tr("Writing Settings from Modem..."));
     // What goes out, kept apart from the form, which may change meanwhile.
@@ -430,7 +431,31 @@ void MainWindow::on_actionWriteSettings_triggered()
         ? tr("Written, but the modem kept other values for: %1").arg(report.differingKeys().join(QStringLiteral(", ")))
         : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
     showStatus(message);
-    QMessageBox::warning(this, tr("Write Settings"), message);
+    MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Write Settings"), message);
+}
+
+bool MainWindow::refusedFieldShown(const QString &title)
+{
+    const auto refused = m_settingsView->refusedFields();
+    if (refused.isEmpty())
+        return false;
+    QLineEdit *field = refused.first().first;
+    const VSettingDef *def = VSettingsSchema::instance().find(refused.first().second);
+    const QString name = def ? def->name() : refused.first().second;
+    for (QWidget *w = field; w; w = w->parentWidget()) {
+        const int tab = ui->tabWidget->indexOf(w);
+        if (tab >= 0) {
+            ui->tabWidget->setCurrentIndex(tab);
+            break;
+        }
+    }
+    const QString message = tr("%1 holds \"%2\", which is neither an IP address nor a host name.")
+                                .arg(name, field->text());
+    showStatus(message);
+    MessageBoxTexts::tell(this, QMessageBox::Warning, title, message);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return true;
 }
 
 bool MainWindow::backUpModem()
@@ -449,8 +474,7 @@ bool MainWindow::backUpModem()
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setInformativeText(tr("Go on without a backup?"));
     box.setDefaultButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(box);
     if (box.exec() == QMessageBox::Yes)
         return true;
     showStatus(tr("Stopped: the modem's settings were not backed up"));
@@ -476,7 +500,7 @@ void MainWindow::compareWithModem()
             entries.append(entry);
     }
     if (entries.isEmpty()) {
-        QMessageBox::information(this, tr("Compare with Modem"),
+        MessageBoxTexts::tell(this, QMessageBox::Information, tr("Compare with Modem"),
                                  tr("The modem holds the same settings as the form."));
         return;
     }
@@ -589,7 +613,7 @@ void MainWindow::loadSettingsFile(const QString &path, bool asCurrentFile)
 {
     if (!QFileInfo(path).isFile()) {
         forgetRecentFile(path);
-        QMessageBox::warning(this, tr("Load Settings file"),
+        MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Load Settings file"),
                              tr("The file %1 no longer exists; it is removed from the recent files.")
                                  .arg(QDir::toNativeSeparators(path)));
         return;
@@ -621,10 +645,7 @@ bool MainWindow::confirmDiscard()
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setInformativeText(tr("Save them to a file first?"));
     box.setDefaultButton(QMessageBox::Save);
-    // The standard buttons' own texts would stay English in Russian.
-    box.button(QMessageBox::Save)->setText(tr("Save"));
-    box.button(QMessageBox::Discard)->setText(tr("Discard"));
-    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    MessageBoxTexts::apply(box);
     switch (box.exec()) {
     case QMessageBox::Save:
         return saveSettingsAs();

@@ -126,6 +126,9 @@ private:
     // when automatic backups are on; false when the user would rather not
     // go on without one.
     bool backUpModem();
+    // A field holding no address (a server's "512"): shown on its tab with
+    // a message under title; false when every field can go.
+    bool refusedFieldShown(const QString &title);
     // The status bar's note about values the form cannot show; empty when
     // the form shows every value.
     QString unshownValuesNote() const;

@@ -3,6 +3,7 @@
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 #include "ui_mainwindow.h"
+#include "widgets/hostvalidator.h"
 
 #include <QScopedValueRollback>
 
@@ -22,6 +23,52 @@ VSettingsGUI::VSettingsGUI(Ui::MainWindow *form, QObject *parent)
     , m_binding(form->MPSZ->window())
 {
     connectSignals();
+    guardHostFields();
+}
+
+void VSettingsGUI::guardHostFields()
+{
+    // A server's address that is none ("512") is refused at its field: the
+    // field shows why, and the window does not write it to the modem.
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        if (def.kind != VSettingDef::Kind::Host && def.kind != VSettingDef::Kind::HostAndPort)
+            continue;
+        const QList<QWidget *> widgets = m_binding.widgets(def);
+        auto *edit = widgets.isEmpty() ? nullptr : qobject_cast<QLineEdit *>(widgets.first());
+        if (!edit)
+            continue;
+        edit->setValidator(new HostValidator(edit));
+        m_hostFields.append({edit, def.key});
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { showHostRefusal(edit); });
+    }
+}
+
+void VSettingsGUI::showHostRefusal(QLineEdit *edit)
+{
+    const bool refused = !edit->hasAcceptableInput();
+    if (refused == edit->property("hostRefused").toBool())
+        return;
+    edit->setProperty("hostRefused", refused);
+    QPalette palette = edit->palette();
+    if (refused) {
+        edit->setProperty("toolTipBeforeRefusal", edit->toolTip());
+        palette.setColor(QPalette::Base, QColor(0xff, 0xc8, 0xc8));
+        edit->setToolTip(tr("Not an IP address or a host name: Write Settings refuses it."));
+    } else {
+        palette.setColor(QPalette::Base, edit->parentWidget()->palette().color(QPalette::Base));
+        edit->setToolTip(edit->property("toolTipBeforeRefusal").toString());
+    }
+    edit->setPalette(palette);
+}
+
+QList<QPair<QLineEdit *, QString>> VSettingsGUI::refusedFields() const
+{
+    QList<QPair<QLineEdit *, QString>> refused;
+    for (const auto &field : m_hostFields) {
+        if (!field.first->hasAcceptableInput())
+            refused.append(field);
+    }
+    return refused;
 }
 
 void VSettingsGUI::connectSignals()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 
@@ -39,6 +40,9 @@ public:
     // Keys whose value in the store the form cannot show, as of the last
     // refresh, less those the user has edited since; in form order.
     QStringList unshownKeys() const;
+    // The address fields whose text is no address or host name ("512"),
+    // each with its key, in form order; the window writes none of them.
+    QList<QPair<QLineEdit *, QString>> refusedFields() const;
 
 private slots:
     // SIM cards
@@ -180,6 +184,8 @@ private:
     };
 
     void connectSignals();
+    void guardHostFields();
+    void showHostRefusal(QLineEdit *edit);
     // Marks or unmarks the fields of every key the schema knows.
     void markUnshownValues(VSettings *settings);
     void markField(const QString &key, const QString &heldValue, const QString &finding, bool secret);
@@ -208,4 +214,5 @@ private:
         QString styleSheet;
     };
     QHash<QString, QList<SavedLook>> m_savedLooks;
+    QList<QPair<QLineEdit *, QString>> m_hostFields;
 };

@@ -156,7 +156,8 @@ int neededWidth(QWidget *w)
     if (!button)
         return w->sizeHint().width();
     QStyle *style = button->style();
-    return button->fontMetrics().horizontalAdvance(button->text())
+    // The mnemonic's "&" is not drawn.
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
             + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
             + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
@@ -271,7 +272,7 @@ void TestLanguage::mainWindowShowsRussian()
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
     QVERIFY(tabs);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Режим"));
-    QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("Файл"));
+    QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblConnectionStatus"))->text(),
              QStringLiteral("Состояние: отключено"));
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Готово"));

@@ -24,16 +24,16 @@
         <translation>Файл</translation>
     </message>
     <message>
-        <source>Load into Form</source>
-        <translation>Загрузить в форму</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>(unknown)</source>
         <translation>(неизвестен)</translation>
+    </message>
+    <message>
+        <source>&amp;Load into Form</source>
+        <translation>&amp;Загрузить в форму</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -1160,16 +1160,16 @@
         </translation>
     </message>
     <message>
-        <source>Take Modem Values</source>
-        <translation>Взять значения модема</translation>
+        <source>&amp;Take Modem Values</source>
+        <translation>&amp;Взять значения модема</translation>
     </message>
     <message>
-        <source>Write Form Values</source>
-        <translation>Записать значения формы</translation>
+        <source>&amp;Write Form Values</source>
+        <translation>З&amp;аписать значения формы</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1288,18 @@
     <message>
         <source>No serial port selected</source>
         <translation>Не выбран COM-порт</translation>
+    </message>
+    <message>
+        <source>Address or host name</source>
+        <translation>Адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>No address or host name entered</source>
+        <translation>Не введён адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>Not an IP address or a host name</source>
+        <translation>Это не IP-адрес и не имя узла</translation>
     </message>
 </context>
 <context>
@@ -1673,20 +1685,12 @@
         <translation>Brenox</translation>
     </message>
     <message>
-        <source>Connection</source>
-        <translation>Подключить</translation>
-    </message>
-    <message>
         <source>Connection Status: Disconnected</source>
         <translation>Состояние: отключено</translation>
     </message>
     <message>
         <source>Connection Time: 0</source>
         <translation>Время подключения: 0</translation>
-    </message>
-    <message>
-        <source>Disconnect</source>
-        <translation>Отключить</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -2321,64 +2325,12 @@
         <translation>stop</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Service</source>
-        <translation>Сервис</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Инструменты</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Язык</translation>
-    </message>
-    <message>
-        <source>Load Settings</source>
-        <translation>Загрузить настройки</translation>
-    </message>
-    <message>
-        <source>Save Settings</source>
-        <translation>Сохранить настройки</translation>
-    </message>
-    <message>
-        <source>Read Settings</source>
-        <translation>Прочитать настройки</translation>
-    </message>
-    <message>
         <source>Write Settings</source>
         <translation>Записать настройки</translation>
     </message>
     <message>
         <source>Write Default Settings</source>
         <translation>Записать настройки по умолчанию</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Change Password</source>
-        <translation>Сменить пароль</translation>
-    </message>
-    <message>
-        <source>Firmware Update</source>
-        <translation>Обновление прошивки</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Перезагрузка</translation>
-    </message>
-    <message>
-        <source>Communication Log</source>
-        <translation>Журнал обмена</translation>
     </message>
     <message>
         <source>Disconnected</source>
@@ -2445,18 +2397,6 @@
         <translation>Не удалось сохранить настройки</translation>
     </message>
     <message>
-        <source>Recent Files</source>
-        <translation>Последние файлы</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Signal Monitor...</source>
-        <translation>Монитор сигнала...</translation>
-    </message>
-    <message>
         <source>The file %1 no longer exists; it is removed from the recent files.</source>
         <translation>Файл %1 больше не существует; он удалён из списка последних файлов.</translation>
     </message>
@@ -2471,42 +2411,6 @@
     <message>
         <source>Save them to a file first?</source>
         <translation>Сначала сохранить их в файл?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Не сохранять</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Compare with Modem...</source>
-        <translation>Сравнить с модемом...</translation>
-    </message>
-    <message>
-        <source>Backups...</source>
-        <translation>Резервные копии...</translation>
-    </message>
-    <message>
-        <source>Verify After Writing</source>
-        <translation>Проверять после записи</translation>
-    </message>
-    <message>
-        <source>Automatic Backups</source>
-        <translation>Автоматические резервные копии</translation>
-    </message>
-    <message>
-        <source>Record in Inventory</source>
-        <translation>Записывать в учёт модемов</translation>
-    </message>
-    <message>
-        <source>Batch...</source>
-        <translation>Пакетная обработка...</translation>
     </message>
     <message>
         <source>Written, but reading the settings back failed: %1</source>
@@ -2541,14 +2445,6 @@
         <translation>Продолжить без резервной копии?</translation>
     </message>
     <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
-    </message>
-    <message>
         <source>Stopped: the modem&apos;s settings were not backed up</source>
         <translation>Остановлено: резервная копия настроек модема не сохранена</translation>
     </message>
@@ -2581,10 +2477,6 @@
         <translation>Не удалось загрузить настройки: %1</translation>
     </message>
     <message>
-        <source>Inventory...</source>
-        <translation>Учёт модемов...</translation>
-    </message>
-    <message>
         <source>The form holds the inventory&apos;s snapshot</source>
         <translation>В форме снимок из базы учёта</translation>
     </message>
@@ -2603,6 +2495,142 @@
     <message>
         <source>The modem now holds its factory defaults. Read them into the form?</source>
         <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
+    </message>
+    <message>
+        <source>Co&amp;nnection</source>
+        <translation>По&amp;дключить</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Отключить</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Files</source>
+        <translation>&amp;Последние файлы</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Настройки</translation>
+    </message>
+    <message>
+        <source>Se&amp;rvice</source>
+        <translation>&amp;Сервис</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Инструменты</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>&amp;Load Settings</source>
+        <translation>&amp;Загрузить настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Save Settings</source>
+        <translation>&amp;Сохранить настройки</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Выход</translation>
+    </message>
+    <message>
+        <source>&amp;Read Settings</source>
+        <translation>&amp;Прочитать настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Write Settings</source>
+        <translation>&amp;Записать настройки</translation>
+    </message>
+    <message>
+        <source>Write &amp;Default Settings</source>
+        <translation>Записать настройки по &amp;умолчанию</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with Modem...</source>
+        <translation>&amp;Сравнить с модемом...</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>&amp;Резервные копии...</translation>
+    </message>
+    <message>
+        <source>&amp;Verify After Writing</source>
+        <translation>Про&amp;верять после записи</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic Backups</source>
+        <translation>&amp;Автоматические резервные копии</translation>
+    </message>
+    <message>
+        <source>Record in &amp;Inventory</source>
+        <translation>Записывать в у&amp;чёт модемов</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>Change &amp;Password</source>
+        <translation>Сменить &amp;пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware Update</source>
+        <translation>&amp;Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>R&amp;eset</source>
+        <translation>П&amp;ерезагрузка</translation>
+    </message>
+    <message>
+        <source>&amp;Communication Log</source>
+        <translation>&amp;Журнал обмена</translation>
+    </message>
+    <message>
+        <source>&amp;Signal Monitor...</source>
+        <translation>&amp;Монитор сигнала...</translation>
+    </message>
+    <message>
+        <source>&amp;Batch...</source>
+        <translation>&amp;Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>In&amp;ventory...</source>
+        <translation>&amp;Учёт модемов...</translation>
+    </message>
+    <message>
+        <source>%1 holds &quot;%2&quot;, which is neither an IP address nor a host name.</source>
+        <translation>%1: «%2» — это не IP-адрес и не имя узла.</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Да</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Нет</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Не сохранять</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
     </message>
 </context>
 <context>
@@ -3867,6 +3895,10 @@
         <source>no SIM card would be in use</source>
         <translation>ни одна SIM-карта не использовалась бы</translation>
     </message>
+    <message>
+        <source>Not an IP address or a host name: Write Settings refuses it.</source>
+        <translation>Это не IP-адрес и не имя узла: «Записать настройки» его не запишет.</translation>
+    </message>
 </context>
 <context>
     <name>VSettingsSchema</name>
@@ -4061,12 +4093,12 @@
         <translation>Информация</translation>
     </message>
     <message>
-        <source>Refresh</source>
-        <translation>Обновить</translation>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
-        <source>Copy To Clipboard</source>
-        <translation>Копировать</translation>
+        <source>&amp;Copy To Clipboard</source>
+        <translation>&amp;Копировать</translation>
     </message>
 </context>
 <context>
