@@ -2,9 +2,40 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 
-void MessageBoxTexts::apply(QMessageBox &box)
+namespace {
+void setTexts(QMessageBox &box);
+
+// The box's button row puts Qt's own texts back at a language change,
+// which may arrive while the box is up: the texts are set again after it.
+class TextKeeper : public QObject
+{
+public:
+    static constexpr const char *Name = "messageBoxTextKeeper";
+
+    explicit TextKeeper(QMessageBox *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        setObjectName(QLatin1String(Name));
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && (event->type() == QEvent::LanguageChange || event->type() == QEvent::Show))
+            QTimer::singleShot(0, this, [this] { setTexts(*m_box); });
+        return false;
+    }
+
+private:
+    QMessageBox *m_box;
+};
+
+void setTexts(QMessageBox &box)
 {
     // Qt's own texts come from the platform's theme and, in Russian,
     // would stay English; the window's catalogue holds them.
@@ -24,6 +55,14 @@ void MessageBoxTexts::apply(QMessageBox &box)
         if (QAbstractButton *button = box.button(entry.button))
             button->setText(QCoreApplication::translate("MainWindow", entry.text));
     }
+}
+} // namespace
+
+void MessageBoxTexts::apply(QMessageBox &box)
+{
+    setTexts(box);
+    if (!box.findChild<QObject *>(QLatin1String(TextKeeper::Name), Qt::FindDirectChildrenOnly))
+        new TextKeeper(&box);
 }
 
 void MessageBoxTexts::tell(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
