@@ -1,4 +1,6 @@
 #include "app/batchwindow.h"
+#include "app/lastfolder.h"
+#include "app/messageboxtexts.h"
 
 #include "app/savefiledialog.h"
 
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QEvent>
 #include <QFormLayout>
@@ -104,8 +107,13 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_runner = new VBatchRunner(this);
     m_model->attach(m_runner);
 
+    // Typed or pasted like the other files; Enter or leaving it opens it.
     m_jobListEdit = new QLineEdit(this);
-    m_jobListEdit->setReadOnly(true);
+    connect(m_jobListEdit, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = m_jobListEdit->text().trimmed();
+        if (!typed.isEmpty() && typed != m_loadedJobList)
+            loadJobList(typed);
+    });
     m_templateEdit = new QLineEdit(this);
     m_firmwareEdit = new QLineEdit(this);
     m_backupDirEdit = new QLineEdit(this);
@@ -160,7 +168,7 @@ BatchWindow::BatchWindow(QWidget *parent)
         m_stopButton->setText(tr("Stop"));
         m_exportButton->setText(tr("Export Report..."));
     });
-    connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::start);
+    connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
     connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
@@ -237,8 +245,12 @@ bool BatchWindow::loadJobList(const QString &fileName)
     if (m_runner->isRunning())
         return false;
     m_jobListEdit->setText(fileName);
-    if (m_backupDirEdit->text().isEmpty())
-        m_backupDirEdit->setText(QFileInfo(fileName).absolutePath());
+    m_loadedJobList = fileName;
+    // The backup folder follows the list until the user chooses one.
+    if (m_backupDirEdit->text().isEmpty() || m_backupDirEdit->text() == m_backupDirFromList) {
+        m_backupDirFromList = QFileInfo(fileName).absolutePath();
+        m_backupDirEdit->setText(m_backupDirFromList);
+    }
     VJobList list;
     const bool ok = list.load(fileName);
     m_model->setJobs(list.jobs());
@@ -336,6 +348,24 @@ bool BatchWindow::start()
     return true;
 }
 
+void BatchWindow::startAsked()
+{
+    // A report from an earlier run is not overwritten unasked.
+    const QString report = m_reportEdit->text().trimmed();
+    if (!report.isEmpty() && QFileInfo(report).exists()) {
+        QMessageBox box(QMessageBox::Question, tr("Batch"),
+                        tr("The report %1 exists already. Replace it with this run's report?")
+                            .arg(QDir::toNativeSeparators(report)),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("questionReplaceReport"));
+        box.setDefaultButton(QMessageBox::No);
+        MessageBoxTexts::apply(box);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    start();
+}
+
 void BatchWindow::stop()
 {
     m_runner->cancel();
@@ -381,31 +411,44 @@ void BatchWindow::updateButtons()
     const bool running = m_runner->isRunning();
     m_startButton->setEnabled(!running && m_model->rowCount() > 0);
     m_stopButton->setEnabled(running && !m_runner->isCancelled());
-    m_exportButton->setEnabled(!m_runner->report().rows().isEmpty());
+    // The report is exported once the run has ended.
+    m_exportButton->setEnabled(!running && !m_runner->report().rows().isEmpty());
+}
+
+QString BatchWindow::startAt(const QLineEdit *field, const char *kind)
+{
+    // What the field names, else the kind's last folder.
+    return field->text().isEmpty() ? LastFolder::start(QLatin1String(kind)) : field->text();
 }
 
 void BatchWindow::browseJobList()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open Job List"), m_jobListEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open Job List"), startAt(m_jobListEdit, "joblists"),
                                                       tr("Job lists (*.csv);;All files (*)"));
-    if (!file.isEmpty())
-        loadJobList(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("joblists"), file);
+    loadJobList(file);
 }
 
 void BatchWindow::browseTemplate()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Template"), m_templateEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, tr("Template"), startAt(m_templateEdit, "settings"),
                                                       tr("Velkora settings (*.vcfg)"));
-    if (!file.isEmpty())
-        m_templateEdit->setText(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("settings"), file);
+    m_templateEdit->setText(file);
 }
 
 void BatchWindow::browseFirmware()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Firmware"), m_firmwareEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, tr("Firmware"), startAt(m_firmwareEdit, "firmware"),
                                                       tr("Firmware files (*.vka);;All files (*)"));
-    if (!file.isEmpty())
-        m_firmwareEdit->setText(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("firmware"), file);
+    m_firmwareEdit->setText(file);
 }
 
 void BatchWindow::browseBackupDir()
@@ -417,18 +460,23 @@ void BatchWindow::browseBackupDir()
 
 void BatchWindow::browseReport()
 {
-    const QString file = SaveFileDialog::ask(this, tr("Report"), m_reportEdit->text(),
+    const QString file = SaveFileDialog::ask(this, tr("Report"), startAt(m_reportEdit, "reports"),
                                                 {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
                                                  {tr("JSON report (*.json)"), QStringLiteral("json")}});
-    if (!file.isEmpty())
-        m_reportEdit->setText(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("reports"), file);
+    m_reportEdit->setText(file);
 }
 
 void BatchWindow::exportReportAs()
 {
-    const QString file = SaveFileDialog::ask(this, tr("Export Report"), QString(),
+    // The reports' folder, never the job list's.
+    const QString file = SaveFileDialog::ask(this, tr("Export Report"), LastFolder::start(QStringLiteral("reports")),
                                                 {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
                                                  {tr("JSON report (*.json)"), QStringLiteral("json")}});
-    if (!file.isEmpty())
-        exportReport(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("reports"), file);
+    exportReport(file);
 }

@@ -56,6 +56,11 @@ private:
     // Sets a text now and again on every change of language.
     void onRetranslate(std::function<void()> setTexts);
     QLabel *label(std::function<QString()> text);
+    // Where a file field's dialog opens: at what it names, else at the
+    // kind's last folder.
+    static QString startAt(const QLineEdit *field, const char *kind);
+    // Start: asks before a report of an earlier run is replaced.
+    void startAsked();
     void browseJobList();
     void browseTemplate();
     void browseFirmware();
@@ -69,6 +74,10 @@ private:
     VBatchModel *m_model = nullptr;
     VBatchRunner *m_runner = nullptr;
     QLineEdit *m_jobListEdit = nullptr;
+    QString m_loadedJobList;
+    // The backup folder the window chose from the list; a folder the user
+    // chose stays.
+    QString m_backupDirFromList;
     QLineEdit *m_templateEdit = nullptr;
     QLineEdit *m_firmwareEdit = nullptr;
     QLineEdit *m_backupDirEdit = nullptr;

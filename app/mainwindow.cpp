@@ -10,6 +10,7 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/inventorywindow.h"
+#include "app/lastfolder.h"
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/modembackups.h"
@@ -562,10 +563,12 @@ void MainWindow::on_actionLoadSettings_triggered()
 {
     if (!confirmDiscard())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Load Settings file"), QString(),
+    const QString path = QFileDialog::getOpenFileName(this, tr("Load Settings file"),
+                                                      LastFolder::start(QStringLiteral("settings")),
                                                       tr("Velkora settings (*.vcfg)"));
     if (path.isEmpty())
         return;
+    LastFolder::remember(QStringLiteral("settings"), path);
     openSettingsFile(path);
 }
 
@@ -595,10 +598,13 @@ bool MainWindow::saveSettingsAs()
 {
     // Starts at the file in use, if any, so that Save writes over it with
     // one click.
-    const QString path = SaveFileDialog::ask(this, tr("Save Settings file"), m_currentFile,
+    const QString path = SaveFileDialog::ask(this, tr("Save Settings file"),
+                                             m_currentFile.isEmpty() ? LastFolder::start(QStringLiteral("settings"))
+                                                                     : m_currentFile,
                                              {{tr("Velkora settings (*.vcfg)"), SettingsSuffix}});
     if (path.isEmpty())
         return false;
+    LastFolder::remember(QStringLiteral("settings"), path);
     if (!m_settings->save(path)) {
         showStatus(tr("Fail to save settings"));
         return false;

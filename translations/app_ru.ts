@@ -162,6 +162,10 @@
         <source>JSON report (*.json)</source>
         <translation>Отчёт JSON (*.json)</translation>
     </message>
+    <message>
+        <source>The report %1 exists already. Replace it with this run&apos;s report?</source>
+        <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
+    </message>
 </context>
 <context>
     <name>CliApplication</name>
@@ -2789,8 +2793,8 @@
         <translation>Экспорт CSV</translation>
     </message>
     <message>
-        <source>CSV files (*.csv);;All files (*)</source>
-        <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -3305,12 +3309,12 @@
         <translation>Сохранение журнала обмена</translation>
     </message>
     <message>
-        <source>Text files (*.txt);;All files (*)</source>
-        <translation>Текстовые файлы (*.txt);;Все файлы (*)</translation>
-    </message>
-    <message>
         <source>The log could not be saved to %1: %2</source>
         <translation>Не удалось сохранить журнал в %1: %2</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Текстовые файлы (*.txt)</translation>
     </message>
 </context>
 <context>
