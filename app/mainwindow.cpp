@@ -48,7 +48,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
@@ -120,6 +122,12 @@ MainWindow::MainWindow(QWidget *parent)
 
     // Not by-name slots: the window's slot list stays as others know it.
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    // F10 goes to the menu bar, as on other desktops' windows.
+    auto *toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(toMenuBar, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(menuBar()->actions().value(0));
+    });
     rebuildRecentFilesMenu();
     setAcceptDrops(true);
 

@@ -138,6 +138,13 @@ void TstMainWindowKeyboard::altLetterOpensItsMenu()
     QTRY_VERIFY(!driver.seen.isEmpty());
     QCOMPARE(driver.seen.first(), QStringLiteral("Connect"));
     QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // F10 opens the first menu.
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), child<QMenu>("menuFile"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
 void TstMainWindowKeyboard::shortcutsStartTheirActions_data()
