@@ -16,6 +16,7 @@
 #include "app/modembackups.h"
 #include "app/savefiledialog.h"
 #include "app/passwordchangedlg.h"
+#include "app/preferencesdialog.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
 #include "inventory/vinventorylocation.h"
@@ -50,6 +51,7 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -141,6 +143,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->actionCompareWithModem, &QAction::triggered, this, &MainWindow::compareWithModem);
     connect(ui->actionBackups, &QAction::triggered, this, &MainWindow::showBackups);
+    connect(ui->actionPreferences, &QAction::triggered, this, &MainWindow::editPreferences);
     ui->actionVerifyAfterWriting->setChecked(
         m_preferences->value(QLatin1String(VPreferences::VerifyAfterWritingKey), true).toBool());
     ui->actionAutomaticBackups->setChecked(
@@ -546,6 +549,22 @@ void MainWindow::showBackups()
     // A backup is a record of the modem: the form takes its values, but it
     // does not become the file that Save writes over.
     loadSettingsFile(dialog.selectedFile(), false);
+}
+
+void MainWindow::editPreferences()
+{
+    PreferencesDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The location may have changed while recording stays on: the
+    // recorder is made again from the preferences either way.
+    {
+        const QSignalBlocker quiet(ui->actionRecordInInventory);
+        ui->actionRecordInInventory->setChecked(dialog.recordInInventory());
+    }
+    m_preferences->sync();
+    startRecording();
+    chooseLanguage(dialog.language());
 }
 
 QString MainWindow::unshownValuesNote() const

@@ -122,6 +122,8 @@ private:
     // Settings > Compare with Modem..., Backups...: not by-name slots either.
     void compareWithModem();
     void showBackups();
+    // Settings > Preferences...
+    void editPreferences();
     // Takes a backup of the modem's settings before they are overwritten,
     // when automatic backups are on; false when the user would rather not
     // go on without one.

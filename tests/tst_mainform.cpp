@@ -599,7 +599,8 @@ void TestMainForm::menus()
                           "actionCompareWithModem:Compare with Modem...", "actionBackups:Backups...", "-",
                           "actionVerifyAfterWriting:Verify After Writing",
                           "actionAutomaticBackups:Automatic Backups",
-                          "actionRecordInInventory:Record in Inventory"}));
+                          "actionRecordInInventory:Record in Inventory", "-",
+                          "actionPreferences:Preferences..."}));
     QCOMPARE(describe(ui->menuOptions->actions()),
              QStringList({"actionInfo:Info", "actionPassword_Change:Change Password",
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));

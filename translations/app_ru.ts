@@ -2636,6 +2636,10 @@
         <source>&amp;OK</source>
         <translation>&amp;ОК</translation>
     </message>
+    <message>
+        <source>Pr&amp;eferences...</source>
+        <translation>Пара&amp;метры...</translation>
+    </message>
 </context>
 <context>
     <name>PasswordChangeDlg</name>
@@ -2677,6 +2681,77 @@
     <message>
         <source>+79XXXXXXXXX</source>
         <translation>+79XXXXXXXXX</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Offered in the connection dialog for a meter&apos;s optical port; kept in the system&apos;s keyring, never in the preferences file. Empty: the meters&apos; factory password.</source>
+        <translation>Предлагается в окне подключения для оптического порта счётчика; хранится в системной связке ключей, а не в файле параметров. Пусто — заводской пароль счётчиков.</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>&amp;Показать</translation>
+    </message>
+    <message>
+        <source>Show or hide the password</source>
+        <translation>Показать или скрыть пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Обзор...</translation>
+    </message>
+    <message>
+        <source>Backup Folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>&amp;Record every operation in the inventory</source>
+        <translation>&amp;Записывать каждую операцию в учёт модемов</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or a PostgreSQL URL postgresql://USER@HOST:PORT/DATABASE (no password in it: libpq finds it in ~/.pgpass). Empty: the file in your data folder.</source>
+        <translation>Файл SQLite или URL PostgreSQL postgresql://USER@HOST:PORT/DATABASE (без пароля: libpq находит его в ~/.pgpass). Пусто — файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Язык:</translation>
+    </message>
+    <message>
+        <source>Default &amp;meter password:</source>
+        <translation>Пароль &amp;счётчика по умолчанию:</translation>
+    </message>
+    <message>
+        <source>Backup &amp;folder:</source>
+        <translation>Папка &amp;резервных копий:</translation>
+    </message>
+    <message>
+        <source>&amp;Inventory:</source>
+        <translation>&amp;Учёт модемов:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
+    </message>
+    <message>
+        <source>The system&apos;s keyring could not keep it: %1</source>
+        <translation>Системная связка ключей не смогла его сохранить: %1</translation>
+    </message>
+    <message>
+        <source>The default meter password was not kept. %1</source>
+        <translation>Пароль счётчика по умолчанию не сохранён. %1</translation>
+    </message>
+    <message>
+        <source>The inventory cannot be used: %1</source>
+        <translation>Учёт модемов нельзя использовать: %1</translation>
     </message>
 </context>
 <context>
@@ -3687,6 +3762,17 @@
     <message>
         <source>the new password cannot be used: %1</source>
         <translation>новый пароль нельзя использовать: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VKeyring</name>
+    <message>
+        <source>The keyring did not answer within %1 s</source>
+        <translation>Связка ключей не ответила за %1 с</translation>
+    </message>
+    <message>
+        <source>The keyring refused the request</source>
+        <translation>Связка ключей отклонила запрос</translation>
     </message>
 </context>
 <context>
