@@ -10,6 +10,7 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/inventorywindow.h"
+#include "app/knownmodems.h"
 #include "app/lastfolder.h"
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
@@ -341,6 +342,12 @@ bool MainWindow::selectChannel()
     if (m_channel && m_channel->isBusy())
         return false;
     Connect dialog(m_channel, this);
+    // The modems the window's inventory knows, with what it was told so far.
+    if (m_recorder) {
+        m_recorder->flush(InventoryFlushMs);
+        QString error;
+        dialog.setKnownModems(KnownModems::fromInventory(m_recorder->location(), &error));
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (VChannel *chosen = dialog.channel())

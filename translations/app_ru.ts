@@ -1305,6 +1305,42 @@
         <source>Not an IP address or a host name</source>
         <translation>Это не IP-адрес и не имя узла</translation>
     </message>
+    <message>
+        <source>Site or known modem</source>
+        <translation>Объект или известный модем</translation>
+    </message>
+    <message>
+        <source>Saved sites and the modems the inventory knows: type a part of a name or connection to filter, pick one to fill in the form</source>
+        <translation>Сохранённые объекты и модемы из учёта: введите часть имени или подключения для отбора, выберите строку, чтобы заполнить форму</translation>
+    </message>
+    <message>
+        <source>Save &amp;Site...</source>
+        <translation>Сохранить &amp;объект...</translation>
+    </message>
+    <message>
+        <source>saved site</source>
+        <translation>сохранённый объект</translation>
+    </message>
+    <message>
+        <source>last reached %1</source>
+        <translation>последняя связь %1</translation>
+    </message>
+    <message>
+        <source>Save Site</source>
+        <translation>Сохранение объекта</translation>
+    </message>
+    <message>
+        <source>Name of the site (&quot;Substation 14&quot;):</source>
+        <translation>Название объекта («Подстанция 14»):</translation>
+    </message>
+    <message>
+        <source>Remember the modem password for %1 in the system&apos;s keyring?</source>
+        <translation>Запомнить пароль модема для объекта %1 в системной связке ключей?</translation>
+    </message>
+    <message>
+        <source>It is never written to the preferences file.</source>
+        <translation>В файл параметров он не записывается.</translation>
+    </message>
 </context>
 <context>
     <name>FirmwareUpgrade</name>
@@ -1680,6 +1716,13 @@
     <message>
         <source>Changed against the snapshot before</source>
         <translation>Изменено по сравнению с предыдущим снимком</translation>
+    </message>
+</context>
+<context>
+    <name>KnownModems</name>
+    <message>
+        <source>The system&apos;s keyring could not keep the password: %1</source>
+        <translation>Системная связка ключей не смогла сохранить пароль: %1</translation>
     </message>
 </context>
 <context>
