@@ -670,6 +670,17 @@ bool MainWindow::hasUnsavedChanges() const
     return asText(m_settings->map()) != m_unchangedValues;
 }
 
+void MainWindow::showChangedFields()
+{
+    const QMap<QString, QString> now = asText(m_settings->map());
+    QStringList changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (m_unchangedValues.value(it.key()) != it.value() || !m_unchangedValues.contains(it.key()))
+            changed << it.key();
+    }
+    m_settingsView->markChanged(changed);
+}
+
 void MainWindow::markUnchanged()
 {
     m_unchangedValues = asText(m_settings->map());
@@ -700,6 +711,7 @@ void MainWindow::updateTitle()
 {
     if (m_baseTitle.isEmpty())
         return; // the form's texts are not set yet
+    showChangedFields();
     QString title = m_baseTitle + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     if (!m_currentFile.isEmpty())
         title = QFileInfo(m_currentFile).fileName() + QStringLiteral(" - ") + title;
@@ -862,6 +874,7 @@ void MainWindow::applyLanguage()
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);
+    m_settingsView->retranslate();
     const bool connected = m_channel && m_channel->isConnected();
     showConnectionStatus(connected ? tr("Connected") : tr("Disconnected"));
     showConnectionTime(m_channel ? m_channel->connectionTime() : 0);

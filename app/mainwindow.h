@@ -151,6 +151,8 @@ private:
     bool saveSettingsAs();
     // What was just read, loaded or saved becomes the unchanged state.
     void markUnchanged();
+    // The form's fields (and their tabs) that differ from the unchanged state.
+    void showChangedFields();
     void updateTitle();
     // Loads after asking about unsaved edits; a vanished file is dropped
     // from the recent files with a message.

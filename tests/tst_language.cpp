@@ -173,7 +173,9 @@ QStringList cutOffTexts(QWidget *root)
             continue;
         const QString name = w->parentWidget()->objectName() + QLatin1Char('/') + w->objectName();
         auto *combo = qobject_cast<QComboBox *>(w);
-        const bool holdsText = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+        // An icon-only button (a field's reveal button) holds no text to cut.
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        const bool holdsText = qobject_cast<QLabel *>(w) || (button && !button->text().isEmpty())
                 || (combo && !combo->isEditable());
         if (holdsText && neededWidth(w) > w->width())
             cut << name + QStringLiteral(" needs %1 px, has %2").arg(neededWidth(w)).arg(w->width());

@@ -4032,6 +4032,94 @@
         <source>Not an IP address or a host name: Write Settings refuses it.</source>
         <translation>Это не IP-адрес и не имя узла: «Записать настройки» его не запишет.</translation>
     </message>
+    <message>
+        <source>A whole number from %1 to %2</source>
+        <translation>Целое число от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A whole number</source>
+        <translation>Целое число</translation>
+    </message>
+    <message>
+        <source>On (1) or off (0)</source>
+        <translation>Включено (1) или выключено (0)</translation>
+    </message>
+    <message>
+        <source>One of: %1</source>
+        <translation>Одно из: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Текст не длиннее %n символа</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Не более %n цифры</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>IP-адрес или имя узла не длиннее %n символа; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An IP address or a host name, and a port from %1 to %2</source>
+        <translation>IP-адрес или имя узла и порт от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A dotted IPv4 address; 0.0.0.0: none</source>
+        <translation>Адрес IPv4 через точки; 0.0.0.0 — нет</translation>
+    </message>
+    <message>
+        <source>Ten phone groups, each on or off</source>
+        <translation>Десять телефонных групп, каждая включена или выключена</translation>
+    </message>
+    <message>
+        <source>A time of day hh:mm, the hours from %1 to %2</source>
+        <translation>Время чч:мм, часы от %1 до %2</translation>
+    </message>
+    <message>
+        <source>On or off, a day, an hour and a minute</source>
+        <translation>Включено или выключено, день, час и минута</translation>
+    </message>
+    <message>
+        <source>%1 (key %2)</source>
+        <translation>%1 (ключ %2)</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>включено</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выключено</translation>
+    </message>
+    <message>
+        <source>Factory default: none</source>
+        <translation>Заводское значение: нет</translation>
+    </message>
+    <message>
+        <source>Factory default: %1</source>
+        <translation>Заводское значение: %1</translation>
+    </message>
 </context>
 <context>
     <name>VSettingsSchema</name>
