@@ -2,6 +2,7 @@
 #include "ui_connect.h"
 
 #include "app/messageboxtexts.h"
+#include "app/textfit.h"
 #include "channels/vchannelcsd.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelopto.h"
@@ -61,6 +62,7 @@ Connect::Connect(VChannel *current, QWidget *parent)
     if (current)
         prefill(current);
     setUpKnownModems();
+    TextFit::apply(this);
 }
 
 void Connect::setUpKnownModems()

@@ -20,6 +20,7 @@
 #include "app/preferencesdialog.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
+#include "app/textfit.h"
 #include "inventory/vinventorylocation.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
@@ -202,11 +203,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showConnectionStatus(const QString &state)
 {
     ui->lblConnectionStatus->setText(tr("Connection Status: %1").arg(state));
+    TextFit::fit(ui->lblConnectionStatus);
 }
 
 void MainWindow::showConnectionTime(int seconds)
 {
     ui->lblConnectionTime->setText(tr("Connection Time: %1 sec").arg(seconds));
+    TextFit::fit(ui->lblConnectionTime);
 }
 
 void MainWindow::showStatus(const QString &text)
@@ -875,6 +878,7 @@ void MainWindow::applyLanguage()
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);
     m_settingsView->retranslate();
+    TextFit::apply(ui->centralWidget);
     const bool connected = m_channel && m_channel->isConnected();
     showConnectionStatus(connected ? tr("Connected") : tr("Disconnected"));
     showConnectionTime(m_channel ? m_channel->connectionTime() : 0);

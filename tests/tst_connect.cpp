@@ -161,6 +161,10 @@ private slots:
                 have = items;
             } else if (it.key() == "enabled") {
                 have = !widget->testAttribute(Qt::WA_ForceDisabled);
+            } else if (it.key() == "text" && widget->property("fullText").isValid()) {
+                // A text the test's font gives no room is shown cut, whole
+                // in the tool tip.
+                have = widget->property("fullText");
             } else {
                 have = widget->property(it.key().toLatin1().constData());
             }
