@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -200,7 +201,9 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_table->setColumnWidth(VBatchModel::ConnectionColumn, 180);
     m_table->setColumnWidth(VBatchModel::StatusColumn, 110);
     m_table->setColumnWidth(VBatchModel::ProgressColumn, 120);
-    m_table->setColumnWidth(VBatchModel::StepColumn, 120);
+    // Room for "Backup (attempt 2)" in either language; a longer text is
+    // whole in its tool tip.
+    m_table->setColumnWidth(VBatchModel::StepColumn, 190);
 
     m_summaryLabel = new QLabel(this);
 
@@ -253,10 +256,19 @@ bool BatchWindow::loadJobList(const QString &fileName)
     }
     VJobList list;
     const bool ok = list.load(fileName);
-    m_model->setJobs(list.jobs());
+    // A row with faults stays in the table, after the others, its faults
+    // beside it: a list of four rows shows four.
     QStringList problems;
-    for (const VJobList::Error &error : list.errors())
+    QMap<int, QStringList> faultsOfLine;
+    for (const VJobList::Error &error : list.errors()) {
         problems << error.toString();
+        if (error.line > 0)
+            faultsOfLine[error.line] << error.text;
+    }
+    QVector<VBatchModel::Fault> faults;
+    for (auto it = faultsOfLine.cbegin(); it != faultsOfLine.cend(); ++it)
+        faults.append({it.key(), it.value().join(QStringLiteral("; "))});
+    m_model->setJobs(list.jobs(), faults);
     showProblems(problems);
     updateButtons();
     return ok;

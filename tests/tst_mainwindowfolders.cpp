@@ -69,6 +69,7 @@ private slots:
     void savedLogGetsItsExtension();
     void batchFoldersFollowTheirFiles();
     void startAsksBeforeReplacingAReport();
+    void rowsWithFaultsStayInTheTable();
 
 private:
     QTemporaryDir m_dir;
@@ -193,6 +194,32 @@ void TstMainWindowFolders::startAsksBeforeReplacingAReport()
     QFile kept(report);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("an earlier run\n"));
+}
+
+// A list of four rows, two of them faulty, shows four rows: the faulty
+// ones after the others with what is wrong, counted in the summary.
+void TstMainWindowFolders::rowsWithFaultsStayInTheTable()
+{
+    const QString list = m_dir.filePath(QStringLiteral("faults/jobs.csv"));
+    writeFile(list, "name,connection,password\n"
+                    "m1,tcp:127.0.0.1:1,1234\n"
+                    "m2,nowhere:1,1234\n"
+                    "m3,tcp:127.0.0.1:2,1234\n"
+                    "m4,tcp:127.0.0.1:3\n");
+    BatchWindow batch;
+    QVERIFY(!batch.loadJobList(list));
+    VBatchModel *model = batch.model();
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->state(0), VBatchModel::State::Waiting);
+    QCOMPARE(model->state(2), VBatchModel::State::Faulty);
+    QCOMPARE(model->state(3), VBatchModel::State::Faulty);
+    QCOMPARE(model->index(2, VBatchModel::NameColumn).data().toString(), QStringLiteral("line 3"));
+    QVERIFY(!model->index(2, VBatchModel::ErrorColumn).data().toString().isEmpty());
+    QCOMPARE(model->index(3, VBatchModel::StatusColumn).data().toString(), QStringLiteral("Fault"));
+    QVERIFY2(batch.summaryText().contains(QStringLiteral("2 with faults")), qPrintable(batch.summaryText()));
+    // Every cell's whole text is its tool tip, a cut one too.
+    QCOMPARE(model->index(0, VBatchModel::ConnectionColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("tcp:127.0.0.1:1"));
 }
 
 QTEST_MAIN(TstMainWindowFolders)
