@@ -6,6 +6,7 @@
 
 #include "batch/vbatchmodel.h"
 #include "batch/vbatchplan.h"
+#include "batch/vbatchresume.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
 
@@ -162,14 +163,20 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_retriesSpin->setRange(0, VBatchPlan::MaxRetries);
     m_retriesSpin->setValue(VBatchPlan().retries);
     m_startButton = new QPushButton(this);
+    m_resumeButton = new QPushButton(this);
+    m_resumeButton->setObjectName(QStringLiteral("btnResume"));
     m_stopButton = new QPushButton(this);
     m_exportButton = new QPushButton(this);
     onRetranslate([this] {
         m_startButton->setText(tr("Start"));
+        m_resumeButton->setText(tr("Resume"));
+        m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
+                                      "job list, template and firmware file"));
         m_stopButton->setText(tr("Stop"));
         m_exportButton->setText(tr("Export Report..."));
     });
     connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
+    connect(m_resumeButton, &QPushButton::clicked, this, &BatchWindow::resume);
     connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
@@ -179,6 +186,7 @@ BatchWindow::BatchWindow(QWidget *parent)
     controls->addWidget(m_retriesSpin);
     controls->addStretch();
     controls->addWidget(m_startButton);
+    controls->addWidget(m_resumeButton);
     controls->addWidget(m_stopButton);
     controls->addWidget(m_exportButton);
 
@@ -317,6 +325,16 @@ bool BatchWindow::isRunning() const
 
 bool BatchWindow::start()
 {
+    return run(false);
+}
+
+bool BatchWindow::resume()
+{
+    return run(true);
+}
+
+bool BatchWindow::run(bool resuming)
+{
     if (m_runner->isRunning())
         return false;
     VBatchPlan plan;
@@ -348,16 +366,48 @@ bool BatchWindow::start()
         showProblems(problems << tr("Nothing was sent to any modem."));
         return false;
     }
+    const QString report = m_reportEdit->text().trimmed();
+    VBatchResume resumed;
+    if (resuming) {
+        QString refusal;
+        if (report.isEmpty() || !QFileInfo::exists(report))
+            refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
+        else if (!resumed.prepare(report, plan.record, list.jobs(), list.jobs()))
+            refusal = resumeRefusal(resumed, report);
+        if (!refusal.isEmpty()) {
+            showProblems({refusal, tr("Nothing was sent to any modem.")});
+            return false;
+        }
+    } else {
+        resumed.prepare(QString(), plan.record, list.jobs(), list.jobs());
+    }
     showProblems({});
     m_model->setJobs(list.jobs());
-    m_model->prepareRun(plan.steps);
+    m_model->prepareRun(plan.steps, resumed.done());
     QString error;
-    if (!m_runner->start(list.jobs(), plan, m_reportEdit->text().trimmed(), {}, &error)) {
+    if (!m_runner->start(resumed.remaining(), plan, report, resumed.carried(), &error)) {
         showProblems({error});
         return false;
     }
     updateButtons();
     return true;
+}
+
+QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &report)
+{
+    const QString shown = QDir::toNativeSeparators(report);
+    switch (resume.refusal()) {
+    case VBatchResume::Refusal::NoRunRecord:
+        return tr("%1 does not record which run wrote it (an older report, or rows of several runs), so it cannot "
+                  "tell what is done; press Start, or choose another report.")
+            .arg(shown);
+    case VBatchResume::Refusal::OtherRun:
+        return tr("%1 is the report of another run; not the same: %2. Resume with the same steps, job list, "
+                  "template and firmware file, or choose another report.")
+            .arg(shown, resume.detail());
+    default:
+        return tr("The report %1 cannot be read: %2").arg(shown, resume.detail());
+    }
 }
 
 void BatchWindow::startAsked()
@@ -422,6 +472,7 @@ void BatchWindow::updateButtons()
 {
     const bool running = m_runner->isRunning();
     m_startButton->setEnabled(!running && m_model->rowCount() > 0);
+    m_resumeButton->setEnabled(!running && m_model->rowCount() > 0);
     m_stopButton->setEnabled(running && !m_runner->isCancelled());
     // The report is exported once the run has ended.
     m_exportButton->setEnabled(!running && !m_runner->report().rows().isEmpty());

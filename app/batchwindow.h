@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class VBatchResume;
 class QSpinBox;
 class QTableView;
 class VBatchModel;
@@ -39,6 +40,9 @@ public:
 
     // Starts the run; false, with the findings shown, when it cannot.
     bool start();
+    // Starts the run on the rows the report does not have as done (the
+    // report of the same run); false, saying why, when it cannot.
+    bool resume();
     void stop();
     bool isRunning() const;
     bool exportReport(const QString &fileName);
@@ -61,6 +65,8 @@ private:
     static QString startAt(const QLineEdit *field, const char *kind);
     // Start: asks before a report of an earlier run is replaced.
     void startAsked();
+    bool run(bool resuming);
+    static QString resumeRefusal(const VBatchResume &resume, const QString &report);
     void browseJobList();
     void browseTemplate();
     void browseFirmware();
@@ -86,6 +92,7 @@ private:
     QSpinBox *m_parallelSpin = nullptr;
     QSpinBox *m_retriesSpin = nullptr;
     QPushButton *m_startButton = nullptr;
+    QPushButton *m_resumeButton = nullptr;
     QPushButton *m_stopButton = nullptr;
     QPushButton *m_exportButton = nullptr;
     QTableView *m_table = nullptr;

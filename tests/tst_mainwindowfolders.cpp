@@ -3,6 +3,10 @@
 #include "app/mainwindow.h"
 #include "app/vcommlogdialog.h"
 #include "batch/vbatchmodel.h"
+#include "batch/vbatchreport.h"
+#include "batch/vbatchrunner.h"
+#include "batch/vbatchstep.h"
+#include "support/batchfleet.h"
 #include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/testwidgets.h"
@@ -15,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -70,6 +75,7 @@ private slots:
     void batchFoldersFollowTheirFiles();
     void startAsksBeforeReplacingAReport();
     void rowsWithFaultsStayInTheTable();
+    void resumeRunsWhatTheReportHasNotDone();
 
 private:
     QTemporaryDir m_dir;
@@ -220,6 +226,56 @@ void TstMainWindowFolders::rowsWithFaultsStayInTheTable()
     // Every cell's whole text is its tool tip, a cut one too.
     QCOMPARE(model->index(0, VBatchModel::ConnectionColumn).data(Qt::ToolTipRole).toString(),
              QStringLiteral("tcp:127.0.0.1:1"));
+}
+
+// A run where one modem refused the login, its password mended in the
+// list, then Resume: only that modem is worked on, the others are kept in
+// the report as skipped; a report of other steps is refused.
+void TstMainWindowFolders::resumeRunsWhatTheReportHasNotDone()
+{
+    BatchFleet fleet;
+    QVERIFY2(fleet.start({{}, {}, {}}), qPrintable(fleet.error()));
+    const QString list = m_dir.filePath(QStringLiteral("resume/jobs.csv"));
+    const QString report = m_dir.filePath(QStringLiteral("resume/report.csv"));
+    auto writeList = [&](const QString &secondPassword) {
+        QString text = QStringLiteral("name,connection,password\n");
+        for (int i = 0; i < fleet.size(); ++i)
+            text += QStringLiteral("m%1,%2,%3\n").arg(i).arg(fleet.connection(i), i == 1 ? secondPassword : "1234");
+        return BatchFleet::writeFile(list, text);
+    };
+    QDir().mkpath(QFileInfo(list).path());
+    QVERIFY(writeList(QStringLiteral("9999")));
+    BatchWindow batch;
+    QVERIFY(batch.loadJobList(list));
+    batch.setStepChecked(VBatchStep::Info, true);
+    batch.setReportFile(report);
+    QSignalSpy finished(batch.runner(), &VBatchRunner::finished);
+    QVERIFY(batch.start());
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(batch.model()->state(1), VBatchModel::State::Failed);
+    QVector<int> before;
+    for (int i = 0; i < fleet.size(); ++i)
+        before << fleet.sim(i).receivedCommands().size();
+
+    // Other steps: another run, refused before anything is sent.
+    batch.setStepChecked(VBatchStep::Backup, true);
+    QVERIFY(!batch.resume());
+    QVERIFY2(batch.problemsText().contains(QStringLiteral("another run")), qPrintable(batch.problemsText()));
+    batch.setStepChecked(VBatchStep::Backup, false);
+
+    QVERIFY(writeList(QStringLiteral("1234")));
+    QVERIFY(batch.resume());
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(batch.model()->state(0), VBatchModel::State::Skipped);
+    QCOMPARE(batch.model()->state(1), VBatchModel::State::Done);
+    QCOMPARE(batch.model()->state(2), VBatchModel::State::Skipped);
+    QCOMPARE(fleet.sim(0).receivedCommands().size(), before.at(0));
+    QCOMPARE(fleet.sim(2).receivedCommands().size(), before.at(2));
+    QVERIFY(fleet.sim(1).receivedCommands().size() > before.at(1));
+    QVector<VBatchResult> rows;
+    QString error;
+    QVERIFY2(VBatchReport::read(report, &rows, &error), qPrintable(error));
+    QCOMPARE(rows.size(), 3);
 }
 
 QTEST_MAIN(TstMainWindowFolders)

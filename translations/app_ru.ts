@@ -166,6 +166,30 @@
         <source>The report %1 exists already. Replace it with this run&apos;s report?</source>
         <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
     </message>
+    <message>
+        <source>Resume</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
+        <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
+    </message>
+    <message>
+        <source>Resume continues the report of the earlier run: choose it under Report.</source>
+        <translation>«Продолжить» дополняет отчёт прежнего запуска: выберите его в поле «Отчёт».</translation>
+    </message>
+    <message>
+        <source>%1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; press Start, or choose another report.</source>
+        <translation>В %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; нажмите «Пуск» или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>%1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or choose another report.</source>
+        <translation>%1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>The report %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать отчёт %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CliApplication</name>
