@@ -6,6 +6,8 @@
 #include "app/progress.h"
 #include "app/connect.h"
 #include "channels/vchannel.h"
+#include "channels/vchannelcsd.h"
+#include "channels/vchannelsocket.h"
 #include "app/vcommlogdialog.h"
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
@@ -308,6 +310,7 @@ void MainWindow::adoptChannel(VChannel *channel)
         m_channel->setParent(this);
         m_channel->setCommLog(m_commLogDialog->commLog());
         m_channel->setProgress(m_progress);
+        applyTimeouts(m_channel);
         connect(m_channel, &VChannel::connected, this, &MainWindow::on_channelConnected);
         m_session = new VModemSession(m_channel, this);
         m_session->setProgress(m_progress);
@@ -317,6 +320,16 @@ void MainWindow::adoptChannel(VChannel *channel)
     }
     retireChannel(previous);
     showConnectionState();
+}
+
+void MainWindow::applyTimeouts(VChannel *channel)
+{
+    // Settings > Preferences...: the remote links' answer time-outs.
+    const char *key = qobject_cast<VChannelSocket *>(channel) ? VPreferences::TcpTimeoutKey
+        : qobject_cast<VChannelCSD *>(channel)                ? VPreferences::DialTimeoutKey
+                                                              : nullptr;
+    if (key)
+        channel->setTimeoutOverride(m_preferences->value(QLatin1String(key), 0).toInt() * 1000);
 }
 
 void MainWindow::retireChannel(VChannel *channel)
@@ -574,6 +587,8 @@ void MainWindow::editPreferences()
     }
     m_preferences->sync();
     startRecording();
+    if (m_channel)
+        applyTimeouts(m_channel);
     chooseLanguage(dialog.language());
 }
 

@@ -109,6 +109,7 @@ private:
     // may run event loops (START pause, hang-up, TCP disconnect): by then
     // nothing in the window points at it any more.
     void retireChannel(VChannel *channel);
+    void applyTimeouts(VChannel *channel);
     // Makes sure a channel is current; false when the user cancelled.
     bool ensureChannel();
     // Settings > Record in Inventory, and at start: makes the recorder

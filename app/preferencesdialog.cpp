@@ -16,10 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+
+namespace {
+constexpr int MaxTimeoutSeconds = 300;
+} // namespace
 
 PreferencesDialog::PreferencesDialog(QWidget *parent)
     : QDialog(parent)
@@ -91,6 +96,20 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     connect(m_record, &QCheckBox::toggled, m_inventory, &QWidget::setEnabled);
     m_inventory->setEnabled(m_record->isChecked());
 
+    // Remote links answer late over a poor network: their time-out is the
+    // site's to set.
+    auto makeTimeout = [this, &stored](const char *name, const char *key) {
+        auto *spin = new QSpinBox(this);
+        spin->setObjectName(QLatin1String(name));
+        spin->setRange(0, MaxTimeoutSeconds);
+        spin->setSuffix(tr(" s"));
+        spin->setSpecialValueText(tr("as the link sets it (10 s)"));
+        spin->setValue(stored.value(QLatin1String(key), 0).toInt());
+        return spin;
+    };
+    m_tcpTimeout = makeTimeout("spnTcpTimeout", VPreferences::TcpTimeoutKey);
+    m_dialTimeout = makeTimeout("spnDialTimeout", VPreferences::DialTimeoutKey);
+
     auto *form = new QFormLayout;
     auto addRow = [form, this](const QString &text, QWidget *field) {
         auto *label = new QLabel(text, this);
@@ -105,6 +124,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     addRow(tr("&Language:"), m_language);
     addLayoutRow(tr("Default &meter password:"), meterRow, m_meterPassword);
     addLayoutRow(tr("Backup &folder:"), backupRow, m_backupFolder);
+    addRow(tr("Answer time-out over &TCP:"), m_tcpTimeout);
+    addRow(tr("Answer time-out over &dial-up:"), m_dialTimeout);
     form->addRow(m_record);
     addRow(tr("&Inventory:"), m_inventory);
 
@@ -123,7 +144,9 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     setTabOrder(m_meterPassword, revealButton);
     setTabOrder(revealButton, m_backupFolder);
     setTabOrder(m_backupFolder, browseBackups);
-    setTabOrder(browseBackups, m_record);
+    setTabOrder(browseBackups, m_tcpTimeout);
+    setTabOrder(m_tcpTimeout, m_dialTimeout);
+    setTabOrder(m_dialTimeout, m_record);
     setTabOrder(m_record, m_inventory);
     resize(520, sizeHint().height());
 }
@@ -147,6 +170,8 @@ void PreferencesDialog::accept()
     QSettings stored{QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application)};
     stored.setValue(QLatin1String(VInventoryLocation::EnabledPreferenceKey), m_record->isChecked());
     stored.setValue(QLatin1String(VPreferences::LanguageKey), language());
+    stored.setValue(QLatin1String(VPreferences::TcpTimeoutKey), m_tcpTimeout->value());
+    stored.setValue(QLatin1String(VPreferences::DialTimeoutKey), m_dialTimeout->value());
     stored.sync();
     QDialog::accept();
 }

@@ -5,6 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSpinBox;
 
 // Settings > Preferences...: what a site sets once. The default meter
 // password goes into the system's keyring (never the preferences file);
@@ -34,5 +35,7 @@ private:
     QLineEdit *m_backupFolder = nullptr;
     QCheckBox *m_record = nullptr;
     QLineEdit *m_inventory = nullptr;
+    QSpinBox *m_tcpTimeout = nullptr;
+    QSpinBox *m_dialTimeout = nullptr;
     QString m_meterPasswordShown;
 };

@@ -50,6 +50,10 @@ public:
     // unless turned off).
     static constexpr const char *VerifyAfterWritingKey = "Settings/VerifyAfterWriting";
     static constexpr const char *AutomaticBackupsKey = "Settings/AutomaticBackups";
+    // The window's answer time-outs over TCP and a dial-up call, in
+    // seconds; absent or 0: the medium's own (10 s).
+    static constexpr const char *TcpTimeoutKey = "Timeouts/TcpSeconds";
+    static constexpr const char *DialTimeoutKey = "Timeouts/DialSeconds";
     // Where automatic backups go; empty: the user's data folder.
     static constexpr const char *BackupFolderKey = "Backups/Folder";
 

@@ -1,4 +1,6 @@
 #include "app/connect.h"
+#include "channels/vchanneldirectserial.h"
+#include "channels/vchannelsocket.h"
 #include "app/mainwindow.h"
 #include "app/modembackups.h"
 #include "inventory/vinventorylocation.h"
@@ -19,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -64,6 +67,7 @@ private slots:
     void meterPasswordTheMeterRefusesIsNotKept();
     void languageFoldersAndInventoryAreKept();
     void escapeKeepsNothing();
+    void remoteTimeoutsApplyToTheirLinks();
 
 private:
     // Runs Settings > Preferences... with handler answering the dialog; the
@@ -208,6 +212,29 @@ void TstPreferences::escapeKeepsNothing()
     QCOMPARE(seen, QStringList({"PreferencesDialog"}));
     QCOMPARE(preferencesFile(), before);
     QCOMPARE(keyringMeterPassword(), QString());
+}
+
+void TstPreferences::remoteTimeoutsApplyToTheirLinks()
+{
+    editPreferences([](QWidget *dialog) {
+        field<QSpinBox>(dialog, "spnTcpTimeout")->setValue(30);
+        pressOk(dialog);
+    });
+    auto *socket = new VChannelSocket;
+    m_window->adoptChannel(socket);
+    QCOMPARE(socket->timeout(), 30000);
+    // Not the cable: its time-outs are the modem's.
+    auto *cable = new VChannelDirectSerial;
+    m_window->adoptChannel(cable);
+    QCOMPARE(cable->timeout(), 1500);
+    // 0 is the medium's own again, for the link in use too.
+    auto *again = new VChannelSocket;
+    m_window->adoptChannel(again);
+    editPreferences([](QWidget *dialog) {
+        field<QSpinBox>(dialog, "spnTcpTimeout")->setValue(0);
+        pressOk(dialog);
+    });
+    QCOMPARE(again->timeout(), 10000);
 }
 
 QTEST_MAIN(TstPreferences)

@@ -27,11 +27,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-QString shown(QString text)
-{
-    return text.remove(QLatin1Char('&'));
-}
-
 // Each label and button placed by hand whose text does not get its room
 // and does not carry its whole text in its tool tip; and each widget that
 // moved or grew.

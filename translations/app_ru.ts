@@ -2820,6 +2820,22 @@
         <source>The inventory cannot be used: %1</source>
         <translation>Учёт модемов нельзя использовать: %1</translation>
     </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>as the link sets it (10 s)</source>
+        <translation>как задано для связи (10 с)</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;TCP:</source>
+        <translation>Тайм-аут ответа по &amp;TCP:</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;dial-up:</source>
+        <translation>Тайм-аут ответа при &amp;дозвоне:</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
