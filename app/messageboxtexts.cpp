@@ -50,6 +50,7 @@ void setTexts(QMessageBox &box)
         {QMessageBox::Discard, QT_TRANSLATE_NOOP("MainWindow", "&Discard")},
         {QMessageBox::Cancel, QT_TRANSLATE_NOOP("MainWindow", "&Cancel")},
         {QMessageBox::Ok, QT_TRANSLATE_NOOP("MainWindow", "&OK")},
+        {QMessageBox::Close, QT_TRANSLATE_NOOP("MainWindow", "&Close")},
     };
     for (const auto &entry : texts) {
         if (QAbstractButton *button = box.button(entry.button))
