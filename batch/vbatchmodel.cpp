@@ -279,6 +279,8 @@ QVariant VBatchModel::faultData(const Fault &fault, int column, int role) const
 {
     if (role == StateRole)
         return int(State::Faulty);
+    if (role == ProgressRole)
+        return -1.0; // nothing to be said: it does not run
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
     switch (column) {
