@@ -44,13 +44,13 @@ Connect::Connect(VChannel *current, QWidget *parent)
     PasswordValidator::attach(ui->txtPassword);
     PasswordValidator::attach(ui->txtMeterPassword);
 
-    // Ports the system does not list (a pseudo-terminal, a link made by
-    // another program, some virtual adapters) can still be typed by name.
     // A modem on the network is reached by its address or its host name,
     // as on the command line.
     ui->txtIP->setPlaceholderText(tr("Address or host name"));
     ui->txtIP->setValidator(new HostValidator(ui->txtIP));
 
+    // Ports the system does not list (a pseudo-terminal, a link made by
+    // another program, some virtual adapters) can still be typed by name.
     for (QComboBox *list : {ui->cmbSerialPort, ui->cmbDialupSerialPort}) {
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
@@ -156,13 +156,16 @@ void Connect::pickKnown(int index)
     case VConnectionSpec::Medium::None:
         return;
     }
+    // The site's password when the keyring holds one; else what is typed
+    // stays, and is what is left to type.
     const QString kept = entry.site ? KnownModems::sitePassword(entry.name) : QString();
-    ui->txtPassword->setText(kept);
-    // What is left to type: the password, unless the keyring had it.
-    if (kept.isEmpty())
-        ui->txtPassword->setFocus();
-    else
+    if (!kept.isEmpty()) {
+        ui->txtPassword->setText(kept);
         ui->btnOk->setFocus();
+    } else {
+        ui->txtPassword->setFocus();
+        ui->txtPassword->selectAll();
+    }
 }
 
 QString Connect::formConnection()
