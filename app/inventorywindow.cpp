@@ -334,6 +334,9 @@ void InventoryWindow::showHistory()
                 origin += QStringLiteral(", %1@%2").arg(operation.user, operation.host);
             else if (!operation.user.isEmpty() || !operation.host.isEmpty())
                 origin += QStringLiteral(", ") + operation.user + operation.host;
+            // The database role the record was written as, beside the account.
+            if (!operation.role.isEmpty())
+                origin += QStringLiteral(", ") + tr("role %1").arg(operation.role);
             QString details = InventoryModel::outcomeText(operation.outcomeKind);
             if (!operation.error.isEmpty())
                 details += QStringLiteral(": ") + operation.error;

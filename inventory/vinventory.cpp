@@ -3,6 +3,7 @@
 #include "channels/vfiletrust.h"
 #include "channels/vprivatefile.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vlocalaccount.h"
 #include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsfile.h"
@@ -42,6 +43,9 @@ quint64 threadNumber()
     thread_local const quint64 number = nextThread.fetchAndAddOrdered(1);
     return number;
 }
+
+// A backup's file is named a moment before its snapshot is recorded.
+constexpr int BackupRecordedWithinS = 5;
 
 // How long a writer waits for another one before it gives up (SQLite).
 constexpr int BusyTimeoutMs = 10000;
@@ -113,20 +117,118 @@ bool prepareExec(QSqlQuery &query, const QString &sql, const QVariantList &value
     return exec(query, values, error);
 }
 
-// The modem's row, made when it is not there yet.
-bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error)
+// The modem's row, made when it is not there yet; with seq, the next place
+// in the modem's order of records (taken by the same statement, so two
+// writers of one modem take two places).
+bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error, qint64 *seq = nullptr)
 {
     QSqlQuery query(db);
     if (!prepareExec(query, QStringLiteral("INSERT INTO modems (identity) VALUES (?) ON CONFLICT (identity) DO NOTHING"),
                      {identity}, error))
         return false;
-    if (!prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error))
+    const bool found = seq ? prepareExec(query,
+                                         QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + 1"
+                                                        " WHERE identity = ? RETURNING id, record_seq"),
+                                         {identity}, error)
+                           : prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error);
+    if (!found)
         return false;
     if (!query.next()) {
         *error = VInventory::tr("the modem %1 is not in the inventory").arg(identity);
         return false;
     }
     *id = query.value(0).toLongLong();
+    if (seq)
+        *seq = query.value(1).toLongLong();
+    return true;
+}
+
+// One modem's row id, when it is there.
+bool existingModemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error)
+{
+    QSqlQuery query(db);
+    if (!prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error))
+        return false;
+    *id = query.next() ? query.value(0).toLongLong() : -1;
+    return true;
+}
+
+// Puts every record of the modem row from into the row into and removes
+// from. The summary columns of into take what is newest of the two.
+bool mergeRows(QSqlDatabase &db, qint64 from, qint64 into, QString *error)
+{
+    QSqlQuery query(db);
+    // The records of from follow those of into in the modem's order.
+    if (!prepareExec(query, QStringLiteral("SELECT COALESCE(record_seq, 0) FROM modems WHERE id = ?"), {into}, error))
+        return false;
+    const qint64 offset = query.next() ? query.value(0).toLongLong() : 0;
+    for (const char *table : {"operations", "snapshots"}) {
+        if (!prepareExec(query,
+                         QStringLiteral("UPDATE %1 SET modem_id = ?, seq = CASE WHEN seq IS NULL THEN NULL ELSE seq + ? END"
+                                        " WHERE modem_id = ?").arg(QLatin1String(table)),
+                         {into, offset, from}, error))
+            return false;
+    }
+    if (!prepareExec(query, QStringLiteral("UPDATE signal_readings SET modem_id = ? WHERE modem_id = ?"), {into, from}, error))
+        return false;
+    // Each summary column from the row that is newest in it.
+    const QStringList statements{
+        QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + COALESCE((SELECT f.record_seq FROM modems f WHERE f.id = :from), 0) WHERE id = :into"),
+        QStringLiteral("UPDATE modems SET name = (SELECT f.name FROM modems f WHERE f.id = :from) WHERE id = :into AND name IS NULL"),
+        QStringLiteral("UPDATE modems SET first_reached = (SELECT f.first_reached FROM modems f WHERE f.id = :from) WHERE id = :into"
+                       " AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.first_reached IS NOT NULL"
+                       " AND (modems.first_reached IS NULL OR f.first_reached < modems.first_reached))"),
+        QStringLiteral("UPDATE modems SET last_reached = (SELECT f.last_reached FROM modems f WHERE f.id = :from),"
+                       " hardware = COALESCE((SELECT f.hardware FROM modems f WHERE f.id = :from), hardware),"
+                       " firmware = COALESCE((SELECT f.firmware FROM modems f WHERE f.id = :from), firmware),"
+                       " firmware_key = COALESCE((SELECT f.firmware_key FROM modems f WHERE f.id = :from), firmware_key),"
+                       " last_connection = COALESCE((SELECT f.last_connection FROM modems f WHERE f.id = :from), last_connection)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_reached IS NOT NULL"
+                       " AND (modems.last_reached IS NULL OR f.last_reached > modems.last_reached))"),
+        QStringLiteral("UPDATE modems SET last_outcome = (SELECT f.last_outcome FROM modems f WHERE f.id = :from),"
+                       " last_outcome_kind = (SELECT f.last_outcome_kind FROM modems f WHERE f.id = :from),"
+                       " last_outcome_time = (SELECT f.last_outcome_time FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_outcome_time IS NOT NULL"
+                       " AND (modems.last_outcome_time IS NULL OR f.last_outcome_time > modems.last_outcome_time))"),
+        QStringLiteral("UPDATE modems SET last_signal_raw = (SELECT f.last_signal_raw FROM modems f WHERE f.id = :from),"
+                       " last_signal_dbm = (SELECT f.last_signal_dbm FROM modems f WHERE f.id = :from),"
+                       " last_signal_time = (SELECT f.last_signal_time FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_signal_time IS NOT NULL"
+                       " AND (modems.last_signal_time IS NULL OR f.last_signal_time > modems.last_signal_time))"),
+        QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT f.last_snapshot_hash FROM modems f WHERE f.id = :from),"
+                       " last_snapshot_taken = (SELECT f.last_snapshot_taken FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_snapshot_taken IS NOT NULL"
+                       " AND (modems.last_snapshot_taken IS NULL OR f.last_snapshot_taken > modems.last_snapshot_taken))"),
+        QStringLiteral("UPDATE modems SET conflict = COALESCE(conflict, (SELECT f.conflict FROM modems f WHERE f.id = :from)) WHERE id = :into"),
+    };
+    // :from and :into stand for the two rows' ids, bound in their order.
+    static const QRegularExpression rowName(QStringLiteral(":(from|into)\\b"));
+    for (QString sql : statements) {
+        QVariantList values;
+        for (auto it = rowName.globalMatch(sql); it.hasNext();)
+            values << (it.next().captured(1) == QLatin1String("from") ? from : into);
+        sql.replace(rowName, QStringLiteral("?"));
+        if (!prepareExec(query, sql, values, error))
+            return false;
+    }
+    return prepareExec(query, QStringLiteral("DELETE FROM modems WHERE id = ?"), {from}, error);
+}
+
+// Whether the modem row holds nothing but what a link that never reached a
+// modem leaves (failed operations under a connection's name): no snapshot,
+// no version, no signal. Only such a row is folded into the modem found on
+// its connection later; one that holds a modem's own data (a modem that
+// does not tell its IMEI) stays a modem of its own.
+bool onlyFailedLinks(QSqlDatabase &db, qint64 id, bool *only, QString *error)
+{
+    QSqlQuery query(db);
+    if (!prepareExec(query,
+                     QStringLiteral("SELECT 1 FROM modems m WHERE m.id = ? AND m.hardware IS NULL AND m.firmware IS NULL"
+                                    " AND m.last_snapshot_hash IS NULL AND m.last_signal_time IS NULL"
+                                    " AND NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.modem_id = m.id)"),
+                     {id}, error))
+        return false;
+    *only = query.next();
     return true;
 }
 
@@ -171,6 +273,33 @@ void sortByIdentity(QVector<VInventory::Modem> *modems)
     modems->swap(sorted);
 }
 
+bool conflictOf(QSqlDatabase &db, VInventory::Modem *modem, QString *why)
+{
+    QSqlQuery query(db);
+    if (!prepareExec(query, QStringLiteral("SELECT conflict FROM modems WHERE identity = ?"), {modem->identity}, why))
+        return false;
+    modem->conflict = query.next() ? query.value(0).toString() : QString();
+    return true;
+}
+
+// The conflicts of the modems listed (sorted by identity), from the few
+// modems that have one: the wide list index stays as it is.
+bool addConflicts(QSqlDatabase &db, QVector<VInventory::Modem> *modems, QString *why)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!prepareExec(query, QStringLiteral("SELECT identity, conflict FROM modems WHERE conflict IS NOT NULL"), {}, why))
+        return false;
+    while (query.next()) {
+        const QString identity = query.value(0).toString();
+        const auto found = std::lower_bound(modems->begin(), modems->end(), identity,
+                                            [](const VInventory::Modem &modem, const QString &key) { return modem.identity < key; });
+        if (found != modems->end() && found->identity == identity)
+            found->conflict = query.value(1).toString();
+    }
+    return true;
+}
+
 VInventory::Operation operationOf(const QSqlQuery &query)
 {
     VInventory::Operation operation;
@@ -185,6 +314,8 @@ VInventory::Operation operationOf(const QSqlQuery &query)
     operation.user = query.value(8).toString();
     operation.host = query.value(9).toString();
     operation.jobList = query.value(10).toString();
+    operation.role = query.value(11).toString();
+    operation.seq = query.value(12).isNull() ? -1 : query.value(12).toLongLong();
     return operation;
 }
 
@@ -195,8 +326,8 @@ VInventory::Origin VInventory::Origin::here(Kind kind, int jobRow)
     Origin origin;
     origin.kind = kind;
     origin.jobRow = jobRow;
-    origin.user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", qEnvironmentVariable("USERNAME")));
-    origin.host = QSysInfo::machineHostName();
+    origin.user = VLocalAccount::userName();
+    origin.host = VLocalAccount::hostName();
     return origin;
 }
 
@@ -270,6 +401,13 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
                                .arg(m_location.user.isEmpty() ? tr("the local user") : m_location.user, why.trimmed()));
         return false;
     }
+    if (!sqlite) {
+        // Who the server knows this connection as, for the records beside
+        // the local account.
+        QSqlQuery query(connection);
+        if (query.exec(QStringLiteral("SELECT session_user")) && query.next())
+            m_roles.insert(name, query.value(0).toString());
+    }
     if (sqlite) {
         QSqlQuery query(connection);
         for (const char *pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
@@ -282,6 +420,12 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
     }
     *db = connection;
     return true;
+}
+
+QString VInventory::roleOf(const QSqlDatabase &db) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_roles.value(db.connectionName());
 }
 
 bool VInventory::connection(QSqlDatabase *db, QString *error) const
@@ -375,6 +519,7 @@ void VInventory::close()
     for (const QString &name : qAsConst(m_connections))
         QSqlDatabase::removeDatabase(name);
     m_connections.clear();
+    m_roles.clear();
     m_open = false;
 }
 
@@ -482,7 +627,19 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
         if (!modemId(db, identity, &id, why))
             return false;
         QSqlQuery query(db);
-        if (!prepareExec(query, QStringLiteral("SELECT first_reached, last_reached FROM modems WHERE id = ?"), {id}, why)
+        // A modem known by its IMEI, reached over a connection under whose
+        // name only failed links were recorded (a login refused before the
+        // modem could tell who it is): those records are this modem's.
+        if (!connectionText.isEmpty() && connectionText != identity) {
+            qint64 named = -1;
+            bool only = false;
+            if (!existingModemId(db, connectionText, &named, why))
+                return false;
+            if (named >= 0 && (!onlyFailedLinks(db, named, &only, why) || (only && !mergeRows(db, named, id, why))))
+                return false;
+        }
+        if (!prepareExec(query, QStringLiteral("SELECT first_reached, last_reached, hardware, last_connection, conflict"
+                                               " FROM modems WHERE id = ?"), {id}, why)
             || !query.next()) {
             if (why->isEmpty())
                 *why = queryError(query);
@@ -490,7 +647,21 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
         }
         const QString first = query.value(0).toString();
         const QString last = query.value(1).toString();
+        const QString storedHardware = query.value(2).toString();
+        const QString storedConnection = query.value(3).toString();
+        const bool conflicted = !query.value(4).isNull();
         query.finish();
+        // The hardware version of a modem never changes: another one under
+        // the same identity is another modem (an IMEI given twice, two
+        // modems that tell none behind one address). Marked, not mixed up
+        // silently: list and show say so until a person decides.
+        if (!conflicted && !hardware.isEmpty() && !storedHardware.isEmpty() && hardware != storedHardware) {
+            const QString seen = QStringLiteral("hardware %1 (%2) and %3 (%4, %5)")
+                                     .arg(storedHardware, storedConnection.isEmpty() ? QStringLiteral("-") : storedConnection,
+                                          hardware, connectionText.isEmpty() ? QStringLiteral("-") : connectionText, when);
+            if (!prepareExec(query, QStringLiteral("UPDATE modems SET conflict = ? WHERE id = ?"), {seen, id}, why))
+                return false;
+        }
         if (first.isEmpty() || when < first) {
             if (!prepareExec(query, QStringLiteral("UPDATE modems SET first_reached = ? WHERE id = ?"), {when, id}, why))
                 return false;
@@ -536,17 +707,18 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
     const QString when = timeText(started);
     return write([&](QSqlDatabase &db, QString *why) {
         qint64 id = 0;
-        if (!modemId(db, identity, &id, why))
+        qint64 seq = 0;
+        if (!modemId(db, identity, &id, why, &seq))
             return false;
         QSqlQuery query(db);
         return prepareExec(query,
                            QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                          " outcome_kind, error, origin, job_row, job_list, local_user, host)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
                             origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
-                            textOrNull(origin.user), textOrNull(origin.host)},
+                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq},
                            why)
                && prepareExec(query,
                               QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
@@ -563,13 +735,14 @@ bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, Q
     const QString hash = contentHash(text);
     return write([&](QSqlDatabase &db, QString *reason) {
         qint64 id = 0;
-        if (!modemId(db, identity, &id, reason))
+        qint64 seq = 0;
+        if (!modemId(db, identity, &id, reason, &seq))
             return false;
         QSqlQuery query(db);
         return prepareExec(query, QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
                            {hash, text}, reason)
-               && prepareExec(query, QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) VALUES (?, ?, ?, ?)"),
-                              {id, when, textOrNull(why), hash}, reason)
+               && prepareExec(query, QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash, seq) VALUES (?, ?, ?, ?, ?)"),
+                              {id, when, textOrNull(why), hash, seq}, reason)
                && prepareExec(query,
                               QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?"
                                              " WHERE id = ? AND (last_snapshot_taken IS NULL OR last_snapshot_taken <= ?)"),
@@ -645,7 +818,7 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         }
         if (!drift) {
             sortByIdentity(modems);
-            return true;
+            return addConflicts(db, modems, why);
         }
         // The contents in one pass over the table rather than one query a modem.
         if (!wanted.isEmpty()) {
@@ -670,7 +843,7 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             modems->append(row.first);
         }
         sortByIdentity(modems);
-        return true;
+        return addConflicts(db, modems, why);
     }, error);
 }
 
@@ -686,7 +859,7 @@ bool VInventory::find(const QString &modem, Modem *found, QString *error) const
         if (query.next()) {
             *found = modemOf(query);
             ok = true;
-            return true;
+            return conflictOf(db, found, why);
         }
         if (!prepareExec(query, QStringLiteral("SELECT %1 FROM modems WHERE name = ?").arg(QLatin1String(ModemColumns)),
                          {modem}, why))
@@ -696,9 +869,11 @@ bool VInventory::find(const QString &modem, Modem *found, QString *error) const
             *found = modemOf(query);
             ++count;
         }
-        if (count == 1)
+        if (count == 1) {
             ok = true;
-        else if (count > 1)
+            return conflictOf(db, found, why);
+        }
+        if (count > 1)
             notFound = tr("%1 modems are named \"%2\"; give the IMEI").arg(count).arg(modem);
         else
             notFound = tr("no modem \"%1\" in the inventory").arg(modem);
@@ -718,7 +893,7 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!prepareExec(query,
-                         QStringLiteral("SELECT s.taken, s.why, s.hash, c.body FROM snapshots s"
+                         QStringLiteral("SELECT s.taken, s.why, s.hash, c.body, s.seq FROM snapshots s"
                                         " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
                                         " WHERE m.identity = ? ORDER BY s.taken, s.id"),
                          {identity}, why))
@@ -729,24 +904,46 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
             entry.snapshot.why = query.value(1).toString();
             entry.snapshot.hash = query.value(2).toString();
             entry.snapshot.values = valuesOfText(query.value(3).toString());
-            entry.changedKeys = changedKeys(entries->isEmpty() ? QMap<QString, QString>() : entries->last().snapshot.values,
-                                            entry.snapshot.values);
+            entry.snapshot.seq = query.value(4).isNull() ? -1 : query.value(4).toLongLong();
             entries->append(entry);
         }
+        // Within one millisecond the order the records were made in
+        // decides (a step's operation is recorded before the snapshot it
+        // took); records kept before that order was, have the earlier rule:
+        // a snapshot before an operation of its millisecond.
+        std::stable_sort(entries->begin(), entries->end(), [](const HistoryEntry &a, const HistoryEntry &b) {
+            if (a.snapshot.taken != b.snapshot.taken)
+                return a.snapshot.taken < b.snapshot.taken;
+            return a.snapshot.seq < b.snapshot.seq;
+        });
+        for (int i = 0; i < entries->size(); ++i)
+            (*entries)[i].changedKeys = changedKeys(i == 0 ? QMap<QString, QString>() : entries->at(i - 1).snapshot.values,
+                                                    entries->at(i).snapshot.values);
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list FROM operations o"
-                                        " JOIN modems m ON m.id = o.modem_id WHERE m.identity = ? ORDER BY o.started, o.id"),
+                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq"
+                                        " FROM operations o JOIN modems m ON m.id = o.modem_id WHERE m.identity = ?"
+                                        " ORDER BY o.started, o.id"),
                          {identity}, why))
             return false;
+        QVector<Operation> operations;
+        while (query.next())
+            operations.append(operationOf(query));
+        std::stable_sort(operations.begin(), operations.end(), [](const Operation &a, const Operation &b) {
+            if (a.started != b.started)
+                return a.started < b.started;
+            return a.seq < b.seq;
+        });
+        // An operation belongs to the first snapshot that comes after it:
+        // taken later, or in the same millisecond and recorded after it.
+        const auto before = [](const Operation &operation, const Snapshot &snapshot) {
+            if (operation.started != snapshot.taken)
+                return operation.started < snapshot.taken;
+            return operation.seq >= 0 && snapshot.seq >= 0 && operation.seq < snapshot.seq;
+        };
         int next = 0;
-        while (query.next()) {
-            const Operation operation = operationOf(query);
-            // An operation belongs before the first snapshot taken after
-            // its start (the read that made it ends after it starts). One
-            // that starts in the very millisecond of a snapshot is the next
-            // step, which follows it at once.
-            while (next < entries->size() && (*entries)[next].snapshot.taken <= operation.started)
+        for (const Operation &operation : qAsConst(operations)) {
+            while (next < entries->size() && !before(operation, entries->at(next).snapshot))
                 ++next;
             if (next < entries->size())
                 (*entries)[next].operations.append(operation);
@@ -755,6 +952,101 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
         }
         return true;
     }, error);
+}
+
+bool VInventory::signalReadings(const QString &identity, const QDateTime &since, QVector<SignalReading> *readings,
+                                QString *error) const
+{
+    readings->clear();
+    return read([&](QSqlDatabase &db, QString *why) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        QString sql = QStringLiteral("SELECT r.taken, r.raw, r.dbm, r.operator_name, r.technology FROM signal_readings r"
+                                     " JOIN modems m ON m.id = r.modem_id WHERE m.identity = ?");
+        QVariantList values{identity};
+        if (since.isValid()) {
+            sql += QStringLiteral(" AND r.taken >= ?");
+            values << timeText(since);
+        }
+        sql += QStringLiteral(" ORDER BY r.taken, r.id");
+        if (!prepareExec(query, sql, values, why))
+            return false;
+        while (query.next()) {
+            SignalReading reading;
+            reading.taken = timeOf(query.value(0));
+            reading.raw = query.value(1).isNull() ? -1 : query.value(1).toInt();
+            reading.dbm = query.value(2).isNull() ? QVariant() : QVariant(query.value(2).toInt());
+            reading.operatorName = query.value(3).toString();
+            reading.technology = query.value(4).toString();
+            readings->append(reading);
+        }
+        return true;
+    }, error);
+}
+
+bool VInventory::forget(const QString &identity, int *operations, int *snapshots, QString *error)
+{
+    *operations = 0;
+    *snapshots = 0;
+    bool found = false;
+    const bool done = write([&](QSqlDatabase &db, QString *why) {
+        qint64 id = -1;
+        if (!existingModemId(db, identity, &id, why))
+            return false;
+        if (id < 0)
+            return true;
+        found = true;
+        QSqlQuery query(db);
+        for (const auto &table : {std::make_pair("operations", operations), std::make_pair("snapshots", snapshots)}) {
+            if (!prepareExec(query, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE modem_id = ?").arg(QLatin1String(table.first)),
+                             {id}, why)
+                || !query.next())
+                return false;
+            *table.second = query.value(0).toInt();
+        }
+        // Children first: foreign keys may be off in another program.
+        for (const char *table : {"operations", "snapshots", "signal_readings"}) {
+            if (!prepareExec(query, QStringLiteral("DELETE FROM %1 WHERE modem_id = ?").arg(QLatin1String(table)), {id}, why))
+                return false;
+        }
+        return prepareExec(query, QStringLiteral("DELETE FROM modems WHERE id = ?"), {id}, why)
+               && prepareExec(query,
+                              QStringLiteral("DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
+                                             " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
+                              {}, why);
+    }, error);
+    if (done && !found)
+        *error = named(tr("no modem \"%1\" in the inventory").arg(identity));
+    return done && found;
+}
+
+bool VInventory::merge(const QString &from, const QString &into, bool *renamed, QString *error)
+{
+    *renamed = false;
+    if (from == into) {
+        *error = named(tr("%1 cannot be merged into itself").arg(from));
+        return false;
+    }
+    QString missing;
+    const bool done = write([&](QSqlDatabase &db, QString *why) {
+        qint64 fromId = -1;
+        qint64 intoId = -1;
+        if (!existingModemId(db, from, &fromId, why) || !existingModemId(db, into, &intoId, why))
+            return false;
+        if (fromId < 0) {
+            missing = tr("no modem \"%1\" in the inventory").arg(from);
+            return true;
+        }
+        QSqlQuery query(db);
+        if (intoId < 0) {
+            *renamed = true;
+            return prepareExec(query, QStringLiteral("UPDATE modems SET identity = ? WHERE id = ?"), {into, fromId}, why);
+        }
+        return mergeRows(db, fromId, intoId, why);
+    }, error);
+    if (done && !missing.isEmpty())
+        *error = named(missing);
+    return done && missing.isEmpty();
 }
 
 bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const
@@ -770,7 +1062,7 @@ bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot
             sql += QStringLiteral(" AND s.taken <= ?");
             values << timeText(at);
         }
-        sql += QStringLiteral(" ORDER BY s.taken DESC, s.id DESC LIMIT 1");
+        sql += QStringLiteral(" ORDER BY s.taken DESC, COALESCE(s.seq, 0) DESC, s.id DESC LIMIT 1");
         if (!prepareExec(query, sql, values, why))
             return false;
         if (query.next()) {
@@ -847,6 +1139,26 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     return true;
 }
 
+bool VInventory::recordedBatchRow(const QString &name, const QDateTime &from, const QDateTime &to, QString *identity,
+                                  QString *error) const
+{
+    identity->clear();
+    if (name.isEmpty() || !from.isValid() || !to.isValid())
+        return true;
+    return read([&](QSqlDatabase &db, QString *why) {
+        QSqlQuery query(db);
+        if (!prepareExec(query,
+                         QStringLiteral("SELECT m.identity FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                        " WHERE m.name = ? AND o.origin = ? AND o.started >= ? AND o.started <= ?"
+                                        " AND o.kind <> 'batch' ORDER BY o.started DESC, o.id DESC LIMIT 1"),
+                         {name, Origin::kindName(Origin::Kind::Batch), timeText(from), timeText(to)}, why))
+            return false;
+        if (query.next())
+            *identity = query.value(0).toString();
+        return true;
+    }, error);
+}
+
 bool VInventory::importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
                                ImportSummary *summary, QString *error)
 {
@@ -855,7 +1167,7 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
         *error = tr("%1 is not a folder").arg(folder);
         return false;
     }
-    static const QRegularExpression backupName(QStringLiteral("^(.+)-(\\d{8}-\\d{6})\\.vcfg$"));
+    static const QRegularExpression backupName(QStringLiteral("^(.+)-(\\d{8}-\\d{6})(?:-\\d+)?\\.vcfg$"));
     static const QRegularExpression imei(QStringLiteral("^\\d{14,16}$"));
     for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.vcfg")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch match = backupName.match(file.fileName());
@@ -890,12 +1202,14 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
             values.insert(it.key(), it.value().toString());
         const QString hash = contentHash(canonicalText(values));
         bool present = false;
+        // Imported before (taken as the name says), or recorded by the run
+        // that saved it (a moment after the name's second).
         if (!read([&](QSqlDatabase &db, QString *reason) {
                 QSqlQuery query(db);
                 if (!prepareExec(query,
                                  QStringLiteral("SELECT 1 FROM snapshots s JOIN modems m ON m.id = s.modem_id"
-                                                " WHERE m.identity = ? AND s.taken = ? AND s.hash = ?"),
-                                 {identity, timeText(taken), hash}, reason))
+                                                " WHERE m.identity = ? AND s.taken >= ? AND s.taken < ? AND s.hash = ?"),
+                                 {identity, timeText(taken), timeText(taken.addSecs(BackupRecordedWithinS)), hash}, reason))
                     return false;
                 present = query.next();
                 return true;

@@ -59,6 +59,9 @@ public:
         QVariant signalDbm; // null when never read
         QDateTime signalTime;
         QStringList driftKeys; // filled by list() with a drift template
+        // Set when this identity was reported by modems of different
+        // hardware (two modems with one IMEI): what was seen.
+        QString conflict;
     };
 
     struct Filter {
@@ -75,6 +78,7 @@ public:
         QString why;
         QString hash;
         QMap<QString, QString> values;
+        qint64 seq = -1; // as Operation::seq
     };
 
     struct Operation {
@@ -89,6 +93,16 @@ public:
         QString jobList;
         QString user;
         QString host;
+        QString role; // the database role that recorded it (PostgreSQL); empty on SQLite
+        qint64 seq = -1; // its place among the modem's records; -1 for one recorded before that was kept
+    };
+
+    struct SignalReading {
+        QDateTime taken;
+        int raw = -1;
+        QVariant dbm; // null when the raw value has none
+        QString operatorName;
+        QString technology;
     };
 
     struct HistoryEntry {
@@ -161,11 +175,31 @@ public:
         QString jobList;
     };
     bool importRun(const ImportedRun &run, bool *added, QString *error);
-    // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, or NAME-...
-    // with identityOfName telling the modem of a name); what is already
-    // there is not taken twice.
+    // The modem named name (a batch job list row's name) whose records hold
+    // an operation of a batch run started between from and to (a run that
+    // recorded itself, its report imported again); an empty *identity when
+    // there is none.
+    bool recordedBatchRow(const QString &name, const QDateTime &from, const QDateTime &to, QString *identity,
+                          QString *error) const;
+    // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, with "-2",
+    // "-3", ... for a second one of the same second, or NAME-... with
+    // identityOfName telling the modem of a name); what is already there
+    // (also as the snapshot the run that saved the backup recorded) is not
+    // taken twice.
     bool importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
                        ImportSummary *summary, QString *error);
+    // The signal readings of a modem, oldest first; those taken at or after
+    // since when it is valid.
+    bool signalReadings(const QString &identity, const QDateTime &since, QVector<SignalReading> *readings,
+                        QString *error) const;
+
+    // --- what a person decides ---------------------------------------------
+    // Removes a modem and every record of it; the counts of what went.
+    bool forget(const QString &identity, int *operations, int *snapshots, QString *error);
+    // Puts every record of the modem from into the modem into and removes
+    // from; when there is no modem into, from is renamed into (*renamed).
+    bool merge(const QString &from, const QString &into, bool *renamed, QString *error);
+
     // Keeps the newest keep snapshots of each modem (keep >= 1) and the
     // contents they use.
     bool prune(int keep, int *removed, QString *error);
@@ -205,4 +239,8 @@ private:
     QString m_prefix;
     mutable QMutex m_mutex;
     mutable QStringList m_connections;
+    // The database role each connection logged in as (PostgreSQL's
+    // session_user), by connection name.
+    mutable QHash<QString, QString> m_roles;
+    QString roleOf(const QSqlDatabase &db) const;
 };

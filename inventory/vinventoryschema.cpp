@@ -133,6 +133,26 @@ const QStringList &version3()
     return statements;
 }
 
+const QStringList &version4()
+{
+    static const QStringList statements{
+        // The order of one modem's records as they were made: a per-modem
+        // counter, taken by each operation and snapshot, decides between
+        // records of the same millisecond (a zero-latency link, a verify
+        // and its own snapshot).
+        QStringLiteral("ALTER TABLE modems ADD COLUMN record_seq BIGINT"),
+        QStringLiteral("ALTER TABLE operations ADD COLUMN seq BIGINT"),
+        QStringLiteral("ALTER TABLE snapshots ADD COLUMN seq BIGINT"),
+        // The database role (PostgreSQL's session_user) beside the account.
+        QStringLiteral("ALTER TABLE operations ADD COLUMN db_role TEXT"),
+        // Two modems seen under one identity (another hardware version):
+        // what was seen, kept until a person decides.
+        QStringLiteral("ALTER TABLE modems ADD COLUMN conflict TEXT"),
+        QStringLiteral("CREATE INDEX modems_conflict ON modems(id) WHERE conflict IS NOT NULL"),
+    };
+    return statements;
+}
+
 } // namespace
 
 VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
@@ -233,6 +253,9 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QS
     }
     case 3:
         ok = run(db, version3(), dialect, error);
+        break;
+    case 4:
+        ok = run(db, version4(), dialect, error);
         break;
     default:
         *error = tr("no step to version %1").arg(toVersion);

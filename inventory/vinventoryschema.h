@@ -17,12 +17,15 @@
 // differs from a template) need no scan of the history.
 // Version 3: "firmware below" is answered from one covering index; a batch
 // row's operations name their job list.
+// Version 4: records carry their order within the modem (a sequence), the
+// database role beside the local account, and a modem seen with two
+// hardware versions under one identity is marked as a conflict.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 3;
+    static constexpr int CurrentVersion = 4;
 
     enum class Dialect { SQLite, PostgreSQL };
     static Dialect dialectOf(const QSqlDatabase &db);

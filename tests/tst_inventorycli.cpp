@@ -22,6 +22,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 class TstInventoryCli : public QObject
 {
@@ -38,6 +40,10 @@ private slots:
     void exportAtATimeOfDay();
     void shardsAtOnceLandComplete();
     void killedBatchRunKeepsFinishedRows();
+    void recordsWhoAndTheSignal();
+    void foldForgetAndMerge();
+    void importOfTheRunsOwnFolder();
+    void conflictAndRoleAreShown();
 
 private:
     QTemporaryDir m_folder;
@@ -61,9 +67,13 @@ QProcessEnvironment cliEnvironment(const QString &inventory)
     return environment;
 }
 
-Run brenoxCli(const QStringList &arguments, const QString &inventory)
+Run brenoxCli(const QStringList &arguments, const QString &inventory,
+              const QProcessEnvironment &extra = QProcessEnvironment())
 {
-    const CliRun done = runBrenoxCli(arguments, cliEnvironment(inventory));
+    QProcessEnvironment environment = cliEnvironment(inventory);
+    for (const QString &name : extra.keys())
+        environment.insert(name, extra.value(name));
+    const CliRun done = runBrenoxCli(arguments, environment);
     Run run;
     run.status = done.exitCode;
     run.out = done.out;
@@ -437,6 +447,174 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("killed"));
+}
+
+// Who did it is the account the program runs as (USER says nothing), shown
+// with the host; the INFO of info is a signal reading, listed by
+// inventory signal.
+void TstInventoryCli::recordsWhoAndTheSignal()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("who.sqlite"));
+    const QString imei = QStringLiteral("356938035643809");
+    QProcessEnvironment forged;
+    forged.insert(QStringLiteral("USER"), QStringLiteral("alice"));
+    forged.insert(QStringLiteral("LOGNAME"), QStringLiteral("alice"));
+    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("info")},
+                        inventory, forged);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const struct passwd *account = getpwuid(geteuid());
+    QVERIFY(account);
+    const QString who = QStringLiteral("(command line %1@").arg(QString::fromLocal8Bit(account->pw_name));
+    QVERIFY2(run.out.contains(who), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QStringLiteral("alice")), qPrintable(run.out));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("signal"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral(" dBm")), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("1 signal reading")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("signal"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(json.value(QStringLiteral("readings")).toArray().size(), 1);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("signal"), imei, QStringLiteral("--since"),
+                     QStringLiteral("2099-01-01")},
+                    inventory);
+    QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("0 signal readings")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("signal"), imei, QStringLiteral("--since"),
+                     QStringLiteral("soon")},
+                    inventory);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("\"soon\"")), qPrintable(run.err));
+}
+
+// A row refused before its modem told who it is, then the same row once the
+// password is right: one modem, named once, nothing left in --failed. What
+// a person decides: merge (here a rename) and forget.
+void TstInventoryCli::foldForgetAndMerge()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                        QStringLiteral("IMEI=356938035643820")}, false),
+             qPrintable(sim.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("fold.sqlite"));
+    const QString connection = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
+    const QString jobs = m_folder.filePath(QStringLiteral("fold.csv"));
+    for (const char *password : {"9999", "1234"}) {
+        write(jobs, QStringLiteral("name,connection,password\nm001,%1,%2\n").arg(connection, QLatin1String(password)).toUtf8());
+        const Run run = brenoxCli({QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("backup"),
+                                   QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("fold-backups")),
+                                   QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--report"),
+                                   m_folder.filePath(QStringLiteral("fold-report.csv"))},
+                                  inventory);
+        QVERIFY2(run.status == (QByteArray(password) == "1234" ? 0 : 6), qPrintable(run.out + run.err));
+    }
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+    QVERIFY2(run.out.contains(QStringLiteral("356938035643820")) && !run.out.contains(connection), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("1 modem")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--failed")}, inventory);
+    QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("0 modems")), qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("m001")}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("backup  refused")) && run.out.contains(QStringLiteral("backup  done")),
+             qPrintable(run.out));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("merge"), QStringLiteral("m001")}, inventory);
+    QCOMPARE(run.status, 2);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("merge"), QStringLiteral("m001"),
+                     QStringLiteral("356938035643899")},
+                    inventory);
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("Renamed 356938035643820 to 356938035643899")),
+             qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("forget"), QStringLiteral("356938035643899")}, inventory);
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("Forgot 356938035643899: 2 operations and 1 snapshot")),
+             qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), QStringLiteral("m001")}, inventory);
+    QCOMPARE(run.status, 2);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("forget"), QStringLiteral("m001")}, inventory);
+    QCOMPARE(run.status, 2);
+}
+
+// A batch run that recorded itself, its folder (reports and the backups of
+// a run without an info step) imported afterwards: nothing doubles, no
+// modem appears under its connection.
+void TstInventoryCli::importOfTheRunsOwnFolder()
+{
+    ModemSim first;
+    ModemSim second;
+    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                          QStringLiteral("IMEI=356938035643831")}, false), qPrintable(first.errorString()));
+    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                           QStringLiteral("IMEI=356938035643832")}, false), qPrintable(second.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("own-folder.sqlite"));
+    const QString folder = m_folder.filePath(QStringLiteral("own-folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString jobs = m_folder.filePath(QStringLiteral("own.csv"));
+    write(jobs, QStringLiteral("name,connection,password\nm001,tcp:127.0.0.1:%1,1234\nm002,tcp:127.0.0.1:%2,1234\n")
+                    .arg(first.tcpPort()).arg(second.tcpPort()).toUtf8());
+    // Twice, quickly: backups of the same second take the "-2" name.
+    for (int i = 0; i < 2; ++i) {
+        const Run run = brenoxCli({QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("backup"),
+                                   QStringLiteral("--backup-dir"), folder, QStringLiteral("--report"),
+                                   QDir(folder).filePath(QStringLiteral("report%1.csv").arg(i))},
+                                  inventory);
+        QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    }
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"), folder}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("Imported 0 snapshots and 0 operations; 8 already there; 0 files not taken")),
+             qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+    QVERIFY2(!run.out.contains(QStringLiteral("tcp:")), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("2 modems")), qPrintable(run.err));
+}
+
+// Two modems that report one IMEI (other hardware, other addresses): list
+// and show say so. On a team's PostgreSQL database the history names the
+// role that recorded each operation beside the account.
+void TstInventoryCli::conflictAndRoleAreShown()
+{
+    const QString imei = QStringLiteral("356938035643840");
+    ModemSim first;
+    ModemSim second;
+    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
+                          QStringLiteral("--info"), QStringLiteral("HARD=3C")}, false),
+             qPrintable(first.errorString()));
+    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
+                           QStringLiteral("--info"), QStringLiteral("HARD=3D")}, false),
+             qPrintable(second.errorString()));
+    PgServer server;
+    QString why;
+    const bool postgres = server.start(&why) && server.createDatabase(QStringLiteral("conflict"), &why);
+    if (!postgres)
+        qWarning("PostgreSQL part skipped: %s", qPrintable(why));
+    QStringList inventories{m_folder.filePath(QStringLiteral("conflict.sqlite"))};
+    if (postgres)
+        inventories << server.url(QStringLiteral("conflict"));
+    for (const QString &inventory : qAsConst(inventories)) {
+        for (const ModemSim *sim : {&first, &second}) {
+            const Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim->tcpPort()),
+                                       QStringLiteral("info")},
+                                      inventory);
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+        }
+        Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")), qPrintable(run.out + run.err));
+        run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")) && run.out.contains(QStringLiteral("3C"))
+                     && run.out.contains(QStringLiteral("3D")),
+                 qPrintable(run.out + run.err));
+        run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        QVERIFY2(run.out.contains(QStringLiteral("\"conflict\"")), qPrintable(run.out));
+        run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const bool onServer = inventory.startsWith(QStringLiteral("postgresql:"));
+        QVERIFY2(run.out.contains(QStringLiteral("role postgres")) == onServer, qPrintable(run.out));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

@@ -65,6 +65,13 @@
             <numerusform>Removed %n snapshots</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n signal reading of %1</numerusform>
+            <numerusform>%n signal readings of %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CompareDialog</name>

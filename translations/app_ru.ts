@@ -633,10 +633,6 @@
 <context>
     <name>CliInventoryVerb</name>
     <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots.</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков.</translation>
-    </message>
-    <message>
         <source>The inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the user&apos;s data folder.</source>
         <translation>База учёта: файл SQLite или postgresql://USER@HOST:PORT/DATABASE (без пароля; libpq читает ~/.pgpass). По умолчанию: BRENOX_INVENTORY, настройки программы или файл в папке данных пользователя.</translation>
     </message>
@@ -695,10 +691,6 @@
     <message>
         <source>N</source>
         <translation>N</translation>
-    </message>
-    <message>
-        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, export, import, prune.</source>
-        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, export, import, prune.</translation>
     </message>
     <message>
         <source>inventory %1 needs %2</source>
@@ -847,6 +839,62 @@
             <numerusform>Удалено %n снимка</numerusform>
             <numerusform>Удалено %n снимков</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его замеры сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, удаление модема из учёта, перенос записей одного модема к другому (или переименование).</translation>
+    </message>
+    <message>
+        <source>signal: only the readings taken at or after TIME.</source>
+        <translation>signal: только замеры, сделанные не раньше TIME.</translation>
+    </message>
+    <message>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge.</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message>
+        <source>--since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
+        <translation>--since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
     </message>
 </context>
 <context>
@@ -1602,6 +1650,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Differs from template</source>
         <translation>Отличия от шаблона</translation>
     </message>
+    <message>
+        <source>Two modems were recorded under this identity: %1</source>
+        <translation>Под этим идентификатором записаны два модема: %1</translation>
+    </message>
 </context>
 <context>
     <name>InventoryWindow</name>
@@ -1804,6 +1856,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Changed against the snapshot before</source>
         <translation>Изменено по сравнению с предыдущим снимком</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
     </message>
 </context>
 <context>
@@ -2830,6 +2886,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>&amp;Close</source>
         <translation>За&amp;крыть</translation>
+    </message>
+    <message>
+        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
+        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
     </message>
 </context>
 <context>
@@ -3895,6 +3955,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>%1: not named IDENTITY-yyyyMMdd-HHmmss.vcfg</source>
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
+    </message>
+    <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
     </message>
 </context>
 <context>

@@ -166,7 +166,7 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
     // inventory's coarser one is what its filters ask.
     const QString outcomeText = VOutcome::kindName(operation.outcome.kind());
     const VInventory::Outcome outcome = outcomeOf(operation.outcome.kind());
-    const QString errorText = operation.outcome.isDone() ? QString() : operation.outcome.text();
+    const QString errorText = operation.outcome.isDone() ? operation.note : operation.outcome.text();
     const VInventory::Origin origin = originOf(operation.origin);
     const QString name = operation.origin.modemName;
     const QDateTime started = operation.started;

@@ -6,6 +6,7 @@
 #include "batch/vbatchreportimport.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vlocalaccount.h"
 #include "settings/vsettingsfile.h"
 #include "support/pgserver.h"
 
@@ -20,7 +21,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -88,6 +91,15 @@ private slots:
     void killedWriterLeavesSoundDatabase();
     void locationRules_data();
     void locationRules();
+
+    void foldsFailedLinksIntoTheModemFoundThere();
+    void forgetAndMerge();
+    void marksTwoModemsUnderOneIdentity_data();
+    void marksTwoModemsUnderOneIdentity();
+    void ordersOneMillisecondBySequence();
+    void recordsTheAccountAndTheRole();
+    void listsSignalReadings();
+    void importOfABatchRunsOwnFolder();
 
 private:
     // A new empty inventory of the current back end; empty on a skip.
@@ -694,6 +706,339 @@ void TstInventory::locationRules()
     else
         QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY(!error.contains(QStringLiteral("hunter2")));
+}
+
+// A link that never reached a modem is recorded under the connection; once
+// a modem is reached over that connection and tells its IMEI, those
+// records are its own: no second modem, nothing left behind in --failed,
+// the name is one modem's.
+void TstInventory::foldsFailedLinksIntoTheModemFoundThere()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString connection = QStringLiteral("tcp:127.0.0.1:47110");
+    const QString imei = QStringLiteral("356938035643809");
+    VInventory::Origin row = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 0);
+    QVERIFY(inventory.setModemName(connection, QStringLiteral("m001"), &error));
+    QVERIFY2(inventory.operationFinished(connection, QStringLiteral("backup"), at(QStringLiteral("2027-01-03T08:00:00")), 300,
+                                         QStringLiteral("login-refused"), VInventory::Outcome::Refused,
+                                         QStringLiteral("Invalid password"), row, &error),
+             qPrintable(error));
+    // The next run reaches it.
+    QVERIFY2(inventory.modemReached(imei, QStringLiteral("3C"), QStringLiteral("V2.13"), connection,
+                                    at(QStringLiteral("2027-01-03T09:00:00")), &error),
+             qPrintable(error));
+    QVERIFY(inventory.setModemName(imei, QStringLiteral("m001"), &error));
+    QVERIFY(inventory.operationFinished(imei, QStringLiteral("backup"), at(QStringLiteral("2027-01-03T09:00:00")), 300,
+                                        QStringLiteral("done"), VInventory::Outcome::Done, QString(), row, &error));
+
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.list(VInventory::Filter(), &modems, &error));
+    QCOMPARE(modems.size(), 1);
+    QCOMPARE(modems.first().identity, imei);
+    VInventory::Filter failed;
+    failed.lastFailed = true;
+    QVERIFY(inventory.list(failed, &modems, &error));
+    QVERIFY(modems.isEmpty());
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(QStringLiteral("m001"), &modem, &error), qPrintable(error));
+    QCOMPARE(modem.identity, imei);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(imei, &entries, &since, &error));
+    QCOMPARE(since.size(), 2);
+    QCOMPARE(since.first().outcomeKind, QStringLiteral("refused"));
+    QCOMPARE(since.last().outcomeKind, QStringLiteral("done"));
+
+    // A connection record that holds a modem's own data (a modem that
+    // answers without an IMEI: its settings, its hardware) is a modem of
+    // its own and is never folded into another one.
+    const QString other = QStringLiteral("tcp:127.0.0.1:47111");
+    QVERIFY(inventory.modemReached(other, QStringLiteral("3C"), QStringLiteral("V2.13"), other,
+                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(other, settings({{QStringLiteral("APN1"), QStringLiteral("no.imei")}}),
+                                       QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:01")), &error));
+    QVERIFY(inventory.modemReached(QStringLiteral("356938035643810"), QStringLiteral("3C"), QStringLiteral("V2.13"), other,
+                                   at(QStringLiteral("2027-01-03T09:00:00")), &error));
+    QVERIFY(inventory.find(other, &modem, &error));
+    VInventory::Snapshot snapshot;
+    QVERIFY(inventory.snapshot(other, QDateTime(), &snapshot, &error));
+    QCOMPARE(snapshot.values.value(QStringLiteral("APN1")), QStringLiteral("no.imei"));
+    QVERIFY(!inventory.snapshot(QStringLiteral("356938035643810"), QDateTime(), &snapshot, &error));
+}
+
+// What a person decides: a modem forgotten with all its records, one
+// modem's records merged into another's, a modem renamed.
+void TstInventory::forgetAndMerge()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString a = QStringLiteral("356938035643801");
+    const QString b = QStringLiteral("356938035643802");
+    for (const QString &modem : {a, b}) {
+        QVERIFY(inventory.modemReached(modem, QStringLiteral("3C"), QStringLiteral("V2.13"), QStringLiteral("tcp:10.0.0.1:5000"),
+                                       at(QStringLiteral("2027-01-03T08:00:00")), &error));
+        QVERIFY(inventory.settingsSnapshot(modem, settings({{QStringLiteral("APN1"), modem}}), QStringLiteral("read"),
+                                           at(QStringLiteral("2027-01-03T08:00:01")), &error));
+        QVERIFY(inventory.operationFinished(modem, QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:00")), 900,
+                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), commandLine(), &error));
+    }
+    QVERIFY(inventory.signalReading(b, 20, -73, QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
+    QVERIFY(inventory.setModemName(b, QStringLiteral("north-7"), &error));
+    bool renamed = true;
+    QVERIFY2(inventory.merge(b, a, &renamed, &error), qPrintable(error));
+    QVERIFY(!renamed);
+    VInventory::Modem modem;
+    QVERIFY(!inventory.find(b, &modem, &error));
+    QVERIFY(inventory.find(a, &modem, &error));
+    QCOMPARE(modem.name, QStringLiteral("north-7"));
+    QCOMPARE(modem.signalDbm.toInt(), -73);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(a, &entries, &since, &error));
+    QCOMPARE(entries.size(), 2);
+    int operations = 0;
+    for (const VInventory::HistoryEntry &entry : qAsConst(entries))
+        operations += entry.operations.size();
+    QCOMPARE(operations + since.size(), 2);
+
+    QVERIFY(inventory.merge(a, QStringLiteral("356938035643899"), &renamed, &error));
+    QVERIFY(renamed);
+    QVERIFY(inventory.find(QStringLiteral("356938035643899"), &modem, &error));
+    QVERIFY(!inventory.merge(QStringLiteral("nothing"), a, &renamed, &error));
+    QVERIFY2(error.contains(QStringLiteral("no modem \"nothing\"")), qPrintable(error));
+
+    int snapshots = 0;
+    QVERIFY2(inventory.forget(QStringLiteral("356938035643899"), &operations, &snapshots, &error), qPrintable(error));
+    QCOMPARE(operations, 2);
+    QCOMPARE(snapshots, 2);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM modems")), 0);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 0);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM signal_readings")), 0);
+    QVERIFY(!inventory.forget(QStringLiteral("356938035643899"), &operations, &snapshots, &error));
+}
+
+// Two modems under one identity (an IMEI given twice; two modems that
+// tell none behind one address) are not mixed up silently: the modem is
+// marked, and list and show say so.
+void TstInventory::marksTwoModemsUnderOneIdentity_data()
+{
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<QString>("secondConnection");
+    QTest::newRow("one IMEI, two sites") << "356938035643809" << "tcp:10.0.0.2:5000";
+    QTest::newRow("no IMEI, one address") << "tcp:10.0.0.1:5000" << "tcp:10.0.0.1:5000";
+}
+
+void TstInventory::marksTwoModemsUnderOneIdentity()
+{
+    QFETCH(QString, identity);
+    QFETCH(QString, secondConnection);
+    OPEN_FRESH(inventory);
+    QString error;
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.13"), QStringLiteral("tcp:10.0.0.1:5000"),
+                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    // The same modem again, upgraded: no conflict.
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.14"), QStringLiteral("tcp:10.0.0.1:5000"),
+                                   at(QStringLiteral("2027-01-03T08:30:00")), &error));
+    VInventory::Modem modem;
+    QVERIFY(inventory.find(identity, &modem, &error));
+    QCOMPARE(modem.conflict, QString());
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3D"), QStringLiteral("V3.01"), secondConnection,
+                                   at(QStringLiteral("2027-01-03T09:00:00")), &error));
+    QVERIFY(inventory.find(identity, &modem, &error));
+    QVERIFY2(modem.conflict.contains(QStringLiteral("3C")) && modem.conflict.contains(QStringLiteral("3D")),
+             qPrintable(modem.conflict));
+    QVERIFY2(modem.conflict.contains(secondConnection), qPrintable(modem.conflict));
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.modemReached(QStringLiteral("356938035643801"), QStringLiteral("3C"), QString(), QString(),
+                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    QVERIFY(inventory.list(VInventory::Filter(), &modems, &error));
+    QCOMPARE(modems.size(), 2);
+    for (const VInventory::Modem &listed : qAsConst(modems))
+        QCOMPARE(listed.conflict.isEmpty(), listed.identity != identity);
+}
+
+// Against a modem that answers at once, a step, its snapshot and the next
+// step share a millisecond: the order they were recorded in decides, so a
+// read stays with its snapshot and a write's verify with the snapshot it
+// took.
+void TstInventory::ordersOneMillisecondBySequence()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString imei = QStringLiteral("356938035643809");
+    const QDateTime now = at(QStringLiteral("2027-01-03T13:16:25.417"));
+    const auto operation = [&](const QString &kind) {
+        return inventory.operationFinished(imei, kind, now, 0, QStringLiteral("done"), VInventory::Outcome::Done, QString(),
+                                           commandLine(), &error);
+    };
+    const auto snapshot = [&](const QString &apn, const QString &why) {
+        return inventory.settingsSnapshot(imei, settings({{QStringLiteral("APN1"), apn}}), why, now, &error);
+    };
+    // As a session records them: each step's operation, then its snapshot.
+    QVERIFY(operation(QStringLiteral("read")));
+    QVERIFY(snapshot(QStringLiteral("apn.A"), QStringLiteral("read")));
+    QVERIFY(operation(QStringLiteral("write")));
+    QVERIFY(operation(QStringLiteral("verify")));
+    QVERIFY(snapshot(QStringLiteral("apn.B"), QStringLiteral("verified-write")));
+    QVERIFY(operation(QStringLiteral("info")));
+
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY2(inventory.history(imei, &entries, &since, &error), qPrintable(error));
+    QCOMPARE(entries.size(), 2);
+    const auto kinds = [](const QVector<VInventory::Operation> &operations) {
+        QStringList list;
+        for (const VInventory::Operation &operation : operations)
+            list << operation.kind;
+        return list;
+    };
+    QCOMPARE(entries[0].snapshot.why, QStringLiteral("read"));
+    QCOMPARE(kinds(entries[0].operations), QStringList{"read"});
+    QCOMPARE(entries[1].snapshot.why, QStringLiteral("verified-write"));
+    QCOMPARE(kinds(entries[1].operations), (QStringList{"write", "verify"}));
+    QCOMPARE(kinds(since), QStringList{"info"});
+    VInventory::Snapshot newest;
+    QVERIFY(inventory.snapshot(imei, now, &newest, &error));
+    QCOMPARE(newest.values.value(QStringLiteral("APN1")), QStringLiteral("apn.B"));
+}
+
+// Who did it: the account the system runs the program as, whatever USER
+// says, and on PostgreSQL the role the server knows the connection as.
+void TstInventory::recordsTheAccountAndTheRole()
+{
+    QFETCH_GLOBAL(QString, backend);
+    OPEN_FRESH(inventory);
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "alice");
+    const VInventory::Origin origin = commandLine();
+    qputenv("USER", user);
+    const struct passwd *account = getpwuid(geteuid());
+    QVERIFY(account);
+    QCOMPARE(origin.user, QString::fromLocal8Bit(account->pw_name));
+    QCOMPARE(VLocalAccount::userName(), origin.user);
+    QVERIFY(!origin.host.isEmpty());
+
+    QString error;
+    QVERIFY(inventory.operationFinished(QStringLiteral("356938035643809"), QStringLiteral("read"),
+                                        at(QStringLiteral("2027-01-03T08:00:00")), 10, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), origin, &error));
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(QStringLiteral("356938035643809"), &entries, &since, &error));
+    QCOMPARE(since.size(), 1);
+    QCOMPARE(since.first().user, origin.user);
+    QCOMPARE(since.first().host, origin.host);
+    // The test's server logs its URL in as postgres.
+    QCOMPARE(since.first().role, backend == Postgres ? QStringLiteral("postgres") : QString());
+}
+
+void TstInventory::listsSignalReadings()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString imei = QStringLiteral("356938035643809");
+    QVERIFY(inventory.signalReading(imei, 20, -73, QStringLiteral("Velkora Net"), QStringLiteral("3G"),
+                                    at(QStringLiteral("2027-01-02T10:00:00")), &error));
+    QVERIFY(inventory.signalReading(imei, 99, QVariant(), QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
+    QVector<VInventory::SignalReading> readings;
+    QVERIFY2(inventory.signalReadings(imei, QDateTime(), &readings, &error), qPrintable(error));
+    QCOMPARE(readings.size(), 2);
+    QCOMPARE(readings[0].raw, 20);
+    QCOMPARE(readings[0].dbm.toInt(), -73);
+    QCOMPARE(readings[0].operatorName, QStringLiteral("Velkora Net"));
+    QCOMPARE(readings[0].technology, QStringLiteral("3G"));
+    QVERIFY(readings[1].dbm.isNull());
+    QVERIFY(inventory.signalReadings(imei, at(QStringLiteral("2027-01-03T00:00:00")), &readings, &error));
+    QCOMPARE(readings.size(), 1);
+    QCOMPARE(readings[0].raw, 99);
+}
+
+// A batch run's own folder, imported into the inventory it recorded into:
+// its rows are there already, under the modems they reached; the backups
+// of its steps without info (named by the row), a second backup of the
+// same second among them, are the modems' already too. Rows of a run that
+// did not record keep how they ended.
+void TstInventory::importOfABatchRunsOwnFolder()
+{
+    OPEN_FRESH(inventory);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString error;
+    const QString imei = QStringLiteral("356938035643801");
+    const QString connection = QStringLiteral("tcp:127.0.0.1:47110");
+    const QDateTime started = QDateTime(QDate(2027, 1, 3), QTime(8, 16, 3, 120));
+    const auto content = settings({{QStringLiteral("APN1"), QStringLiteral("north.apn")}});
+    // What the run recorded itself: the backup step of row 0, twice.
+    VInventory::Origin row0 = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 0);
+    row0.jobList = QStringLiteral("jobs.csv");
+    QVERIFY(inventory.modemReached(imei, QStringLiteral("3C"), QStringLiteral("V2.13"), connection, started, &error));
+    QVERIFY(inventory.setModemName(imei, QStringLiteral("m001"), &error));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(inventory.operationFinished(imei, QStringLiteral("backup"), started.addMSecs(10 + i), 30,
+                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), row0, &error));
+        QVERIFY(inventory.settingsSnapshot(imei, content, QStringLiteral("backup"), started.addMSecs(40 + i), &error));
+    }
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("m001-20270103-081603.vcfg"), "[General]\nAPN1=north.apn\n");
+    write(QStringLiteral("m001-20270103-081603-2.vcfg"), "[General]\nAPN1=north.apn\n");
+
+    VBatchReport report(folder.filePath(QStringLiteral("report.csv")));
+    VBatchResult done;
+    done.index = 0;
+    done.name = QStringLiteral("m001");
+    done.connection = connection;
+    done.status = VBatchResult::Status::Done;
+    done.step = QStringLiteral("backup");
+    done.backupFile = folder.filePath(QStringLiteral("m001-20270103-081603-2.vcfg"));
+    done.started = started;
+    done.durationMs = 200;
+    report.record(done);
+    // Rows of a run that did not record (no operations of theirs here).
+    const struct {
+        int index;
+        const char *name;
+        const char *outcome;
+        const char *kind;
+    } ended[] = {{1, "m002", "link-failed", "link failed"}, {2, "m003", "login-refused", "refused"},
+                 {3, "m004", "refused", "refused"}, {4, "m005", "", "failed"}};
+    for (const auto &row : ended) {
+        VBatchResult failed;
+        failed.index = row.index;
+        failed.name = QString::fromLatin1(row.name);
+        failed.connection = QStringLiteral("tcp:127.0.0.1:%1").arg(47110 + row.index);
+        failed.status = VBatchResult::Status::Failed;
+        failed.step = QStringLiteral("backup");
+        failed.error = QStringLiteral("no");
+        failed.outcome = QString::fromLatin1(row.outcome);
+        failed.started = started.addSecs(row.index);
+        failed.durationMs = 100;
+        report.record(failed);
+    }
+    QVERIFY2(report.write(&error), qPrintable(error));
+
+    VInventory::ImportSummary summary;
+    QVERIFY2(VBatchReportImport::importFolder(inventory, folder.path(), &summary, &error), qPrintable(error));
+    QVERIFY2(summary.problems.isEmpty(), qPrintable(summary.problems.join('\n')));
+    QCOMPARE(summary.snapshots, 0);
+    QCOMPARE(summary.operations, 4);
+    QCOMPARE(summary.skipped, 3); // row 0 and its two backups
+
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.list(VInventory::Filter(), &modems, &error));
+    QCOMPARE(modems.size(), 5);
+    QCOMPARE(modems.first().identity, imei);
+    for (const auto &row : ended) {
+        VInventory::Modem modem;
+        QVERIFY2(inventory.find(QString::fromLatin1(row.name), &modem, &error), qPrintable(error));
+        QCOMPARE(modem.lastOutcomeKind, QString::fromLatin1(row.kind));
+    }
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots")), 2);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM modems WHERE identity = 'tcp:127.0.0.1:47110'")), 0);
 }
 
 // The child of killedWriterLeavesSoundDatabase: records an operation and
