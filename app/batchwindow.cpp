@@ -237,6 +237,9 @@ BatchWindow::BatchWindow(QWidget *parent)
 
 BatchWindow::~BatchWindow()
 {
+    // Leaving the job-list field as the window goes would open the list
+    // in a window half gone.
+    disconnect(m_jobListEdit, &QLineEdit::editingFinished, this, nullptr);
     // The workers record through the recorder: they end first.
     delete m_runner;
     m_runner = nullptr;
