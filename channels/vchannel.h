@@ -32,6 +32,10 @@ public:
     virtual QIODevice *device() const = 0;
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
+    // A longer (or shorter) answer time-out than the medium's own, for a
+    // slow remote link (the window's preferences); 0 goes back to the
+    // medium's. The remote media (TCP, dial-up) honour it.
+    void setTimeoutOverride(int ms) { m_timeoutOverrideMs = ms > 0 ? ms : 0; }
 
     // Sends WRX and reads the whole answer line. A refused login leaves the
     // modem's reason in loginRefusal().
@@ -154,6 +158,8 @@ protected slots:
     void on_bytesWritten(qint64 bytes);
 
 protected:
+    // The medium's own time-out, unless an override is set.
+    int timeoutOr(int mediumMs) const { return m_timeoutOverrideMs > 0 ? m_timeoutOverrideMs : mediumMs; }
     // Why a wait ended.
     enum class WaitResult { Ready, TimedOut, Cancelled, Closed };
     // What a wait is for; it decides which link check applies, whether
@@ -231,4 +237,5 @@ private:
     QStringList m_knownSecrets;
     QString m_closingProblem;
     bool m_atLineStart = true;
+    int m_timeoutOverrideMs = 0;
 };
