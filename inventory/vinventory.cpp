@@ -15,10 +15,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlDriverPlugin>
 #include <QSqlError>
 #include <QSqlField>
 #include <QStorageInfo>
@@ -453,7 +456,21 @@ void tuneSqlite(QSqlDatabase &db, int busyMs)
 
 bool isSqlite(const QSqlDatabase &db)
 {
-    return db.driverName() == QLatin1String("QSQLITE");
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::SQLite;
+}
+
+// Qt's SQLite driver, loaded from the folder Qt keeps it in: asking for
+// it by name first reads every database driver's metadata in every plugin
+// folder, a good part of what opening costs a command. Null when it is
+// not there (another installation): then it is asked for by name.
+QSqlDriver *sqliteDriver()
+{
+    static QSqlDriverPlugin *const plugin = []() -> QSqlDriverPlugin * {
+        static QPluginLoader loader(QLibraryInfo::location(QLibraryInfo::PluginsPath)
+                                    + QStringLiteral("/sqldrivers/libqsqlite"));
+        return qobject_cast<QSqlDriverPlugin *>(loader.instance());
+    }();
+    return plugin ? plugin->create(QStringLiteral("QSQLITE")) : nullptr;
 }
 
 // BEGIN, COMMIT, ROLLBACK: through the bounded statement on PostgreSQL.
@@ -485,7 +502,9 @@ QString VInventory::cause(const QString &why) const
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const
 {
     const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
-    QSqlDatabase connection = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+    QSqlDriver *driver = sqlite ? sqliteDriver() : nullptr;
+    QSqlDatabase connection = driver ? QSqlDatabase::addDatabase(driver, name)
+                                     : QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
     m_connections << name;
     if (!connection.isValid()) {
         *error = named(tr("the Qt database driver %1 is not installed").arg(connection.driverName()));
@@ -1307,17 +1326,24 @@ bool VInventory::prune(int keep, int *removed, QString *error)
     return ok;
 }
 
-bool VInventory::prepareRecording(QString *error)
+bool VInventory::prepareRecording(const std::function<bool()> &recordsWait, QString *error)
 {
     if (m_fullDisk)
         return true;
-    return read([this](QSqlDatabase &db, QString *why) {
-        if (isSqlite(db) && QFileInfo(m_location.fileName + QStringLiteral("-wal")).size() > WalCheckpointBytes) {
+    return read([&](QSqlDatabase &db, QString *why) {
+        if (isSqlite(db)) {
             VInventoryStatement query(db);
-            if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why))
+            // The WAL file is cut back to what it holds when it starts over
+            // after a checkpoint, so that its size tells how much is in it.
+            if (!query.exec(QStringLiteral("PRAGMA journal_size_limit = 0"), why))
+                return false;
+            if (QFileInfo(m_location.fileName + QStringLiteral("-wal")).size() > WalCheckpointBytes
+                && !query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why))
                 return false;
         }
         for (const QString &sql : Sql::recording()) {
+            if (recordsWait && recordsWait())
+                break;
             if (!VInventoryStatement::prepare(db, sql, why))
                 return false;
         }

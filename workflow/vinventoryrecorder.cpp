@@ -96,7 +96,11 @@ void VInventoryRecorderState::writerLoop()
             retryAt = QDeadlineTimer(VInventoryRecorder::RetryMs);
         } else {
             QString why;
-            if (!inventory.prepareRecording(&why))
+            const auto recordsWait = [this] {
+                QMutexLocker lock(&mutex);
+                return !queue.isEmpty();
+            };
+            if (!inventory.prepareRecording(recordsWait, &why))
                 qCDebug(lcRecorder) << "not prepared for recording:" << why;
         }
     }
