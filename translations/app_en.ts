@@ -66,34 +66,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1: %n fault(s) found</source>
-        <translation>
-            <numerusform>%1: %n fault found</numerusform>
-            <numerusform>%1: %n faults found</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n change(s)</source>
-        <translation>
-            <numerusform>%n change</numerusform>
-            <numerusform>%n changes</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n key(s) differ</source>
-        <translation>
-            <numerusform>%n key differs</numerusform>
-            <numerusform>%n keys differ</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
-        <translation>
-            <numerusform>Sealed the secrets of %n stored setting with the key %1</numerusform>
-            <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n signal reading(s) of %1</source>
         <translation>
             <numerusform>%n signal reading of %1</numerusform>
@@ -140,6 +112,34 @@
         <translation>
             <numerusform>%n record</numerusform>
             <numerusform>%n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: %n fault found</numerusform>
+            <numerusform>%1: %n faults found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>%n key differs</numerusform>
+            <numerusform>%n keys differ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Sealed the secrets of %n stored setting with the key %1</numerusform>
+            <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
         </translation>
     </message>
 </context>
@@ -265,6 +265,13 @@
             <numerusform>%n not started</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n with faults</source>
+        <translation>
+            <numerusform>%n with faults</numerusform>
+            <numerusform>%n with faults</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VInventory</name>
@@ -290,6 +297,37 @@
         <translation>
             <numerusform>%n inventory record could be kept nowhere</numerusform>
             <numerusform>%n inventory records could be kept nowhere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsGUI</name>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>One of %n choice</numerusform>
+            <numerusform>One of %n choices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Text of up to %n character</numerusform>
+            <numerusform>Text of up to %n characters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Up to %n digit</numerusform>
+            <numerusform>Up to %n digits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>An IP address or a host name of up to %n character; empty: none</numerusform>
+            <numerusform>An IP address or a host name of up to %n characters; empty: none</numerusform>
         </translation>
     </message>
 </context>

@@ -24,16 +24,16 @@
         <translation>Файл</translation>
     </message>
     <message>
-        <source>Load into Form</source>
-        <translation>Загрузить в форму</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>(unknown)</source>
         <translation>(неизвестен)</translation>
+    </message>
+    <message>
+        <source>&amp;Load into Form</source>
+        <translation>&amp;Загрузить в форму</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -161,6 +161,34 @@
     <message>
         <source>JSON report (*.json)</source>
         <translation>Отчёт JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>The report %1 exists already. Replace it with this run&apos;s report?</source>
+        <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
+        <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
+    </message>
+    <message>
+        <source>Resume continues the report of the earlier run: choose it under Report.</source>
+        <translation>«Продолжить» дополняет отчёт прежнего запуска: выберите его в поле «Отчёт».</translation>
+    </message>
+    <message>
+        <source>%1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; press Start, or choose another report.</source>
+        <translation>В %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; нажмите «Пуск» или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>%1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or choose another report.</source>
+        <translation>%1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>The report %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать отчёт %1: %2</translation>
     </message>
 </context>
 <context>
@@ -602,16 +630,16 @@
         <translation>--inventory и --no-inventory исключают друг друга.</translation>
     </message>
     <message>
+        <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
+        <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
+    </message>
+    <message>
         <source>The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
         <translation>Файл ключа (права 0600), которым шифруются пароли точек доступа и PIN-коды в базе учёта. По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
     </message>
     <message>
         <source>FILE</source>
         <translation>FILE</translation>
-    </message>
-    <message>
-        <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
-        <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
     </message>
 </context>
 <context>
@@ -802,6 +830,150 @@
             <numerusform>Удалён %n снимок</numerusform>
             <numerusform>Удалено %n снимка</numerusform>
             <numerusform>Удалено %n снимков</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
+    </message>
+    <message>
+        <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
+        <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
+    </message>
+    <message>
+        <source>prune: also the operations started before --older-than.</source>
+        <translation>prune: также операции, начатые до --older-than.</translation>
+    </message>
+    <message>
+        <source>prune: also the signal readings taken before --older-than.</source>
+        <translation>prune: также измерения сигнала, сделанные до --older-than.</translation>
+    </message>
+    <message>
+        <source>init (PostgreSQL): the role that owns the tables, one the team&apos;s login roles are members of (default: the database&apos;s owner).</source>
+        <translation>init (PostgreSQL): роль-владелец таблиц, членами которой являются роли входа инженеров (по умолчанию: владелец базы данных).</translation>
+    </message>
+    <message>
+        <source>ROLE</source>
+        <translation>ROLE</translation>
+    </message>
+    <message>
+        <source>Inventory %1: read only: %2</source>
+        <translation>База учёта %1: только чтение: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) from the spool written into the inventory</source>
+        <translation>
+            <numerusform>%n запись из очереди записана в базу учёта</numerusform>
+            <numerusform>%n записи из очереди записаны в базу учёта</numerusform>
+            <numerusform>%n записей из очереди записано в базу учёта</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) still wait in the spool: %1</source>
+        <translation>
+            <numerusform>%n запись ещё ждёт в очереди: %1</numerusform>
+            <numerusform>%n записи ещё ждут в очереди: %1</numerusform>
+            <numerusform>%n записей ещё ждут в очереди: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory prune: --keep needs N at least 1, not &quot;%1&quot;</source>
+        <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
+        <translation>inventory prune: нужно --keep N (N не меньше 1) или --older-than TIME</translation>
+    </message>
+    <message>
+        <source>inventory prune: --operations and --readings need --older-than TIME</source>
+        <translation>inventory prune: для --operations и --readings нужно --older-than TIME</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n operation(s)</source>
+        <translation>
+            <numerusform>Удалена %n операция</numerusform>
+            <numerusform>Удалено %n операции</numerusform>
+            <numerusform>Удалено %n операций</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n signal reading(s)</source>
+        <translation>
+            <numerusform>Удалено %n измерение сигнала</numerusform>
+            <numerusform>Удалено %n измерения сигнала</numerusform>
+            <numerusform>Удалено %n измерений сигнала</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file: %1 bytes before, %2 bytes after</source>
+        <translation>Файл: %1 байт до, %2 байт после</translation>
+    </message>
+    <message>
+        <source>PostgreSQL&apos;s autovacuum reuses the space freed; VACUUM FULL (run by the tables&apos; owner) gives it back to the file system.</source>
+        <translation>Освобождённое место повторно использует autovacuum PostgreSQL; VACUUM FULL (от имени владельца таблиц) возвращает его файловой системе.</translation>
+    </message>
+    <message>
+        <source>Inventory %1: schema version %2</source>
+        <translation>База учёта %1: версия схемы %2</translation>
+    </message>
+    <message>
+        <source>Inventory %1: schema version %2, the tables owned by %3</source>
+        <translation>База учёта %1: версия схемы %2, владелец таблиц — %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged line(s) of the spool dropped</source>
+        <translation>
+            <numerusform>Отброшена %n повреждённая строка очереди</numerusform>
+            <numerusform>Отброшено %n повреждённые строки очереди</numerusform>
+            <numerusform>Отброшено %n повреждённых строк очереди</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 written, %2 still waiting (%3)</source>
+        <translation>Записано: %1; ещё ждут: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s)</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
         </translation>
     </message>
     <message>
@@ -1023,150 +1195,6 @@
     <message>
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
-    </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
-    <message>
-        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
-        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems under one identity</source>
-        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
-        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n замер сигнала модема %1</numerusform>
-            <numerusform>%n замера сигнала модема %1</numerusform>
-            <numerusform>%n замеров сигнала модема %1</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Forgot %1: %2 and %3</source>
-        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
-    </message>
-    <message>
-        <source>inventory merge: the identity to merge into is empty</source>
-        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
-    </message>
-    <message>
-        <source>Renamed %1 to %2</source>
-        <translation>%1 переименован в %2</translation>
-    </message>
-    <message>
-        <source>Merged the records of %1 into %2</source>
-        <translation>Записи %1 перенесены к %2</translation>
-    </message>
-    <message>
-        <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
-        <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
-    </message>
-    <message>
-        <source>prune: also the operations started before --older-than.</source>
-        <translation>prune: также операции, начатые до --older-than.</translation>
-    </message>
-    <message>
-        <source>prune: also the signal readings taken before --older-than.</source>
-        <translation>prune: также измерения сигнала, сделанные до --older-than.</translation>
-    </message>
-    <message>
-        <source>init (PostgreSQL): the role that owns the tables, one the team&apos;s login roles are members of (default: the database&apos;s owner).</source>
-        <translation>init (PostgreSQL): роль-владелец таблиц, членами которой являются роли входа инженеров (по умолчанию: владелец базы данных).</translation>
-    </message>
-    <message>
-        <source>ROLE</source>
-        <translation>ROLE</translation>
-    </message>
-    <message>
-        <source>Inventory %1: read only: %2</source>
-        <translation>База учёта %1: только чтение: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n record(s) from the spool written into the inventory</source>
-        <translation>
-            <numerusform>%n запись из очереди записана в базу учёта</numerusform>
-            <numerusform>%n записи из очереди записаны в базу учёта</numerusform>
-            <numerusform>%n записей из очереди записано в базу учёта</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n record(s) still wait in the spool: %1</source>
-        <translation>
-            <numerusform>%n запись ещё ждёт в очереди: %1</numerusform>
-            <numerusform>%n записи ещё ждут в очереди: %1</numerusform>
-            <numerusform>%n записей ещё ждут в очереди: %1</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>inventory prune: --keep needs N at least 1, not &quot;%1&quot;</source>
-        <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
-        <translation>inventory prune: нужно --keep N (N не меньше 1) или --older-than TIME</translation>
-    </message>
-    <message>
-        <source>inventory prune: --operations and --readings need --older-than TIME</source>
-        <translation>inventory prune: для --operations и --readings нужно --older-than TIME</translation>
-    </message>
-    <message numerus="yes">
-        <source>Removed %n operation(s)</source>
-        <translation>
-            <numerusform>Удалена %n операция</numerusform>
-            <numerusform>Удалено %n операции</numerusform>
-            <numerusform>Удалено %n операций</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Removed %n signal reading(s)</source>
-        <translation>
-            <numerusform>Удалено %n измерение сигнала</numerusform>
-            <numerusform>Удалено %n измерения сигнала</numerusform>
-            <numerusform>Удалено %n измерений сигнала</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The file: %1 bytes before, %2 bytes after</source>
-        <translation>Файл: %1 байт до, %2 байт после</translation>
-    </message>
-    <message>
-        <source>PostgreSQL&apos;s autovacuum reuses the space freed; VACUUM FULL (run by the tables&apos; owner) gives it back to the file system.</source>
-        <translation>Освобождённое место повторно использует autovacuum PostgreSQL; VACUUM FULL (от имени владельца таблиц) возвращает его файловой системе.</translation>
-    </message>
-    <message>
-        <source>Inventory %1: schema version %2</source>
-        <translation>База учёта %1: версия схемы %2</translation>
-    </message>
-    <message>
-        <source>Inventory %1: schema version %2, the tables owned by %3</source>
-        <translation>База учёта %1: версия схемы %2, владелец таблиц — %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n damaged line(s) of the spool dropped</source>
-        <translation>
-            <numerusform>Отброшена %n повреждённая строка очереди</numerusform>
-            <numerusform>Отброшено %n повреждённые строки очереди</numerusform>
-            <numerusform>Отброшено %n повреждённых строк очереди</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 written, %2 still waiting (%3)</source>
-        <translation>Записано: %1; ещё ждут: %2 (%3)</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n record(s)</source>
-        <translation>
-            <numerusform>%n запись</numerusform>
-            <numerusform>%n записи</numerusform>
-            <numerusform>%n записей</numerusform>
-        </translation>
     </message>
 </context>
 <context>
@@ -1532,16 +1560,16 @@
         </translation>
     </message>
     <message>
-        <source>Take Modem Values</source>
-        <translation>Взять значения модема</translation>
+        <source>&amp;Take Modem Values</source>
+        <translation>&amp;Взять значения модема</translation>
     </message>
     <message>
-        <source>Write Form Values</source>
-        <translation>Записать значения формы</translation>
+        <source>&amp;Write Form Values</source>
+        <translation>З&amp;аписать значения формы</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -1660,6 +1688,54 @@
     <message>
         <source>No serial port selected</source>
         <translation>Не выбран COM-порт</translation>
+    </message>
+    <message>
+        <source>Address or host name</source>
+        <translation>Адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>No address or host name entered</source>
+        <translation>Не введён адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>Not an IP address or a host name</source>
+        <translation>Это не IP-адрес и не имя узла</translation>
+    </message>
+    <message>
+        <source>Site or known modem</source>
+        <translation>Объект или известный модем</translation>
+    </message>
+    <message>
+        <source>Saved sites and the modems the inventory knows: type a part of a name or connection to filter, pick one to fill in the form</source>
+        <translation>Сохранённые объекты и модемы из учёта: введите часть имени или подключения для отбора, выберите строку, чтобы заполнить форму</translation>
+    </message>
+    <message>
+        <source>Save &amp;Site...</source>
+        <translation>Сохранить &amp;объект...</translation>
+    </message>
+    <message>
+        <source>saved site</source>
+        <translation>сохранённый объект</translation>
+    </message>
+    <message>
+        <source>last reached %1</source>
+        <translation>последняя связь %1</translation>
+    </message>
+    <message>
+        <source>Save Site</source>
+        <translation>Сохранение объекта</translation>
+    </message>
+    <message>
+        <source>Name of the site (&quot;Substation 14&quot;):</source>
+        <translation>Название объекта («Подстанция 14»):</translation>
+    </message>
+    <message>
+        <source>Remember the modem password for %1 in the system&apos;s keyring?</source>
+        <translation>Запомнить пароль модема для объекта %1 в системной связке ключей?</translation>
+    </message>
+    <message>
+        <source>It is never written to the preferences file.</source>
+        <translation>В файл параметров он не записывается.</translation>
     </message>
 </context>
 <context>
@@ -2189,6 +2265,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Изменено по сравнению с предыдущим снимком</translation>
     </message>
     <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
         <source>&amp;Modems</source>
         <translation>&amp;Модемы</translation>
     </message>
@@ -2212,9 +2292,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
     </message>
+</context>
+<context>
+    <name>KnownModems</name>
     <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
+        <source>The system&apos;s keyring could not keep the password: %1</source>
+        <translation>Системная связка ключей не смогла сохранить пароль: %1</translation>
     </message>
 </context>
 <context>
@@ -2224,20 +2307,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Brenox</translation>
     </message>
     <message>
-        <source>Connection</source>
-        <translation>Подключить</translation>
-    </message>
-    <message>
         <source>Connection Status: Disconnected</source>
         <translation>Состояние: отключено</translation>
     </message>
     <message>
         <source>Connection Time: 0</source>
         <translation>Время подключения: 0</translation>
-    </message>
-    <message>
-        <source>Disconnect</source>
-        <translation>Отключить</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -2872,64 +2947,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>stop</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Service</source>
-        <translation>Сервис</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Инструменты</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Язык</translation>
-    </message>
-    <message>
-        <source>Load Settings</source>
-        <translation>Загрузить настройки</translation>
-    </message>
-    <message>
-        <source>Save Settings</source>
-        <translation>Сохранить настройки</translation>
-    </message>
-    <message>
-        <source>Read Settings</source>
-        <translation>Прочитать настройки</translation>
-    </message>
-    <message>
         <source>Write Settings</source>
         <translation>Записать настройки</translation>
     </message>
     <message>
         <source>Write Default Settings</source>
         <translation>Записать настройки по умолчанию</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Change Password</source>
-        <translation>Сменить пароль</translation>
-    </message>
-    <message>
-        <source>Firmware Update</source>
-        <translation>Обновление прошивки</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Перезагрузка</translation>
-    </message>
-    <message>
-        <source>Communication Log</source>
-        <translation>Журнал обмена</translation>
     </message>
     <message>
         <source>Disconnected</source>
@@ -2996,18 +3019,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Не удалось сохранить настройки</translation>
     </message>
     <message>
-        <source>Recent Files</source>
-        <translation>Последние файлы</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Signal Monitor...</source>
-        <translation>Монитор сигнала...</translation>
-    </message>
-    <message>
         <source>The file %1 no longer exists; it is removed from the recent files.</source>
         <translation>Файл %1 больше не существует; он удалён из списка последних файлов.</translation>
     </message>
@@ -3022,42 +3033,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Save them to a file first?</source>
         <translation>Сначала сохранить их в файл?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Не сохранять</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Compare with Modem...</source>
-        <translation>Сравнить с модемом...</translation>
-    </message>
-    <message>
-        <source>Backups...</source>
-        <translation>Резервные копии...</translation>
-    </message>
-    <message>
-        <source>Verify After Writing</source>
-        <translation>Проверять после записи</translation>
-    </message>
-    <message>
-        <source>Automatic Backups</source>
-        <translation>Автоматические резервные копии</translation>
-    </message>
-    <message>
-        <source>Record in Inventory</source>
-        <translation>Записывать в учёт модемов</translation>
-    </message>
-    <message>
-        <source>Batch...</source>
-        <translation>Пакетная обработка...</translation>
     </message>
     <message>
         <source>Written, but reading the settings back failed: %1</source>
@@ -3086,14 +3061,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Go on without a backup?</source>
         <translation>Продолжить без резервной копии?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
     </message>
     <message>
         <source>Stopped: the modem&apos;s settings were not backed up</source>
@@ -3128,10 +3095,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Не удалось загрузить настройки: %1</translation>
     </message>
     <message>
-        <source>Inventory...</source>
-        <translation>Учёт модемов...</translation>
-    </message>
-    <message>
         <source>The form holds the inventory&apos;s snapshot</source>
         <translation>В форме снимок из базы учёта</translation>
     </message>
@@ -3152,6 +3115,146 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
     </message>
     <message>
+        <source>Co&amp;nnection</source>
+        <translation>По&amp;дключить</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Отключить</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Files</source>
+        <translation>&amp;Последние файлы</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Настройки</translation>
+    </message>
+    <message>
+        <source>Se&amp;rvice</source>
+        <translation>&amp;Сервис</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Инструменты</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>&amp;Load Settings</source>
+        <translation>&amp;Загрузить настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Save Settings</source>
+        <translation>&amp;Сохранить настройки</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Выход</translation>
+    </message>
+    <message>
+        <source>&amp;Read Settings</source>
+        <translation>&amp;Прочитать настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Write Settings</source>
+        <translation>&amp;Записать настройки</translation>
+    </message>
+    <message>
+        <source>Write &amp;Default Settings</source>
+        <translation>Записать настройки по &amp;умолчанию</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with Modem...</source>
+        <translation>&amp;Сравнить с модемом...</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>&amp;Резервные копии...</translation>
+    </message>
+    <message>
+        <source>&amp;Verify After Writing</source>
+        <translation>Про&amp;верять после записи</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic Backups</source>
+        <translation>&amp;Автоматические резервные копии</translation>
+    </message>
+    <message>
+        <source>Record in &amp;Inventory</source>
+        <translation>Записывать в у&amp;чёт модемов</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>Change &amp;Password</source>
+        <translation>Сменить &amp;пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware Update</source>
+        <translation>&amp;Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>R&amp;eset</source>
+        <translation>П&amp;ерезагрузка</translation>
+    </message>
+    <message>
+        <source>&amp;Communication Log</source>
+        <translation>&amp;Журнал обмена</translation>
+    </message>
+    <message>
+        <source>&amp;Signal Monitor...</source>
+        <translation>&amp;Монитор сигнала...</translation>
+    </message>
+    <message>
+        <source>&amp;Batch...</source>
+        <translation>&amp;Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>In&amp;ventory...</source>
+        <translation>&amp;Учёт модемов...</translation>
+    </message>
+    <message>
+        <source>%1 holds &quot;%2&quot;, which is neither an IP address nor a host name.</source>
+        <translation>%1: «%2» — это не IP-адрес и не имя узла.</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Да</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Нет</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Не сохранять</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>Pr&amp;eferences...</source>
+        <translation>Пара&amp;метры...</translation>
+    </message>
+    <message>
         <source>Modem Password</source>
         <translation>Пароль модема</translation>
     </message>
@@ -3162,10 +3265,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Connection...</source>
         <translation>Подключение...</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Reset Modem</source>
@@ -3216,8 +3315,23 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
     </message>
     <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
+    </message>
+    <message>
         <source>Another modem on this connection: IMEI %1 (before: %2)</source>
         <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeText</name>
+    <message>
+        <source>The modem refused the password</source>
+        <translation>Модем не принял пароль</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
     </message>
 </context>
 <context>
@@ -3260,6 +3374,93 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>+79XXXXXXXXX</source>
         <translation>+79XXXXXXXXX</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Offered in the connection dialog for a meter&apos;s optical port; kept in the system&apos;s keyring, never in the preferences file. Empty: the meters&apos; factory password.</source>
+        <translation>Предлагается в окне подключения для оптического порта счётчика; хранится в системной связке ключей, а не в файле параметров. Пусто — заводской пароль счётчиков.</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>&amp;Показать</translation>
+    </message>
+    <message>
+        <source>Show or hide the password</source>
+        <translation>Показать или скрыть пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Обзор...</translation>
+    </message>
+    <message>
+        <source>Backup Folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>&amp;Record every operation in the inventory</source>
+        <translation>&amp;Записывать каждую операцию в учёт модемов</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or a PostgreSQL URL postgresql://USER@HOST:PORT/DATABASE (no password in it: libpq finds it in ~/.pgpass). Empty: the file in your data folder.</source>
+        <translation>Файл SQLite или URL PostgreSQL postgresql://USER@HOST:PORT/DATABASE (без пароля: libpq находит его в ~/.pgpass). Пусто — файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Язык:</translation>
+    </message>
+    <message>
+        <source>Default &amp;meter password:</source>
+        <translation>Пароль &amp;счётчика по умолчанию:</translation>
+    </message>
+    <message>
+        <source>Backup &amp;folder:</source>
+        <translation>Папка &amp;резервных копий:</translation>
+    </message>
+    <message>
+        <source>&amp;Inventory:</source>
+        <translation>&amp;Учёт модемов:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
+    </message>
+    <message>
+        <source>The system&apos;s keyring could not keep it: %1</source>
+        <translation>Системная связка ключей не смогла его сохранить: %1</translation>
+    </message>
+    <message>
+        <source>The default meter password was not kept. %1</source>
+        <translation>Пароль счётчика по умолчанию не сохранён. %1</translation>
+    </message>
+    <message>
+        <source>The inventory cannot be used: %1</source>
+        <translation>Учёт модемов нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>as the link sets it (10 s)</source>
+        <translation>как задано для связи (10 с)</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;TCP:</source>
+        <translation>Тайм-аут ответа по &amp;TCP:</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;dial-up:</source>
+        <translation>Тайм-аут ответа при &amp;дозвоне:</translation>
     </message>
 </context>
 <context>
@@ -3380,8 +3581,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Экспорт CSV</translation>
     </message>
     <message>
-        <source>CSV files (*.csv);;All files (*)</source>
-        <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -3505,6 +3706,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with faults</source>
+        <translation>
+            <numerusform>%n с ошибками</numerusform>
+            <numerusform>%n с ошибками</numerusform>
+            <numerusform>%n с ошибками</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Fault</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>строка %1</translation>
     </message>
 </context>
 <context>
@@ -3912,12 +4129,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Сохранение журнала обмена</translation>
     </message>
     <message>
-        <source>Text files (*.txt);;All files (*)</source>
-        <translation>Текстовые файлы (*.txt);;Все файлы (*)</translation>
-    </message>
-    <message>
         <source>The log could not be saved to %1: %2</source>
         <translation>Не удалось сохранить журнал в %1: %2</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Текстовые файлы (*.txt)</translation>
     </message>
 </context>
 <context>
@@ -4012,6 +4229,57 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>a quote inside a field that does not begin with one; quote the whole field and write the quote twice (&quot;&quot;)</source>
         <translation>кавычка внутри поля, которое не начинается с кавычки; заключите всё поле в кавычки, а кавычку запишите дважды (&quot;&quot;)</translation>
+    </message>
+</context>
+<context>
+    <name>VFileTrust</name>
+    <message>
+        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
+        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a link placed by another user</source>
+        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>папки %1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>папка %1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>the folder %1 can be written by other users</source>
+        <translation>папка %1 доступна для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is outside the folder %2 (links followed)</source>
+        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
+    </message>
+    <message>
+        <source>%1 can be read or written by other users (chmod 600 %1)</source>
+        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
     </message>
 </context>
 <context>
@@ -4120,6 +4388,42 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
     </message>
     <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
+    </message>
+    <message>
+        <source>the disk is full (%1 bytes free on %2)</source>
+        <translation>диск заполнен (свободно %1 байт на %2)</translation>
+    </message>
+    <message>
+        <source>another program holds the inventory&apos;s write lock (waited %1 s): %2</source>
+        <translation>другая программа удерживает блокировку записи базы учёта (ожидание %1 с): %2</translation>
+    </message>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the inventory&apos;s schema is version %1, not %2: open it once for recording (a disk with room)</source>
+        <translation>схема базы учёта имеет версию %1, а не %2: откройте её один раз для записи (на диске со свободным местом)</translation>
+    </message>
+    <message>
+        <source>cannot read who owns the tables</source>
+        <translation>не удаётся узнать владельца таблиц</translation>
+    </message>
+    <message>
+        <source>nothing can be written: %1</source>
+        <translation>записать ничего нельзя: %1</translation>
+    </message>
+    <message>
+        <source>prune needs --keep N (N at least 1) or --older-than TIME</source>
+        <translation>для удаления нужно --keep N (N не меньше 1) или --older-than TIME</translation>
+    </message>
+    <message>
+        <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
+        <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
+    </message>
+    <message>
         <source>the newest settings of %1: %2</source>
         <translation>последние настройки %1: %2</translation>
     </message>
@@ -4170,42 +4474,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>sealed, but the old text is still in the file&apos;s free pages: %1</source>
         <translation>зашифровано, но старый текст ещё остаётся в свободных страницах файла: %1</translation>
-    </message>
-    <message>
-        <source>%1 cannot be merged into itself</source>
-        <translation>%1 нельзя объединить с самим собой</translation>
-    </message>
-    <message>
-        <source>the disk is full (%1 bytes free on %2)</source>
-        <translation>диск заполнен (свободно %1 байт на %2)</translation>
-    </message>
-    <message>
-        <source>another program holds the inventory&apos;s write lock (waited %1 s): %2</source>
-        <translation>другая программа удерживает блокировку записи базы учёта (ожидание %1 с): %2</translation>
-    </message>
-    <message>
-        <source>cancelled: the program is ending</source>
-        <translation>отменено: программа завершается</translation>
-    </message>
-    <message>
-        <source>the inventory&apos;s schema is version %1, not %2: open it once for recording (a disk with room)</source>
-        <translation>схема базы учёта имеет версию %1, а не %2: откройте её один раз для записи (на диске со свободным местом)</translation>
-    </message>
-    <message>
-        <source>cannot read who owns the tables</source>
-        <translation>не удаётся узнать владельца таблиц</translation>
-    </message>
-    <message>
-        <source>nothing can be written: %1</source>
-        <translation>записать ничего нельзя: %1</translation>
-    </message>
-    <message>
-        <source>prune needs --keep N (N at least 1) or --older-than TIME</source>
-        <translation>для удаления нужно --keep N (N не меньше 1) или --older-than TIME</translation>
-    </message>
-    <message>
-        <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
-        <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
     </message>
 </context>
 <context>
@@ -4326,6 +4594,56 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the login role %1 is not a member of %2: the tables cannot be given to it (GRANT %2 TO %1)</source>
         <translation>роль входа %1 не входит в %2: передать ей таблицы нельзя (GRANT %2 TO %1)</translation>
+    </message>
+</context>
+<context>
+    <name>VInventorySpool</name>
+    <message>
+        <source>the spool %1 is held by another program</source>
+        <translation>очередь %1 занята другой программой</translation>
+    </message>
+    <message>
+        <source>cannot open the spool %1: %2</source>
+        <translation>не удаётся открыть очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the spool %1: %2</source>
+        <translation>не удаётся записать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the spool %1: %2</source>
+        <translation>не удаётся прочитать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot remove the spool %1</source>
+        <translation>не удаётся удалить очередь %1</translation>
+    </message>
+    <message>
+        <source>cannot rewrite the spool %1: %2</source>
+        <translation>не удаётся перезаписать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>a spooled record names no modem</source>
+        <translation>запись в очереди не называет модем</translation>
+    </message>
+    <message>
+        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
+        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryStatement</name>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the connection to the server is lost</source>
+        <translation>соединение с сервером потеряно</translation>
+    </message>
+    <message>
+        <source>the server did not answer within %1 s</source>
+        <translation>сервер не ответил за %1 с</translation>
     </message>
 </context>
 <context>
@@ -4459,6 +4777,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VKeyring</name>
+    <message>
+        <source>The keyring did not answer within %1 s</source>
+        <translation>Связка ключей не ответила за %1 с</translation>
+    </message>
+    <message>
+        <source>The keyring refused the request</source>
+        <translation>Связка ключей отклонила запрос</translation>
+    </message>
+</context>
+<context>
     <name>VModemCommands</name>
     <message>
         <source>The password must not be empty</source>
@@ -4494,6 +4823,49 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The new password cannot be sent to the modem</source>
         <translation>Новый пароль нельзя передать модему</translation>
+    </message>
+</context>
+<context>
+    <name>VPrivateFile</name>
+    <message>
+        <source>%1 exists already and is not replaced</source>
+        <translation>%1 уже существует и не заменяется</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2; nothing was changed</source>
+        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>%1 was written, but its folder could not be synced to disk: %2</source>
+        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: it is not written through</source>
+        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 не открывается: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
     </message>
 </context>
 <context>
@@ -4719,6 +5091,98 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>no SIM card would be in use</source>
         <translation>ни одна SIM-карта не использовалась бы</translation>
     </message>
+    <message>
+        <source>Not an IP address or a host name: Write Settings refuses it.</source>
+        <translation>Это не IP-адрес и не имя узла: «Записать настройки» его не запишет.</translation>
+    </message>
+    <message>
+        <source>A whole number from %1 to %2</source>
+        <translation>Целое число от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A whole number</source>
+        <translation>Целое число</translation>
+    </message>
+    <message>
+        <source>On (1) or off (0)</source>
+        <translation>Включено (1) или выключено (0)</translation>
+    </message>
+    <message>
+        <source>One of: %1</source>
+        <translation>Одно из: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Текст не длиннее %n символа</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Не более %n цифры</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>IP-адрес или имя узла не длиннее %n символа; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An IP address or a host name, and a port from %1 to %2</source>
+        <translation>IP-адрес или имя узла и порт от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A dotted IPv4 address; 0.0.0.0: none</source>
+        <translation>Адрес IPv4 через точки; 0.0.0.0 — нет</translation>
+    </message>
+    <message>
+        <source>Ten phone groups, each on or off</source>
+        <translation>Десять телефонных групп, каждая включена или выключена</translation>
+    </message>
+    <message>
+        <source>A time of day hh:mm, the hours from %1 to %2</source>
+        <translation>Время чч:мм, часы от %1 до %2</translation>
+    </message>
+    <message>
+        <source>On or off, a day, an hour and a minute</source>
+        <translation>Включено или выключено, день, час и минута</translation>
+    </message>
+    <message>
+        <source>%1 (key %2)</source>
+        <translation>%1 (ключ %2)</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>включено</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выключено</translation>
+    </message>
+    <message>
+        <source>Factory default: none</source>
+        <translation>Заводское значение: нет</translation>
+    </message>
+    <message>
+        <source>Factory default: %1</source>
+        <translation>Заводское значение: %1</translation>
+    </message>
 </context>
 <context>
     <name>VSettingsSchema</name>
@@ -4913,12 +5377,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Информация</translation>
     </message>
     <message>
-        <source>Refresh</source>
-        <translation>Обновить</translation>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
-        <source>Copy To Clipboard</source>
-        <translation>Копировать</translation>
+        <source>&amp;Copy To Clipboard</source>
+        <translation>&amp;Копировать</translation>
     </message>
 </context>
 <context>
@@ -4938,161 +5402,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
-    </message>
-</context>
-<context>
-    <name>OutcomeText</name>
-    <message>
-        <source>The modem refused the password</source>
-        <translation>Модем не принял пароль</translation>
-    </message>
-    <message>
-        <source>%1. %2</source>
-        <translation>%1. %2</translation>
-    </message>
-</context>
-<context>
-    <name>VFileTrust</name>
-    <message>
-        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
-        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>the folder %1 is a link placed by another user</source>
-        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
-    </message>
-    <message>
-        <source>the folder %1 does not exist</source>
-        <translation>папки %1 не существует</translation>
-    </message>
-    <message>
-        <source>%1 is not a folder</source>
-        <translation>%1 — не папка</translation>
-    </message>
-    <message>
-        <source>the folder %1 belongs to another user</source>
-        <translation>папка %1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>the folder %1 can be written by other users</source>
-        <translation>папка %1 доступна для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>%1: no such file</source>
-        <translation>%1: файл не найден</translation>
-    </message>
-    <message>
-        <source>%1 is outside the folder %2 (links followed)</source>
-        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
-    </message>
-    <message>
-        <source>%1 can be read or written by other users (chmod 600 %1)</source>
-        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
-    </message>
-</context>
-<context>
-    <name>VPrivateFile</name>
-    <message>
-        <source>%1 exists already and is not replaced</source>
-        <translation>%1 уже существует и не заменяется</translation>
-    </message>
-    <message>
-        <source>%1 could not be written: %2; nothing was changed</source>
-        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
-    </message>
-    <message>
-        <source>%1 was written, but its folder could not be synced to disk: %2</source>
-        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made: %2</source>
-        <translation>не удаётся создать папку %1: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>не удаётся создать папку %1</translation>
-    </message>
-    <message>
-        <source>%1 is a symbolic link: it is not written through</source>
-        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
-    </message>
-    <message>
-        <source>%1 cannot be opened: %2</source>
-        <translation>%1 не открывается: %2</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-</context>
-<context>
-    <name>VInventorySpool</name>
-    <message>
-        <source>the spool %1 is held by another program</source>
-        <translation>очередь %1 занята другой программой</translation>
-    </message>
-    <message>
-        <source>cannot open the spool %1: %2</source>
-        <translation>не удаётся открыть очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot write the spool %1: %2</source>
-        <translation>не удаётся записать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot read the spool %1: %2</source>
-        <translation>не удаётся прочитать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot remove the spool %1</source>
-        <translation>не удаётся удалить очередь %1</translation>
-    </message>
-    <message>
-        <source>cannot rewrite the spool %1: %2</source>
-        <translation>не удаётся перезаписать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>a spooled record names no modem</source>
-        <translation>запись в очереди не называет модем</translation>
-    </message>
-    <message>
-        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
-        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VInventoryStatement</name>
-    <message>
-        <source>cancelled: the program is ending</source>
-        <translation>отменено: программа завершается</translation>
-    </message>
-    <message>
-        <source>the connection to the server is lost</source>
-        <translation>соединение с сервером потеряно</translation>
-    </message>
-    <message>
-        <source>the server did not answer within %1 s</source>
-        <translation>сервер не ответил за %1 с</translation>
     </message>
 </context>
 </TS>
