@@ -18,15 +18,29 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("brenox-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
     CliLanguage::install(application);
-    CliApplication cli;
-    const int status = cli.run(QCoreApplication::arguments());
+    int status = 0;
+    {
+        // The verb's records are written or spooled, and its files closed,
+        // once this ends.
+        CliApplication cli;
+        status = cli.run(QCoreApplication::arguments());
+    }
+    // Nothing is left that the system does not reclaim by itself: the
+    // program ends without tearing down Qt, the database driver and their
+    // libraries. An inventory writer caught in a call of the database's
+    // that did not return (its records are in the spool) is thus also
+    // never torn down under it. A sanitized build ends in full, for its
+    // leak check.
+#if !defined(BRENOX_SANITIZED)
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+#else
     if (VInventoryRecorder::abandoned()) {
-        // An inventory writer is caught in a call of the database's that
-        // did not return (its records are in the spool): Qt's database
-        // connections must not be torn down under it.
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(status);
     }
+#endif
     return status;
 }
