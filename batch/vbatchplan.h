@@ -1,7 +1,9 @@
 #pragma once
 
+#include "batch/vbatchhaltrule.h"
 #include "batch/vbatchrunrecord.h"
 #include "batch/vbatchstep.h"
+#include "batch/vbatchwaveplan.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -33,6 +35,10 @@ public:
     // when nothing is recorded. Owned by whoever starts the run.
     VSessionRecorder *recorder = nullptr;
     VBatchRunRecord record; // what this run is, for its report; filled by prepare()
+    // The rows' waves are set in each job (VBatchJob::wave); the halt rule
+    // is checked after each finished row.
+    VBatchWavePlan waves;
+    VBatchHaltRule halt;
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;

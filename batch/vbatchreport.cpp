@@ -153,7 +153,7 @@ QByteArray VBatchReport::csvText() const
 QByteArray VBatchReport::jsonText() const
 {
     QJsonArray rows;
-    int counts[4] = {};
+    int counts[5] = {};
     for (const VBatchResult &row : m_rows) {
         rows.append(toJson(row));
         ++counts[int(row.status)];
@@ -162,6 +162,9 @@ QByteArray VBatchReport::jsonText() const
     for (auto status : {VBatchResult::Status::Done, VBatchResult::Status::Failed, VBatchResult::Status::Skipped,
                         VBatchResult::Status::Cancelled})
         summary.insert(VBatchResult::statusName(status), counts[int(status)]);
+    // Only a halted or paused run has rows it did not start.
+    if (const int notStarted = counts[int(VBatchResult::Status::NotStarted)])
+        summary.insert(VBatchResult::statusName(VBatchResult::Status::NotStarted), notStarted);
     QJsonObject run;
     run.insert(QStringLiteral("steps"), QJsonArray::fromStringList(m_runRecord.steps));
     run.insert(QStringLiteral("jobs_sha256"), m_runRecord.jobListDigest);

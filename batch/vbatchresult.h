@@ -17,6 +17,7 @@ public:
         Failed,    // a step failed (after its retries)
         Skipped,   // done in an earlier run, not touched in this one (resume)
         Cancelled, // was running when the run was stopped
+        NotStarted, // the run halted before it (the reason in error)
     };
 
     int index = -1; // in the job list; -1 for a row carried from a report only
@@ -39,8 +40,12 @@ public:
     // The modem took the new password (the passwd step, in this run or an
     // earlier one), whatever became of the steps after it.
     bool passwordChanged = false;
+    // Something was sent that changes the modem (a write, firmware,
+    // password or reset step got past the login): its failure says
+    // something about what was sent. Not in the report.
+    bool changeMade = false;
 
-    // The report's word: "done", "failed", "skipped", "cancelled".
+    // The report's word: "done", "failed", "skipped", "cancelled", "not-started".
     static QString statusName(Status status);
     // false for an unknown word.
     static bool statusFromName(const QString &name, Status *status);

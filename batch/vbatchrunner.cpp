@@ -62,6 +62,10 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
     m_active.clear();
     m_busyResources.clear();
     m_cancelFlag = std::make_shared<std::atomic_int>(0);
+    m_wave = -1;
+    m_health = plan.halt;
+    m_halted = false;
+    m_haltReason.clear();
     m_running = true;
     lookUpHosts();
     scheduleRows();
@@ -117,12 +121,49 @@ bool VBatchRunner::rowResources(int position, QStringList *keys) const
     return true;
 }
 
+void VBatchRunner::advanceWave()
+{
+    if (!m_active.isEmpty() || !m_awaitingRecords.isEmpty() || m_pending.isEmpty())
+        return;
+    for (int position : qAsConst(m_pending)) {
+        if (m_rows.at(position).wave == m_wave)
+            return;
+    }
+    int next = m_rows.at(m_pending.first()).wave;
+    for (int position : qAsConst(m_pending))
+        next = qMin(next, m_rows.at(position).wave);
+    m_wave = next;
+    emit waveStarted(m_wave);
+}
+
+void VBatchRunner::reportNotStarted()
+{
+    for (int position : qAsConst(m_pending)) {
+        const VBatchJob &job = m_rows.at(position);
+        VBatchResult result;
+        result.index = job.index;
+        result.name = job.name;
+        result.connection = job.connection.text();
+        result.passwordChanged = job.passwordChanged;
+        result.status = VBatchResult::Status::NotStarted;
+        result.error = m_haltReason;
+        completeRow(job.index, result);
+    }
+    m_pending.clear();
+}
+
 void VBatchRunner::scheduleRows()
 {
-    if (isCancelled())
+    if (isCancelled() || m_halted)
         return;
+    advanceWave();
     for (int i = 0; i < m_pending.size() && m_active.size() < m_plan.jobs;) {
         const int position = m_pending.at(i);
+        // Rows of a later wave wait until this one is over and healthy.
+        if (m_rows.at(position).wave != m_wave) {
+            ++i;
+            continue;
+        }
         QStringList keys;
         bool busy = !rowResources(position, &keys);
         for (const QString &key : qAsConst(keys))
@@ -170,6 +211,15 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
     const QStringList resources = m_active.take(index);
     for (const QString &key : resources)
         m_busyResources.remove(key);
+    // Judged as the row ends, before its records are in and before the
+    // next row could start.
+    m_health.record(result);
+    if (!m_halted && m_health.isTripped()) {
+        // Running rows finish their modem; no further row starts.
+        m_halted = true;
+        m_haltReason = m_health.reason(m_wave + 1);
+        emit halted(m_haltReason);
+    }
     if (m_plan.recorder) {
         const quint64 mark = m_plan.recorder->mark();
         if (!m_plan.recorder->passed(mark)) {
@@ -203,6 +253,7 @@ void VBatchRunner::checkRecorded()
     }
     if (m_awaitingRecords.isEmpty())
         m_recordsTimer.stop();
+    scheduleRows();
     finishIfIdle();
 }
 
@@ -230,8 +281,11 @@ void VBatchRunner::writeReport()
 
 void VBatchRunner::finishIfIdle()
 {
-    if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty() || (!m_pending.isEmpty() && !isCancelled()))
+    if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty()
+        || (!m_pending.isEmpty() && !isCancelled() && !m_halted))
         return;
+    if (m_halted && !isCancelled())
+        reportNotStarted();
     m_running = false;
     writeReport();
     emit finished();

@@ -165,6 +165,15 @@ VOutcome VBatchWorker::openLink()
 
 VOutcome VBatchWorker::runStep(VBatchStep::Step step)
 {
+    // With a halt rule the link is opened before a step that changes the
+    // modem: a modem that never answers or refuses the login has taken
+    // nothing, and its failure says nothing about what was to be sent.
+    if (m_plan.halt.isActive() && VBatchStep::changesModem(step) && !m_result.changeMade) {
+        const VOutcome opened = openLink();
+        if (!opened.isDone())
+            return opened;
+        m_result.changeMade = true;
+    }
     // The password change opens the link its own way.
     if (step == VBatchStep::Passwd)
         return passwd();

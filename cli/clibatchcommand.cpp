@@ -13,6 +13,7 @@
 
 namespace {
 constexpr int MaxErrorsShown = 50;
+constexpr double DefaultHaltPercent = 5;
 
 int optionNumber(const QCommandLineParser &parser, const QString &name, int fallback, bool *ok)
 {
@@ -59,6 +60,18 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("retries"),
                       tr("Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2)."),
                       tr("k")});
+    parser.addOption({QStringLiteral("waves"),
+                      tr("Run the rows in waves, each one only after the one before finished healthy: counts, "
+                         "shares of the rows and \"rest\", e.g. 1,10,10%,rest."),
+                      tr("list")});
+    parser.addOption({QStringLiteral("halt-at"),
+                      tr("Halt when more than this share of the modems that were changed failed (default 5% with "
+                         "--waves)."),
+                      tr("percent")});
+    parser.addOption({QStringLiteral("halt-min"),
+                      tr("Halt only once at least this many changed modems failed (default 1)."), tr("n")});
+    parser.addOption({QStringLiteral("continue"),
+                      tr("With --resume: go on with a run that halted.")});
     parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
                                                   "list between machines."),
                       tr("I/N")});
@@ -111,6 +124,22 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
                                                                : QFileInfo(reportFile).absolutePath();
     plan.logDir = parser.value(QStringLiteral("log-dir"));
+    if (parser.isSet(QStringLiteral("waves"))
+        && !VBatchWavePlan::parse(parser.value(QStringLiteral("waves")), &plan.waves, &error))
+        return fail(tr("batch: --waves: %1").arg(error), CliExitStatus::Usage);
+    double haltAt = plan.waves.isEmpty() ? -1 : DefaultHaltPercent;
+    if (parser.isSet(QStringLiteral("halt-at"))
+        && !VBatchHaltRule::parsePercent(parser.value(QStringLiteral("halt-at")), &haltAt, &error))
+        return fail(tr("batch: --halt-at: %1").arg(error), CliExitStatus::Usage);
+    const int haltMin = optionNumber(parser, QStringLiteral("halt-min"), 1, &ok);
+    if (!ok || haltMin < 1)
+        return fail(tr("batch: --halt-min: \"%1\" is not a number from 1").arg(parser.value(QStringLiteral("halt-min"))),
+                    CliExitStatus::Usage);
+    if (parser.isSet(QStringLiteral("halt-min")) && haltAt < 0)
+        return fail(tr("batch: --halt-min needs --halt-at or --waves"), CliExitStatus::Usage);
+    plan.halt.setThreshold(haltAt, haltMin);
+    if (parser.isSet(QStringLiteral("continue")) && !parser.isSet(QStringLiteral("resume")))
+        return fail(tr("batch: --continue goes with --resume"), CliExitStatus::Usage);
 
     VJobList list;
     VJobList::Options listOptions;
@@ -141,6 +170,10 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     QSet<QString> complete;
     QVector<VBatchResult> carried;
     QVector<VBatchJob> rows = VJobList::shard(list.jobs(), shardIndex, shardCount);
+    // Waves are cut from the whole run, so that a resumed run keeps them.
+    const QVector<int> waves = plan.waves.assign(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].wave = waves.at(i);
     if (parser.isSet(QStringLiteral("resume")) && QFileInfo::exists(reportFile)) {
         QVector<VBatchResult> earlier;
         VBatchRunRecord earlierRun;
@@ -159,6 +192,13 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                            "same steps, job list, template and firmware file, or give another --report")
                             .arg(reportFile, plan.record.differencesFrom(earlierRun).join(QStringLiteral("; "))),
                         CliExitStatus::Usage);
+        // A halted run goes on only when someone decided so.
+        for (const VBatchResult &row : qAsConst(earlier)) {
+            if (row.status == VBatchResult::Status::NotStarted && !parser.isSet(QStringLiteral("continue")))
+                return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
+                               "with --resume --continue").arg(reportFile, row.error),
+                            CliExitStatus::Usage);
+        }
         QSet<QString> selected;
         for (const VBatchJob &job : qAsConst(rows))
             selected.insert(job.name);
@@ -209,6 +249,9 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
             ++m_counts.done;
             m_output.result(tr("%1: done (%2 ms)").arg(result.name).arg(result.durationMs));
             break;
+        case VBatchResult::Status::NotStarted:
+            // Counted with the rows never reached; the reason is told once.
+            break;
         case VBatchResult::Status::Cancelled:
             ++m_counts.cancelled;
             m_output.result(tr("%1: cancelled at %2").arg(result.name, result.step));
@@ -218,6 +261,16 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
             m_output.result(tr("%1: failed at %2: %3").arg(result.name, result.step, result.error));
             break;
         }
+    });
+    connect(&runner, &VBatchRunner::waveStarted, this, [this, waves](int wave) {
+        if (waves.isEmpty() || waves.last() == 0)
+            return;
+        m_output.message(tr("batch: wave %1 of %2: %n modem(s)", nullptr, int(waves.count(wave)))
+                             .arg(wave + 1)
+                             .arg(waves.last() + 1));
+    });
+    connect(&runner, &VBatchRunner::halted, this, [this](const QString &reason) {
+        m_output.error(tr("batch: %1; the running modems finish, no further modem is started").arg(reason));
     });
     connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
     if (!runner.start(rows, plan, reportFile, carried, &error)) {
@@ -245,6 +298,10 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
         m_output.error(tr("batch: %1").arg(runner.reportError()));
     if (m_interrupted)
         return CliExitStatus::Interrupted;
+    if (runner.isHalted()) {
+        m_output.error(tr("batch: %1; go on with --resume --continue once the cause is found").arg(runner.haltReason()));
+        return CliExitStatus::Halted;
+    }
     return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? CliExitStatus::SomeFailed
                                                                                   : CliExitStatus::Done;
 }

@@ -20,6 +20,13 @@
             <numerusform>... and %n more</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>batch: wave %1 of %2: %n modem(s)</source>
+        <translation>
+            <numerusform>batch: wave %1 of %2: %n modem</numerusform>
+            <numerusform>batch: wave %1 of %2: %n modems</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CliInventoryVerb</name>

@@ -404,6 +404,66 @@
         <source>batch: --resume: %1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or give another --report</source>
         <translation>batch: --resume: %1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или укажите другой --report</translation>
     </message>
+    <message>
+        <source>Run the rows in waves, each one only after the one before finished healthy: counts, shares of the rows and &quot;rest&quot;, e.g. 1,10,10%,rest.</source>
+        <translation>Выполнять строки волнами, каждую лишь после того, как предыдущая закончилась благополучно: числа, доли строк и &quot;rest&quot;, например 1,10,10%,rest.</translation>
+    </message>
+    <message>
+        <source>Halt when more than this share of the modems that were changed failed (default 5% with --waves).</source>
+        <translation>Остановить прогон, когда ошибкой закончилась бóльшая доля изменённых модемов (по умолчанию 5% при --waves).</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>процент</translation>
+    </message>
+    <message>
+        <source>Halt only once at least this many changed modems failed (default 1).</source>
+        <translation>Останавливать лишь тогда, когда ошибкой закончилось не меньше стольких изменённых модемов (по умолчанию 1).</translation>
+    </message>
+    <message>
+        <source>With --resume: go on with a run that halted.</source>
+        <translation>Вместе с --resume: продолжить остановленный прогон.</translation>
+    </message>
+    <message>
+        <source>batch: --waves: %1</source>
+        <translation>batch: --waves: %1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-at: %1</source>
+        <translation>batch: --halt-at: %1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-min: &quot;%1&quot; is not a number from 1</source>
+        <translation>batch: --halt-min: &quot;%1&quot; — не число от 1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-min needs --halt-at or --waves</source>
+        <translation>batch: --halt-min требует --halt-at или --waves</translation>
+    </message>
+    <message>
+        <source>batch: --continue goes with --resume</source>
+        <translation>batch: --continue используется вместе с --resume</translation>
+    </message>
+    <message>
+        <source>batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on with --resume --continue</source>
+        <translation>batch: --resume: прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите с --resume --continue</translation>
+    </message>
+    <message numerus="yes">
+        <source>batch: wave %1 of %2: %n modem(s)</source>
+        <translation>
+            <numerusform>batch: волна %1 из %2: %n модем</numerusform>
+            <numerusform>batch: волна %1 из %2: %n модема</numerusform>
+            <numerusform>batch: волна %1 из %2: %n модемов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>batch: %1; the running modems finish, no further modem is started</source>
+        <translation>batch: %1; начатые модемы завершаются, новые не начинаются</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume --continue once the cause is found</source>
+        <translation>batch: %1; когда причина найдена, продолжите с --resume --continue</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchVerb</name>
@@ -2965,6 +3025,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
+    </message>
+</context>
+<context>
     <name>VBatchModel</name>
     <message>
         <source>%1 (attempt %2 in %3 s)</source>
@@ -3242,6 +3313,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Cancelled</source>
         <translation>Отменено</translation>
     </message>
+    <message>
+        <source>Not started</source>
+        <translation>Не начата</translation>
+    </message>
 </context>
 <context>
     <name>VBatchRunRecord</name>
@@ -3318,6 +3393,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no step chosen</source>
         <translation>не выбран ни один шаг</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,232 @@
+// Roll-outs through the real brenox-cli against a simulated fleet: waves,
+// the halt rule and going on after a halt.
+
+#include "batch/vbatchreport.h"
+#include "support/batchfleet.h"
+#include "support/clirun.h"
+#include "support/modemsim.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstRollout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("HOME", m_dir.path());
+        m_environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+        m_environment.insert("XDG_DATA_HOME", m_dir.filePath("data"));
+        m_environment.insert("LANG", "C");
+        m_environment.remove("LC_ALL");
+        m_environment.remove("LC_MESSAGES");
+        m_environment.remove("QT_QPA_PLATFORM");
+        m_environment.remove("DISPLAY");
+    }
+
+    void init()
+    {
+        m_work.reset(new QTemporaryDir);
+        m_sim.reset(new ModemSim);
+    }
+
+    // A template every modem acknowledges but does not keep: the first
+    // wave's modem fails its verify, and no other modem gets a PUT.
+    void badTemplateHaltsAfterTheFirstWave()
+    {
+        QVERIFY(startFleet(20, {"--keep-old", "APN1"}));
+        const CliRun run = batch(fleetRows(), {"--steps", "write,verify", "--waves", "1,10%,rest", "--jobs", "4",
+                                               "--json"});
+        QCOMPARE(run.exitCode, 8);
+        QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"), qPrintable(run.err));
+        const QJsonObject rows = QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toObject();
+        QCOMPARE(rows.value("failed").toInt(), 1);
+        QCOMPARE(rows.value("notStarted").toInt(), 19);
+
+        const QVector<VBatchResult> report = readReport();
+        QCOMPARE(report.size(), 20);
+        QCOMPARE(report.at(0).name, QStringLiteral("m001"));
+        QCOMPARE(report.at(0).status, VBatchResult::Status::Failed);
+        for (int i = 1; i < report.size(); ++i) {
+            QCOMPARE(report.at(i).status, VBatchResult::Status::NotStarted);
+            QCOMPARE(report.at(i).error, QStringLiteral("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"));
+            QVERIFY2(puts(report.at(i).name) == 0, qPrintable(report.at(i).name));
+        }
+        QVERIFY(puts("m001") > 0);
+    }
+
+    // Modems that refuse the login took nothing: they fail as always, but
+    // do not halt the run.
+    void refusedLoginsDoNotCount()
+    {
+        QVERIFY(startFleet(8, {"--fleet-faults", "badpass=3"}));
+        const CliRun run = batch(fleetRows(), {"--steps", "write,verify", "--waves", "1,2,rest", "--jobs", "2"});
+        QCOMPARE(run.exitCode, 6);
+        int failed = 0;
+        for (const VBatchResult &row : readReport()) {
+            QCOMPARE(row.status, m_faults.contains(row.name) ? VBatchResult::Status::Failed : VBatchResult::Status::Done);
+            failed += row.status == VBatchResult::Status::Failed ? 1 : 0;
+        }
+        QCOMPARE(failed, 3);
+        QVERIFY2(run.err.contains("wave 3 of 3: 5 modems"), qPrintable(run.err));
+    }
+
+    // Over the threshold only from the minimum number of failures on.
+    void thresholdAndMinimum_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("notStarted");
+        // One faulty modem of the first wave of two.
+        QTest::newRow("default 5 %") << QStringList{"--waves", "2,rest"} << 8 << 4;
+        QTest::newRow("50 % is not above 50 %") << QStringList{"--waves", "2,rest", "--halt-at", "50%"} << 6 << 0;
+        QTest::newRow("minimum 2") << QStringList{"--waves", "2,rest", "--halt-min", "2"} << 6 << 0;
+        QTest::newRow("no waves, halt-at") << QStringList{"--halt-at", "10"} << 8 << 4;
+        QTest::newRow("no waves, no halt") << QStringList{} << 6 << 0;
+    }
+
+    void thresholdAndMinimum()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(int, notStarted);
+        QVERIFY(startFleet(6, {"--fleet-faults", "keep-old=APN1:1"}));
+        const CliRun run = batch(faultySecond(), QStringList{"--steps", "write,verify", "--jobs", "1"} + options);
+        QCOMPARE(run.exitCode, exitCode);
+        int count = 0;
+        for (const VBatchResult &row : readReport())
+            count += row.status == VBatchResult::Status::NotStarted ? 1 : 0;
+        QCOMPARE(count, notStarted);
+    }
+
+    // A halted run goes on only with --continue, and never again on the
+    // modems that were done.
+    void haltedRunResumesOnlyWithContinue()
+    {
+        QVERIFY(startFleet(6, {"--fleet-faults", "keep-old=APN1:1"}));
+        const QString jobs = faultySecond();
+        const QStringList steps{"--steps", "write,verify", "--jobs", "1", "--waves", "2,rest"};
+        QCOMPARE(batch(jobs, steps).exitCode, 8);
+        const QString first = readReport().at(0).name;
+
+        const CliRun refused = batch(jobs, steps + QStringList{"--resume"});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("halted after wave 1: 1 of 2 changed modems failed, 50 % > 5 %")
+                     && refused.err.contains("--resume --continue"),
+                 qPrintable(refused.err));
+        QCOMPARE(readReport().size(), 6); // the report is as it was
+
+        const int firstCommands = m_sim->logged(first + " RX").size();
+        const CliRun resumed = batch(jobs, steps + QStringList{"--resume", "--continue", "--halt-min", "2"});
+        QCOMPARE(resumed.exitCode, 6);
+        QCOMPARE(m_sim->logged(first + " RX").size(), firstCommands);
+        for (const VBatchResult &row : readReport()) {
+            const bool faulty = m_faults.contains(row.name);
+            QCOMPARE(row.status, row.name == first ? VBatchResult::Status::Skipped
+                                 : faulty          ? VBatchResult::Status::Failed
+                                                   : VBatchResult::Status::Done);
+        }
+        QCOMPARE(batch(jobs, steps + QStringList{"--continue"}).exitCode, 2);
+    }
+
+    void badOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("rest not last") << QStringList{"--waves", "rest,1"} << "--waves: \"rest\" must be the last";
+        QTest::newRow("zero") << QStringList{"--waves", "1,0"} << "--waves: \"0\" is not";
+        QTest::newRow("share") << QStringList{"--waves", "150%"} << "--waves: \"150%\" is not";
+        QTest::newRow("halt-at") << QStringList{"--halt-at", "x"} << "--halt-at: \"x\" is not a share";
+        QTest::newRow("halt-min") << QStringList{"--waves", "1", "--halt-min", "0"} << "--halt-min";
+        QTest::newRow("halt-min alone") << QStringList{"--halt-min", "2"} << "--halt-min needs";
+    }
+
+    void badOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, what);
+        QVERIFY(startFleet(2));
+        const CliRun run = batch(fleetRows(), QStringList{"--steps", "write"} + options);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(what), qPrintable(run.err));
+        for (const QString &name : m_sim->fleetPorts().keys())
+            QVERIFY(m_sim->logged(name + " RX").isEmpty());
+    }
+
+private:
+    QString path(const QString &name) const { return m_work->filePath(name); }
+
+    bool startFleet(int size, const QStringList &extra = {})
+    {
+        QDir().mkpath(path("state"));
+        m_sim->setReadyTimeout(30000);
+        if (!m_sim->start(QStringList{"--fleet", QString::number(size), "--fleet-csv", path("fleet.csv"),
+                                      "--fleet-state-dir", path("state"), "--reset-ms", "1"}
+                          + extra)) {
+            qWarning() << m_sim->errorString();
+            return false;
+        }
+        QFile fleet(path("fleet.csv"));
+        QFile faults(path("fleet.csv.faults"));
+        if (!fleet.open(QIODevice::ReadOnly) || !faults.open(QIODevice::ReadOnly))
+            return false;
+        m_fleetRows = QString::fromUtf8(fleet.readAll()).split('\n', Qt::SkipEmptyParts);
+        m_faults.clear();
+        for (const QString &line : QString::fromUtf8(faults.readAll()).split('\n', Qt::SkipEmptyParts).mid(1))
+            m_faults.insert(line.section(',', 0, 0), line.section(',', 1));
+        BatchFleet::writeFile(path("t.vcfg"), "[General]\nAPN1=internet.rollout\nLOG1=rollout\n");
+        return m_fleetRows.size() == size + 1;
+    }
+
+    QString writeJobs(const QStringList &rows)
+    {
+        const QString file = path("jobs.csv");
+        return BatchFleet::writeFile(file, m_fleetRows.first() + "\n" + rows.join("\n") + "\n") ? file : QString();
+    }
+    QString fleetRows() { return writeJobs(m_fleetRows.mid(1)); }
+    // The one faulty modem second in the list, after a sound one.
+    QString faultySecond()
+    {
+        QStringList sound, faulty;
+        for (const QString &row : m_fleetRows.mid(1))
+            (m_faults.contains(row.section(',', 0, 0)) ? faulty : sound) << row;
+        return writeJobs(QStringList{sound.value(0)} + faulty + sound.mid(1));
+    }
+
+    CliRun batch(const QString &jobs, const QStringList &options)
+    {
+        return runBrenoxCli(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")} + options,
+                            m_environment, m_work->path(), 120000);
+    }
+
+    QVector<VBatchResult> readReport() const
+    {
+        QVector<VBatchResult> rows;
+        QString error;
+        if (!VBatchReport::read(path("r.csv"), &rows, &error))
+            qWarning() << error;
+        return rows;
+    }
+
+    // PUT packets a modem stored, from its state.
+    int puts(const QString &name) const
+    {
+        return ModemSim::readStateFile(path("state/" + name + ".state")).value("#puts").toInt();
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
+    QScopedPointer<QTemporaryDir> m_work;
+    QScopedPointer<ModemSim> m_sim;
+    QStringList m_fleetRows;
+    QMap<QString, QString> m_faults;
+};
+
+QTEST_GUILESS_MAIN(TstRollout)
+#include "tst_rollout.moc"
