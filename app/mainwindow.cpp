@@ -979,8 +979,9 @@ void MainWindow::openInventoryWindow()
     }
     // The database the window records into, with what it was told so far.
     if (m_recorder) {
-        m_recorder->flush(InventoryFlushMs);
-        m_inventoryWindow->openInventory(m_recorder->location());
+        // What was recorded so far first, waited for beside the GUI thread.
+        VInventoryRecorder *recorder = m_recorder;
+        m_inventoryWindow->openInventory(m_recorder->location(), [recorder] { recorder->flush(InventoryFlushMs); });
     } else {
         m_inventoryWindow->openDefault();
     }

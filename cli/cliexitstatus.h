@@ -11,6 +11,7 @@ enum class CliExitStatus : int {
     Mismatch = 5,       // write --verify read back other values
     SomeFailed = 6,     // batch: the run went through, but a row failed or was cancelled
     LoginRefused = 7,   // the modem answered the login with an error line (a wrong password)
-    Halted = 8,         // batch: too many changed modems failed; the rows not started wait for --resume --continue
+    NotRecorded = 8,    // --strict-inventory: all went well, but records wait in the inventory's spool
+    Halted = 9,         // batch: too many changed modems failed; the rows not started wait for --resume --continue
     Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
 };

@@ -5,6 +5,7 @@
 #include "cli/clisettingsfile.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vinventoryspool.h"
 #include "settings/vsecretkeys.h"
 #include "settings/vsettingsfile.h"
 
@@ -24,6 +25,10 @@ const QString AtOption = QStringLiteral("at");
 const QString OutputOption = QStringLiteral("output");
 const QString WithSecretsOption = QStringLiteral("with-secrets");
 const QString KeepOption = QStringLiteral("keep");
+const QString OlderThanOption = QStringLiteral("older-than");
+const QString OperationsOption = QStringLiteral("operations");
+const QString ReadingsOption = QStringLiteral("readings");
+const QString OwnerOption = QStringLiteral("owner");
 const QString SinceOption = QStringLiteral("since");
 
 // "2024-05-01" (the start of that day) or "2024-05-01T10:00[:00][Z]", local
@@ -131,7 +136,7 @@ QString CliInventoryVerb::summary() const
 QString CliInventoryVerb::syntax() const
 {
     return QStringLiteral("list | show MODEM | history MODEM | signal MODEM | export MODEM -o FILE.vcfg | import DIR"
-                          " | prune --keep N | forget MODEM | merge MODEM INTO");
+                          " | prune --keep N | --older-than TIME | forget MODEM | merge MODEM INTO | init [--owner ROLE] | sync");
 }
 
 void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
@@ -152,6 +157,14 @@ void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
         {{QStringLiteral("o"), OutputOption}, tr("export: the settings file to write."), tr("FILE.vcfg")},
         {WithSecretsOption, tr("show, history, export: show or write the access point passwords and PINs as stored.")},
         {KeepOption, tr("prune: how many of each modem's newest snapshots to keep."), tr("N")},
+        {OlderThanOption, tr("prune: only snapshots (and with --operations, --readings: operations, signal readings) "
+                             "taken before TIME; each modem's newest snapshot stays."),
+         tr("TIME")},
+        {OperationsOption, tr("prune: also the operations started before --older-than.")},
+        {ReadingsOption, tr("prune: also the signal readings taken before --older-than.")},
+        {OwnerOption, tr("init (PostgreSQL): the role that owns the tables, one the team's login roles are members of "
+                         "(default: the database's owner)."),
+         tr("ROLE")},
         {SinceOption, tr("signal: only the readings taken at or after TIME."), tr("TIME")},
     });
 }
@@ -164,10 +177,11 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
     const bool needsArgument = needsTwo || action == QLatin1String("show") || action == QLatin1String("history")
                                || action == QLatin1String("export") || action == QLatin1String("import")
                                || action == QLatin1String("signal") || action == QLatin1String("forget");
-    const bool known = needsArgument || action == QLatin1String("list") || action == QLatin1String("prune");
+    const bool known = needsArgument || action == QLatin1String("list") || action == QLatin1String("prune")
+                       || action == QLatin1String("init") || action == QLatin1String("sync");
     if (!known) {
         output.error(tr("Unknown inventory command \"%1\"; one of list, show, history, signal, export, import, prune, "
-                        "forget, merge.").arg(action));
+                        "forget, merge, init, sync.").arg(action));
         return CliExitStatus::Usage;
     }
     if (needsTwo && arguments.size() != 3) {
@@ -194,10 +208,28 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
         output.error(error);
         return CliExitStatus::Usage;
     }
+    if (action == QLatin1String("init"))
+        return init(parser, location, output);
+    if (action == QLatin1String("sync"))
+        return sync(location, output);
     VInventory inventory;
     if (!inventory.open(location, &error)) {
         output.error(error);
         return CliExitStatus::Usage;
+    }
+    if (!inventory.readOnlyReason().isEmpty()) {
+        output.message(tr("Inventory %1: read only: %2").arg(location.displayName(), inventory.readOnlyReason()));
+    } else {
+        // Records an earlier run could not write go in first (the next
+        // program that opens the inventory writes them).
+        int written = 0;
+        int left = 0;
+        QString spoolError;
+        VInventorySpool(location).drain(inventory, &written, &left, &spoolError);
+        if (written > 0)
+            output.message(tr("%n record(s) from the spool written into the inventory", nullptr, written));
+        if (left > 0)
+            output.message(tr("%n record(s) still wait in the spool: %1", nullptr, left).arg(spoolError));
     }
     if (action == QLatin1String("list"))
         return list(parser, inventory, output);
@@ -459,21 +491,102 @@ CliExitStatus CliInventoryVerb::import(VInventory &inventory, const QString &fol
 
 CliExitStatus CliInventoryVerb::prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output)
 {
-    bool ok = false;
-    const int keep = parser.value(KeepOption).toInt(&ok);
-    if (!ok || keep < 1) {
-        output.error(tr("inventory prune needs --keep N with N at least 1"));
+    VInventory::PruneRequest request;
+    if (parser.isSet(KeepOption)) {
+        bool ok = false;
+        request.keep = parser.value(KeepOption).toInt(&ok);
+        if (!ok || request.keep < 1) {
+            output.error(tr("inventory prune: --keep needs N at least 1, not \"%1\"").arg(parser.value(KeepOption)));
+            return CliExitStatus::Usage;
+        }
+    }
+    if (parser.isSet(OlderThanOption)) {
+        request.olderThan = timeOfArgument(parser.value(OlderThanOption));
+        if (!request.olderThan.isValid()) {
+            output.error(tr("--older-than: \"%1\" is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)").arg(parser.value(OlderThanOption)));
+            return CliExitStatus::Usage;
+        }
+    }
+    request.operations = parser.isSet(OperationsOption);
+    request.readings = parser.isSet(ReadingsOption);
+    if (request.keep < 1 && !request.olderThan.isValid()) {
+        output.error(tr("inventory prune needs --keep N with N at least 1, or --older-than TIME"));
         return CliExitStatus::Usage;
     }
-    int removed = 0;
+    if ((request.operations || request.readings) && !request.olderThan.isValid()) {
+        output.error(tr("inventory prune: --operations and --readings need --older-than TIME"));
+        return CliExitStatus::Usage;
+    }
+    VInventory::PruneResult result;
     QString error;
-    if (!inventory.prune(keep, &removed, &error)) {
+    if (!inventory.prune(request, &result, &error)) {
         output.error(error);
         return CliExitStatus::Usage;
     }
-    output.setField(QStringLiteral("removed"), removed);
-    output.result(tr("Removed %n snapshot(s)", nullptr, removed));
+    output.setField(QStringLiteral("removed"), result.snapshots);
+    output.setField(QStringLiteral("operations"), result.operations);
+    output.setField(QStringLiteral("readings"), result.readings);
+    output.result(tr("Removed %n snapshot(s)", nullptr, result.snapshots));
+    if (request.operations)
+        output.result(tr("Removed %n operation(s)", nullptr, result.operations));
+    if (request.readings)
+        output.result(tr("Removed %n signal reading(s)", nullptr, result.readings));
+    if (result.bytesBefore >= 0) {
+        output.setField(QStringLiteral("bytesBefore"), double(result.bytesBefore));
+        output.setField(QStringLiteral("bytesAfter"), double(result.bytesAfter));
+        output.message(tr("The file: %1 bytes before, %2 bytes after").arg(result.bytesBefore).arg(result.bytesAfter));
+    } else if (result.snapshots + result.operations + result.readings > 0) {
+        output.message(tr("PostgreSQL's autovacuum reuses the space freed; VACUUM FULL (run by the tables' owner) gives "
+                          "it back to the file system."));
+    }
     return CliExitStatus::Done;
+}
+
+CliExitStatus CliInventoryVerb::init(const QCommandLineParser &parser, const VInventoryLocation &location,
+                                     CliOutput &output)
+{
+    VInventory inventory;
+    QString owner;
+    QString error;
+    if (!inventory.initialize(location, parser.value(OwnerOption), &owner, &error)) {
+        output.error(error);
+        return CliExitStatus::Usage;
+    }
+    output.setField(QStringLiteral("schemaVersion"), VInventorySchema::CurrentVersion);
+    if (!owner.isEmpty())
+        output.setField(QStringLiteral("owner"), owner);
+    output.result(owner.isEmpty() ? tr("Inventory %1: schema version %2").arg(location.displayName()).arg(VInventorySchema::CurrentVersion)
+                                  : tr("Inventory %1: schema version %2, the tables owned by %3")
+                                        .arg(location.displayName())
+                                        .arg(VInventorySchema::CurrentVersion)
+                                        .arg(owner));
+    return CliExitStatus::Done;
+}
+
+CliExitStatus CliInventoryVerb::sync(const VInventoryLocation &location, CliOutput &output)
+{
+    VInventorySpool spool(location);
+    VInventory inventory;
+    QString error;
+    int written = 0;
+    int left = spool.count();
+    int damaged = 0;
+    const bool opened = inventory.open(location, &error);
+    // The WAL goes into the file too: after sync the file alone is whole
+    // (to be copied, say).
+    const bool ok = opened && spool.drain(inventory, &written, &left, &error, &damaged) && inventory.checkpoint(&error);
+    output.setField(QStringLiteral("written"), written);
+    output.setField(QStringLiteral("waiting"), left);
+    output.setField(QStringLiteral("spool"), spool.fileName());
+    if (damaged > 0)
+        output.message(tr("%n damaged line(s) of the spool dropped", nullptr, damaged));
+    output.result(tr("%1 written, %2 still waiting (%3)")
+                      .arg(tr("%n record(s)", nullptr, written), QString::number(left), spool.fileName()));
+    if (!ok) {
+        output.error(error);
+        return opened ? CliExitStatus::NotRecorded : CliExitStatus::Usage;
+    }
+    return left > 0 ? CliExitStatus::NotRecorded : CliExitStatus::Done;
 }
 
 CliExitStatus CliInventoryVerb::signalReadings(const QCommandLineParser &parser, VInventory &inventory,

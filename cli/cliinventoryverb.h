@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 class VInventory;
+class VInventoryLocation;
 
 // "inventory list|show|history|signal|export|import|prune|forget|merge": the fleet inventory's
 // questions and upkeep, without a modem. The inventory is the one the
@@ -33,6 +34,9 @@ private:
                                  CliOutput &output);
     CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);
     CliExitStatus prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    // init and sync: the inventory's set-up and its spool.
+    CliExitStatus init(const QCommandLineParser &parser, const VInventoryLocation &location, CliOutput &output);
+    CliExitStatus sync(const VInventoryLocation &location, CliOutput &output);
     CliExitStatus forget(VInventory &inventory, const QString &modem, CliOutput &output);
     CliExitStatus merge(VInventory &inventory, const QString &from, const QString &into, CliOutput &output);
     CliExitStatus signalReadings(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,

@@ -123,9 +123,41 @@ public:
     VInventory(const VInventory &) = delete;
     VInventory &operator=(const VInventory &) = delete;
 
+    // Every call is bounded: SQLite waits for another writer's lock up to
+    // the busy time-out; a PostgreSQL connection is given up after
+    // ConnectTimeoutS, a statement after the wait limit (the server also
+    // ends it itself, and a lock wait after LockTimeoutMs), and any wait
+    // ends at once when VInventoryStatement::cancelAll() is called.
+    static constexpr int ConnectTimeoutS = 5;
+    static constexpr int LockTimeoutMs = 5000;
+    static constexpr int DefaultWaitLimitMs = 10000;
+    // Below this much free space an I/O error of SQLite is a full disk.
+    static constexpr qint64 FullDiskBytes = 1024 * 1024;
+
+    enum class OpenMode {
+        Migrate, // create the schema or bring it up to this version
+        Current  // use it as it stands: no schema work (the version must match)
+    };
+
     // Opens (and on first use creates) the inventory and brings its schema
-    // up to date. False with the reason, naming the database.
+    // up to date. False with the reason, naming the database. An SQLite
+    // file on a full disk is opened for reading only (readOnlyReason()).
     bool open(const VInventoryLocation &location, QString *error);
+    // ownerRole (PostgreSQL): the role that is to own what the migration
+    // creates; empty: the database's owner when the login role is a
+    // member of it, else the login role.
+    bool open(const VInventoryLocation &location, OpenMode mode, const QString &ownerRole, QString *error);
+    // Opens the inventory with its schema created or brought up to date,
+    // and (PostgreSQL) gives the tables to the team's role: ownerRole, or
+    // the database's owner when the login role is a member of it, also
+    // those that an earlier program made as the login role. *owner: the
+    // role that owns them now.
+    bool initialize(const VInventoryLocation &location, const QString &ownerRole, QString *owner, QString *error);
+    // Why nothing can be written (a full disk), empty when it can.
+    QString readOnlyReason() const;
+    // How long a call of this thread may wait for the database (the SQLite
+    // busy time-out, a PostgreSQL statement's deadline).
+    void setWaitLimitMs(int ms);
     void close();
     bool isOpen() const { return m_open; }
     const VInventoryLocation &location() const { return m_location; }
@@ -204,6 +236,35 @@ public:
     // contents they use.
     bool prune(int keep, int *removed, QString *error);
 
+    // What prune takes away. Snapshots: those beyond each modem's newest
+    // keep (keep > 0) and taken before olderThan (when valid); a modem's
+    // newest snapshot always stays. Operations and signal readings (on
+    // request) before olderThan. Then the space is given back (SQLite:
+    // VACUUM, or incremental_vacuum where the file was made for it).
+    struct PruneRequest {
+        int keep = 0;
+        QDateTime olderThan;
+        bool operations = false;
+        bool readings = false;
+        bool reclaim = true;
+    };
+    struct PruneResult {
+        int snapshots = 0;
+        int contents = 0;
+        int operations = 0;
+        int readings = 0;
+        qint64 bytesBefore = -1; // SQLite: the file with its WAL
+        qint64 bytesAfter = -1;
+        bool reclaimed = false;
+    };
+    bool prune(const PruneRequest &request, PruneResult *result, QString *error);
+    // SQLite: everything in the WAL file into the database file, the WAL
+    // emptied (a command's connection closes without that). True on
+    // PostgreSQL.
+    bool checkpoint(QString *error);
+    // The size of an SQLite inventory with its WAL file; -1 for PostgreSQL.
+    qint64 fileBytes() const;
+
     // --- helpers -------------------------------------------------------------
     // "KEY=value" lines sorted by key: the text the content's hash is of.
     static QString canonicalText(const QMap<QString, QString> &values);
@@ -232,10 +293,16 @@ private:
     bool write(const Body &body, QString *error) const;
     bool read(const Body &body, QString *error) const;
     bool openConnection(const QString &name, QSqlDatabase *db, QString *error) const;
+    void dropLostConnection(QSqlDatabase &db) const;
     QString named(const QString &why) const;
+    // A database's error with its real cause named (a full disk, a held lock).
+    QString cause(const QString &why) const;
 
     VInventoryLocation m_location;
     bool m_open = false;
+    bool m_fullDisk = false;
+    int m_busyTimeoutMs = DefaultWaitLimitMs;
+    int m_deadlineMs = DefaultWaitLimitMs;
     QString m_prefix;
     mutable QMutex m_mutex;
     mutable QStringList m_connections;

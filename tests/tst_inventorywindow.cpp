@@ -8,8 +8,15 @@
 #include "app/mainwindow.h"
 #include "inventory/vinventory.h"
 #include "settings/vsettings.h"
+#include "support/pgserver.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <csignal>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -55,6 +62,7 @@ private slots:
     void initTestCase();
     void showsFiltersAndLoadsIntoTheForm();
     void marksDriftFromATemplate();
+    void staysDrawnWhileTheServerHangs();
     void groupsAVerifyWithItsSnapshotAndMarksConflicts();
 
 private:
@@ -181,6 +189,40 @@ void TstInventoryWindow::marksDriftFromATemplate()
     QCOMPARE(drift.value(North), QStringLiteral("no"));
     QCOMPARE(drift.value(South), QStringLiteral("APN1"));
     QCOMPARE(drift.value(Old), QStringLiteral("APN1")); // no snapshot: nothing of the template
+}
+
+// A server that stops answering holds the window's question, not the
+// window: its event loop goes on (timers fire, it is drawn) while the
+// database is asked, and the question ends with the connection's time-out.
+void TstInventoryWindow::staysDrawnWhileTheServerHangs()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("hangs"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(server.url(QStringLiteral("hangs")), &location, &why));
+    const pid_t postmaster = static_cast<pid_t>(server.postmasterPid());
+    QVERIFY(postmaster > 0);
+    QCOMPARE(::kill(postmaster, SIGSTOP), 0);
+    InventoryWindow window;
+    window.show();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = window.openInventory(location);
+    const qint64 elapsed = clock.elapsed();
+    ::kill(postmaster, SIGCONT);
+    QVERIFY(!opened);
+    QVERIFY2(elapsed < (VInventory::ConnectTimeoutS + 5) * 1000, qPrintable(QString::number(elapsed)));
+    // The GUI thread went on all along.
+    QVERIFY2(ticks >= elapsed / 50 / 3, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    QVERIFY2(window.statusText().contains(location.displayName()), qPrintable(window.statusText()));
+    // Once the server answers, so does the window.
+    QVERIFY2(window.openInventory(location), qPrintable(window.statusText()));
 }
 
 // Against a modem that answers at once, a read, its snapshot, a write, its

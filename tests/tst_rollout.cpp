@@ -43,7 +43,7 @@ private slots:
         QVERIFY(startFleet(20, {"--keep-old", "APN1"}));
         const CliRun run = batch(fleetRows(), {"--steps", "write,verify", "--waves", "1,10%,rest", "--jobs", "4",
                                                "--json"});
-        QCOMPARE(run.exitCode, 8);
+        QCOMPARE(run.exitCode, 9);
         QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"), qPrintable(run.err));
         const QJsonObject rows = QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toObject();
         QCOMPARE(rows.value("failed").toInt(), 1);
@@ -84,10 +84,10 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("notStarted");
         // One faulty modem of the first wave of two.
-        QTest::newRow("default 5 %") << QStringList{"--waves", "2,rest"} << 8 << 4;
+        QTest::newRow("default 5 %") << QStringList{"--waves", "2,rest"} << 9 << 4;
         QTest::newRow("50 % is not above 50 %") << QStringList{"--waves", "2,rest", "--halt-at", "50%"} << 6 << 0;
         QTest::newRow("minimum 2") << QStringList{"--waves", "2,rest", "--halt-min", "2"} << 6 << 0;
-        QTest::newRow("no waves, halt-at") << QStringList{"--halt-at", "10"} << 8 << 4;
+        QTest::newRow("no waves, halt-at") << QStringList{"--halt-at", "10"} << 9 << 4;
         QTest::newRow("no waves, no halt") << QStringList{} << 6 << 0;
     }
 
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(startFleet(6, {"--fleet-faults", "keep-old=APN1:1"}));
         const QString jobs = faultySecond();
         const QStringList steps{"--steps", "write,verify", "--jobs", "1", "--waves", "2,rest"};
-        QCOMPARE(batch(jobs, steps).exitCode, 8);
+        QCOMPARE(batch(jobs, steps).exitCode, 9);
         const QString first = readReport().at(0).name;
 
         const CliRun refused = batch(jobs, steps + QStringList{"--resume"});

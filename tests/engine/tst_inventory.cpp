@@ -6,21 +6,26 @@
 #include "batch/vbatchreportimport.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vinventorystatement.h"
 #include "inventory/vlocalaccount.h"
 #include "settings/vsettingsfile.h"
 #include "support/pgserver.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +96,17 @@ private slots:
     void killedWriterLeavesSoundDatabase();
     void locationRules_data();
     void locationRules();
+    void acceptsLongValues();
+    void nulIsStoredAlikeOnBoth();
+    void schemaMessages_data();
+    void schemaMessages();
+    void prunesByAgeAndTrims();
+    void teamRolesShareOneInventory();
+    void serverThatStopsAnsweringIsBounded();
+    void secretsStayOutOfTheServerLog();
+    void lockedFileWaitIsBounded();
+    void fullDiskReadsAndNamesTheCause();
+    void serverWarningsStayOffStderr();
 
     void foldsFailedLinksIntoTheModemFoundThere();
     void forgetAndMerge();
@@ -673,6 +689,434 @@ void TstInventory::killedWriterLeavesSoundDatabase()
     QVERIFY(operations <= committed + 1);
     QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots s WHERE NOT EXISTS"
                                              " (SELECT 1 FROM contents c WHERE c.hash = s.hash)")), 0);
+}
+
+void TstInventory::acceptsLongValues()
+{
+    OPEN_FRESH(inventory);
+    // What a hostile or odd modem may answer: texts far longer than any
+    // index key PostgreSQL keeps.
+    const QString identity = QStringLiteral("tcp:") + QString(3000, QLatin1Char('h')) + QStringLiteral(":7000");
+    const QString name = QString(900, QLatin1Char('n'));
+    const QString hardware = QString(1000, QLatin1Char('x'));
+    QString firmware;
+    for (int i = 0; i < 400; ++i)
+        firmware += QStringLiteral("%1.").arg(1000000 + i);
+    const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
+    QString error;
+    QVERIFY2(inventory.modemReached(identity, hardware, firmware, QStringLiteral("tcp:x"), now, &error), qPrintable(error));
+    QVERIFY2(inventory.setModemName(identity, name, &error), qPrintable(error));
+    QVERIFY2(inventory.settingsSnapshot(identity, settings({{QStringLiteral("LOG1"), QString(5000, QLatin1Char('l'))}}),
+                                        QStringLiteral("read"), now, &error),
+             qPrintable(error));
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(name, &modem, &error), qPrintable(error));
+    QCOMPARE(modem.identity, identity);
+    QCOMPARE(modem.hardware, hardware);
+    QCOMPARE(modem.firmware, firmware);
+    // The same identity is the same modem, however long.
+    QVERIFY2(inventory.modemReached(identity, hardware, firmware, QStringLiteral("tcp:y"), now.addSecs(1), &error),
+             qPrintable(error));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM modems")), 1);
+    VInventory::Filter below;
+    below.firmwareBelow = QStringLiteral("2000000");
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(below, &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1);
+}
+
+void TstInventory::nulIsStoredAlikeOnBoth()
+{
+    OPEN_FRESH(inventory);
+    const QString nul(QChar(0));
+    const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
+    const QMap<QString, QString> values = settings({{QStringLiteral("APN1"), QStringLiteral("a") + nul + QStringLiteral("b")},
+                                                    {QStringLiteral("LOG1"), QStringLiteral("back\\0slash")}});
+    QString error;
+    // One transaction: the NUL costs none of the records beside it.
+    const bool written = inventory.batch([&] {
+        return inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("4A") + nul, QStringLiteral("2.13"),
+                                      QStringLiteral("tcp:a"), now, &error)
+               && inventory.settingsSnapshot(QStringLiteral("356938035643809"), values, QStringLiteral("read"), now, &error)
+               && inventory.operationFinished(QStringLiteral("356938035643809"), QStringLiteral("read"), now, 5,
+                                              QStringLiteral("done"), VInventory::Outcome::Done,
+                                              QStringLiteral("x") + nul + QStringLiteral("y"), commandLine(), &error);
+    }, &error);
+    QVERIFY2(written, qPrintable(error));
+    VInventory::Snapshot snapshot;
+    QVERIFY2(inventory.snapshot(QStringLiteral("356938035643809"), QDateTime(), &snapshot, &error), qPrintable(error));
+    // Settings come back byte for byte (their canonical text escapes a NUL
+    // as \0); other texts keep U+FFFD in its place.
+    QCOMPARE(snapshot.values, values);
+    QCOMPARE(snapshot.hash, VInventory::contentHash(VInventory::canonicalText(values)));
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(QStringLiteral("356938035643809"), &modem, &error), qPrintable(error));
+    QCOMPARE(modem.hardware, QStringLiteral("4A") + QChar(0xFFFD));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM operations")), 1);
+}
+
+void TstInventory::schemaMessages_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("expected");
+    // Another program's table of the same name, no inventory beside it.
+    QTest::newRow("another program's version 7") << QStringLiteral("foreign 7") << QStringLiteral("not the inventory's tables");
+    QTest::newRow("version -5") << QStringLiteral("set -5") << QStringLiteral("\"-5\" is no version");
+    QTest::newRow("version 0") << QStringLiteral("set 0") << QStringLiteral("\"0\" is no version");
+    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("schema_version is empty");
+    QTest::newRow("newer") << QStringLiteral("set 99") << QStringLiteral("use a newer Brenox");
+}
+
+void TstInventory::schemaMessages()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, expected);
+    FRESH_LOCATION(text);
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(text, &location, &error));
+    {
+        VInventory inventory;
+        QSqlDatabase db;
+        if (setUp.startsWith(QStringLiteral("foreign"))) {
+            // The inventory is opened only to reach the database; its tables go.
+            QVERIFY2(inventory.open(location, &error), qPrintable(error));
+            QVERIFY(inventory.connection(&db, &error));
+            QSqlQuery query(db);
+            for (const char *table : {"signal_readings", "snapshots", "operations", "modems", "contents"})
+                QVERIFY2(query.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))), qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = 7")));
+        } else {
+            QVERIFY2(inventory.open(location, &error), qPrintable(error));
+            QVERIFY(inventory.connection(&db, &error));
+            QSqlQuery query(db);
+            QVERIFY(query.exec(setUp == QLatin1String("empty")
+                                   ? QStringLiteral("DELETE FROM schema_version")
+                                   : QStringLiteral("UPDATE schema_version SET version = %1").arg(setUp.section(QLatin1Char(' '), 1))));
+        }
+        db = QSqlDatabase();
+    }
+    VInventory inventory;
+    QVERIFY(!inventory.open(location, &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY2(error.contains(location.displayName()), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("newer")) || setUp == QLatin1String("set 99"), qPrintable(error));
+}
+
+void TstInventory::prunesByAgeAndTrims()
+{
+    QFETCH_GLOBAL(QString, backend);
+    OPEN_FRESH(inventory);
+    QString error;
+    const QDateTime old = at(QStringLiteral("2026-01-01T10:00:00"));
+    const QDateTime recent = at(QStringLiteral("2027-01-01T10:00:00"));
+    const QString big(20000, QLatin1Char('v'));
+    // Two modems: one with old and recent snapshots, one with old ones only.
+    const bool filled = inventory.batch([&] {
+        bool ok = true;
+        for (int i = 0; i < 200 && ok; ++i) {
+            const QDateTime when = (i < 150 ? old : recent).addSecs(i);
+            ok = inventory.settingsSnapshot(QStringLiteral("A"), settings({{QStringLiteral("LOG1"), big + QString::number(i)}}),
+                                            QStringLiteral("read"), when, &error)
+                 && inventory.operationFinished(QStringLiteral("A"), QStringLiteral("read"), when, 1, QString(),
+                                                VInventory::Outcome::Done, QString(), commandLine(), &error)
+                 && inventory.signalReading(QStringLiteral("A"), 20, -73, QString(), QString(), when, &error);
+        }
+        for (int i = 0; i < 3 && ok; ++i)
+            ok = inventory.settingsSnapshot(QStringLiteral("B"), settings({{QStringLiteral("LOG1"), QString::number(i)}}),
+                                            QStringLiteral("read"), old.addSecs(i), &error);
+        return ok;
+    }, &error);
+    QVERIFY2(filled, qPrintable(error));
+    VInventory::PruneRequest request;
+    request.olderThan = at(QStringLiteral("2026-06-01T00:00:00"));
+    request.operations = true;
+    request.readings = true;
+    VInventory::PruneResult result;
+    QVERIFY2(inventory.prune(request, &result, &error), qPrintable(error));
+    // A's 150 old snapshots go; B keeps its newest although it is old.
+    QCOMPARE(result.snapshots, 150 + 2);
+    QCOMPARE(result.operations, 150);
+    QCOMPARE(result.readings, 150);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots")), 50 + 1);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM operations")), 50);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM signal_readings")), 50);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 50 + 1);
+    if (backend == Sqlite) {
+        // The space goes back to the file system.
+        QVERIFY(result.reclaimed);
+        QVERIFY2(result.bytesAfter < result.bytesBefore / 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(result.bytesBefore).arg(result.bytesAfter)));
+    }
+    // --keep and --older-than together: only what both let go.
+    request = VInventory::PruneRequest();
+    request.keep = 10;
+    request.olderThan = recent.addSecs(180);
+    QVERIFY2(inventory.prune(request, &result, &error), qPrintable(error));
+    QCOMPARE(result.snapshots, 30);
+    QVERIFY(!inventory.prune(VInventory::PruneRequest(), &result, &error));
+}
+
+void TstInventory::teamRolesShareOneInventory()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("roles are PostgreSQL's");
+    if (!m_serverProblem.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(m_serverProblem)));
+    // The documented set-up: a group role owns the database, one login
+    // role per engineer is a member of it.
+    QString why;
+    QVERIFY2(m_server.execute(QStringLiteral("postgres"),
+                              {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
+                               QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("CREATE ROLE carol LOGIN"),
+                               QStringLiteral("GRANT brenox_owner TO alice, bob"),
+                               QStringLiteral("CREATE DATABASE team OWNER brenox_owner"),
+                               QStringLiteral("CREATE DATABASE early OWNER brenox_owner")},
+                              &why),
+             qPrintable(why));
+    const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
+    const auto record = [&](const QString &database, const QString &user, const QString &identity, QString *error) {
+        VInventoryLocation location;
+        VInventory inventory;
+        return VInventoryLocation::parse(m_server.url(database, user), &location, error) && inventory.open(location, error)
+               && inventory.modemReached(identity, QStringLiteral("4A"), QStringLiteral("2.13"), QStringLiteral("tcp:a"), now, error)
+               && inventory.settingsSnapshot(identity, settings({{QStringLiteral("APN1"), user}}), QStringLiteral("read"), now, error)
+               && inventory.operationFinished(identity, QStringLiteral("read"), now, 1, QString(), VInventory::Outcome::Done,
+                                              QString(), commandLine(), error);
+    };
+    QString error;
+    QVERIFY2(record(QStringLiteral("team"), QStringLiteral("alice"), QStringLiteral("1"), &error), qPrintable(error));
+    QVERIFY2(record(QStringLiteral("team"), QStringLiteral("bob"), QStringLiteral("2"), &error), qPrintable(error));
+    QVERIFY2(record(QStringLiteral("team"), QStringLiteral("bob"), QStringLiteral("1"), &error), qPrintable(error));
+    // Not a member: refused, naming the table.
+    QVERIFY(!record(QStringLiteral("team"), QStringLiteral("carol"), QStringLiteral("3"), &error));
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+
+    // Tables an earlier version made as alice pass to the team's role with init.
+    {
+        VInventoryLocation location;
+        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location, &error));
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, VInventory::OpenMode::Migrate, QStringLiteral("alice"), &error), qPrintable(error));
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'modems'")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("alice"));
+    }
+    QVERIFY(!record(QStringLiteral("early"), QStringLiteral("bob"), QStringLiteral("2"), &error));
+    {
+        VInventoryLocation location;
+        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location, &error));
+        VInventory inventory;
+        QString owner;
+        QVERIFY2(inventory.initialize(location, QString(), &owner, &error), qPrintable(error));
+        QCOMPARE(owner, QStringLiteral("brenox_owner"));
+    }
+    QVERIFY2(record(QStringLiteral("early"), QStringLiteral("bob"), QStringLiteral("2"), &error), qPrintable(error));
+}
+
+void TstInventory::serverThatStopsAnsweringIsBounded()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("a server is PostgreSQL's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase db;
+    QString error;
+    QVERIFY(inventory.connection(&db, &error));
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next());
+    const pid_t serverProcess = static_cast<pid_t>(query.value(0).toLongLong());
+    query = QSqlQuery();
+    const pid_t postmaster = static_cast<pid_t>(m_server.postmasterPid());
+    QVERIFY(postmaster > 0);
+    inventory.setWaitLimitMs(1500);
+    // The server's processes stop as a machine that hangs does: no error,
+    // no answer, the socket open.
+    QCOMPARE(::kill(serverProcess, SIGSTOP), 0);
+    QCOMPARE(::kill(postmaster, SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const bool written = inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error);
+    const qint64 firstMs = clock.elapsed();
+    // A program told to end gives up at once, also while connecting again.
+    QTimer::singleShot(300, [] { VInventoryStatement::cancelAll(); });
+    clock.restart();
+    QVector<VInventory::Modem> modems;
+    QThread *asker = QThread::create([&] {
+        QString why;
+        inventory.list(VInventory::Filter(), &modems, &why);
+    });
+    asker->start();
+    while (!asker->wait(20))
+        QCoreApplication::processEvents();
+    const qint64 secondMs = clock.elapsed();
+    delete asker;
+    VInventoryStatement::resumeAll();
+    ::kill(postmaster, SIGCONT);
+    ::kill(serverProcess, SIGCONT);
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("did not answer")), qPrintable(error));
+    QVERIFY2(error.contains(inventory.location().displayName()), qPrintable(error));
+    QVERIFY2(firstMs < 5000, qPrintable(QString::number(firstMs)));
+    QVERIFY2(secondMs < VInventory::ConnectTimeoutS * 1000 + 1000, qPrintable(QString::number(secondMs)));
+    // Once the server answers again, so does the inventory.
+    QTRY_VERIFY_WITH_TIMEOUT(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), 20000);
+}
+
+void TstInventory::secretsStayOutOfTheServerLog()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("a server log is PostgreSQL's");
+    OPEN_FRESH(inventory);
+    if (!VInventoryStatement::boundOnPostgreSQL())
+        QSKIP("built without libpq's header: statements go through Qt's driver");
+    QString error;
+    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    // Another session holds the table: the statement runs into the lock
+    // time-out, and the server logs it.
+    VInventoryLocation location = inventory.location();
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+    holder.setDatabaseName(location.database);
+    holder.setHostName(location.host);
+    holder.setPort(location.port);
+    holder.setUserName(location.user);
+    QVERIFY(holder.open());
+    QVERIFY(holder.transaction());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE contents IN ACCESS EXCLUSIVE MODE")));
+    const QString secret = QStringLiteral("Secret-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const bool written = inventory.settingsSnapshot(QStringLiteral("1"), settings({{QStringLiteral("PSW1"), secret}}),
+                                                    QStringLiteral("read"), QDateTime::currentDateTimeUtc(), &error);
+    holder.rollback();
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("lock")), qPrintable(error));
+    QFile log(m_server.logFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY2(text.contains("INSERT INTO contents"), text.right(2000).constData()); // the statement is logged
+    QVERIFY2(!text.contains(secret.toUtf8()), "the secret reached the server's log");
+}
+
+void TstInventory::lockedFileWaitIsBounded()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Postgres)
+        QSKIP("a file lock is SQLite's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    holder.setDatabaseName(inventory.location().fileName);
+    QVERIFY(holder.open());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    inventory.setWaitLimitMs(800);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error));
+    const qint64 elapsed = clock.elapsed();
+    lock.exec(QStringLiteral("ROLLBACK"));
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QVERIFY2(error.contains(QStringLiteral("holds the inventory's write lock")), qPrintable(error));
+    QVERIFY2(elapsed >= 700 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+}
+
+void TstInventory::fullDiskReadsAndNamesTheCause()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Postgres)
+        QSKIP("a full disk under the file is SQLite's");
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir mountPoint;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=4m,mode=0700"), QStringLiteral("brenox-full"), mountPoint.path()});
+    if (!mount.waitForFinished(20000) || mount.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
+    } unmount{mountPoint.path()};
+    const QString file = mountPoint.filePath(QStringLiteral("inventory.sqlite"));
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(file, &location, &error));
+    {
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, &error), qPrintable(error));
+        QVERIFY2(inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("4A"), QStringLiteral("2.13"),
+                                        QStringLiteral("tcp:a"), QDateTime::currentDateTimeUtc(), &error),
+                 qPrintable(error));
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery checkpoint(db);
+        QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    // The WAL and its index go as when the last program to close the file
+    // checkpoints; then the disk fills up.
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    {
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        const QByteArray small(512, 'f');
+        while (filler.write(small) == small.size() && filler.flush()) {
+        }
+    }
+    VInventory inventory;
+    QVERIFY2(inventory.open(location, &error), qPrintable(error));
+    QVERIFY2(inventory.readOnlyReason().contains(QStringLiteral("disk is full")), qPrintable(inventory.readOnlyReason()));
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(VInventory::Filter(), &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1);
+    QVERIFY(!inventory.modemReached(QStringLiteral("356938035643809"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error));
+    QVERIFY2(error.contains(QStringLiteral("disk is full")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("not an inventory")), qPrintable(error));
+}
+
+void TstInventory::serverWarningsStayOffStderr()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("server notices are PostgreSQL's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase db;
+    QString error;
+    QVERIFY(inventory.connection(&db, &error));
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(captured.handle(), 2);
+    const QString noisy = QStringLiteral("DO $$BEGIN RAISE WARNING 'noisy server'; RAISE NOTICE 'chatty server'; END$$");
+    VInventoryStatement statement(db);
+    const bool bound = statement.exec(noisy, &error);
+    // Qt's driver on the same connection (the migrations use it) too.
+    QSqlQuery query(db);
+    const bool viaQt = query.exec(noisy);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY2(bound, qPrintable(error));
+    QVERIFY(viaQt);
+    captured.seek(0);
+    const QByteArray text = captured.readAll();
+    QVERIFY2(!text.contains("server"), text.constData());
 }
 
 void TstInventory::locationRules_data()
