@@ -39,6 +39,9 @@ public:
     // is checked after each finished row.
     VBatchWavePlan waves;
     VBatchHaltRule halt;
+    // After reset: wait this long for the modem to come back and check it
+    // (VBatchComeBack); 0: the reset ends the row, as it always did.
+    qint64 comeBackMs = 0;
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;

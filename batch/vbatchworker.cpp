@@ -1,5 +1,7 @@
 #include "batch/vbatchworker.h"
 
+#include "batch/vbatchcomeback.h"
+
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
@@ -104,6 +106,15 @@ void VBatchWorker::run()
         m_result.error = errorOf(outcome);
         m_result.outcome = VOutcome::kindName(outcome.kind());
         break;
+    }
+    if (m_result.status == VBatchResult::Status::Done && m_plan.comeBackMs > 0 && m_plan.has(VBatchStep::Reset)) {
+        const VOutcome outcome = comeBack();
+        if (!outcome.isDone()) {
+            m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
+                                                                           : VBatchResult::Status::Failed;
+            m_result.error = errorOf(outcome);
+            m_result.outcome = VOutcome::kindName(outcome.kind());
+        }
     }
 
     m_session->finish();
@@ -275,4 +286,40 @@ VOutcome VBatchWorker::passwd()
     if (outcome.isDone())
         m_result.passwordChanged = true;
     return outcome;
+}
+
+VOutcome VBatchWorker::comeBack()
+{
+    VBatchComeBack::Steps steps;
+    steps.letGo = [this] { m_session->closeLink(); };
+    steps.open = [this] { return openLink(); };
+    steps.pause = [this](int ms) { return pause(ms); };
+    steps.check = [this] { return checkCameBack(); };
+    return VBatchComeBack(m_plan.comeBackMs, m_plan.retryPauseMs).run(steps);
+}
+
+VOutcome VBatchWorker::checkCameBack()
+{
+    VModemInfo info;
+    VOutcome outcome = m_session->info(&info, tr("Info"));
+    if (!outcome.isDone())
+        return outcome;
+    // Another modem behind the row's connection now is not this one back.
+    const QString before = VModemInfo::parse(m_result.info).imei();
+    if (!before.isEmpty() && !info.imei().isEmpty() && info.imei() != before)
+        return VOutcome::refused(tr("Another modem answered after reset (IMEI %1, before %2)").arg(info.imei(), before));
+    if (!m_plan.has(VBatchStep::Write))
+        return VOutcome::done();
+    VSettings target;
+    fillTarget(target);
+    QVector<VSettingsDiff::Entry> differences;
+    outcome = m_session->verifySettings(target, &differences, true);
+    if (outcome.isDone())
+        return outcome;
+    m_result.differences.clear();
+    for (const VSettingsDiff::Entry &entry : qAsConst(differences))
+        m_result.differences << entry.key;
+    if (differences.isEmpty())
+        return outcome;
+    return VOutcome::refused(tr("Came back after reset with other values in %1").arg(m_result.differences.join(QLatin1String(", "))));
 }

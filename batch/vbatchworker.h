@@ -56,6 +56,9 @@ private:
     VOutcome write();
     VOutcome verify();
     VOutcome passwd();
+    // After reset: the modem is back, on its own link, with what was written.
+    VOutcome comeBack();
+    VOutcome checkCameBack();
     // The template with the row's overrides, as the modem is to hold them.
     void fillTarget(VSettings &store) const;
 

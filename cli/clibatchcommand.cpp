@@ -2,6 +2,7 @@
 
 #include "cli/cliinventoryoption.h"
 
+#include "batch/vbatchcomeback.h"
 #include "batch/vbatchreport.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
@@ -70,6 +71,10 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
                       tr("percent")});
     parser.addOption({QStringLiteral("halt-min"),
                       tr("Halt only once at least this many changed modems failed (default 1)."), tr("n")});
+    parser.addOption({QStringLiteral("come-back"),
+                      tr("After the reset step, wait up to this long (10m, 90s) for each modem to come back on its "
+                         "connection, log in and check what was written; a modem that does not is failed."),
+                      tr("time")});
     parser.addOption({QStringLiteral("continue"),
                       tr("With --resume: go on with a run that halted.")});
     parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
@@ -140,6 +145,12 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     if (parser.isSet(QStringLiteral("halt-min")) && haltAt < 0)
         return fail(tr("batch: --halt-min needs --halt-at or --waves"), CliExitStatus::Usage);
     plan.halt.setThreshold(haltAt, haltMin);
+    if (parser.isSet(QStringLiteral("come-back"))) {
+        if (!VBatchComeBack::parseTimeout(parser.value(QStringLiteral("come-back")), &plan.comeBackMs, &error))
+            return fail(tr("batch: --come-back: %1").arg(error), CliExitStatus::Usage);
+        if (!plan.has(VBatchStep::Reset))
+            return fail(tr("batch: --come-back needs the reset step"), CliExitStatus::Usage);
+    }
     if (parser.isSet(QStringLiteral("continue")) && !parser.isSet(QStringLiteral("resume")))
         return fail(tr("batch: --continue goes with --resume"), CliExitStatus::Usage);
 

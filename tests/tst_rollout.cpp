@@ -6,10 +6,46 @@
 #include "support/clirun.h"
 #include "support/modemsim.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// brenox-cli run while the simulator's log is read: a fleet of hundreds
+// logs more than a pipe holds, and a simulator blocked on its log would
+// not answer.
+CliRun runWhileLogging(const QStringList &args, const QProcessEnvironment &environment, const QString &folder,
+                       int timeoutMs = 180000)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(BRENOXCLI_PATH), args);
+    CliRun run;
+    if (!process.waitForStarted())
+        return run;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        process.waitForFinished(20);
+        QCoreApplication::processEvents();
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
 
 class TstRollout : public QObject
 {
@@ -135,6 +171,95 @@ private slots:
         QCOMPARE(batch(jobs, steps + QStringList{"--continue"}).exitCode, 2);
     }
 
+    // A template with an APN the network does not know: the first modem
+    // does not come back from its reset, the run halts after wave 1 and
+    // the other 199 modems get no PUT.
+    void unknownApnHaltsAfterTheFirstModem()
+    {
+        QVERIFY(startFleet(200, {"--reset-ms", "500", "--network-apn", "internet.rollout"}));
+        BatchFleet::writeFile(path("bad.vcfg"), "[General]\nAPN1=internet.typo\n");
+        const CliRun run = runWhileLogging({"batch", fleetRows(), "--template", path("bad.vcfg"), "--report", path("r.csv"),
+                                         "--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
+                                         "--waves", "1,10%,rest", "--come-back", "5s", "--jobs", "32", "--json"},
+                                        m_environment, m_work->path());
+        QCOMPARE(run.exitCode, 9);
+        QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"), qPrintable(run.err));
+        const QVector<VBatchResult> report = readReport();
+        QCOMPARE(report.size(), 200);
+        QCOMPARE(report.at(0).status, VBatchResult::Status::Failed);
+        QCOMPARE(report.at(0).step, QStringLiteral("reset"));
+        QCOMPARE(report.at(0).error, QStringLiteral("did not come back within 5 s after reset"));
+        QCOMPARE(readState("m001").value("#away"), QStringLiteral("never"));
+        int untouched = 0;
+        for (int i = 1; i < report.size(); ++i) {
+            QCOMPARE(report.at(i).status, VBatchResult::Status::NotStarted);
+            untouched += readState(report.at(i).name).value("#puts") == "0" ? 1 : 0;
+        }
+        QCOMPARE(untouched, 199);
+    }
+
+    // The same fleet with a good template: every wave done, every modem
+    // back with what was written.
+    void goodTemplateComesBackEverywhere()
+    {
+        QVERIFY(startFleet(200, {"--reset-ms", "500", "--network-apn", "internet.rollout"}));
+        const CliRun run = batch(fleetRows(), {"--steps", "write,verify,reset", "--waves", "1,10%,rest", "--come-back",
+                                               "5s", "--jobs", "64"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.err.contains("wave 3 of 3: 179 modems"), qPrintable(run.err));
+        for (const VBatchResult &row : readReport()) {
+            QCOMPARE(row.status, VBatchResult::Status::Done);
+            const QMap<QString, QString> state = readState(row.name);
+            QCOMPARE(state.value("APN1"), QStringLiteral("internet.rollout"));
+            QCOMPARE(state.value("#resets"), QStringLiteral("1"));
+            QCOMPARE(state.value("#away"), QStringLiteral("no"));
+        }
+        // Every modem was logged into again after its reset.
+        for (const QString &name : m_sim->fleetPorts().keys()) {
+            const QStringList commands = commandsOf(name);
+            const int reset = commands.lastIndexOf(QRegularExpression("RST=[\\s\\S]*"));
+            QVERIFY2(reset >= 0 && commands.mid(reset).filter(QRegularExpression("^GET=")).size() == 1,
+                     qPrintable(name));
+        }
+    }
+
+    // A late modem within the time, a lost one after it; the new password
+    // after passwd; one that came back with other values.
+    void comeBackCases_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("error"); // of the faulty modem; empty: done
+        QTest::newRow("late") << QStringList{"--fleet-faults", "late-back=1"} << QStringList{"write,verify,reset"}
+                              << QString();
+        QTest::newRow("never") << QStringList{"--fleet-faults", "never-back=1"} << QStringList{"write,verify,reset"}
+                               << "did not come back within 4 s after reset";
+        QTest::newRow("new password") << QStringList{} << QStringList{"write,verify,passwd,reset"} << QString();
+        QTest::newRow("reset only") << QStringList{"--fleet-faults", "never-back=1"} << QStringList{"info,reset"}
+                                    << "did not come back within 4 s after reset";
+    }
+
+    void comeBackCases()
+    {
+        QFETCH(QStringList, simulator);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, error);
+        QVERIFY(startFleet(3, QStringList{"--reset-ms", "600"} + simulator));
+        QStringList rows;
+        for (const QString &row : m_fleetRows.mid(1))
+            rows << row + ",n3w-" + row.section(',', 0, 0);
+        m_fleetRows[0] += ",new-password";
+        const CliRun run = batch(writeJobs(rows), {"--steps", steps.join(","), "--come-back", "4s", "--jobs", "3"});
+        QCOMPARE(run.exitCode, error.isEmpty() ? 0 : 6);
+        for (const VBatchResult &row : readReport()) {
+            const bool faulty = m_faults.contains(row.name);
+            QCOMPARE(row.error, faulty ? error : QString());
+            QCOMPARE(row.status, faulty && !error.isEmpty() ? VBatchResult::Status::Failed : VBatchResult::Status::Done);
+            if (steps.first().contains("passwd"))
+                QCOMPARE(readState(row.name).value("#password"), "n3w-" + row.name);
+        }
+    }
+
     void badOptions_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -201,8 +326,8 @@ private:
 
     CliRun batch(const QString &jobs, const QStringList &options)
     {
-        return runBrenoxCli(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")} + options,
-                            m_environment, m_work->path(), 120000);
+        return runWhileLogging(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")} + options,
+                               m_environment, m_work->path());
     }
 
     QVector<VBatchResult> readReport() const
@@ -212,6 +337,20 @@ private:
         if (!VBatchReport::read(path("r.csv"), &rows, &error))
             qWarning() << error;
         return rows;
+    }
+
+    QMap<QString, QString> readState(const QString &name) const
+    {
+        return ModemSim::readStateFile(path("state/" + name + ".state"));
+    }
+
+    // The commands a modem received, in order.
+    QStringList commandsOf(const QString &name) const
+    {
+        QStringList commands;
+        for (const QByteArray &line : m_sim->logged(name + " RX"))
+            commands << QString::fromLatin1(line);
+        return commands;
     }
 
     // PUT packets a modem stored, from its state.

@@ -464,6 +464,22 @@
         <source>batch: %1; go on with --resume --continue once the cause is found</source>
         <translation>batch: %1; когда причина найдена, продолжите с --resume --continue</translation>
     </message>
+    <message>
+        <source>After the reset step, wait up to this long (10m, 90s) for each modem to come back on its connection, log in and check what was written; a modem that does not is failed.</source>
+        <translation>После шага reset ждать столько (10m, 90s), пока каждый модем не вернётся на своё подключение, войти и проверить записанное; не вернувшийся модем считается неудачным.</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>время</translation>
+    </message>
+    <message>
+        <source>batch: --come-back: %1</source>
+        <translation>batch: --come-back: %1</translation>
+    </message>
+    <message>
+        <source>batch: --come-back needs the reset step</source>
+        <translation>batch: --come-back требует шага reset</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchVerb</name>
@@ -3133,6 +3149,37 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
     <name>VBatchHaltRule</name>
     <message>
         <source>&quot;%1&quot; is not a share from 0% to 100%</source>
@@ -3543,6 +3590,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The traffic log cannot be written: %1</source>
         <translation>Журнал обмена записать нельзя: %1</translation>
+    </message>
+    <message>
+        <source>Another modem answered after reset (IMEI %1, before %2)</source>
+        <translation>После перезапуска ответил другой модем (IMEI %1, прежде %2)</translation>
+    </message>
+    <message>
+        <source>Came back after reset with other values in %1</source>
+        <translation>Вернулся после перезапуска с другими значениями в %1</translation>
     </message>
 </context>
 <context>
