@@ -42,6 +42,9 @@ public:
     // After reset: wait this long for the modem to come back and check it
     // (VBatchComeBack); 0: the reset ends the row, as it always did.
     qint64 comeBackMs = 0;
+    // A failed row that was changed and still answers gets its backup
+    // written back and verified (VBatchRestore); needs the backup step.
+    bool restoreOnFailure = false;
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;

@@ -44,6 +44,12 @@ public:
     // password or reset step got past the login): its failure says
     // something about what was sent. Not in the report.
     bool changeMade = false;
+    // --restore-on-failure: "yes" (the backup was written back and
+    // verified), "failed", "no" (nothing to restore, or a modem that did
+    // not come back); empty when no restore was asked for.
+    QString restored;
+    // Did not come back after its reset: only a visit can help.
+    bool needsVisit = false;
 
     // The report's word: "done", "failed", "skipped", "cancelled", "not-started".
     static QString statusName(Status status);

@@ -1,6 +1,7 @@
 #include "batch/vbatchworker.h"
 
 #include "batch/vbatchcomeback.h"
+#include "batch/vbatchrestore.h"
 
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
@@ -109,11 +110,29 @@ void VBatchWorker::run()
     }
     if (m_result.status == VBatchResult::Status::Done && m_plan.comeBackMs > 0 && m_plan.has(VBatchStep::Reset)) {
         const VOutcome outcome = comeBack();
+        // Gone for good as far as this run can tell.
+        m_result.needsVisit = outcome.kind() == VOutcome::Kind::LinkFailed;
         if (!outcome.isDone()) {
             m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
                                                                            : VBatchResult::Status::Failed;
             m_result.error = errorOf(outcome);
             m_result.outcome = VOutcome::kindName(outcome.kind());
+        }
+    }
+
+    if (m_plan.restoreOnFailure) {
+        switch (VBatchRestore::judge(m_result)) {
+        case VBatchRestore::Verdict::Restore: {
+            const VOutcome restored = restore();
+            m_result.restored = restored.isDone() ? VBatchRestore::yes() : VBatchRestore::failed();
+            if (!restored.isDone())
+                m_result.error += tr("; the backup could not be restored: %1").arg(errorOf(restored));
+            break;
+        }
+        case VBatchRestore::Verdict::NotNeeded:
+        case VBatchRestore::Verdict::Visit:
+            m_result.restored = VBatchRestore::no();
+            break;
         }
     }
 
@@ -322,4 +341,22 @@ VOutcome VBatchWorker::checkCameBack()
     if (differences.isEmpty())
         return outcome;
     return VOutcome::refused(tr("Came back after reset with other values in %1").arg(m_result.differences.join(QLatin1String(", "))));
+}
+
+VOutcome VBatchWorker::restore()
+{
+    VSettings backup;
+    if (!backup.load(m_result.backupFile))
+        return VOutcome::refused(backup.errorText());
+    // A fresh link: the failure may have left the last one broken.
+    m_session->closeLink();
+    VOutcome outcome = openLink();
+    if (!outcome.isDone())
+        return outcome;
+    emit stepStarted(m_job.index, VBatchStep::Write, 1);
+    outcome = m_session->writeSettings(backup, false);
+    if (!outcome.isDone())
+        return outcome;
+    emit stepStarted(m_job.index, VBatchStep::Verify, 1);
+    return m_session->verifySettings(backup, nullptr, true);
 }

@@ -75,6 +75,9 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
                       tr("After the reset step, wait up to this long (10m, 90s) for each modem to come back on its "
                          "connection, log in and check what was written; a modem that does not is failed."),
                       tr("time")});
+    parser.addOption({QStringLiteral("restore-on-failure"),
+                      tr("Write a modem's backup back (and verify it) when its write failed part-way, its verify "
+                         "differs or it came back with other values; needs the backup step.")});
     parser.addOption({QStringLiteral("continue"),
                       tr("With --resume: go on with a run that halted.")});
     parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
@@ -151,6 +154,9 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
         if (!plan.has(VBatchStep::Reset))
             return fail(tr("batch: --come-back needs the reset step"), CliExitStatus::Usage);
     }
+    plan.restoreOnFailure = parser.isSet(QStringLiteral("restore-on-failure"));
+    if (plan.restoreOnFailure && !plan.has(VBatchStep::Backup))
+        return fail(tr("batch: --restore-on-failure needs the backup step in the same run"), CliExitStatus::Usage);
     if (parser.isSet(QStringLiteral("continue")) && !parser.isSet(QStringLiteral("resume")))
         return fail(tr("batch: --continue goes with --resume"), CliExitStatus::Usage);
 
@@ -315,6 +321,11 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                          .arg(reportFile));
     if (!runner.reportError().isEmpty())
         m_output.error(tr("batch: %1").arg(runner.reportError()));
+    for (const VBatchResult &row : runner.report().rows()) {
+        if (row.needsVisit)
+            m_output.error(tr("batch: for a visit (did not come back after reset): %1 at %2, backup %3")
+                               .arg(row.name, row.connection, row.backupFile.isEmpty() ? tr("none") : row.backupFile));
+    }
     if (m_interrupted)
         return CliExitStatus::Interrupted;
     if (runner.isHalted()) {

@@ -7,6 +7,7 @@
 #include "support/modemsim.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QJsonObject>
@@ -260,6 +261,77 @@ private slots:
         }
     }
 
+    // keep-old=APN1 on 2 % of the modems: their verify differs, their
+    // backup goes back and verifies; the run halts or not as the
+    // threshold says.
+    void failedModemsAreRestored_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no halt rule") << QStringList{} << 6;
+        QTest::newRow("halted after the first wave") << QStringList{"--waves", "1,rest"} << 9;
+    }
+
+    void failedModemsAreRestored()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QVERIFY(startFleet(50, {"--fleet-faults", "keep-old=APN1:2%"}));
+        QCOMPARE(m_faults.size(), 1);
+        const QString faulty = m_faults.firstKey();
+        const QMap<QString, QString> before = settingsOf(faulty);
+        const CliRun run = batch(faultyFirst(), QStringList{"--steps", "backup,write,verify", "--backup-dir", path("b"),
+                                                            "--restore-on-failure", "--jobs", "8"} + options);
+        QCOMPARE(run.exitCode, exitCode);
+        for (const VBatchResult &row : readReport()) {
+            if (row.name == faulty) {
+                QCOMPARE(row.status, VBatchResult::Status::Failed);
+                QCOMPARE(row.restored, QStringLiteral("yes"));
+                QCOMPARE(row.differences, QStringList{"APN1"});
+                // The modem holds its backup again: every key, LOG1 included.
+                QCOMPARE(settingsOf(faulty), before);
+            } else {
+                QCOMPARE(row.status, exitCode == 9 ? VBatchResult::Status::NotStarted : VBatchResult::Status::Done);
+                QCOMPARE(row.restored, exitCode == 9 ? QString() : QStringLiteral("no"));
+            }
+        }
+    }
+
+    // A modem that never comes back cannot be restored: it is listed for
+    // a visit with its connection and backup file.
+    void modemNotBackIsForAVisit()
+    {
+        QVERIFY(startFleet(3, {"--reset-ms", "300", "--fleet-faults", "never-back=1"}));
+        const QString lost = m_faults.firstKey();
+        const CliRun run = batch(fleetRows(), {"--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
+                                               "--restore-on-failure", "--come-back", "3s", "--jobs", "3",
+                                               "--report", path("r.json")});
+        QCOMPARE(run.exitCode, 6);
+        QVector<VBatchResult> rows;
+        QString error;
+        QVERIFY2(VBatchReport::read(path("r.json"), &rows, &error), qPrintable(error));
+        QString backup;
+        for (const VBatchResult &row : rows) {
+            QCOMPARE(row.restored, QStringLiteral("no"));
+            QCOMPARE(row.needsVisit, row.name == lost);
+            if (row.name == lost)
+                backup = row.backupFile;
+        }
+        QVERIFY(QFile::exists(backup));
+        QVERIFY2(run.err.contains(QString("for a visit (did not come back after reset): %1 at tcp:127.0.0.1:%2, backup %3")
+                                      .arg(lost)
+                                      .arg(m_sim->fleetPorts().value(lost))
+                                      .arg(backup)),
+                 qPrintable(run.err));
+        QFile json(path("r.json"));
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        const QJsonArray visit = QJsonDocument::fromJson(json.readAll()).object().value("summary").toObject()
+                                     .value("visit").toArray();
+        QCOMPARE(visit.size(), 1);
+        QCOMPARE(visit.at(0).toObject().value("name").toString(), lost);
+        QCOMPARE(visit.at(0).toObject().value("backup").toString(), backup);
+    }
+
     void badOptions_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -270,6 +342,11 @@ private slots:
         QTest::newRow("halt-at") << QStringList{"--halt-at", "x"} << "--halt-at: \"x\" is not a share";
         QTest::newRow("halt-min") << QStringList{"--waves", "1", "--halt-min", "0"} << "--halt-min";
         QTest::newRow("halt-min alone") << QStringList{"--halt-min", "2"} << "--halt-min needs";
+        QTest::newRow("come-back time") << QStringList{"--steps", "reset", "--come-back", "soon"}
+                                        << "--come-back: \"soon\" is not a time";
+        QTest::newRow("come-back without reset") << QStringList{"--come-back", "5s"} << "--come-back needs the reset step";
+        QTest::newRow("restore without backup") << QStringList{"--restore-on-failure"}
+                                                << "--restore-on-failure needs the backup step";
     }
 
     void badOptions()
@@ -315,6 +392,13 @@ private:
         return BatchFleet::writeFile(file, m_fleetRows.first() + "\n" + rows.join("\n") + "\n") ? file : QString();
     }
     QString fleetRows() { return writeJobs(m_fleetRows.mid(1)); }
+    QString faultyFirst()
+    {
+        QStringList sound, faulty;
+        for (const QString &row : m_fleetRows.mid(1))
+            (m_faults.contains(row.section(',', 0, 0)) ? faulty : sound) << row;
+        return writeJobs(faulty + sound);
+    }
     // The one faulty modem second in the list, after a sound one.
     QString faultySecond()
     {
@@ -342,6 +426,15 @@ private:
     QMap<QString, QString> readState(const QString &name) const
     {
         return ModemSim::readStateFile(path("state/" + name + ".state"));
+    }
+
+    // What a modem holds: its settings and password, without the counts.
+    QMap<QString, QString> settingsOf(const QString &name) const
+    {
+        QMap<QString, QString> state = readState(name);
+        for (const char *count : {"#puts", "#resets", "#away"})
+            state.remove(count);
+        return state;
     }
 
     // The commands a modem received, in order.

@@ -480,6 +480,22 @@
         <source>batch: --come-back needs the reset step</source>
         <translation>batch: --come-back требует шага reset</translation>
     </message>
+    <message>
+        <source>Write a modem&apos;s backup back (and verify it) when its write failed part-way, its verify differs or it came back with other values; needs the backup step.</source>
+        <translation>Записать резервную копию модема обратно (и проверить её), если его запись оборвалась, проверка нашла отличия или он вернулся с другими значениями; требует шага backup.</translation>
+    </message>
+    <message>
+        <source>batch: --restore-on-failure needs the backup step in the same run</source>
+        <translation>batch: --restore-on-failure требует шага backup в том же прогоне</translation>
+    </message>
+    <message>
+        <source>batch: for a visit (did not come back after reset): %1 at %2, backup %3</source>
+        <translation>batch: нужен выезд (не вернулся после перезапуска): %1 на %2, резервная копия %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchVerb</name>
@@ -3598,6 +3614,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Came back after reset with other values in %1</source>
         <translation>Вернулся после перезапуска с другими значениями в %1</translation>
+    </message>
+    <message>
+        <source>; the backup could not be restored: %1</source>
+        <translation>; резервную копию восстановить не удалось: %1</translation>
     </message>
 </context>
 <context>
