@@ -697,6 +697,14 @@
         <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
         <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
     </message>
+    <message>
+        <source>The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
+        <translation>Файл ключа (права 0600), которым шифруются пароли точек доступа и PIN-коды в базе учёта. По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
 </context>
 <context>
     <name>CliInventoryVerb</name>
@@ -709,20 +717,12 @@
         <translation>URL</translation>
     </message>
     <message>
-        <source>list: print CSV instead of a table.</source>
-        <translation>list: вывести CSV вместо таблицы.</translation>
-    </message>
-    <message>
         <source>list: only modems whose firmware is below VERSION (compared number by number).</source>
         <translation>list: только модемы с прошивкой ниже VERSION (сравнение по числам).</translation>
     </message>
     <message>
         <source>VERSION</source>
         <translation>VERSION</translation>
-    </message>
-    <message>
-        <source>list: only modems not reached since TIME (yyyy-MM-dd or yyyy-MM-ddTHH:mm).</source>
-        <translation>list: только модемы, с которыми не было связи с TIME (yyyy-MM-dd или yyyy-MM-ddTHH:mm).</translation>
     </message>
     <message>
         <source>TIME</source>
@@ -779,10 +779,6 @@
     <message>
         <source>--firmware-below: &quot;%1&quot; is no version number</source>
         <translation>--firmware-below: &quot;%1&quot; — не номер версии</translation>
-    </message>
-    <message>
-        <source>--not-reached-since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--not-reached-since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
     </message>
     <message>
         <source>%1 dBm</source>
@@ -857,10 +853,6 @@
         <translation>inventory export: нужно указать -o FILE.vcfg</translation>
     </message>
     <message>
-        <source>--at: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--at: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
-    </message>
-    <message>
         <source>%1: the settings of %2 as of %3</source>
         <translation>%1: настройки модема %2 на %3</translation>
     </message>
@@ -909,14 +901,6 @@
         <translation>роль %1</translation>
     </message>
     <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it).</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его замеры сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, удаление модема из учёта, перенос записей одного модема к другому (или переименование).</translation>
-    </message>
-    <message>
-        <source>signal: only the readings taken at or after TIME.</source>
-        <translation>signal: только замеры, сделанные не раньше TIME.</translation>
-    </message>
-    <message>
         <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
         <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
     </message>
@@ -927,10 +911,6 @@
     <message>
         <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
         <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
-    </message>
-    <message>
-        <source>--since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
     </message>
     <message numerus="yes">
         <source>%n signal reading(s) of %1</source>
@@ -1001,10 +981,6 @@
         <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>--older-than: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--older-than: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
-    </message>
-    <message>
         <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
         <translation>inventory prune: нужно --keep N (N не меньше 1) или --older-than TIME</translation>
     </message>
@@ -1065,8 +1041,224 @@
         </translation>
     </message>
     <message>
-        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge, init, sync.</source>
-        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge, init, sync.</translation>
+        <source>read</source>
+        <translation>чтение</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>запись</translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <translation>проверка</translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>резервная копия</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>информация</translation>
+    </message>
+    <message>
+        <source>firmware</source>
+        <translation>прошивка</translation>
+    </message>
+    <message>
+        <source>password change</source>
+        <translation>смена пароля</translation>
+    </message>
+    <message>
+        <source>reset</source>
+        <translation>перезагрузка</translation>
+    </message>
+    <message>
+        <source>defaults</source>
+        <translation>настройки по умолчанию</translation>
+    </message>
+    <message>
+        <source>signal</source>
+        <translation>сигнал</translation>
+    </message>
+    <message>
+        <source>batch</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>выполнено</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отказ</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>вход отклонён</translation>
+    </message>
+    <message>
+        <source>link failed</source>
+        <translation>нет связи</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>отменено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>verified write</source>
+        <translation>проверенная запись</translation>
+    </message>
+    <message>
+        <source>import %1</source>
+        <translation>импорт %1</translation>
+    </message>
+    <message>
+        <source>(not kept: recorded without a secrets key)</source>
+        <translation>(не сохранено: записано без ключа секретов)</translation>
+    </message>
+    <message>
+        <source>(sealed; no secrets key to open it)</source>
+        <translation>(зашифровано; нет ключа секретов, чтобы открыть)</translation>
+    </message>
+    <message>
+        <source>list, changes, diff, audit: print CSV instead of a table.</source>
+        <translation>list, changes, diff, audit: вывести CSV вместо таблицы.</translation>
+    </message>
+    <message>
+        <source>list: only modems not reached since TIME (%1).</source>
+        <translation>list: только модемы, с которыми не было связи с TIME (%1).</translation>
+    </message>
+    <message>
+        <source>signal, changes, audit: from TIME on (%1).</source>
+        <translation>signal, changes, audit: начиная с TIME (%1).</translation>
+    </message>
+    <message>
+        <source>changes, audit: up to TIME.</source>
+        <translation>changes, audit: до TIME включительно.</translation>
+    </message>
+    <message>
+        <source>changes: only this settings key (may be given more than once).</source>
+        <translation>changes: только этот ключ настроек (можно указать несколько раз).</translation>
+    </message>
+    <message>
+        <source>KEY</source>
+        <translation>KEY</translation>
+    </message>
+    <message>
+        <source>The key file that seals and opens the secrets the inventory keeps (mode 0600). Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
+        <translation>Файл ключа, которым шифруются и открываются секреты в базе учёта (права 0600). По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>inventory diff needs two modems or snapshots: MODEM[@TIME] MODEM[@TIME]</source>
+        <translation>inventory diff: нужно указать два модема или снимка: MODEM[@TIME] MODEM[@TIME]</translation>
+    </message>
+    <message>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge, init, sync, check, changes, diff, audit, key.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge, init, sync, check, changes, diff, audit, key.</translation>
+    </message>
+    <message>
+        <source>changed (sealed; no secrets key)</source>
+        <translation>изменено (зашифровано; нет ключа секретов)</translation>
+    </message>
+    <message>
+        <source>Left out (sealed; the secrets key they were recorded with opens them): %1</source>
+        <translation>Пропущены (зашифрованы; их открывает ключ секретов, с которым они записаны): %1</translation>
+    </message>
+    <message>
+        <source>%1: no fault found</source>
+        <translation>%1: ошибок не найдено</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: найдена %n ошибка</numerusform>
+            <numerusform>%1: найдено %n ошибки</numerusform>
+            <numerusform>%1: найдено %n ошибок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory changes needs --since TIME</source>
+        <translation>inventory changes: нужно указать --since TIME</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 против %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>различается %n ключ</numerusform>
+            <numerusform>различаются %n ключа</numerusform>
+            <numerusform>различаются %n ключей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory audit needs --since TIME</source>
+        <translation>inventory audit: нужно указать --since TIME</translation>
+    </message>
+    <message>
+        <source>New secrets key %1 in %2</source>
+        <translation>Новый ключ секретов %1 в %2</translation>
+    </message>
+    <message>
+        <source>Keep it private (it is 0600), keep a copy where it cannot be lost, and give it only to those who may restore modems: whoever holds it reads the secrets it seals.</source>
+        <translation>Храните его в тайне (права 0600), держите копию там, где она не потеряется, и давайте его только тем, кому можно восстанавливать модемы: владелец ключа читает зашифрованные им секреты.</translation>
+    </message>
+    <message>
+        <source>No secrets key: none is named (--secrets-key, %1) and %2 does not exist.</source>
+        <translation>Нет ключа секретов: он не указан (--secrets-key, %1), и файла %2 нет.</translation>
+    </message>
+    <message>
+        <source>%1  %2</source>
+        <translation>%1  %2</translation>
+    </message>
+    <message>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it); what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id, key seal).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его измерения сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, забыть модем, перенести записи одного модема в другой (или переименовать его); что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id, key seal).</translation>
+    </message>
+    <message>
+        <source>inventory key needs new [FILE], id or seal</source>
+        <translation>inventory key: нужно указать new [FILE], id или seal</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Зашифрованы секреты %n сохранённого набора настроек ключом %1</numerusform>
+            <numerusform>Зашифрованы секреты %n сохранённых наборов настроек ключом %1</numerusform>
+            <numerusform>Зашифрованы секреты %n сохранённых наборов настроек ключом %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
+        <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
 </context>
 <context>
@@ -1713,6 +1905,113 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>InventoryChangesView</name>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;С:</translation>
+    </message>
+    <message>
+        <source>T&amp;o:</source>
+        <translation>&amp;По:</translation>
+    </message>
+    <message>
+        <source>&amp;Keys:</source>
+        <translation>&amp;Ключи:</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message>
+        <source>all, or APN1, PSW1, ...</source>
+        <translation>все или APN1, PSW1, ...</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>По&amp;казать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Было</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Стало</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Кем</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No inventory is open.</source>
+        <translation>База учёта не открыта.</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>batch run</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>The inventory is busy; try again.</source>
+        <translation>База учёта занята; повторите запрос.</translation>
+    </message>
+</context>
+<context>
     <name>InventoryModel</name>
     <message>
         <source>done</source>
@@ -1984,6 +2283,30 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>role %1</source>
         <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>&amp;Modems</source>
+        <translation>&amp;Модемы</translation>
+    </message>
+    <message>
+        <source>&amp;Changes</source>
+        <translation>&amp;Изменения</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n modem(s) shown, in %2</source>
+        <translation>
+            <numerusform>показано %1 из %n модема, в %2</numerusform>
+            <numerusform>показано %1 из %n модемов, в %2</numerusform>
+            <numerusform>показано %1 из %n модемов, в %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(not kept)</source>
+        <translation>(не сохранено)</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
     </message>
 </context>
 <context>
@@ -4055,6 +4378,58 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
         <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
     </message>
+    <message>
+        <source>the newest settings of %1: %2</source>
+        <translation>последние настройки %1: %2</translation>
+    </message>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+    <message>
+        <source>the stored settings are damaged (their SHA-256 is not %1); brenox-cli inventory check tells more</source>
+        <translation>сохранённые настройки повреждены (их SHA-256 не %1); подробнее — brenox-cli inventory check</translation>
+    </message>
+    <message>
+        <source>integrity check: %1</source>
+        <translation>проверка целостности: %1</translation>
+    </message>
+    <message>
+        <source>table %1 row %2 refers to a missing row of %3</source>
+        <translation>таблица %1, строка %2 ссылается на отсутствующую строку %3</translation>
+    </message>
+    <message>
+        <source>contents cannot be read: %1</source>
+        <translation>содержимое не читается: %1</translation>
+    </message>
+    <message>
+        <source>damaged settings %1 (their SHA-256 does not match), in snapshots of: %2</source>
+        <translation>повреждённые настройки %1 (SHA-256 не совпадает), в снимках: %2</translation>
+    </message>
+    <message>
+        <source>no modem</source>
+        <translation>ни одного модема</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshot(s) without their settings</source>
+        <translation>
+            <numerusform>%n снимок без своих настроек</numerusform>
+            <numerusform>%n снимка без своих настроек</numerusform>
+            <numerusform>%n снимков без своих настроек</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no secrets key to seal with (--secrets-key, %1 or %2)</source>
+        <translation>нет ключа секретов для шифрования (--secrets-key, %1 или %2)</translation>
+    </message>
+    <message>
+        <source>cannot seal settings %1: %2</source>
+        <translation>не удаётся зашифровать настройки %1: %2</translation>
+    </message>
+    <message>
+        <source>sealed, but the old text is still in the file&apos;s free pages: %1</source>
+        <translation>зашифровано, но старый текст ещё остаётся в свободных страницах файла: %1</translation>
+    </message>
 </context>
 <context>
     <name>VInventoryLocation</name>
@@ -4116,6 +4491,13 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
             <numerusform>%n записи учёта некуда было сохранить</numerusform>
             <numerusform>%n записей учёта некуда было сохранить</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryReports</name>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
     </message>
 </context>
 <context>
@@ -4217,6 +4599,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the server did not answer within %1 s</source>
         <translation>сервер не ответил за %1 с</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryTime</name>
+    <message>
+        <source>%1: &quot;%2&quot; is no time (%3)</source>
+        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
+        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
     </message>
 </context>
 <context>
@@ -4467,6 +4860,41 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Invalid settings format</source>
         <translation>Неверный формат настроек</translation>
+    </message>
+</context>
+<context>
+    <name>VSecretsKey</name>
+    <message>
+        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
+        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
+        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
+    </message>
+    <message>
+        <source>The secrets key cannot be used: %1.</source>
+        <translation>Ключ секретов нельзя использовать: %1.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
+        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
+    </message>
+    <message>
+        <source>No secrets key made: libsodium does not start.</source>
+        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
+        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
+    </message>
+    <message>
+        <source>Cannot write the secrets key %1: %2</source>
+        <translation>Не удаётся записать ключ секретов %1: %2</translation>
     </message>
 </context>
 <context>
