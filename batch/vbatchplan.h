@@ -45,6 +45,8 @@ public:
     // A failed row that was changed and still answers gets its backup
     // written back and verified (VBatchRestore); needs the backup step.
     bool restoreOnFailure = false;
+    // The run stops after this wave (from 1) for approval; 0: it does not.
+    int pauseAfterWave = 0;
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;

@@ -79,6 +79,7 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
     m_wave = -1;
     m_health = plan.halt;
     m_halted = false;
+    m_paused = false;
     m_haltReason.clear();
     m_running = true;
     lookUpHosts();
@@ -143,6 +144,12 @@ void VBatchRunner::advanceWave()
         if (m_rows.at(position).wave == m_wave)
             return;
     }
+    // A wave of this run is over: the run may stop here for approval.
+    if (m_wave >= 0 && m_plan.pauseAfterWave == m_wave + 1) {
+        m_paused = true;
+        m_haltReason = tr("paused after wave %1 for approval").arg(m_wave + 1);
+        return;
+    }
     int next = m_rows.at(m_pending.first()).wave;
     for (int position : qAsConst(m_pending))
         next = qMin(next, m_rows.at(position).wave);
@@ -168,9 +175,13 @@ void VBatchRunner::reportNotStarted()
 
 void VBatchRunner::scheduleRows()
 {
-    if (isCancelled() || m_halted)
+    if (isCancelled() || m_halted || m_paused)
         return;
     advanceWave();
+    if (m_paused) {
+        finishIfIdle();
+        return;
+    }
     for (int i = 0; i < m_pending.size() && m_active.size() < m_plan.jobs;) {
         const int position = m_pending.at(i);
         // Rows of a later wave wait until this one is over and healthy.
@@ -296,9 +307,9 @@ void VBatchRunner::writeReport()
 void VBatchRunner::finishIfIdle()
 {
     if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty()
-        || (!m_pending.isEmpty() && !isCancelled() && !m_halted))
+        || (!m_pending.isEmpty() && !isCancelled() && !m_halted && !m_paused))
         return;
-    if (m_halted && !isCancelled())
+    if ((m_halted || m_paused) && !isCancelled())
         reportNotStarted();
     m_running = false;
     writeReport();

@@ -49,6 +49,9 @@ public:
     // The halt rule tripped: no new row started, the rows not started are
     // in the report as not-started with haltReason().
     bool isHalted() const { return m_halted; }
+    // Stopped after the plan's pauseAfterWave for approval; the rows not
+    // started are not-started with haltReason() too.
+    bool isPaused() const { return m_paused; }
     QString haltReason() const { return m_haltReason; }
     // The wave running now (from 0).
     int currentWave() const { return m_wave; }
@@ -129,5 +132,6 @@ private:
     int m_wave = -1;
     VBatchHaltRule m_health;
     bool m_halted = false;
+    bool m_paused = false;
     QString m_haltReason;
 };

@@ -78,8 +78,12 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("restore-on-failure"),
                       tr("Write a modem's backup back (and verify it) when its write failed part-way, its verify "
                          "differs or it came back with other values; needs the backup step.")});
+    parser.addOption({QStringLiteral("pause-after-wave"),
+                      tr("Stop after this wave (from 1) with the report, for approval; go on with --resume "
+                         "--continue."),
+                      tr("n")});
     parser.addOption({QStringLiteral("continue"),
-                      tr("With --resume: go on with a run that halted.")});
+                      tr("With --resume: go on with a run that halted or paused.")});
     parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
                                                   "list between machines."),
                       tr("I/N")});
@@ -154,6 +158,13 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
         if (!plan.has(VBatchStep::Reset))
             return fail(tr("batch: --come-back needs the reset step"), CliExitStatus::Usage);
     }
+    plan.pauseAfterWave = optionNumber(parser, QStringLiteral("pause-after-wave"), 0, &ok);
+    if (!ok || plan.pauseAfterWave < 0 || (parser.isSet(QStringLiteral("pause-after-wave")) && plan.pauseAfterWave < 1))
+        return fail(tr("batch: --pause-after-wave: \"%1\" is not a wave number from 1")
+                        .arg(parser.value(QStringLiteral("pause-after-wave"))),
+                    CliExitStatus::Usage);
+    if (plan.pauseAfterWave > 0 && plan.waves.isEmpty())
+        return fail(tr("batch: --pause-after-wave needs --waves"), CliExitStatus::Usage);
     plan.restoreOnFailure = parser.isSet(QStringLiteral("restore-on-failure"));
     if (plan.restoreOnFailure && !plan.has(VBatchStep::Backup))
         return fail(tr("batch: --restore-on-failure needs the backup step in the same run"), CliExitStatus::Usage);
@@ -328,6 +339,10 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     }
     if (m_interrupted)
         return CliExitStatus::Interrupted;
+    if (runner.isPaused() && !runner.isHalted()) {
+        m_output.message(tr("batch: %1; go on with --resume --continue").arg(runner.haltReason()));
+        return CliExitStatus::Paused;
+    }
     if (runner.isHalted()) {
         m_output.error(tr("batch: %1; go on with --resume --continue once the cause is found").arg(runner.haltReason()));
         return CliExitStatus::Halted;

@@ -13,5 +13,6 @@ enum class CliExitStatus : int {
     LoginRefused = 7,   // the modem answered the login with an error line (a wrong password)
     NotRecorded = 8,    // --strict-inventory: all went well, but records wait in the inventory's spool
     Halted = 9,         // batch: too many changed modems failed; the rows not started wait for --resume --continue
+    Paused = 10,        // batch: stopped after --pause-after-wave for approval; go on with --resume --continue
     Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
 };

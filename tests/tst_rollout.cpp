@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 // brenox-cli run while the simulator's log is read: a fleet of hundreds
@@ -332,6 +334,74 @@ private slots:
         QCOMPARE(visit.at(0).toObject().value("backup").toString(), backup);
     }
 
+    // A pause after wave 1, then --resume --continue: every row done
+    // once; a resume without --continue is refused with its reason.
+    void pauseThenContinue()
+    {
+        QVERIFY(startFleet(12));
+        const QString jobs = fleetRows();
+        const QStringList options{"--steps", "write,verify", "--waves", "2,5,rest", "--jobs", "4"};
+        const CliRun paused = batch(jobs, options + QStringList{"--pause-after-wave", "1"});
+        QCOMPARE(paused.exitCode, 10);
+        QVERIFY2(paused.err.contains("paused after wave 1 for approval; go on with --resume --continue"),
+                 qPrintable(paused.err));
+        QVector<VBatchResult> rows = readReport();
+        QCOMPARE(rows.size(), 12);
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows.at(i).status, i < 2 ? VBatchResult::Status::Done : VBatchResult::Status::NotStarted);
+
+        const CliRun refused = batch(jobs, options + QStringList{"--resume"});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("(paused after wave 1 for approval)"), qPrintable(refused.err));
+
+        const CliRun resumed = batch(jobs, options + QStringList{"--resume", "--continue"});
+        QVERIFY2(resumed.exitCode == 0, qPrintable(resumed.err));
+        rows = readReport();
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.at(i).status, i < 2 ? VBatchResult::Status::Skipped : VBatchResult::Status::Done);
+            QCOMPARE(readState(rows.at(i).name).value("#puts"), QStringLiteral("1"));
+        }
+    }
+
+    // Ctrl+C during a wave's write and during the wait for a modem to
+    // come back: a cable modem that was sent STOP gets START, and the
+    // report resumes.
+    void interruptOnACable_data()
+    {
+        QTest::addColumn<QStringList>("simulator");
+        QTest::addColumn<QString>("waitFor"); // in the simulator's log
+        QTest::newRow("during a wave") << QStringList{"--latency", "400"} << "RX PUT=";
+        QTest::newRow("during the come-back wait") << QStringList{"--reset-ms", "600000"} << "IGNORED WRX=";
+    }
+
+    void interruptOnACable()
+    {
+        QFETCH(QStringList, simulator);
+        QFETCH(QString, waitFor);
+        ModemSim cable;
+        QVERIFY(cable.start(simulator));
+        const QString jobs = path("cable.csv");
+        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password\ncable,serial:" + cable.ptyPath() + ",1234\n"));
+        const QStringList args{"batch", jobs, "--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
+                               "--template", path("t.vcfg"), "--waves", "1,rest", "--come-back", "10m",
+                               "--report", path("r.csv"), "--resume"};
+        BatchFleet::writeFile(path("t.vcfg"), "[General]\nAPN1=internet.rollout\n");
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setWorkingDirectory(m_work->path());
+        process.start(BRENOXCLI_PATH, args);
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(cable.waitForLog(waitFor, 60000), qPrintable(cable.log().right(2000)));
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 130);
+        // The last thing the cable modem was sent is START, after the last STOP.
+        QTRY_VERIFY2(cable.log().lastIndexOf("START=") > cable.log().lastIndexOf("STOP="), qPrintable(cable.log().right(2000)));
+        const QVector<VBatchResult> rows = readReport();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).status, VBatchResult::Status::Cancelled);
+    }
+
     void badOptions_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -345,6 +415,8 @@ private slots:
         QTest::newRow("come-back time") << QStringList{"--steps", "reset", "--come-back", "soon"}
                                         << "--come-back: \"soon\" is not a time";
         QTest::newRow("come-back without reset") << QStringList{"--come-back", "5s"} << "--come-back needs the reset step";
+        QTest::newRow("pause without waves") << QStringList{"--pause-after-wave", "1"} << "--pause-after-wave needs --waves";
+        QTest::newRow("pause zero") << QStringList{"--waves", "1", "--pause-after-wave", "0"} << "--pause-after-wave: \"0\"";
         QTest::newRow("restore without backup") << QStringList{"--restore-on-failure"}
                                                 << "--restore-on-failure needs the backup step";
     }

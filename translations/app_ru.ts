@@ -421,10 +421,6 @@
         <translation>Останавливать лишь тогда, когда ошибкой закончилось не меньше стольких изменённых модемов (по умолчанию 1).</translation>
     </message>
     <message>
-        <source>With --resume: go on with a run that halted.</source>
-        <translation>Вместе с --resume: продолжить остановленный прогон.</translation>
-    </message>
-    <message>
         <source>batch: --waves: %1</source>
         <translation>batch: --waves: %1</translation>
     </message>
@@ -495,6 +491,26 @@
     <message>
         <source>none</source>
         <translation>нет</translation>
+    </message>
+    <message>
+        <source>Stop after this wave (from 1) with the report, for approval; go on with --resume --continue.</source>
+        <translation>Остановиться после этой волны (с 1) с отчётом, для одобрения; продолжить с --resume --continue.</translation>
+    </message>
+    <message>
+        <source>With --resume: go on with a run that halted or paused.</source>
+        <translation>Вместе с --resume: продолжить остановленный или приостановленный прогон.</translation>
+    </message>
+    <message>
+        <source>batch: --pause-after-wave: &quot;%1&quot; is not a wave number from 1</source>
+        <translation>batch: --pause-after-wave: &quot;%1&quot; — не номер волны от 1</translation>
+    </message>
+    <message>
+        <source>batch: --pause-after-wave needs --waves</source>
+        <translation>batch: --pause-after-wave требует --waves</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume --continue</source>
+        <translation>batch: %1; продолжите с --resume --continue</translation>
     </message>
 </context>
 <context>
@@ -3848,6 +3864,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>A batch run is going on already</source>
         <translation>Пакетная обработка уже идёт</translation>
+    </message>
+    <message>
+        <source>paused after wave %1 for approval</source>
+        <translation>приостановлено после волны %1 для одобрения</translation>
     </message>
 </context>
 <context>
