@@ -4,6 +4,7 @@
 #include "batch/vbatchrunrecord.h"
 #include "batch/vbatchstep.h"
 #include "batch/vbatchwaveplan.h"
+#include "batch/vbatchwindow.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -47,6 +48,10 @@ public:
     bool restoreOnFailure = false;
     // The run stops after this wave (from 1) for approval; 0: it does not.
     int pauseAfterWave = 0;
+    // Rows start only inside it; outside it the run waits for it to open,
+    // or, with windowEndStops, ends once it has closed.
+    VBatchWindow window;
+    bool windowEndStops = false;
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;

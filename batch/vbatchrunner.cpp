@@ -26,6 +26,13 @@ VBatchRunner::VBatchRunner(QObject *parent)
     qMetaTypeId<QSharedPointer<QNetworkSession>>();
     QT_WARNING_POP
     m_recordsTimer.setInterval(20);
+    m_windowTimer.setSingleShot(true);
+    connect(&m_windowTimer, &QTimer::timeout, this, [this] {
+        if (m_running) {
+            scheduleRows();
+            finishIfIdle();
+        }
+    });
     connect(&m_recordsTimer, &QTimer::timeout, this, &VBatchRunner::checkRecorded);
 }
 
@@ -80,6 +87,9 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
     m_health = plan.halt;
     m_halted = false;
     m_paused = false;
+    m_windowEnded = false;
+    m_windowWasOpen = false;
+    m_stopOutcome.clear();
     m_haltReason.clear();
     m_running = true;
     lookUpHosts();
@@ -147,6 +157,7 @@ void VBatchRunner::advanceWave()
     // A wave of this run is over: the run may stop here for approval.
     if (m_wave >= 0 && m_plan.pauseAfterWave == m_wave + 1) {
         m_paused = true;
+        m_stopOutcome = QStringLiteral("paused");
         m_haltReason = tr("paused after wave %1 for approval").arg(m_wave + 1);
         return;
     }
@@ -155,6 +166,30 @@ void VBatchRunner::advanceWave()
         next = qMin(next, m_rows.at(position).wave);
     m_wave = next;
     emit waveStarted(m_wave);
+}
+
+bool VBatchRunner::windowAllows()
+{
+    if (!m_plan.window.isSet() || m_pending.isEmpty())
+        return true;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_plan.window.contains(now)) {
+        m_windowWasOpen = true;
+        return true;
+    }
+    if (m_windowWasOpen && m_plan.windowEndStops) {
+        // Running rows finish their modem; the rest wait for another night.
+        m_windowEnded = true;
+        m_stopOutcome = QStringLiteral("window");
+        m_haltReason = tr("the maintenance window %1 ended").arg(m_plan.window.text());
+        return false;
+    }
+    // Looked at again at the opening, and at least every minute (a clock
+    // that was set meanwhile).
+    const qint64 wait = qBound<qint64>(10, m_plan.window.msUntilOpen(now) + 5, 60000);
+    if (!m_windowTimer.isActive() || m_windowTimer.remainingTime() > wait)
+        m_windowTimer.start(int(wait));
+    return false;
 }
 
 void VBatchRunner::reportNotStarted()
@@ -168,6 +203,7 @@ void VBatchRunner::reportNotStarted()
         result.passwordChanged = job.passwordChanged;
         result.status = VBatchResult::Status::NotStarted;
         result.error = m_haltReason;
+        result.outcome = m_stopOutcome;
         completeRow(job.index, result);
     }
     m_pending.clear();
@@ -175,10 +211,10 @@ void VBatchRunner::reportNotStarted()
 
 void VBatchRunner::scheduleRows()
 {
-    if (isCancelled() || m_halted || m_paused)
+    if (isCancelled() || m_halted || m_paused || m_windowEnded)
         return;
     advanceWave();
-    if (m_paused) {
+    if (m_paused || !windowAllows()) {
         finishIfIdle();
         return;
     }
@@ -242,6 +278,7 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
     if (!m_halted && m_health.isTripped()) {
         // Running rows finish their modem; no further row starts.
         m_halted = true;
+        m_stopOutcome = QStringLiteral("halted");
         m_haltReason = m_health.reason(m_wave + 1);
         emit halted(m_haltReason);
     }
@@ -307,9 +344,10 @@ void VBatchRunner::writeReport()
 void VBatchRunner::finishIfIdle()
 {
     if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty()
-        || (!m_pending.isEmpty() && !isCancelled() && !m_halted && !m_paused))
+        || (!m_pending.isEmpty() && !isCancelled() && !m_halted && !m_paused && !m_windowEnded))
         return;
-    if ((m_halted || m_paused) && !isCancelled())
+    m_windowTimer.stop();
+    if ((m_halted || m_paused || m_windowEnded) && !isCancelled())
         reportNotStarted();
     m_running = false;
     writeReport();

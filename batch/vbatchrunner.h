@@ -52,6 +52,9 @@ public:
     // Stopped after the plan's pauseAfterWave for approval; the rows not
     // started are not-started with haltReason() too.
     bool isPaused() const { return m_paused; }
+    // The maintenance window closed and the plan says stop: the rows not
+    // started are not-started, and a plain resume goes on with them.
+    bool isWindowEnded() const { return m_windowEnded; }
     QString haltReason() const { return m_haltReason; }
     // The wave running now (from 0).
     int currentWave() const { return m_wave; }
@@ -83,6 +86,7 @@ private:
     void advanceWave();
     // The rows never started of a halted run, as not-started rows.
     void reportNotStarted();
+    QString m_stopOutcome; // "halted", "paused", "window" for the not-started rows
     void startRow(int position, const QStringList &resources);
     void onWorkerFinished(int index, const VBatchResult &result);
     // The row's result into the report and out as rowFinished.
@@ -133,5 +137,10 @@ private:
     VBatchHaltRule m_health;
     bool m_halted = false;
     bool m_paused = false;
+    bool m_windowEnded = false;
+    bool m_windowWasOpen = false;
+    QTimer m_windowTimer;
+    // False while the maintenance window is shut: a timer looks again.
+    bool windowAllows();
     QString m_haltReason;
 };

@@ -8,6 +8,7 @@
 #include "batch/vjoblist.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
@@ -82,6 +83,16 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
                       tr("Stop after this wave (from 1) with the report, for approval; go on with --resume "
                          "--continue."),
                       tr("n")});
+    parser.addOption({QStringLiteral("window"),
+                      tr("Start modems only inside this daily maintenance window, e.g. 01:00-05:00 (local time); "
+                         "outside it the run waits."),
+                      tr("from-to")});
+    parser.addOption({QStringLiteral("window-tz"), tr("The time zone of --window, e.g. Europe/Moscow or UTC."),
+                      tr("zone")});
+    parser.addOption({QStringLiteral("window-end"),
+                      tr("When the window ends: wait for the next one (default), or stop with a report that "
+                         "--resume goes on with."),
+                      tr("wait|stop")});
     parser.addOption({QStringLiteral("continue"),
                       tr("With --resume: go on with a run that halted or paused.")});
     parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
@@ -165,6 +176,16 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                     CliExitStatus::Usage);
     if (plan.pauseAfterWave > 0 && plan.waves.isEmpty())
         return fail(tr("batch: --pause-after-wave needs --waves"), CliExitStatus::Usage);
+    if (parser.isSet(QStringLiteral("window"))
+        && !VBatchWindow::parse(parser.value(QStringLiteral("window")), parser.value(QStringLiteral("window-tz")),
+                                &plan.window, &error))
+        return fail(tr("batch: --window: %1").arg(error), CliExitStatus::Usage);
+    if (!plan.window.isSet() && (parser.isSet(QStringLiteral("window-tz")) || parser.isSet(QStringLiteral("window-end"))))
+        return fail(tr("batch: --window-tz and --window-end need --window"), CliExitStatus::Usage);
+    const QString windowEnd = parser.value(QStringLiteral("window-end"));
+    if (!windowEnd.isEmpty() && windowEnd != QLatin1String("wait") && windowEnd != QLatin1String("stop"))
+        return fail(tr("batch: --window-end takes wait or stop, not \"%1\"").arg(windowEnd), CliExitStatus::Usage);
+    plan.windowEndStops = windowEnd == QLatin1String("stop");
     plan.restoreOnFailure = parser.isSet(QStringLiteral("restore-on-failure"));
     if (plan.restoreOnFailure && !plan.has(VBatchStep::Backup))
         return fail(tr("batch: --restore-on-failure needs the backup step in the same run"), CliExitStatus::Usage);
@@ -224,7 +245,8 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                         CliExitStatus::Usage);
         // A halted run goes on only when someone decided so.
         for (const VBatchResult &row : qAsConst(earlier)) {
-            if (row.status == VBatchResult::Status::NotStarted && !parser.isSet(QStringLiteral("continue")))
+            if (row.status == VBatchResult::Status::NotStarted && row.outcome != QLatin1String("window")
+                && !parser.isSet(QStringLiteral("continue")))
                 return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
                                "with --resume --continue").arg(reportFile, row.error),
                             CliExitStatus::Usage);
@@ -305,6 +327,8 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     connect(&runner, &VBatchRunner::halted, this, [this](const QString &reason) {
         m_output.error(tr("batch: %1; the running modems finish, no further modem is started").arg(reason));
     });
+    if (plan.window.isSet() && !plan.window.contains(QDateTime::currentDateTime()))
+        m_output.message(tr("batch: waiting for the maintenance window %1").arg(plan.window.text()));
     connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
     if (!runner.start(rows, plan, reportFile, carried, &error)) {
         m_runner = nullptr;
@@ -339,6 +363,10 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     }
     if (m_interrupted)
         return CliExitStatus::Interrupted;
+    if (runner.isWindowEnded() && !runner.isHalted()) {
+        m_output.message(tr("batch: %1; go on with --resume").arg(runner.haltReason()));
+        return CliExitStatus::WindowEnded;
+    }
     if (runner.isPaused() && !runner.isHalted()) {
         m_output.message(tr("batch: %1; go on with --resume --continue").arg(runner.haltReason()));
         return CliExitStatus::Paused;

@@ -14,5 +14,6 @@ enum class CliExitStatus : int {
     NotRecorded = 8,    // --strict-inventory: all went well, but records wait in the inventory's spool
     Halted = 9,         // batch: too many changed modems failed; the rows not started wait for --resume --continue
     Paused = 10,        // batch: stopped after --pause-after-wave for approval; go on with --resume --continue
+    WindowEnded = 11,   // batch: the maintenance window ended (--window-end stop); go on with --resume
     Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
 };

@@ -402,6 +402,43 @@ private slots:
         QCOMPARE(rows.at(0).status, VBatchResult::Status::Cancelled);
     }
 
+    // A window that opens 3 s after the start and closes 4 s later, with
+    // --window-end stop: no modem before it opens, the rest not started
+    // once it closed, and a plain --resume goes on with them.
+    void windowOpensLaterAndEndStops()
+    {
+        QVERIFY(startFleet(6, {"--latency", "300"}));
+        const QString jobs = fleetRows();
+        const QDateTime start = QDateTime::currentDateTime();
+        const QTime open = start.time().addSecs(3);
+        const QString window = open.toString("HH:mm:ss") + "-" + open.addSecs(4).toString("HH:mm:ss");
+        const QStringList options{"--steps", "write,verify", "--jobs", "1"};
+        const CliRun run = batch(jobs, options + QStringList{"--window", window, "--window-end", "stop"});
+        QCOMPARE(run.exitCode, 11);
+        QVERIFY2(run.err.contains("waiting for the maintenance window " + window), qPrintable(run.err));
+        QVERIFY2(run.err.contains("the maintenance window " + window + " ended; go on with --resume"), qPrintable(run.err));
+        int done = 0, notStarted = 0;
+        for (const VBatchResult &row : readReport()) {
+            if (row.status == VBatchResult::Status::Done) {
+                ++done;
+                QVERIFY2(start.msecsTo(row.started) >= 2000, qPrintable(row.started.toString(Qt::ISODateWithMs)));
+            } else {
+                QCOMPARE(row.status, VBatchResult::Status::NotStarted);
+                QCOMPARE(row.error, "the maintenance window " + window + " ended");
+                ++notStarted;
+            }
+        }
+        QVERIFY(done >= 1);
+        QVERIFY(notStarted >= 1);
+
+        const CliRun resumed = batch(jobs, options + QStringList{"--resume"});
+        QVERIFY2(resumed.exitCode == 0, qPrintable(resumed.err));
+        int skipped = 0;
+        for (const VBatchResult &row : readReport())
+            skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
+        QCOMPARE(skipped, done);
+    }
+
     void badOptions_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -417,6 +454,12 @@ private slots:
         QTest::newRow("come-back without reset") << QStringList{"--come-back", "5s"} << "--come-back needs the reset step";
         QTest::newRow("pause without waves") << QStringList{"--pause-after-wave", "1"} << "--pause-after-wave needs --waves";
         QTest::newRow("pause zero") << QStringList{"--waves", "1", "--pause-after-wave", "0"} << "--pause-after-wave: \"0\"";
+        QTest::newRow("window") << QStringList{"--window", "25:00-05:00"} << "--window: \"25:00-05:00\" is not a window";
+        QTest::newRow("window zone") << QStringList{"--window", "01:00-05:00", "--window-tz", "Mars/Olympus"}
+                                     << "is not a time zone";
+        QTest::newRow("window end") << QStringList{"--window", "01:00-05:00", "--window-end", "later"}
+                                    << "--window-end takes wait or stop";
+        QTest::newRow("window end alone") << QStringList{"--window-end", "stop"} << "need --window";
         QTest::newRow("restore without backup") << QStringList{"--restore-on-failure"}
                                                 << "--restore-on-failure needs the backup step";
     }

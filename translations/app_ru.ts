@@ -512,6 +512,50 @@
         <source>batch: %1; go on with --resume --continue</source>
         <translation>batch: %1; продолжите с --resume --continue</translation>
     </message>
+    <message>
+        <source>Start modems only inside this daily maintenance window, e.g. 01:00-05:00 (local time); outside it the run waits.</source>
+        <translation>Начинать модемы только внутри этого ежедневного окна обслуживания, например 01:00-05:00 (местное время); вне его прогон ждёт.</translation>
+    </message>
+    <message>
+        <source>from-to</source>
+        <translation>с-по</translation>
+    </message>
+    <message>
+        <source>The time zone of --window, e.g. Europe/Moscow or UTC.</source>
+        <translation>Часовой пояс --window, например Europe/Moscow или UTC.</translation>
+    </message>
+    <message>
+        <source>zone</source>
+        <translation>пояс</translation>
+    </message>
+    <message>
+        <source>When the window ends: wait for the next one (default), or stop with a report that --resume goes on with.</source>
+        <translation>Когда окно закрывается: ждать следующего (по умолчанию) или остановиться с отчётом, который продолжит --resume.</translation>
+    </message>
+    <message>
+        <source>wait|stop</source>
+        <translation>wait|stop</translation>
+    </message>
+    <message>
+        <source>batch: --window: %1</source>
+        <translation>batch: --window: %1</translation>
+    </message>
+    <message>
+        <source>batch: --window-tz and --window-end need --window</source>
+        <translation>batch: --window-tz и --window-end требуют --window</translation>
+    </message>
+    <message>
+        <source>batch: --window-end takes wait or stop, not &quot;%1&quot;</source>
+        <translation>batch: --window-end принимает wait или stop, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>batch: waiting for the maintenance window %1</source>
+        <translation>batch: ожидание окна обслуживания %1</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume</source>
+        <translation>batch: %1; продолжите с --resume</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchVerb</name>
@@ -3869,6 +3913,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>paused after wave %1 for approval</source>
         <translation>приостановлено после волны %1 для одобрения</translation>
     </message>
+    <message>
+        <source>the maintenance window %1 ended</source>
+        <translation>окно обслуживания %1 закончилось</translation>
+    </message>
 </context>
 <context>
     <name>VBatchStep</name>
@@ -3918,6 +3966,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
         <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
     </message>
 </context>
 <context>
