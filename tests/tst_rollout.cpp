@@ -439,6 +439,39 @@ private slots:
         QCOMPARE(skipped, done);
     }
 
+    // The nightly roll-out's systemd user units as shipped, with the
+    // program where this build has it.
+    void nightlyUnitsVerify()
+    {
+        const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+        if (analyze.isEmpty())
+            QSKIP("systemd-analyze is not installed");
+        const QDir shipped(QStringLiteral(TESTS_SOURCE_DIR "/../packaging/systemd"));
+        QStringList units;
+        for (const QString &name : QStringList{"brenox-rollout.service", "brenox-rollout.timer"}) {
+            QFile file(shipped.filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            QByteArray text = file.readAll();
+            QVERIFY(!name.endsWith(".service") || text.contains("ExecStart=/usr/bin/brenox-cli batch "));
+            text.replace("/usr/bin/brenox-cli", BRENOXCLI_PATH);
+            QVERIFY(BatchFleet::writeFile(path(name), QString::fromUtf8(text)));
+            units << path(name);
+        }
+        QProcess verify;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", m_dir.path());
+        verify.setProcessEnvironment(environment);
+        verify.start(analyze, QStringList{"--user", "verify"} + units);
+        QVERIFY(verify.waitForFinished(60000));
+        const QString said = QString::fromUtf8(verify.readAllStandardError() + verify.readAllStandardOutput());
+        QVERIFY2(verify.exitCode() == 0, qPrintable(said));
+        QVERIFY2(!said.contains("brenox-rollout"), qPrintable(said));
+        // The options it gives are the program's own.
+        const CliRun help = runBrenoxCli({"batch", "--help"}, m_environment, m_work->path());
+        for (const char *option : {"--waves", "--come-back", "--restore-on-failure", "--window", "--window-end"})
+            QVERIFY2(help.out.contains(option), option);
+    }
+
     void badOptions_data()
     {
         QTest::addColumn<QStringList>("options");
