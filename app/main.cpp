@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // The window and its dialogs scale as a whole with the display's
+    // scaling (a 150 % laptop, QT_SCALE_FACTOR): their forms are laid out
+    // in fixed device-independent pixels. 150 % stays 150 %, not 200 %.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     // --version prints the name and the version: "brenox 1.0.4".
     QCoreApplication::setApplicationName(QStringLiteral("brenox"));

@@ -30,6 +30,10 @@ public:
     virtual QIODevice *device() const = 0;
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
+    // A longer (or shorter) answer time-out than the medium's own, for a
+    // slow remote link (the window's preferences); 0 goes back to the
+    // medium's. The remote media (TCP, dial-up) honour it.
+    void setTimeoutOverride(int ms) { m_timeoutOverrideMs = ms > 0 ? ms : 0; }
 
     // Sends WRX and reads the whole answer line. A refused login leaves the
     // modem's reason in loginRefusal().
@@ -95,6 +99,8 @@ protected slots:
     void on_bytesWritten(qint64 bytes);
 
 protected:
+    // The medium's own time-out, unless an override is set.
+    int timeoutOr(int mediumMs) const { return m_timeoutOverrideMs > 0 ? m_timeoutOverrideMs : mediumMs; }
     // Why a wait ended.
     enum class WaitResult { Ready, TimedOut, Cancelled, Closed };
     // What a wait is for; it decides which link check applies, whether
@@ -158,4 +164,5 @@ private:
     qint64 m_bytesWritten = 0;
     quint64 m_failureCount = 0;
     QEventLoop *m_waitLoop = nullptr;
+    int m_timeoutOverrideMs = 0;
 };

@@ -16,7 +16,7 @@ public:
     bool open() override;
     void close() override;
     bool keepsConnection() const override { return true; }
-    int timeout() const override { return 10000; }
+    int timeout() const override { return timeoutOr(10000); }
 
     QString phoneNumber() const { return m_phoneNumber; }
     void setPhoneNumber(const QString &number) { m_phoneNumber = number; }

@@ -272,6 +272,13 @@
             <numerusform>%n not started</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n with faults</source>
+        <translation>
+            <numerusform>%n with faults</numerusform>
+            <numerusform>%n with faults</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VInventory</name>
@@ -297,6 +304,37 @@
         <translation>
             <numerusform>%n inventory record could be kept nowhere</numerusform>
             <numerusform>%n inventory records could be kept nowhere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsGUI</name>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>One of %n choice</numerusform>
+            <numerusform>One of %n choices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Text of up to %n character</numerusform>
+            <numerusform>Text of up to %n characters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Up to %n digit</numerusform>
+            <numerusform>Up to %n digits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>An IP address or a host name of up to %n character; empty: none</numerusform>
+            <numerusform>An IP address or a host name of up to %n characters; empty: none</numerusform>
         </translation>
     </message>
 </context>

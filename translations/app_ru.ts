@@ -24,16 +24,16 @@
         <translation>Файл</translation>
     </message>
     <message>
-        <source>Load into Form</source>
-        <translation>Загрузить в форму</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>(unknown)</source>
         <translation>(неизвестен)</translation>
+    </message>
+    <message>
+        <source>&amp;Load into Form</source>
+        <translation>&amp;Загрузить в форму</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -161,6 +161,38 @@
     <message>
         <source>JSON report (*.json)</source>
         <translation>Отчёт JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>The report %1 exists already. Replace it with this run&apos;s report?</source>
+        <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
+        <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
+    </message>
+    <message>
+        <source>Resume continues the report of the earlier run: choose it under Report.</source>
+        <translation>«Продолжить» дополняет отчёт прежнего запуска: выберите его в поле «Отчёт».</translation>
+    </message>
+    <message>
+        <source>%1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; press Start, or choose another report.</source>
+        <translation>В %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; нажмите «Пуск» или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>%1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or choose another report.</source>
+        <translation>%1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>The report %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать отчёт %1: %2</translation>
+    </message>
+    <message>
+        <source>The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume --continue.</source>
+        <translation>Прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите командой brenox-cli batch --resume --continue.</translation>
     </message>
 </context>
 <context>
@@ -1684,16 +1716,16 @@
         </translation>
     </message>
     <message>
-        <source>Take Modem Values</source>
-        <translation>Взять значения модема</translation>
+        <source>&amp;Take Modem Values</source>
+        <translation>&amp;Взять значения модема</translation>
     </message>
     <message>
-        <source>Write Form Values</source>
-        <translation>Записать значения формы</translation>
+        <source>&amp;Write Form Values</source>
+        <translation>З&amp;аписать значения формы</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -1812,6 +1844,54 @@
     <message>
         <source>No serial port selected</source>
         <translation>Не выбран COM-порт</translation>
+    </message>
+    <message>
+        <source>Address or host name</source>
+        <translation>Адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>No address or host name entered</source>
+        <translation>Не введён адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>Not an IP address or a host name</source>
+        <translation>Это не IP-адрес и не имя узла</translation>
+    </message>
+    <message>
+        <source>Site or known modem</source>
+        <translation>Объект или известный модем</translation>
+    </message>
+    <message>
+        <source>Saved sites and the modems the inventory knows: type a part of a name or connection to filter, pick one to fill in the form</source>
+        <translation>Сохранённые объекты и модемы из учёта: введите часть имени или подключения для отбора, выберите строку, чтобы заполнить форму</translation>
+    </message>
+    <message>
+        <source>Save &amp;Site...</source>
+        <translation>Сохранить &amp;объект...</translation>
+    </message>
+    <message>
+        <source>saved site</source>
+        <translation>сохранённый объект</translation>
+    </message>
+    <message>
+        <source>last reached %1</source>
+        <translation>последняя связь %1</translation>
+    </message>
+    <message>
+        <source>Save Site</source>
+        <translation>Сохранение объекта</translation>
+    </message>
+    <message>
+        <source>Name of the site (&quot;Substation 14&quot;):</source>
+        <translation>Название объекта («Подстанция 14»):</translation>
+    </message>
+    <message>
+        <source>Remember the modem password for %1 in the system&apos;s keyring?</source>
+        <translation>Запомнить пароль модема для объекта %1 в системной связке ключей?</translation>
+    </message>
+    <message>
+        <source>It is never written to the preferences file.</source>
+        <translation>В файл параметров он не записывается.</translation>
     </message>
 </context>
 <context>
@@ -2370,14 +2450,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>KnownModems</name>
+    <message>
+        <source>The system&apos;s keyring could not keep the password: %1</source>
+        <translation>Системная связка ключей не смогла сохранить пароль: %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Brenox</source>
         <translation>Brenox</translation>
-    </message>
-    <message>
-        <source>Connection</source>
-        <translation>Подключить</translation>
     </message>
     <message>
         <source>Connection Status: Disconnected</source>
@@ -2386,10 +2469,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Connection Time: 0</source>
         <translation>Время подключения: 0</translation>
-    </message>
-    <message>
-        <source>Disconnect</source>
-        <translation>Отключить</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -3024,64 +3103,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>stop</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Service</source>
-        <translation>Сервис</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Инструменты</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Язык</translation>
-    </message>
-    <message>
-        <source>Load Settings</source>
-        <translation>Загрузить настройки</translation>
-    </message>
-    <message>
-        <source>Save Settings</source>
-        <translation>Сохранить настройки</translation>
-    </message>
-    <message>
-        <source>Read Settings</source>
-        <translation>Прочитать настройки</translation>
-    </message>
-    <message>
         <source>Write Settings</source>
         <translation>Записать настройки</translation>
     </message>
     <message>
         <source>Write Default Settings</source>
         <translation>Записать настройки по умолчанию</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Change Password</source>
-        <translation>Сменить пароль</translation>
-    </message>
-    <message>
-        <source>Firmware Update</source>
-        <translation>Обновление прошивки</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Перезагрузка</translation>
-    </message>
-    <message>
-        <source>Communication Log</source>
-        <translation>Журнал обмена</translation>
     </message>
     <message>
         <source>Disconnected</source>
@@ -3148,18 +3175,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Не удалось сохранить настройки</translation>
     </message>
     <message>
-        <source>Recent Files</source>
-        <translation>Последние файлы</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Signal Monitor...</source>
-        <translation>Монитор сигнала...</translation>
-    </message>
-    <message>
         <source>The file %1 no longer exists; it is removed from the recent files.</source>
         <translation>Файл %1 больше не существует; он удалён из списка последних файлов.</translation>
     </message>
@@ -3174,42 +3189,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Save them to a file first?</source>
         <translation>Сначала сохранить их в файл?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Не сохранять</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Compare with Modem...</source>
-        <translation>Сравнить с модемом...</translation>
-    </message>
-    <message>
-        <source>Backups...</source>
-        <translation>Резервные копии...</translation>
-    </message>
-    <message>
-        <source>Verify After Writing</source>
-        <translation>Проверять после записи</translation>
-    </message>
-    <message>
-        <source>Automatic Backups</source>
-        <translation>Автоматические резервные копии</translation>
-    </message>
-    <message>
-        <source>Record in Inventory</source>
-        <translation>Записывать в учёт модемов</translation>
-    </message>
-    <message>
-        <source>Batch...</source>
-        <translation>Пакетная обработка...</translation>
     </message>
     <message>
         <source>Written, but reading the settings back failed: %1</source>
@@ -3238,14 +3217,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Go on without a backup?</source>
         <translation>Продолжить без резервной копии?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
     </message>
     <message>
         <source>Stopped: the modem&apos;s settings were not backed up</source>
@@ -3278,10 +3249,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Fail to load settings: %1</source>
         <translation>Не удалось загрузить настройки: %1</translation>
-    </message>
-    <message>
-        <source>Inventory...</source>
-        <translation>Учёт модемов...</translation>
     </message>
     <message>
         <source>The form holds the inventory&apos;s snapshot</source>
@@ -3318,10 +3285,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Connection...</source>
         <translation>Подключение...</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Reset Modem</source>
@@ -3370,6 +3333,150 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>They are kept as they are and written back with the other settings.</source>
         <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
+    </message>
+    <message>
+        <source>Co&amp;nnection</source>
+        <translation>По&amp;дключить</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Отключить</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Files</source>
+        <translation>&amp;Последние файлы</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Настройки</translation>
+    </message>
+    <message>
+        <source>Se&amp;rvice</source>
+        <translation>&amp;Сервис</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Инструменты</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>&amp;Load Settings</source>
+        <translation>&amp;Загрузить настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Save Settings</source>
+        <translation>&amp;Сохранить настройки</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Выход</translation>
+    </message>
+    <message>
+        <source>&amp;Read Settings</source>
+        <translation>&amp;Прочитать настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Write Settings</source>
+        <translation>&amp;Записать настройки</translation>
+    </message>
+    <message>
+        <source>Write &amp;Default Settings</source>
+        <translation>Записать настройки по &amp;умолчанию</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with Modem...</source>
+        <translation>&amp;Сравнить с модемом...</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>&amp;Резервные копии...</translation>
+    </message>
+    <message>
+        <source>&amp;Verify After Writing</source>
+        <translation>Про&amp;верять после записи</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic Backups</source>
+        <translation>&amp;Автоматические резервные копии</translation>
+    </message>
+    <message>
+        <source>Record in &amp;Inventory</source>
+        <translation>Записывать в у&amp;чёт модемов</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>Change &amp;Password</source>
+        <translation>Сменить &amp;пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware Update</source>
+        <translation>&amp;Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>R&amp;eset</source>
+        <translation>П&amp;ерезагрузка</translation>
+    </message>
+    <message>
+        <source>&amp;Communication Log</source>
+        <translation>&amp;Журнал обмена</translation>
+    </message>
+    <message>
+        <source>&amp;Signal Monitor...</source>
+        <translation>&amp;Монитор сигнала...</translation>
+    </message>
+    <message>
+        <source>&amp;Batch...</source>
+        <translation>&amp;Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>In&amp;ventory...</source>
+        <translation>&amp;Учёт модемов...</translation>
+    </message>
+    <message>
+        <source>%1 holds &quot;%2&quot;, which is neither an IP address nor a host name.</source>
+        <translation>%1: «%2» — это не IP-адрес и не имя узла.</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Да</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Нет</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Не сохранять</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>Pr&amp;eferences...</source>
+        <translation>Пара&amp;метры...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -3423,6 +3530,93 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>+79XXXXXXXXX</source>
         <translation>+79XXXXXXXXX</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Offered in the connection dialog for a meter&apos;s optical port; kept in the system&apos;s keyring, never in the preferences file. Empty: the meters&apos; factory password.</source>
+        <translation>Предлагается в окне подключения для оптического порта счётчика; хранится в системной связке ключей, а не в файле параметров. Пусто — заводской пароль счётчиков.</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>&amp;Показать</translation>
+    </message>
+    <message>
+        <source>Show or hide the password</source>
+        <translation>Показать или скрыть пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Обзор...</translation>
+    </message>
+    <message>
+        <source>Backup Folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>&amp;Record every operation in the inventory</source>
+        <translation>&amp;Записывать каждую операцию в учёт модемов</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or a PostgreSQL URL postgresql://USER@HOST:PORT/DATABASE (no password in it: libpq finds it in ~/.pgpass). Empty: the file in your data folder.</source>
+        <translation>Файл SQLite или URL PostgreSQL postgresql://USER@HOST:PORT/DATABASE (без пароля: libpq находит его в ~/.pgpass). Пусто — файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Язык:</translation>
+    </message>
+    <message>
+        <source>Default &amp;meter password:</source>
+        <translation>Пароль &amp;счётчика по умолчанию:</translation>
+    </message>
+    <message>
+        <source>Backup &amp;folder:</source>
+        <translation>Папка &amp;резервных копий:</translation>
+    </message>
+    <message>
+        <source>&amp;Inventory:</source>
+        <translation>&amp;Учёт модемов:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
+    </message>
+    <message>
+        <source>The system&apos;s keyring could not keep it: %1</source>
+        <translation>Системная связка ключей не смогла его сохранить: %1</translation>
+    </message>
+    <message>
+        <source>The default meter password was not kept. %1</source>
+        <translation>Пароль счётчика по умолчанию не сохранён. %1</translation>
+    </message>
+    <message>
+        <source>The inventory cannot be used: %1</source>
+        <translation>Учёт модемов нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>as the link sets it (10 s)</source>
+        <translation>как задано для связи (10 с)</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;TCP:</source>
+        <translation>Тайм-аут ответа по &amp;TCP:</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;dial-up:</source>
+        <translation>Тайм-аут ответа при &amp;дозвоне:</translation>
     </message>
 </context>
 <context>
@@ -3543,8 +3737,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Экспорт CSV</translation>
     </message>
     <message>
-        <source>CSV files (*.csv);;All files (*)</source>
-        <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -3710,6 +3904,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with faults</source>
+        <translation>
+            <numerusform>%n с ошибками</numerusform>
+            <numerusform>%n с ошибками</numerusform>
+            <numerusform>%n с ошибками</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Fault</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>строка %1</translation>
     </message>
 </context>
 <context>
@@ -4163,12 +4373,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Сохранение журнала обмена</translation>
     </message>
     <message>
-        <source>Text files (*.txt);;All files (*)</source>
-        <translation>Текстовые файлы (*.txt);;Все файлы (*)</translation>
-    </message>
-    <message>
         <source>The log could not be saved to %1: %2</source>
         <translation>Не удалось сохранить журнал в %1: %2</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Текстовые файлы (*.txt)</translation>
     </message>
 </context>
 <context>
@@ -4811,6 +5021,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VKeyring</name>
+    <message>
+        <source>The keyring did not answer within %1 s</source>
+        <translation>Связка ключей не ответила за %1 с</translation>
+    </message>
+    <message>
+        <source>The keyring refused the request</source>
+        <translation>Связка ключей отклонила запрос</translation>
+    </message>
+</context>
+<context>
     <name>VModemCommands</name>
     <message>
         <source>The password must not be empty</source>
@@ -5114,6 +5335,98 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>no SIM card would be in use</source>
         <translation>ни одна SIM-карта не использовалась бы</translation>
     </message>
+    <message>
+        <source>Not an IP address or a host name: Write Settings refuses it.</source>
+        <translation>Это не IP-адрес и не имя узла: «Записать настройки» его не запишет.</translation>
+    </message>
+    <message>
+        <source>A whole number from %1 to %2</source>
+        <translation>Целое число от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A whole number</source>
+        <translation>Целое число</translation>
+    </message>
+    <message>
+        <source>On (1) or off (0)</source>
+        <translation>Включено (1) или выключено (0)</translation>
+    </message>
+    <message>
+        <source>One of: %1</source>
+        <translation>Одно из: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Текст не длиннее %n символа</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Не более %n цифры</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>IP-адрес или имя узла не длиннее %n символа; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An IP address or a host name, and a port from %1 to %2</source>
+        <translation>IP-адрес или имя узла и порт от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A dotted IPv4 address; 0.0.0.0: none</source>
+        <translation>Адрес IPv4 через точки; 0.0.0.0 — нет</translation>
+    </message>
+    <message>
+        <source>Ten phone groups, each on or off</source>
+        <translation>Десять телефонных групп, каждая включена или выключена</translation>
+    </message>
+    <message>
+        <source>A time of day hh:mm, the hours from %1 to %2</source>
+        <translation>Время чч:мм, часы от %1 до %2</translation>
+    </message>
+    <message>
+        <source>On or off, a day, an hour and a minute</source>
+        <translation>Включено или выключено, день, час и минута</translation>
+    </message>
+    <message>
+        <source>%1 (key %2)</source>
+        <translation>%1 (ключ %2)</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>включено</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выключено</translation>
+    </message>
+    <message>
+        <source>Factory default: none</source>
+        <translation>Заводское значение: нет</translation>
+    </message>
+    <message>
+        <source>Factory default: %1</source>
+        <translation>Заводское значение: %1</translation>
+    </message>
 </context>
 <context>
     <name>VSettingsSchema</name>
@@ -5308,12 +5621,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Информация</translation>
     </message>
     <message>
-        <source>Refresh</source>
-        <translation>Обновить</translation>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
-        <source>Copy To Clipboard</source>
-        <translation>Копировать</translation>
+        <source>&amp;Copy To Clipboard</source>
+        <translation>&amp;Копировать</translation>
     </message>
 </context>
 <context>
