@@ -15,5 +15,6 @@ enum class CliExitStatus : int {
     Halted = 9,         // batch: too many changed modems failed; the rows not started wait for --resume --continue
     Paused = 10,        // batch: stopped after --pause-after-wave for approval; go on with --resume --continue
     WindowEnded = 11,   // batch: the maintenance window ended (--window-end stop); go on with --resume
-    Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
+    Interrupted = 130,  // SIGINT, SIGTERM, SIGHUP or SIGQUIT; the link was closed first
+    OutputClosed = 141, // stdout was closed (a pipe whose reader left); the link was closed first
 };

@@ -37,17 +37,24 @@ CliSession::CliSession(const QCommandLineParser &parser, CliOutput &output, QObj
     m_output.setProgress(m_progress);
     m_interrupt = new CliInterrupt(this);
     connect(m_interrupt, &CliInterrupt::interrupted, this, &CliSession::onInterrupted);
+    // Nobody reads the results any more: the work stops as after Ctrl+C,
+    // and the link closes properly.
+    m_output.setOnOutputClosed([this] {
+        m_progress->cancel();
+        emit interrupted();
+    });
 }
 
 CliSession::~CliSession()
 {
+    m_output.setOnOutputClosed(nullptr);
     finish();
     m_output.setProgress(nullptr);
 }
 
 bool CliSession::isInterrupted() const
 {
-    return m_interrupt->count() > 0;
+    return m_interrupt->count() > 0 || m_output.isOutputClosed();
 }
 
 void CliSession::onInterrupted(int count)
@@ -171,8 +178,14 @@ CliExitStatus CliSession::open()
 
 void CliSession::finish()
 {
-    if (m_session)
+    if (m_session) {
         m_session->finish();
+        if (!m_session->closingProblem().isEmpty() && !m_closingReported) {
+            m_closingReported = true;
+            m_output.error(tr("Error: %1").arg(m_session->closingProblem()));
+            m_output.setStatusAfterWork(static_cast<int>(CliExitStatus::Link));
+        }
+    }
     if (m_commLog && m_logSink)
         m_commLog->removeSink(m_logSink.data());
     if (m_logSink && !m_logSink->errorString().isEmpty())

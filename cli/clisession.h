@@ -58,7 +58,8 @@ public:
     void finish();
 
 signals:
-    // Ctrl+C or SIGTERM came (the running step is being cancelled).
+    // Ctrl+C, SIGTERM, SIGHUP or SIGQUIT came, or stdout was found closed
+    // (the running step is being cancelled).
     void interrupted();
 
 private:
@@ -73,6 +74,7 @@ private:
     QFile m_logFile;
     QString m_logName;
     QScopedPointer<VCommLogFile> m_logSink;
+    bool m_closingReported = false;
     // Declared last: flushed after the session has ended its steps.
     CliInventoryOption m_inventory;
 };

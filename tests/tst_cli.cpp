@@ -976,7 +976,8 @@ void TstCli::firmwareBackupComesFirst()
     // the step's own link, not on one of its own.
     QCOMPARE(sequence.mid(0, 5), (QStringList{"STOP", "WRX", "INFO", "GET", "START"}));
     QCOMPARE(sequence.mid(5, 6), (QStringList{"STOP", "WRX", "INFO", "VER", "ERF", "ERS"}));
-    QCOMPARE(sequence.mid(sequence.size() - 2), (QStringList{"ENF", "START"}));
+    // After ENF the modem is asked VER again, on the same link.
+    QCOMPARE(sequence.mid(sequence.size() - 3), (QStringList{"ENF", "VER", "START"}));
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     QCOMPARE(m_sim->image().left(int(image.size())), image.readAll());

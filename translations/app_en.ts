@@ -338,4 +338,31 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>VBatchWorker</name>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VChannel</name>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1453,6 +1453,18 @@
         <source>Password changed</source>
         <translation>Пароль изменён</translation>
     </message>
+    <message>
+        <source>The modem still has the old password.</source>
+        <translation>У модема по-прежнему старый пароль.</translation>
+    </message>
+    <message>
+        <source>The modem took the new password: it has the new password now.</source>
+        <translation>Модем принял новый пароль: теперь у него новый пароль.</translation>
+    </message>
+    <message>
+        <source>It is not known which password the modem has now (the answer to the change was lost): try the new password first, then the old one.</source>
+        <translation>Неизвестно, какой пароль сейчас у модема (ответ на смену пароля потерян): попробуйте сначала новый пароль, затем старый.</translation>
+    </message>
 </context>
 <context>
     <name>CliPassword</name>
@@ -1503,6 +1515,18 @@
     <message>
         <source>The modem password cannot be used: %1</source>
         <translation>Пароль модема нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>Cannot use %1: it belongs to another user</source>
+        <translation>Нельзя использовать %1: файл принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>Cannot use %1: other users can write it (chmod 600 %1)</source>
+        <translation>Нельзя использовать %1: другие пользователи могут его изменять (chmod 600 %1)</translation>
+    </message>
+    <message>
+        <source>Warning: other users can read %1 (chmod 600 %1)</source>
+        <translation>Внимание: другие пользователи могут читать %1 (chmod 600 %1)</translation>
     </message>
 </context>
 <context>
@@ -4231,6 +4255,18 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>; the backup could not be restored: %1</source>
         <translation>; резервную копию восстановить не удалось: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>Строка не завершилась за отведённое время — %n минуту</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минуты</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минут</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
 </context>
 <context>
     <name>VChannel</name>
@@ -4262,6 +4298,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>The password may have been changed by the last password change, whose answer was lost.</source>
         <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
     </message>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>Операция не завершилась за отведённое время — %n секунду</numerusform>
+            <numerusform>Операция не завершилась за отведённое время — %n секунды</numerusform>
+            <numerusform>Операция не завершилась за отведённое время — %n секунд</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунду.</numerusform>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунды.</numerusform>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунд.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VChannelCSD</name>
@@ -4284,6 +4336,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Dial failed: %1</source>
         <translation>Ошибка дозвона: %1</translation>
+    </message>
+    <message>
+        <source>unexpected answer &quot;%1&quot;</source>
+        <translation>неожиданный ответ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The local modem did not confirm the hang-up (+++, ATH0): the call may still be up. Switch the local modem off or pull its telephone line</source>
+        <translation>Местный модем не подтвердил разъединение (+++, ATH0): вызов, возможно, ещё не завершён. Выключите местный модем или отсоедините его телефонную линию</translation>
     </message>
 </context>
 <context>
@@ -4310,6 +4370,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Unable to activate transparent mode</source>
         <translation>Не удалось включить прозрачный режим</translation>
+    </message>
+    <message>
+        <source>The meter refused the meter password</source>
+        <translation>Счётчик отклонил пароль счётчика</translation>
     </message>
 </context>
 <context>
@@ -4551,6 +4615,26 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The firmware file is larger than %1 MiB</source>
         <translation>Файл прошивки больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>The update was sent, but the modem does not answer VER after it: %1</source>
+        <translation>Обновление передано, но после него модем не отвечает на VER: %1</translation>
+    </message>
+    <message>
+        <source>The update was sent, but the modem now reports hardware version %1, not %2</source>
+        <translation>Обновление передано, но теперь модем сообщает аппаратную версию %1, а не %2</translation>
+    </message>
+    <message>
+        <source>The modem contradicts itself: VER reports hardware version %1, INFO (HARD) %2; nothing was erased</source>
+        <translation>Ответы модема противоречат друг другу: VER сообщает аппаратную версию %1, INFO (HARD) — %2; ничего не стёрто</translation>
+    </message>
+    <message>
+        <source>The modem may have erased its firmware (ERF went out, its answer did not come): do not reset it or switch it off; run the update again with the same file.</source>
+        <translation>Модем, возможно, стёр прошивку (команда ERF отправлена, ответа на неё нет): не перезапускайте и не выключайте его; повторите обновление с тем же файлом.</translation>
+    </message>
+    <message>
+        <source>The modem&apos;s firmware is erased and %1 of %2 blocks were written: the modem has no complete firmware now. Do not reset it or switch it off; run the update again with the same file (see the guide&apos;s firmware recovery).</source>
+        <translation>Прошивка модема стёрта, записано блоков: %1 из %2; сейчас у модема нет полной прошивки. Не перезапускайте и не выключайте его; повторите обновление с тем же файлом (см. раздел руководства о восстановлении прошивки).</translation>
     </message>
 </context>
 <context>
@@ -5150,6 +5234,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Unknown error code: %1</source>
         <translation>Неизвестный код ошибки: %1</translation>
     </message>
+    <message>
+        <source>The line sends the commands back (a loopback plug, or a local modem in command mode?): no modem answers on it</source>
+        <translation>Линия возвращает отправленные команды (заглушка-петля или местный модем в командном режиме?): модем на ней не отвечает</translation>
+    </message>
 </context>
 <context>
     <name>VReadSettings</name>
@@ -5646,6 +5734,13 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 </TS>
