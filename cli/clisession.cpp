@@ -49,6 +49,10 @@ CliSession::~CliSession()
 {
     m_output.setOnOutputClosed(nullptr);
     finish();
+    // The records are waited for last, when the command has told its
+    // result: the writer writes them meanwhile (during the link's goodbye
+    // and the output), and a run still ends with them written or spooled.
+    m_inventory.finish();
     m_output.setProgress(nullptr);
 }
 
@@ -83,6 +87,12 @@ CliExitStatus CliSession::prepare()
         m_output.error(error);
         return CliExitStatus::Usage;
     }
+    // The recorder first: its writer opens the inventory while the rest is
+    // set up and the link is talked to.
+    if (!m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
+        m_output.error(error);
+        return CliExitStatus::Usage;
+    }
 
     if (m_parser.isSet(LogOption)) {
         // Created private, never through a link, never another user's
@@ -113,10 +123,6 @@ CliExitStatus CliSession::prepare()
         return isInterrupted();
     });
     m_session->setCommLog(m_commLog);
-    if (!m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
-        m_output.error(error);
-        return CliExitStatus::Usage;
-    }
     if (VSessionRecorder *recorder = m_inventory.recorder())
         m_session->setRecorder(recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
     return CliExitStatus::Done;
@@ -193,5 +199,4 @@ void CliSession::finish()
     m_logSink.reset();
     if (m_logFile.isOpen())
         m_logFile.close();
-    m_inventory.finish();
 }

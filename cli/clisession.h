@@ -54,7 +54,9 @@ public:
 
     bool isInterrupted() const;
 
-    // Closes the link if it is still up. Called by the destructor too.
+    // Closes the link if it is still up. Called by the destructor too,
+    // which then waits for the inventory's records (the command's output
+    // goes out before that).
     void finish();
 
 signals:
@@ -75,6 +77,7 @@ private:
     QString m_logName;
     QScopedPointer<VCommLogFile> m_logSink;
     bool m_closingReported = false;
-    // Declared last: flushed after the session has ended its steps.
+    // Declared last; flushed by the destructor, after the session has
+    // ended its steps and the command has told its result.
     CliInventoryOption m_inventory;
 };

@@ -16,6 +16,15 @@
 
 namespace {
 
+// A process that has already ended has no id: kill(0, ...) would signal
+// the test's whole process group.
+void signalProcess(const QProcess &process, int signal)
+{
+    const qint64 id = process.processId();
+    if (id > 0)
+        ::kill(static_cast<pid_t>(id), signal);
+}
+
 struct CliResult
 {
     int exitCode = -1;
@@ -827,7 +836,7 @@ void TstCli::monitorEnds()
     if (killSimulator)
         m_sim->stop();
     else
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        signalProcess(process, SIGINT);
     QVERIFY(waitForEnd(process, 10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
@@ -1006,7 +1015,7 @@ void TstCli::interruptDuringFirmwareClosesLink()
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^BLK="))).size() >= 3,
                              15000);
 
-    ::kill(static_cast<pid_t>(process.processId()), signal);
+    signalProcess(process, signal);
     QVERIFY(waitForEnd(process, 15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
@@ -1044,7 +1053,7 @@ void TstCli::cableModemIsStartedAfterAFailure()
     QVERIFY(process.waitForStarted(5000));
     if (signal != 0) {
         QVERIFY(m_sim->waitForCommand(signalOn, 10000));
-        ::kill(static_cast<pid_t>(process.processId()), signal);
+        signalProcess(process, signal);
     }
     QVERIFY(waitForEnd(process, 20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -1085,7 +1094,7 @@ void TstCli::interruptedWriteKeepsMixedWarning()
     QVERIFY(process.waitForStarted(5000));
     // The simulator has stored the packet; its OK is still on the way.
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().count(QLatin1String("PUT stored")) >= packetsStored, 20000);
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    signalProcess(process, SIGINT);
     QVERIFY(waitForEnd(process, 15000));
     QCOMPARE(process.exitCode(), 130);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());

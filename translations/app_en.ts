@@ -342,9 +342,9 @@
     <name>VBatchWorker</name>
     <message numerus="yes">
         <source>The row did not finish within its time limit of %n min</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
         </translation>
     </message>
 </context>
@@ -352,16 +352,16 @@
     <name>VChannel</name>
     <message numerus="yes">
         <source>The operation did not finish within its time limit of %n s</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
         </translation>
     </message>
 </context>
