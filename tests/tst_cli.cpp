@@ -373,6 +373,12 @@ void TstCli::completion_data()
                                                  << L{"backup,write"} << L{"write"};
     QTest::newRow("third step") << L{"batch", "--steps", "backup,info,v"} << L{"backup,info,verify"} << L{};
     QTest::newRow("batch options") << L{"batch", "--"} << L{"--steps", "--json"} << L{"--tcp", "--password-file", "--log"};
+    QTest::newRow("roll-out options") << L{"batch", "jobs.csv", "--"}
+                                      << L{"--waves", "--halt-at", "--halt-min", "--come-back", "--restore-on-failure",
+                                           "--pause-after-wave", "--continue", "--window", "--window-tz", "--window-end"}
+                                      << L{};
+    QTest::newRow("window end") << L{"batch", "jobs.csv", "--window-end", ""} << L{"wait", "stop"} << L{"--steps"};
+    QTest::newRow("after a wave list") << L{"batch", "--waves", "1,rest", "--re"} << L{"--report", "--resume"} << L{};
     QTest::newRow("check options") << L{"check", "--"} << L{"--json"} << L{"--tcp", "--serial"};
     QTest::newRow("read options") << L{"read", "--"} << L{"--output", "--tcp", "--password-file", "--log"} << L{};
     QTest::newRow("read's secrets key") << L{"read", "--sec"} << L{"--secrets-key"} << L{};

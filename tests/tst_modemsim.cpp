@@ -669,6 +669,95 @@ private slots:
         }
     }
 
+    // After RST a TCP modem drops its client and refuses connections for
+    // --reset-ms, then answers again; with an APN the network does not know
+    // it stays away. The state file tells which.
+    void tcpModemIsAwayWhileItRestarts()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--reset-ms", "700", "--network-apn", "internet.test,m2m.test"}, false));
+        QCOMPARE(sim.state().value("#away"), QString("no"));
+        QCOMPARE(sim.state().value("#puts"), QString("0"));
+        auto restart = [&sim](const QByteArray &apn) {
+            QTcpSocket socket;
+            if (!connectSocket(socket, sim.tcpPort()))
+                return false;
+            if (exchange(socket, "WRX=1234\r") != "OK\r\n" || exchange(socket, "PUT=1234;APN1=" + apn + ";#") != "OK\r\n"
+                || exchange(socket, "RST=1234\r") != "OK\r\n")
+                return false;
+            return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000);
+        };
+        QVERIFY(restart("m2m.test"));
+        QCOMPARE(sim.state().value("#away"), QString("yes"));
+        QCOMPARE(sim.state().value("#resets"), QString("1"));
+        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        QTcpSocket refused;
+        refused.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+        QVERIFY(!refused.waitForConnected(3000));
+        QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+
+        QVERIFY(sim.waitForLog("# back: accepting TCP connections"));
+        QTRY_COMPARE(sim.state().value("#away"), QString("no"));
+        QVERIFY(restart("internet.unknown"));
+        const QMap<QString, QString> state = sim.state();
+        QCOMPARE(state.value("APN1"), QString("internet.unknown"));
+        QCOMPARE(state.value("#away"), QString("never"));
+        QCOMPARE(state.value("#puts"), QString("2"));
+        QCOMPARE(state.value("#resets"), QString("2"));
+        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 2000) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+            QVERIFY(!socket.waitForConnected(1000));
+            QTest::qWait(200);
+        }
+    }
+
+    // On the pty a restarting modem hears nothing, then answers again.
+    void ptyModemIsSilentWhileItRestarts()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--reset-ms", "600"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "RST=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray());
+        QVERIFY(sim.logged("IGNORED").contains("WRX=1234\r"));
+        QVERIFY(sim.waitForLog("# restart over, answering again"));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+    }
+
+    // late-back is away three times as long as the others; never-back stays away.
+    void fleetRestartFaults()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("jobs.csv");
+        ModemSim sim;
+        QVERIFY(sim.start({"--fleet", "3", "--fleet-csv", csv, "--fleet-state-dir", dir.path(), "--reset-ms", "400",
+                           "--fleet-faults", "late-back=1,never-back=1"}));
+        const QMap<QString, QString> passwords = readPasswords(csv);
+        const QMap<QString, QString> faults = readFaults(csv);
+        QCOMPARE(faults.size(), 2);
+        for (const QString &name : passwords.keys()) {
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, "RST=" + passwords.value(name).toLatin1() + "\r"), QByteArray("OK\r\n"));
+        }
+        for (const QString &name : passwords.keys()) {
+            const QString fault = faults.value(name);
+            const QString log = name + (fault == "never-back" ? " # restarting: never comes back"
+                                        : fault == "late-back" ? " # restarting: away for 1200 ms"
+                                                                : " # restarting: away for 400 ms");
+            QVERIFY2(sim.waitForLog(log), qPrintable(log));
+            if (fault != "never-back")
+                QVERIFY(sim.waitForLog(name + " # back: accepting TCP connections"));
+            const QString away = fault == "never-back" ? "never" : "no";
+            QTRY_COMPARE(ModemSim::readStateFile(dir.filePath(name + ".state")).value("#away"), away);
+        }
+    }
+
     // An answer leaves no earlier than the latency after the command came in.
     void latencyDelaysAnswers()
     {

@@ -20,6 +20,13 @@
             <numerusform>... and %n more</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>batch: wave %1 of %2: %n modem(s)</source>
+        <translation>
+            <numerusform>batch: wave %1 of %2: %n modem</numerusform>
+            <numerusform>batch: wave %1 of %2: %n modems</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CliInventoryVerb</name>
@@ -66,6 +73,13 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n signal reading of %1</numerusform>
+            <numerusform>%n signal readings of %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n record(s) from the spool written into the inventory</source>
         <translation>
             <numerusform>%n record from the spool written into the inventory</numerusform>
@@ -108,13 +122,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n signal reading of %1</numerusform>
-            <numerusform>%n signal readings of %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1: %n fault(s) found</source>
         <translation>
             <numerusform>%1: %n fault found</numerusform>
@@ -150,6 +157,16 @@
         <translation>
             <numerusform>%n setting differs between the modem and the form.</numerusform>
             <numerusform>%n settings differ between the modem and the form.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>InventoryChangesView</name>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
         </translation>
     </message>
 </context>
@@ -264,29 +281,12 @@
     </message>
 </context>
 <context>
-    <name>VBatchWorker</name>
+    <name>VInventory</name>
     <message numerus="yes">
-        <source>The row did not finish within its time limit of %n min</source>
+        <source>%n snapshot(s) without their settings</source>
         <translation>
-            <numerusform>The row did not finish within its time limit of %n min</numerusform>
-            <numerusform>The row did not finish within its time limit of %n min</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>VChannel</name>
-    <message numerus="yes">
-        <source>The operation did not finish within its time limit of %n s</source>
-        <translation>
-            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
-            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
-        <translation>
-            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
-            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>%n snapshot without their settings</numerusform>
+            <numerusform>%n snapshots without their settings</numerusform>
         </translation>
     </message>
 </context>
@@ -304,26 +304,6 @@
         <translation>
             <numerusform>%n inventory record could be kept nowhere</numerusform>
             <numerusform>%n inventory records could be kept nowhere</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>InventoryChangesView</name>
-    <message numerus="yes">
-        <source>%n change(s)</source>
-        <translation>
-            <numerusform>%n change</numerusform>
-            <numerusform>%n changes</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>VInventory</name>
-    <message numerus="yes">
-        <source>%n snapshot(s) without their settings</source>
-        <translation>
-            <numerusform>%n snapshot without their settings</numerusform>
-            <numerusform>%n snapshots without their settings</numerusform>
         </translation>
     </message>
 </context>
@@ -355,6 +335,33 @@
         <translation>
             <numerusform>An IP address or a host name of up to %n character; empty: none</numerusform>
             <numerusform>An IP address or a host name of up to %n characters; empty: none</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWorker</name>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VChannel</name>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
         </translation>
     </message>
 </context>

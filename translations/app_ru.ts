@@ -190,6 +190,10 @@
         <source>The report %1 cannot be read: %2</source>
         <translation>Не удаётся прочитать отчёт %1: %2</translation>
     </message>
+    <message>
+        <source>The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume --continue.</source>
+        <translation>Прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите командой brenox-cli batch --resume --continue.</translation>
+    </message>
 </context>
 <context>
     <name>CliApplication</name>
@@ -431,6 +435,158 @@
     <message>
         <source>batch: --resume: %1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or give another --report</source>
         <translation>batch: --resume: %1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или укажите другой --report</translation>
+    </message>
+    <message>
+        <source>Run the rows in waves, each one only after the one before finished healthy: counts, shares of the rows and &quot;rest&quot;, e.g. 1,10,10%,rest.</source>
+        <translation>Выполнять строки волнами, каждую лишь после того, как предыдущая закончилась благополучно: числа, доли строк и &quot;rest&quot;, например 1,10,10%,rest.</translation>
+    </message>
+    <message>
+        <source>Halt when more than this share of the modems that were changed failed (default 5% with --waves).</source>
+        <translation>Остановить прогон, когда ошибкой закончилась бóльшая доля изменённых модемов (по умолчанию 5% при --waves).</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>процент</translation>
+    </message>
+    <message>
+        <source>Halt only once at least this many changed modems failed (default 1).</source>
+        <translation>Останавливать лишь тогда, когда ошибкой закончилось не меньше стольких изменённых модемов (по умолчанию 1).</translation>
+    </message>
+    <message>
+        <source>batch: --waves: %1</source>
+        <translation>batch: --waves: %1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-at: %1</source>
+        <translation>batch: --halt-at: %1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-min: &quot;%1&quot; is not a number from 1</source>
+        <translation>batch: --halt-min: &quot;%1&quot; — не число от 1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-min needs --halt-at or --waves</source>
+        <translation>batch: --halt-min требует --halt-at или --waves</translation>
+    </message>
+    <message>
+        <source>batch: --continue goes with --resume</source>
+        <translation>batch: --continue используется вместе с --resume</translation>
+    </message>
+    <message>
+        <source>batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on with --resume --continue</source>
+        <translation>batch: --resume: прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите с --resume --continue</translation>
+    </message>
+    <message numerus="yes">
+        <source>batch: wave %1 of %2: %n modem(s)</source>
+        <translation>
+            <numerusform>batch: волна %1 из %2: %n модем</numerusform>
+            <numerusform>batch: волна %1 из %2: %n модема</numerusform>
+            <numerusform>batch: волна %1 из %2: %n модемов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>batch: %1; the running modems finish, no further modem is started</source>
+        <translation>batch: %1; начатые модемы завершаются, новые не начинаются</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume --continue once the cause is found</source>
+        <translation>batch: %1; когда причина найдена, продолжите с --resume --continue</translation>
+    </message>
+    <message>
+        <source>After the reset step, wait up to this long (10m, 90s) for each modem to come back on its connection, log in and check what was written; a modem that does not is failed.</source>
+        <translation>После шага reset ждать столько (10m, 90s), пока каждый модем не вернётся на своё подключение, войти и проверить записанное; не вернувшийся модем считается неудачным.</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>время</translation>
+    </message>
+    <message>
+        <source>batch: --come-back: %1</source>
+        <translation>batch: --come-back: %1</translation>
+    </message>
+    <message>
+        <source>batch: --come-back needs the reset step</source>
+        <translation>batch: --come-back требует шага reset</translation>
+    </message>
+    <message>
+        <source>Write a modem&apos;s backup back (and verify it) when its write failed part-way, its verify differs or it came back with other values; needs the backup step.</source>
+        <translation>Записать резервную копию модема обратно (и проверить её), если его запись оборвалась, проверка нашла отличия или он вернулся с другими значениями; требует шага backup.</translation>
+    </message>
+    <message>
+        <source>batch: --restore-on-failure needs the backup step in the same run</source>
+        <translation>batch: --restore-on-failure требует шага backup в том же прогоне</translation>
+    </message>
+    <message>
+        <source>batch: for a visit (did not come back after reset): %1 at %2, backup %3</source>
+        <translation>batch: нужен выезд (не вернулся после перезапуска): %1 на %2, резервная копия %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Stop after this wave (from 1) with the report, for approval; go on with --resume --continue.</source>
+        <translation>Остановиться после этой волны (с 1) с отчётом, для одобрения; продолжить с --resume --continue.</translation>
+    </message>
+    <message>
+        <source>With --resume: go on with a run that halted or paused.</source>
+        <translation>Вместе с --resume: продолжить остановленный или приостановленный прогон.</translation>
+    </message>
+    <message>
+        <source>batch: --pause-after-wave: &quot;%1&quot; is not a wave number from 1</source>
+        <translation>batch: --pause-after-wave: &quot;%1&quot; — не номер волны от 1</translation>
+    </message>
+    <message>
+        <source>batch: --pause-after-wave needs --waves</source>
+        <translation>batch: --pause-after-wave требует --waves</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume --continue</source>
+        <translation>batch: %1; продолжите с --resume --continue</translation>
+    </message>
+    <message>
+        <source>Start modems only inside this daily maintenance window, e.g. 01:00-05:00 (local time); outside it the run waits.</source>
+        <translation>Начинать модемы только внутри этого ежедневного окна обслуживания, например 01:00-05:00 (местное время); вне его прогон ждёт.</translation>
+    </message>
+    <message>
+        <source>from-to</source>
+        <translation>с-по</translation>
+    </message>
+    <message>
+        <source>The time zone of --window, e.g. Europe/Moscow or UTC.</source>
+        <translation>Часовой пояс --window, например Europe/Moscow или UTC.</translation>
+    </message>
+    <message>
+        <source>zone</source>
+        <translation>пояс</translation>
+    </message>
+    <message>
+        <source>When the window ends: wait for the next one (default), or stop with a report that --resume goes on with.</source>
+        <translation>Когда окно закрывается: ждать следующего (по умолчанию) или остановиться с отчётом, который продолжит --resume.</translation>
+    </message>
+    <message>
+        <source>wait|stop</source>
+        <translation>wait|stop</translation>
+    </message>
+    <message>
+        <source>batch: --window: %1</source>
+        <translation>batch: --window: %1</translation>
+    </message>
+    <message>
+        <source>batch: --window-tz and --window-end need --window</source>
+        <translation>batch: --window-tz и --window-end требуют --window</translation>
+    </message>
+    <message>
+        <source>batch: --window-end takes wait or stop, not &quot;%1&quot;</source>
+        <translation>batch: --window-end принимает wait или stop, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>batch: waiting for the maintenance window %1</source>
+        <translation>batch: ожидание окна обслуживания %1</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume</source>
+        <translation>batch: %1; продолжите с --resume</translation>
     </message>
 </context>
 <context>
@@ -833,6 +989,46 @@
         </translation>
     </message>
     <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
+    </message>
+    <message>
         <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
         <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
     </message>
@@ -935,46 +1131,6 @@
             <numerusform>%n записи</numerusform>
             <numerusform>%n записей</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
-    <message>
-        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
-        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems under one identity</source>
-        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
-        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n замер сигнала модема %1</numerusform>
-            <numerusform>%n замера сигнала модема %1</numerusform>
-            <numerusform>%n замеров сигнала модема %1</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Forgot %1: %2 and %3</source>
-        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
-    </message>
-    <message>
-        <source>inventory merge: the identity to merge into is empty</source>
-        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
-    </message>
-    <message>
-        <source>Renamed %1 to %2</source>
-        <translation>%1 переименован в %2</translation>
-    </message>
-    <message>
-        <source>Merged the records of %1 into %2</source>
-        <translation>Записи %1 перенесены к %2</translation>
     </message>
     <message>
         <source>read</source>
@@ -1257,13 +1413,6 @@
     <message>
         <source>--count takes a number of readings, 1 or more, not &quot;%1&quot;</source>
         <translation>--count требует число измерений не меньше 1, а не &quot;%1&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>CliOutput</name>
-    <message>
-        <source>brenox-cli: standard output is closed: stopping</source>
-        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 <context>
@@ -1920,6 +2069,113 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>InventoryChangesView</name>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;С:</translation>
+    </message>
+    <message>
+        <source>T&amp;o:</source>
+        <translation>&amp;По:</translation>
+    </message>
+    <message>
+        <source>&amp;Keys:</source>
+        <translation>&amp;Ключи:</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message>
+        <source>all, or APN1, PSW1, ...</source>
+        <translation>все или APN1, PSW1, ...</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>По&amp;казать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Было</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Стало</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Кем</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No inventory is open.</source>
+        <translation>База учёта не открыта.</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>batch run</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>The inventory is busy; try again.</source>
+        <translation>База учёта занята; повторите запрос.</translation>
+    </message>
+</context>
+<context>
     <name>InventoryModel</name>
     <message>
         <source>done</source>
@@ -2215,6 +2471,13 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
+    </message>
+</context>
+<context>
+    <name>KnownModems</name>
+    <message>
+        <source>The system&apos;s keyring could not keep the password: %1</source>
+        <translation>Системная связка ключей не смогла сохранить пароль: %1</translation>
     </message>
 </context>
 <context>
@@ -3032,6 +3295,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
     </message>
     <message>
+        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
+        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
+    </message>
+    <message>
         <source>Modem Password</source>
         <translation>Пароль модема</translation>
     </message>
@@ -3090,10 +3357,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>They are kept as they are and written back with the other settings.</source>
         <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
-    </message>
-    <message>
-        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
-        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
     </message>
     <message>
         <source>Co&amp;nnection</source>
@@ -3241,6 +3504,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>OutcomeText</name>
+    <message>
+        <source>The modem refused the password</source>
+        <translation>Модем не принял пароль</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+</context>
+<context>
     <name>PasswordChangeDlg</name>
     <message>
         <source>Change Password</source>
@@ -3280,6 +3554,93 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>+79XXXXXXXXX</source>
         <translation>+79XXXXXXXXX</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Offered in the connection dialog for a meter&apos;s optical port; kept in the system&apos;s keyring, never in the preferences file. Empty: the meters&apos; factory password.</source>
+        <translation>Предлагается в окне подключения для оптического порта счётчика; хранится в системной связке ключей, а не в файле параметров. Пусто — заводской пароль счётчиков.</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>&amp;Показать</translation>
+    </message>
+    <message>
+        <source>Show or hide the password</source>
+        <translation>Показать или скрыть пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Обзор...</translation>
+    </message>
+    <message>
+        <source>Backup Folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>&amp;Record every operation in the inventory</source>
+        <translation>&amp;Записывать каждую операцию в учёт модемов</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or a PostgreSQL URL postgresql://USER@HOST:PORT/DATABASE (no password in it: libpq finds it in ~/.pgpass). Empty: the file in your data folder.</source>
+        <translation>Файл SQLite или URL PostgreSQL postgresql://USER@HOST:PORT/DATABASE (без пароля: libpq находит его в ~/.pgpass). Пусто — файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Язык:</translation>
+    </message>
+    <message>
+        <source>Default &amp;meter password:</source>
+        <translation>Пароль &amp;счётчика по умолчанию:</translation>
+    </message>
+    <message>
+        <source>Backup &amp;folder:</source>
+        <translation>Папка &amp;резервных копий:</translation>
+    </message>
+    <message>
+        <source>&amp;Inventory:</source>
+        <translation>&amp;Учёт модемов:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
+    </message>
+    <message>
+        <source>The system&apos;s keyring could not keep it: %1</source>
+        <translation>Системная связка ключей не смогла его сохранить: %1</translation>
+    </message>
+    <message>
+        <source>The default meter password was not kept. %1</source>
+        <translation>Пароль счётчика по умолчанию не сохранён. %1</translation>
+    </message>
+    <message>
+        <source>The inventory cannot be used: %1</source>
+        <translation>Учёт модемов нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>as the link sets it (10 s)</source>
+        <translation>как задано для связи (10 с)</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;TCP:</source>
+        <translation>Тайм-аут ответа по &amp;TCP:</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;dial-up:</source>
+        <translation>Тайм-аут ответа при &amp;дозвоне:</translation>
     </message>
 </context>
 <context>
@@ -3402,6 +3763,48 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>CSV files (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
     </message>
 </context>
 <context>
@@ -3698,6 +4101,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Cancelled</source>
         <translation>Отменено</translation>
     </message>
+    <message>
+        <source>Not started</source>
+        <translation>Не начата</translation>
+    </message>
 </context>
 <context>
     <name>VBatchRunRecord</name>
@@ -3735,6 +4142,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>A batch run is going on already</source>
         <translation>Пакетная обработка уже идёт</translation>
+    </message>
+    <message>
+        <source>paused after wave %1 for approval</source>
+        <translation>приостановлено после волны %1 для одобрения</translation>
+    </message>
+    <message>
+        <source>the maintenance window %1 ended</source>
+        <translation>окно обслуживания %1 закончилось</translation>
     </message>
 </context>
 <context>
@@ -3777,6 +4192,28 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
+    </message>
+</context>
+<context>
     <name>VBatchWorker</name>
     <message>
         <source>Operation cancelled</source>
@@ -3798,14 +4235,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Read back differs from what was written in %1</source>
         <translation>Прочитанные значения не совпадают с записанными: %1</translation>
     </message>
-    <message numerus="yes">
-        <source>The row did not finish within its time limit of %n min</source>
-        <translation>
-            <numerusform>Строка не завершилась за отведённое время — %n минуту</numerusform>
-            <numerusform>Строка не завершилась за отведённое время — %n минуты</numerusform>
-            <numerusform>Строка не завершилась за отведённое время — %n минут</numerusform>
-        </translation>
-    </message>
     <message>
         <source>The modem sent no settings; no backup was saved</source>
         <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
@@ -3813,6 +4242,26 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The traffic log cannot be written: %1</source>
         <translation>Журнал обмена записать нельзя: %1</translation>
+    </message>
+    <message>
+        <source>Another modem answered after reset (IMEI %1, before %2)</source>
+        <translation>После перезапуска ответил другой модем (IMEI %1, прежде %2)</translation>
+    </message>
+    <message>
+        <source>Came back after reset with other values in %1</source>
+        <translation>Вернулся после перезапуска с другими значениями в %1</translation>
+    </message>
+    <message>
+        <source>; the backup could not be restored: %1</source>
+        <translation>; резервную копию восстановить не удалось: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>Строка не завершилась за отведённое время — %n минуту</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минуты</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минут</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1. %2</source>
@@ -4091,6 +4540,57 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VFileTrust</name>
+    <message>
+        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
+        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a link placed by another user</source>
+        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>папки %1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>папка %1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>the folder %1 can be written by other users</source>
+        <translation>папка %1 доступна для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is outside the folder %2 (links followed)</source>
+        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
+    </message>
+    <message>
+        <source>%1 can be read or written by other users (chmod 600 %1)</source>
+        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
+    </message>
+</context>
+<context>
     <name>VFirmwareUpgrade</name>
     <message>
         <source>Fail to read harwave version from firmware file</source>
@@ -4216,6 +4716,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
     </message>
     <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
+    </message>
+    <message>
         <source>the disk is full (%1 bytes free on %2)</source>
         <translation>диск заполнен (свободно %1 байт на %2)</translation>
     </message>
@@ -4246,10 +4750,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
         <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
-    </message>
-    <message>
-        <source>%1 cannot be merged into itself</source>
-        <translation>%1 нельзя объединить с самим собой</translation>
     </message>
     <message>
         <source>the newest settings of %1: %2</source>
@@ -4367,6 +4867,13 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VInventoryReports</name>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>VInventorySchema</name>
     <message>
         <source>the database holds other tables than an inventory&apos;s (%1)</source>
@@ -4415,6 +4922,67 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the login role %1 is not a member of %2: the tables cannot be given to it (GRANT %2 TO %1)</source>
         <translation>роль входа %1 не входит в %2: передать ей таблицы нельзя (GRANT %2 TO %1)</translation>
+    </message>
+</context>
+<context>
+    <name>VInventorySpool</name>
+    <message>
+        <source>the spool %1 is held by another program</source>
+        <translation>очередь %1 занята другой программой</translation>
+    </message>
+    <message>
+        <source>cannot open the spool %1: %2</source>
+        <translation>не удаётся открыть очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the spool %1: %2</source>
+        <translation>не удаётся записать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the spool %1: %2</source>
+        <translation>не удаётся прочитать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot remove the spool %1</source>
+        <translation>не удаётся удалить очередь %1</translation>
+    </message>
+    <message>
+        <source>cannot rewrite the spool %1: %2</source>
+        <translation>не удаётся перезаписать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>a spooled record names no modem</source>
+        <translation>запись в очереди не называет модем</translation>
+    </message>
+    <message>
+        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
+        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryStatement</name>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the connection to the server is lost</source>
+        <translation>соединение с сервером потеряно</translation>
+    </message>
+    <message>
+        <source>the server did not answer within %1 s</source>
+        <translation>сервер не ответил за %1 с</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryTime</name>
+    <message>
+        <source>%1: &quot;%2&quot; is no time (%3)</source>
+        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
+        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
     </message>
 </context>
 <context>
@@ -4537,6 +5105,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VKeyring</name>
+    <message>
+        <source>The keyring did not answer within %1 s</source>
+        <translation>Связка ключей не ответила за %1 с</translation>
+    </message>
+    <message>
+        <source>The keyring refused the request</source>
+        <translation>Связка ключей отклонила запрос</translation>
+    </message>
+</context>
+<context>
     <name>VModemCommands</name>
     <message>
         <source>The password must not be empty</source>
@@ -4572,6 +5151,49 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The new password cannot be sent to the modem</source>
         <translation>Новый пароль нельзя передать модему</translation>
+    </message>
+</context>
+<context>
+    <name>VPrivateFile</name>
+    <message>
+        <source>%1 exists already and is not replaced</source>
+        <translation>%1 уже существует и не заменяется</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2; nothing was changed</source>
+        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>%1 was written, but its folder could not be synced to disk: %2</source>
+        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: it is not written through</source>
+        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 не открывается: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
     </message>
 </context>
 <context>
@@ -4626,6 +5248,41 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Invalid settings format</source>
         <translation>Неверный формат настроек</translation>
+    </message>
+</context>
+<context>
+    <name>VSecretsKey</name>
+    <message>
+        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
+        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
+        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
+    </message>
+    <message>
+        <source>The secrets key cannot be used: %1.</source>
+        <translation>Ключ секретов нельзя использовать: %1.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
+        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
+    </message>
+    <message>
+        <source>No secrets key made: libsodium does not start.</source>
+        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
+        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
+    </message>
+    <message>
+        <source>Cannot write the secrets key %1: %2</source>
+        <translation>Не удаётся записать ключ секретов %1: %2</translation>
     </message>
 </context>
 <context>
@@ -5080,423 +5737,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>OutcomeText</name>
+    <name>CliOutput</name>
     <message>
-        <source>The modem refused the password</source>
-        <translation>Модем не принял пароль</translation>
-    </message>
-    <message>
-        <source>%1. %2</source>
-        <translation>%1. %2</translation>
-    </message>
-</context>
-<context>
-    <name>VFileTrust</name>
-    <message>
-        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
-        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>the folder %1 is a link placed by another user</source>
-        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
-    </message>
-    <message>
-        <source>the folder %1 does not exist</source>
-        <translation>папки %1 не существует</translation>
-    </message>
-    <message>
-        <source>%1 is not a folder</source>
-        <translation>%1 — не папка</translation>
-    </message>
-    <message>
-        <source>the folder %1 belongs to another user</source>
-        <translation>папка %1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>the folder %1 can be written by other users</source>
-        <translation>папка %1 доступна для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>%1: no such file</source>
-        <translation>%1: файл не найден</translation>
-    </message>
-    <message>
-        <source>%1 is outside the folder %2 (links followed)</source>
-        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
-    </message>
-    <message>
-        <source>%1 can be read or written by other users (chmod 600 %1)</source>
-        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
-    </message>
-</context>
-<context>
-    <name>VPrivateFile</name>
-    <message>
-        <source>%1 exists already and is not replaced</source>
-        <translation>%1 уже существует и не заменяется</translation>
-    </message>
-    <message>
-        <source>%1 could not be written: %2; nothing was changed</source>
-        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
-    </message>
-    <message>
-        <source>%1 was written, but its folder could not be synced to disk: %2</source>
-        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made: %2</source>
-        <translation>не удаётся создать папку %1: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>не удаётся создать папку %1</translation>
-    </message>
-    <message>
-        <source>%1 is a symbolic link: it is not written through</source>
-        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
-    </message>
-    <message>
-        <source>%1 cannot be opened: %2</source>
-        <translation>%1 не открывается: %2</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-</context>
-<context>
-    <name>VInventorySpool</name>
-    <message>
-        <source>the spool %1 is held by another program</source>
-        <translation>очередь %1 занята другой программой</translation>
-    </message>
-    <message>
-        <source>cannot open the spool %1: %2</source>
-        <translation>не удаётся открыть очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot write the spool %1: %2</source>
-        <translation>не удаётся записать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot read the spool %1: %2</source>
-        <translation>не удаётся прочитать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot remove the spool %1</source>
-        <translation>не удаётся удалить очередь %1</translation>
-    </message>
-    <message>
-        <source>cannot rewrite the spool %1: %2</source>
-        <translation>не удаётся перезаписать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>a spooled record names no modem</source>
-        <translation>запись в очереди не называет модем</translation>
-    </message>
-    <message>
-        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
-        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VInventoryStatement</name>
-    <message>
-        <source>cancelled: the program is ending</source>
-        <translation>отменено: программа завершается</translation>
-    </message>
-    <message>
-        <source>the connection to the server is lost</source>
-        <translation>соединение с сервером потеряно</translation>
-    </message>
-    <message>
-        <source>the server did not answer within %1 s</source>
-        <translation>сервер не ответил за %1 с</translation>
-    </message>
-</context>
-<context>
-    <name>InventoryChangesView</name>
-    <message>
-        <source>&amp;From:</source>
-        <translation>&amp;С:</translation>
-    </message>
-    <message>
-        <source>T&amp;o:</source>
-        <translation>&amp;По:</translation>
-    </message>
-    <message>
-        <source>&amp;Keys:</source>
-        <translation>&amp;Ключи:</translation>
-    </message>
-    <message>
-        <source>now</source>
-        <translation>сейчас</translation>
-    </message>
-    <message>
-        <source>all, or APN1, PSW1, ...</source>
-        <translation>все или APN1, PSW1, ...</translation>
-    </message>
-    <message>
-        <source>&amp;Show</source>
-        <translation>По&amp;казать</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>Время</translation>
-    </message>
-    <message>
-        <source>Modem</source>
-        <translation>Модем</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Имя</translation>
-    </message>
-    <message>
-        <source>Key</source>
-        <translation>Ключ</translation>
-    </message>
-    <message>
-        <source>Before</source>
-        <translation>Было</translation>
-    </message>
-    <message>
-        <source>After</source>
-        <translation>Стало</translation>
-    </message>
-    <message>
-        <source>Made by</source>
-        <translation>Кем</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n change(s)</source>
-        <translation>
-            <numerusform>%n изменение</numerusform>
-            <numerusform>%n изменения</numerusform>
-            <numerusform>%n изменений</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>No inventory is open.</source>
-        <translation>База учёта не открыта.</translation>
-    </message>
-    <message>
-        <source>From</source>
-        <translation>С</translation>
-    </message>
-    <message>
-        <source>To</source>
-        <translation>По</translation>
-    </message>
-    <message>
-        <source>(sealed)</source>
-        <translation>(зашифровано)</translation>
-    </message>
-    <message>
-        <source>(none)</source>
-        <translation>(нет)</translation>
-    </message>
-    <message>
-        <source>window</source>
-        <translation>окно</translation>
-    </message>
-    <message>
-        <source>command line</source>
-        <translation>командная строка</translation>
-    </message>
-    <message>
-        <source>batch run</source>
-        <translation>пакетный запуск</translation>
-    </message>
-    <message>
-        <source>row %1</source>
-        <translation>строка %1</translation>
-    </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
-    <message>
-        <source>The inventory is busy; try again.</source>
-        <translation>База учёта занята; повторите запрос.</translation>
-    </message>
-</context>
-<context>
-    <name>VInventoryReports</name>
-    <message>
-        <source>the snapshot of %1 taken %2: %3</source>
-        <translation>снимок %1 от %2: %3</translation>
-    </message>
-</context>
-<context>
-    <name>VInventoryTime</name>
-    <message>
-        <source>%1: &quot;%2&quot; is no time (%3)</source>
-        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
-    </message>
-    <message>
-        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
-        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
-    </message>
-</context>
-<context>
-    <name>VSecretsKey</name>
-    <message>
-        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
-        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
-    </message>
-    <message>
-        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
-        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
-    </message>
-    <message>
-        <source>The secrets key cannot be used: %1.</source>
-        <translation>Ключ секретов нельзя использовать: %1.</translation>
-    </message>
-    <message>
-        <source>The secrets key %1 cannot be read: %2</source>
-        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
-    </message>
-    <message>
-        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
-        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
-    </message>
-    <message>
-        <source>No secrets key made: libsodium does not start.</source>
-        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
-    </message>
-    <message>
-        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
-        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
-    </message>
-    <message>
-        <source>Cannot write the secrets key %1: %2</source>
-        <translation>Не удаётся записать ключ секретов %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>KnownModems</name>
-    <message>
-        <source>The system&apos;s keyring could not keep the password: %1</source>
-        <translation>Системная связка ключей не смогла сохранить пароль: %1</translation>
-    </message>
-</context>
-<context>
-    <name>PreferencesDialog</name>
-    <message>
-        <source>Preferences</source>
-        <translation>Параметры</translation>
-    </message>
-    <message>
-        <source>Offered in the connection dialog for a meter&apos;s optical port; kept in the system&apos;s keyring, never in the preferences file. Empty: the meters&apos; factory password.</source>
-        <translation>Предлагается в окне подключения для оптического порта счётчика; хранится в системной связке ключей, а не в файле параметров. Пусто — заводской пароль счётчиков.</translation>
-    </message>
-    <message>
-        <source>S&amp;how</source>
-        <translation>&amp;Показать</translation>
-    </message>
-    <message>
-        <source>Show or hide the password</source>
-        <translation>Показать или скрыть пароль</translation>
-    </message>
-    <message>
-        <source>&amp;Browse...</source>
-        <translation>&amp;Обзор...</translation>
-    </message>
-    <message>
-        <source>Backup Folder</source>
-        <translation>Папка резервных копий</translation>
-    </message>
-    <message>
-        <source>&amp;Record every operation in the inventory</source>
-        <translation>&amp;Записывать каждую операцию в учёт модемов</translation>
-    </message>
-    <message>
-        <source>An SQLite file, or a PostgreSQL URL postgresql://USER@HOST:PORT/DATABASE (no password in it: libpq finds it in ~/.pgpass). Empty: the file in your data folder.</source>
-        <translation>Файл SQLite или URL PostgreSQL postgresql://USER@HOST:PORT/DATABASE (без пароля: libpq находит его в ~/.pgpass). Пусто — файл в папке данных пользователя.</translation>
-    </message>
-    <message>
-        <source>&amp;Language:</source>
-        <translation>&amp;Язык:</translation>
-    </message>
-    <message>
-        <source>Default &amp;meter password:</source>
-        <translation>Пароль &amp;счётчика по умолчанию:</translation>
-    </message>
-    <message>
-        <source>Backup &amp;folder:</source>
-        <translation>Папка &amp;резервных копий:</translation>
-    </message>
-    <message>
-        <source>&amp;Inventory:</source>
-        <translation>&amp;Учёт модемов:</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;ОК</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>О&amp;тмена</translation>
-    </message>
-    <message>
-        <source>The system&apos;s keyring could not keep it: %1</source>
-        <translation>Системная связка ключей не смогла его сохранить: %1</translation>
-    </message>
-    <message>
-        <source>The default meter password was not kept. %1</source>
-        <translation>Пароль счётчика по умолчанию не сохранён. %1</translation>
-    </message>
-    <message>
-        <source>The inventory cannot be used: %1</source>
-        <translation>Учёт модемов нельзя использовать: %1</translation>
-    </message>
-    <message>
-        <source> s</source>
-        <translation> с</translation>
-    </message>
-    <message>
-        <source>as the link sets it (10 s)</source>
-        <translation>как задано для связи (10 с)</translation>
-    </message>
-    <message>
-        <source>Answer time-out over &amp;TCP:</source>
-        <translation>Тайм-аут ответа по &amp;TCP:</translation>
-    </message>
-    <message>
-        <source>Answer time-out over &amp;dial-up:</source>
-        <translation>Тайм-аут ответа при &amp;дозвоне:</translation>
-    </message>
-</context>
-<context>
-    <name>VKeyring</name>
-    <message>
-        <source>The keyring did not answer within %1 s</source>
-        <translation>Связка ключей не ответила за %1 с</translation>
-    </message>
-    <message>
-        <source>The keyring refused the request</source>
-        <translation>Связка ключей отклонила запрос</translation>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 </TS>

@@ -46,7 +46,7 @@ bool parseFaults(const std::string &spec, int fleetSize, std::vector<FaultCount>
         }
         SimOptions scratch;
         if (!applyFault(scratch, fault)) {
-            error = "--fleet-faults: unknown fault \"" + fault + "\" (silent, badpass, drop, echo, drip=MS, keep-old=KEY)";
+            error = "--fleet-faults: unknown fault \"" + fault + "\" (silent, badpass, drop, echo, drip=MS, late-back, never-back, keep-old=KEY)";
             return false;
         }
         const bool share = !amount.empty() && amount.back() == '%';

@@ -305,6 +305,11 @@ void Modem::writeState() const
     for (const auto &kv : m_settings)
         content += kv.first + '=' + kv.second + '\n';
     content += "#password=" + m_password + '\n';
+    if (playsRestarts()) {
+        content += "#puts=" + std::to_string(m_puts) + '\n';
+        content += "#resets=" + std::to_string(m_resets) + '\n';
+        content += std::string("#away=") + (m_awayForever ? "never" : isAway() ? "yes" : "no") + '\n';
+    }
     if (!writeFileAtomically(m_options.stateOut, content))
         logEvent("cannot write the state file " + m_options.stateOut);
 }
@@ -359,6 +364,53 @@ std::string Modem::infoAnswer()
     for (const auto &item : items)
         out += item.first + '=' + item.second + "\r\n";
     return out + "OK\r\n";
+}
+
+bool Modem::playsRestarts() const
+{
+    return m_options.resetMs > 0 || !m_options.networkApns.empty() || m_options.neverBack || m_options.backFactor != 1;
+}
+
+void Modem::restart()
+{
+    ++m_resets;
+    const auto apn = m_settings.find("APN1");
+    const std::string apn1 = apn == m_settings.end() ? std::string() : apn->second;
+    if (m_options.neverBack) {
+        m_awayForever = true;
+        logEvent("restarting: never comes back (--fault never-back)");
+    } else if (!m_options.networkApns.empty() && !m_options.networkApns.count(apn1)) {
+        m_awayForever = true;
+        logEvent("restarting: the network does not know APN1 \"" + apn1 + "\", never comes back (--network-apn)");
+    } else {
+        const int ms = m_options.resetMs * m_options.backFactor;
+        m_awayUntil = SimClock::now() + std::chrono::milliseconds(ms);
+        m_restarting = ms > 0;
+        logEvent("restarting: away for " + std::to_string(ms) + " ms");
+    }
+    writeState();
+}
+
+void Modem::tick()
+{
+    if (m_restarting && !isAway()) {
+        m_restarting = false;
+        logEvent("restart over, answering again");
+        writeState();
+    }
+}
+
+bool Modem::isAway() const
+{
+    return m_awayForever || SimClock::now() < m_awayUntil;
+}
+
+bool Modem::backAt(SimClock::time_point &until) const
+{
+    if (m_awayForever || !isAway())
+        return false;
+    until = m_awayUntil;
+    return true;
 }
 
 size_t Modem::takeBeforeDrop(size_t n, bool &dropNow)
@@ -501,6 +553,7 @@ ModemReply Modem::execute(const ModemCommand &c)
             }
             m_settings[item.first] = item.second;
         }
+        ++m_puts;
         writeState();
         logEvent("PUT stored " + std::to_string(c.items.size()) + " values"
                  + (c.terminator == '*' ? ", more packets follow" : ", last packet"));
@@ -509,6 +562,7 @@ ModemReply Modem::execute(const ModemCommand &c)
         logEvent("reset");
         m_stopped = false;
         m_transferOpen = false;
+        restart();
         r.bytes = "OK\r\n";
     } else if (m == "DEF") {
         restoreDefaults();

@@ -54,7 +54,10 @@ const char usage[] =
 "                            lines), keep-old=KEY (as --keep-old), echo (after\n"
 "                            a login every line comes back before its answer,\n"
 "                            as over a loopback plug), drip=MS (every answer\n"
-"                            leaves a byte every MS ms, as --drip *:MS)\n"
+"                            leaves a byte every MS ms, as --drip *:MS),\n"
+"                            late-back (after RST away 3 x --reset-ms),\n"
+"                            never-back (after RST never answers again until\n"
+"                            restarted)\n"
 "  --latency MS              every answer leaves MS ms later, as over a mobile\n"
 "                            network\n"
 "  --trickle-ms N            wait N ms between the bytes it sends\n"
@@ -68,6 +71,16 @@ const char usage[] =
 "  --drop-at-block N         drop the link (as above) when block N arrives\n"
 "  --pace                    send and take bytes at the line rate that the tool\n"
 "                            set on the pty (10 bits per byte)\n"
+"\n"
+"Restarts (RST is answered OK, then the modem restarts):\n"
+"  --reset-ms N              after RST the modem is away for N ms: the TCP client\n"
+"                            is disconnected and connections are refused, the pty\n"
+"                            is silent; then it answers again (default 0: at once)\n"
+"  --network-apn LIST        the APNs the network knows (comma-separated): a modem\n"
+"                            whose APN1 is not among them after a reset never\n"
+"                            comes back until the simulator is restarted\n"
+"  With either, the state file also holds \"#puts=N\" (PUT packets stored),\n"
+"  \"#resets=N\" and \"#away=no|yes|never\".\n"
 "\n"
 "Fleet: N independent modems in one process, each on its own port of\n"
 "127.0.0.1, with its own password, hardware version and settings (all\n"
@@ -167,6 +180,10 @@ bool applyFault(SimOptions &options, const std::string &fault)
     else if (fault.compare(0, 5, "drip=") == 0 && fault.size() > 5
              && fault.find_first_not_of("0123456789", 5) == std::string::npos && fault.size() < 12)
         options.drip["*"] = std::stoi(fault.substr(5));
+    else if (fault == "late-back")
+        options.backFactor = 3;
+    else if (fault == "never-back")
+        options.neverBack = true;
     else if (fault.compare(0, keepOld.size(), keepOld) == 0 && fault.size() > keepOld.size())
         options.keepOld.insert(fault.substr(keepOld.size()));
     else
@@ -240,7 +257,7 @@ SimOptions parseOptions(int argc, char **argv)
         } else if (opt == "--fault") {
             const std::string v = value();
             if (!applyFault(o, v))
-                fail("--fault takes silent, badpass, drop, echo, drip=MS or keep-old=KEY, not \"" + v + "\"");
+                fail("--fault takes silent, badpass, drop, echo, drip=MS, late-back, never-back or keep-old=KEY, not \"" + v + "\"");
         } else if (opt == "--latency") {
             o.latencyMs = toInt(opt, value());
         } else if (opt == "--fleet") {
@@ -281,6 +298,21 @@ SimOptions parseOptions(int argc, char **argv)
             o.dropAtBlock = toInt(opt, value());
         } else if (opt == "--pace") {
             o.pace = true;
+        } else if (opt == "--reset-ms") {
+            o.resetMs = toInt(opt, value());
+        } else if (opt == "--network-apn") {
+            const std::string v = value();
+            size_t start = 0;
+            while (start <= v.size()) {
+                size_t comma = v.find(',', start);
+                if (comma == std::string::npos)
+                    comma = v.size();
+                if (comma > start)
+                    o.networkApns.insert(v.substr(start, comma - start));
+                start = comma + 1;
+            }
+            if (o.networkApns.empty())
+                fail("--network-apn needs a comma-separated list of APNs");
         } else if (opt == "--atmodem") {
             o.atModem = true;
         } else if (opt == "--at-echo") {

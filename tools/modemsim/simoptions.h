@@ -53,6 +53,12 @@ struct SimOptions
     int dropAtBlock = -1;
     bool pace = false;
 
+    // Restarts: after RST the modem is away (TCP refused, the pty silent)
+    int resetMs = 0;                // this long, then it answers again
+    std::set<std::string> networkApns; // --network-apn: APN1 outside it after a reset: never back
+    int backFactor = 1;             // --fault late-back: away 3 x resetMs
+    bool neverBack = false;         // --fault never-back
+
     // Local AT modem in front of the line
     bool atModem = false;
     bool atEcho = false;
@@ -86,8 +92,8 @@ struct SimOptions
 };
 
 // Applies one fault by name, as --fault and --fleet-faults spell it:
-// "silent", "badpass", "drop", "echo", "drip=MS" or "keep-old=KEY". False
-// for an unknown name.
+// "silent", "badpass", "drop", "echo", "drip=MS", "late-back", "never-back" or
+// "keep-old=KEY". False for an unknown name.
 bool applyFault(SimOptions &options, const std::string &fault);
 
 // Parses the command line; on --help prints the usage and exits 0, on a bad

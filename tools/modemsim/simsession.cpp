@@ -163,7 +163,7 @@ void SimSession::runDueInput()
 
 void SimSession::deliver(const std::string &bytes, int rate)
 {
-    if (m_deaf || m_dropWhenSent) {
+    if (m_deaf || m_dropWhenSent || m_modem.isAway()) {
         logBytes("IGNORED", bytes);
         return;
     }
@@ -198,6 +198,14 @@ void SimSession::toModem(const std::string &bytes)
         }
         if (!reply.bytes.empty())
             send("TX", reply.bytes, reply.dripMs);
+        if (m_modem.isAway()) {
+            // Restarting: a TCP client loses its connection once the answer
+            // is out; the pty hears nothing until the restart is over.
+            m_endpoint.reset();
+            if (m_kind == Kind::Tcp)
+                m_dropWhenSent = true;
+            return;
+        }
         if (m_options.atModem && m_kind == Kind::Pty)
             atModemCommandDone();
         if (m_deaf || !m_up)
