@@ -191,7 +191,7 @@ void TstMainWindowFolders::startAsksBeforeReplacingAReport()
         ModalDriver::reject(dialog);
     });
     for (QPushButton *button : batch.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Start"))
+        if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Start"))
             button->click();
     }
     QCOMPARE(driver.seen, QStringList({"QMessageBox"}));

@@ -47,8 +47,8 @@
         <translation>необязательно: .csv или .json, обновляется после каждого модема</translation>
     </message>
     <message>
-        <source>Open...</source>
-        <translation>Открыть...</translation>
+        <source>&amp;Open...</source>
+        <translation>&amp;Открыть...</translation>
     </message>
     <message>
         <source>Browse...</source>
@@ -79,16 +79,16 @@
         <translation>Шаги</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Пуск</translation>
+        <source>&amp;Start</source>
+        <translation>&amp;Пуск</translation>
     </message>
     <message>
-        <source>Stop</source>
-        <translation>Стоп</translation>
+        <source>S&amp;top</source>
+        <translation>&amp;Стоп</translation>
     </message>
     <message>
-        <source>Export Report...</source>
-        <translation>Экспорт отчёта...</translation>
+        <source>&amp;Export Report...</source>
+        <translation>&amp;Экспорт отчёта...</translation>
     </message>
     <message>
         <source>Modems at once:</source>
@@ -167,8 +167,8 @@
         <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
     </message>
     <message>
-        <source>Resume</source>
-        <translation>Продолжить</translation>
+        <source>&amp;Resume</source>
+        <translation>П&amp;родолжить</translation>
     </message>
     <message>
         <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
@@ -1749,20 +1749,20 @@
         <translation>Обновление прошивки</translation>
     </message>
     <message>
-        <source>Firmare file</source>
-        <translation>Прошивка</translation>
+        <source>&amp;Firmare file</source>
+        <translation>&amp;Прошивка</translation>
     </message>
     <message>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <source>Reset settings</source>
-        <translation>Сброс настроек</translation>
+        <source>&amp;Reset settings</source>
+        <translation>&amp;Сброс настроек</translation>
     </message>
     <message>
-        <source>Update</source>
-        <translation>Обновить</translation>
+        <source>&amp;Update</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
         <source>Select Firmware file</source>
@@ -1785,8 +1785,8 @@
         <translation>Обновление не начато</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>Checking the firmware file...</source>
@@ -1813,8 +1813,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
 Сначала прошивка модема будет стёрта. Не выключайте питание модема и не отсоединяйте кабель, пока обновление не завершится.</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
     </message>
     <message>
         <source>The firmware update did not finish: %1</source>
@@ -3341,16 +3341,16 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Смена пароля</translation>
     </message>
     <message>
-        <source>New Password</source>
-        <translation>Новый пароль</translation>
+        <source>&amp;New Password</source>
+        <translation>&amp;Новый пароль</translation>
     </message>
     <message>
-        <source>Confirm Password</source>
-        <translation>Повтор пароля</translation>
+        <source>C&amp;onfirm Password</source>
+        <translation>&amp;Повтор пароля</translation>
     </message>
     <message>
-        <source>Change</source>
-        <translation>Сменить</translation>
+        <source>&amp;Change</source>
+        <translation>&amp;Сменить</translation>
     </message>
     <message>
         <source>Passwords are not equal</source>
@@ -3470,8 +3470,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Выполнение</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
     </message>
     <message>
         <source>Cancelling...</source>
@@ -4109,20 +4109,20 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Журнал обмена</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Очистить</translation>
+        <source>C&amp;lear</source>
+        <translation>&amp;Очистить</translation>
     </message>
     <message>
-        <source>Timestamps</source>
-        <translation>Метки времени</translation>
+        <source>&amp;Timestamps</source>
+        <translation>&amp;Метки времени</translation>
     </message>
     <message>
-        <source>Copy</source>
-        <translation>В буфер</translation>
+        <source>&amp;Copy</source>
+        <translation>В &amp;буфер</translation>
     </message>
     <message>
-        <source>Save...</source>
-        <translation>В файл...</translation>
+        <source>&amp;Save...</source>
+        <translation>В &amp;файл...</translation>
     </message>
     <message>
         <source>Save Communication Log</source>
@@ -5297,6 +5297,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no field in the window shows this key</source>
         <translation>этот ключ не показывает ни одно поле окна</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IP address or a host name</source>
+        <translation>&quot;%1&quot; — не IP-адрес и не имя узла</translation>
     </message>
 </context>
 <context>
