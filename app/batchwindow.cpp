@@ -430,6 +430,11 @@ QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &re
         return tr("%1 is the report of another run; not the same: %2. Resume with the same steps, job list, "
                   "template and firmware file, or choose another report.")
             .arg(shown, resume.detail());
+    case VBatchResume::Refusal::Stopped:
+        // Going on after a halt or a pause is a decision the window does not offer yet.
+        return tr("The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume "
+                  "--continue.")
+            .arg(shown, resume.detail());
     default:
         return tr("The report %1 cannot be read: %2").arg(shown, resume.detail());
     }

@@ -1,3 +1,4 @@
+#include "app/endingsignals.h"
 #include "app/mainwindow.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window;
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::received, &window, &MainWindow::endOnSignal);
     window.show();
     // A file that cannot be loaded leaves the window open on the defaults,
     // with the failure in its status bar.

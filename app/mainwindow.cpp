@@ -201,9 +201,28 @@ MainWindow::~MainWindow()
     m_recorder = nullptr;
 }
 
+void MainWindow::endOnSignal()
+{
+    if (m_endRequested)
+        return;
+    m_endRequested = true;
+    m_progress->cancel();
+    // The operation's waits see the Cancel and it returns; the window
+    // closes once nothing runs on the channel any more.
+    auto *waiting = new QTimer(this);
+    waiting->setInterval(50);
+    connect(waiting, &QTimer::timeout, this, [this, waiting] {
+        if (m_channel && m_channel->isBusy())
+            return;
+        waiting->stop();
+        close();
+    });
+    waiting->start();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!confirmDiscard()) {
+    if (!m_endRequested && !confirmDiscard()) {
         event->ignore();
         return;
     }

@@ -70,6 +70,11 @@ public:
     QStringList recentFiles() const;
     VSettings *settings() const { return m_settings; }
     Progress *progress() const { return m_progress; }
+    // A signal asks the program to end (SIGTERM, SIGHUP at a logout): the
+    // running operation is cancelled, its link closed as after Cancel
+    // (START on a cable), and the window then closes without asking about
+    // unsaved edits.
+    void endOnSignal();
     VCommLogDialog *commLogDialog() const { return m_commLogDialog; }
 
 private slots:
@@ -205,5 +210,6 @@ private:
     QString m_baseTitle;
     // Set while the window goes away: no modem action may start then.
     bool m_closingDown = false;
+    bool m_endRequested = false;
     int m_operationsRunning = 0;
 };

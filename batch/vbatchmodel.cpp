@@ -119,6 +119,9 @@ void VBatchModel::onRowFinished(int jobIndex, const VBatchResult &result)
     case VBatchResult::Status::Skipped:
         r.state = State::Skipped;
         break;
+    case VBatchResult::Status::NotStarted:
+        r.state = State::NotStarted;
+        break;
     }
     r.error = result.error;
     const int step = VBatchStep::fromName(result.step);

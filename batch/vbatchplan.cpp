@@ -165,3 +165,13 @@ QMap<QString, QString> VBatchPlan::targetSettings(const QMap<QString, QString> &
         target.insert(it.key(), it.value());
     return target;
 }
+
+qint64 VBatchPlan::rowTimeLimit() const
+{
+    // The wait for a modem to come back after its reset comes on top.
+    const qint64 limit = rowTimeLimitMs + (has(VBatchStep::Reset) ? comeBackMs : 0);
+    if (!has(VBatchStep::Firmware) || firmwareFile.isEmpty())
+        return limit;
+    const qint64 blocks = (QFileInfo(firmwareFile).size() + 511) / 512;
+    return limit + blocks * FirmwareBlockLimitMs;
+}

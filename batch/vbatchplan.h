@@ -1,7 +1,10 @@
 #pragma once
 
+#include "batch/vbatchhaltrule.h"
 #include "batch/vbatchrunrecord.h"
 #include "batch/vbatchstep.h"
+#include "batch/vbatchwaveplan.h"
+#include "batch/vbatchwindow.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -27,12 +30,34 @@ public:
     int jobs = 1;         // modems at once
     int retries = 2;      // further attempts after a link failure
     int retryPauseMs = 1000; // before the first retry; doubled for each next one
+    // The overall time limit of one row, all steps and attempts together:
+    // this much, plus FirmwareBlockLimitMs for every 512 bytes of the
+    // firmware file when the row flashes.
+    qint64 rowTimeLimitMs = 30 * 60 * 1000;
+    static constexpr qint64 FirmwareBlockLimitMs = 5000;
+    qint64 rowTimeLimit() const;
     QString jobListFile;  // set by prepare(); names the rows' origin in the records
     // The fleet inventory's recorder, shared by every worker of the run (it
     // is made for calls from many threads at once: it only queues); null
     // when nothing is recorded. Owned by whoever starts the run.
     VSessionRecorder *recorder = nullptr;
     VBatchRunRecord record; // what this run is, for its report; filled by prepare()
+    // The rows' waves are set in each job (VBatchJob::wave); the halt rule
+    // is checked after each finished row.
+    VBatchWavePlan waves;
+    VBatchHaltRule halt;
+    // After reset: wait this long for the modem to come back and check it
+    // (VBatchComeBack); 0: the reset ends the row, as it always did.
+    qint64 comeBackMs = 0;
+    // A failed row that was changed and still answers gets its backup
+    // written back and verified (VBatchRestore); needs the backup step.
+    bool restoreOnFailure = false;
+    // The run stops after this wave (from 1) for approval; 0: it does not.
+    int pauseAfterWave = 0;
+    // Rows start only inside it; outside it the run waits for it to open,
+    // or, with windowEndStops, ends once it has closed.
+    VBatchWindow window;
+    bool windowEndStops = false;
 
     static constexpr int MaxJobs = 256;
     static constexpr int MaxRetries = 10;

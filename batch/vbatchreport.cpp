@@ -15,7 +15,7 @@ namespace {
 
 const char *const Columns[] = {"name",   "connection", "status", "step",  "error",       "keys_written",
                                "differences", "backup", "info", "started", "duration_ms", "attempts",
-                               "password_changed", "run", "outcome"};
+                               "password_changed", "run", "outcome", "restored"};
 const QString Yes = QStringLiteral("yes");
 
 QString timeText(const QDateTime &when)
@@ -46,6 +46,10 @@ QJsonObject toJson(const VBatchResult &row)
     o.insert(QStringLiteral("password_changed"), row.passwordChanged);
     if (!row.outcome.isEmpty())
         o.insert(QStringLiteral("outcome"), row.outcome);
+    if (!row.restored.isEmpty())
+        o.insert(QStringLiteral("restored"), row.restored);
+    if (row.needsVisit)
+        o.insert(QStringLiteral("visit"), true);
     return o;
 }
 
@@ -74,6 +78,9 @@ bool fromFields(const QMap<QString, QString> &f, VBatchResult *row, QString *err
     const QString changed = f.value(QStringLiteral("password_changed"));
     row->passwordChanged = changed == Yes || changed == QLatin1String("true");
     row->outcome = f.value(QStringLiteral("outcome"));
+    row->restored = f.value(QStringLiteral("restored"));
+    const QString visit = f.value(QStringLiteral("visit"));
+    row->needsVisit = visit == Yes || visit == QLatin1String("true");
     return true;
 }
 
@@ -141,7 +148,8 @@ QByteArray VBatchReport::csvText() const
                                  QString::number(row.attempts),
                                  row.passwordChanged ? Yes : QString(),
                                  m_runRecord.toText(),
-                                 row.outcome};
+                                 row.outcome,
+                                 row.restored};
         QStringList quoted;
         for (const QString &field : fields)
             quoted << VCsvReader::quoted(field);
@@ -153,7 +161,7 @@ QByteArray VBatchReport::csvText() const
 QByteArray VBatchReport::jsonText() const
 {
     QJsonArray rows;
-    int counts[4] = {};
+    int counts[5] = {};
     for (const VBatchResult &row : m_rows) {
         rows.append(toJson(row));
         ++counts[int(row.status)];
@@ -162,6 +170,22 @@ QByteArray VBatchReport::jsonText() const
     for (auto status : {VBatchResult::Status::Done, VBatchResult::Status::Failed, VBatchResult::Status::Skipped,
                         VBatchResult::Status::Cancelled})
         summary.insert(VBatchResult::statusName(status), counts[int(status)]);
+    // Only a halted or paused run has rows it did not start.
+    if (const int notStarted = counts[int(VBatchResult::Status::NotStarted)])
+        summary.insert(VBatchResult::statusName(VBatchResult::Status::NotStarted), notStarted);
+    // Modems that did not come back after their reset: for a visit.
+    QJsonArray visit;
+    for (const VBatchResult &row : m_rows) {
+        if (!row.needsVisit)
+            continue;
+        QJsonObject modem;
+        modem.insert(QStringLiteral("name"), row.name);
+        modem.insert(QStringLiteral("connection"), row.connection);
+        modem.insert(QStringLiteral("backup"), row.backupFile);
+        visit.append(modem);
+    }
+    if (!visit.isEmpty())
+        summary.insert(QStringLiteral("visit"), visit);
     QJsonObject run;
     run.insert(QStringLiteral("steps"), QJsonArray::fromStringList(m_runRecord.steps));
     run.insert(QStringLiteral("jobs_sha256"), m_runRecord.jobListDigest);

@@ -11,13 +11,15 @@ QString VBatchResult::statusName(Status status)
         return QStringLiteral("skipped");
     case Status::Cancelled:
         return QStringLiteral("cancelled");
+    case Status::NotStarted:
+        return QStringLiteral("not-started");
     }
     return QString();
 }
 
 bool VBatchResult::statusFromName(const QString &name, Status *status)
 {
-    for (Status s : {Status::Done, Status::Failed, Status::Skipped, Status::Cancelled}) {
+    for (Status s : {Status::Done, Status::Failed, Status::Skipped, Status::Cancelled, Status::NotStarted}) {
         if (statusName(s) == name) {
             *status = s;
             return true;
@@ -37,6 +39,8 @@ QString VBatchResult::statusTitle(Status status)
         return tr("Skipped (done earlier)");
     case Status::Cancelled:
         return tr("Cancelled");
+    case Status::NotStarted:
+        return tr("Not started");
     }
     return QString();
 }

@@ -17,6 +17,7 @@ public:
         Failed,    // a step failed (after its retries)
         Skipped,   // done in an earlier run, not touched in this one (resume)
         Cancelled, // was running when the run was stopped
+        NotStarted, // the run halted before it (the reason in error)
     };
 
     int index = -1; // in the job list; -1 for a row carried from a report only
@@ -39,8 +40,18 @@ public:
     // The modem took the new password (the passwd step, in this run or an
     // earlier one), whatever became of the steps after it.
     bool passwordChanged = false;
+    // Something was sent that changes the modem (a write, firmware,
+    // password or reset step got past the login): its failure says
+    // something about what was sent. Not in the report.
+    bool changeMade = false;
+    // --restore-on-failure: "yes" (the backup was written back and
+    // verified), "failed", "no" (nothing to restore, or a modem that did
+    // not come back); empty when no restore was asked for.
+    QString restored;
+    // Did not come back after its reset: only a visit can help.
+    bool needsVisit = false;
 
-    // The report's word: "done", "failed", "skipped", "cancelled".
+    // The report's word: "done", "failed", "skipped", "cancelled", "not-started".
     static QString statusName(Status status);
     // false for an unknown word.
     static bool statusFromName(const QString &name, Status *status);

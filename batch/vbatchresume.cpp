@@ -34,6 +34,13 @@ bool VBatchResume::prepare(const QString &reportFile, const VBatchRunRecord &run
         m_detail = run.differencesFrom(earlierRun).join(QStringLiteral("; "));
         return false;
     }
+    for (const VBatchResult &row : qAsConst(earlier)) {
+        if (row.status == VBatchResult::Status::NotStarted && row.outcome != QLatin1String("window") && !m_continue) {
+            m_refusal = Refusal::Stopped;
+            m_detail = row.error;
+            return false;
+        }
+    }
     QSet<QString> selected;
     for (const VBatchJob &job : rows)
         selected.insert(job.name);

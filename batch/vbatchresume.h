@@ -22,7 +22,13 @@ public:
         Unreadable,  // the report cannot be read (detail: why)
         NoRunRecord, // an older report, or rows of several runs: it cannot tell what is done
         OtherRun,    // the report of another run (detail: what differs)
+        Stopped,     // a run that halted or paused, without setContinue (detail: why it stopped)
     };
+
+    // A run that halted (too many changed modems failed) or paused for
+    // approval goes on only by a decision: the command line's --continue.
+    // A run that a maintenance window ended goes on without it.
+    void setContinue(bool goOn) { m_continue = goOn; }
 
     // rows: the rows this run would run (a shard of the list's); list: all
     // of the job list's rows, which number the carried ones. A report that
@@ -42,6 +48,7 @@ public:
     const QSet<QString> &done() const { return m_done; }
 
 private:
+    bool m_continue = false;
     Refusal m_refusal = Refusal::None;
     QString m_detail;
     QVector<VBatchJob> m_remaining;

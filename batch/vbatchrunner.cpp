@@ -26,6 +26,13 @@ VBatchRunner::VBatchRunner(QObject *parent)
     qMetaTypeId<QSharedPointer<QNetworkSession>>();
     QT_WARNING_POP
     m_recordsTimer.setInterval(20);
+    m_windowTimer.setSingleShot(true);
+    connect(&m_windowTimer, &QTimer::timeout, this, [this] {
+        if (m_running) {
+            scheduleRows();
+            finishIfIdle();
+        }
+    });
     connect(&m_recordsTimer, &QTimer::timeout, this, &VBatchRunner::checkRecorded);
 }
 
@@ -76,6 +83,14 @@ bool VBatchRunner::start(const QVector<VBatchJob> &rows, const VBatchPlan &plan,
     m_active.clear();
     m_busyResources.clear();
     m_cancelFlag = std::make_shared<std::atomic_int>(0);
+    m_wave = -1;
+    m_health = plan.halt;
+    m_halted = false;
+    m_paused = false;
+    m_windowEnded = false;
+    m_windowWasOpen = false;
+    m_stopOutcome.clear();
+    m_haltReason.clear();
     m_running = true;
     lookUpHosts();
     scheduleRows();
@@ -131,12 +146,85 @@ bool VBatchRunner::rowResources(int position, QStringList *keys) const
     return true;
 }
 
+void VBatchRunner::advanceWave()
+{
+    if (!m_active.isEmpty() || !m_awaitingRecords.isEmpty() || m_pending.isEmpty())
+        return;
+    for (int position : qAsConst(m_pending)) {
+        if (m_rows.at(position).wave == m_wave)
+            return;
+    }
+    // A wave of this run is over: the run may stop here for approval.
+    if (m_wave >= 0 && m_plan.pauseAfterWave == m_wave + 1) {
+        m_paused = true;
+        m_stopOutcome = QStringLiteral("paused");
+        m_haltReason = tr("paused after wave %1 for approval").arg(m_wave + 1);
+        return;
+    }
+    int next = m_rows.at(m_pending.first()).wave;
+    for (int position : qAsConst(m_pending))
+        next = qMin(next, m_rows.at(position).wave);
+    m_wave = next;
+    emit waveStarted(m_wave);
+}
+
+bool VBatchRunner::windowAllows()
+{
+    if (!m_plan.window.isSet() || m_pending.isEmpty())
+        return true;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_plan.window.contains(now)) {
+        m_windowWasOpen = true;
+        return true;
+    }
+    if (m_windowWasOpen && m_plan.windowEndStops) {
+        // Running rows finish their modem; the rest wait for another night.
+        m_windowEnded = true;
+        m_stopOutcome = QStringLiteral("window");
+        m_haltReason = tr("the maintenance window %1 ended").arg(m_plan.window.text());
+        return false;
+    }
+    // Looked at again at the opening, and at least every minute (a clock
+    // that was set meanwhile).
+    const qint64 wait = qBound<qint64>(10, m_plan.window.msUntilOpen(now) + 5, 60000);
+    if (!m_windowTimer.isActive() || m_windowTimer.remainingTime() > wait)
+        m_windowTimer.start(int(wait));
+    return false;
+}
+
+void VBatchRunner::reportNotStarted()
+{
+    for (int position : qAsConst(m_pending)) {
+        const VBatchJob &job = m_rows.at(position);
+        VBatchResult result;
+        result.index = job.index;
+        result.name = job.name;
+        result.connection = job.connection.text();
+        result.passwordChanged = job.passwordChanged;
+        result.status = VBatchResult::Status::NotStarted;
+        result.error = m_haltReason;
+        result.outcome = m_stopOutcome;
+        completeRow(job.index, result);
+    }
+    m_pending.clear();
+}
+
 void VBatchRunner::scheduleRows()
 {
-    if (isCancelled())
+    if (isCancelled() || m_halted || m_paused || m_windowEnded)
         return;
+    advanceWave();
+    if (m_paused || !windowAllows()) {
+        finishIfIdle();
+        return;
+    }
     for (int i = 0; i < m_pending.size() && m_active.size() < m_plan.jobs;) {
         const int position = m_pending.at(i);
+        // Rows of a later wave wait until this one is over and healthy.
+        if (m_rows.at(position).wave != m_wave) {
+            ++i;
+            continue;
+        }
         QStringList keys;
         bool busy = !rowResources(position, &keys);
         for (const QString &key : qAsConst(keys))
@@ -184,6 +272,16 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
     const QStringList resources = m_active.take(index);
     for (const QString &key : resources)
         m_busyResources.remove(key);
+    // Judged as the row ends, before its records are in and before the
+    // next row could start.
+    m_health.record(result);
+    if (!m_halted && m_health.isTripped()) {
+        // Running rows finish their modem; no further row starts.
+        m_halted = true;
+        m_stopOutcome = QStringLiteral("halted");
+        m_haltReason = m_health.reason(m_wave + 1);
+        emit halted(m_haltReason);
+    }
     if (m_plan.recorder) {
         const quint64 mark = m_plan.recorder->mark();
         if (!m_plan.recorder->passed(mark)) {
@@ -217,6 +315,7 @@ void VBatchRunner::checkRecorded()
     }
     if (m_awaitingRecords.isEmpty())
         m_recordsTimer.stop();
+    scheduleRows();
     finishIfIdle();
 }
 
@@ -244,8 +343,12 @@ void VBatchRunner::writeReport()
 
 void VBatchRunner::finishIfIdle()
 {
-    if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty() || (!m_pending.isEmpty() && !isCancelled()))
+    if (!m_running || !m_active.isEmpty() || !m_awaitingRecords.isEmpty()
+        || (!m_pending.isEmpty() && !isCancelled() && !m_halted && !m_paused && !m_windowEnded))
         return;
+    m_windowTimer.stop();
+    if ((m_halted || m_paused || m_windowEnded) && !isCancelled())
+        reportNotStarted();
     m_running = false;
     writeReport();
     emit finished();

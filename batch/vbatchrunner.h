@@ -46,6 +46,18 @@ public:
     void cancel();
 
     bool isRunning() const { return m_running; }
+    // The halt rule tripped: no new row started, the rows not started are
+    // in the report as not-started with haltReason().
+    bool isHalted() const { return m_halted; }
+    // Stopped after the plan's pauseAfterWave for approval; the rows not
+    // started are not-started with haltReason() too.
+    bool isPaused() const { return m_paused; }
+    // The maintenance window closed and the plan says stop: the rows not
+    // started are not-started, and a plain resume goes on with them.
+    bool isWindowEnded() const { return m_windowEnded; }
+    QString haltReason() const { return m_haltReason; }
+    // The wave running now (from 0).
+    int currentWave() const { return m_wave; }
     bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load() > 0; }
     int runningCount() const { return m_active.size(); }
     int waitingCount() const { return m_pending.size(); }
@@ -59,12 +71,22 @@ signals:
     void rowProgress(int index, double fraction);
     void rowRetrying(int index, int attempt, int pauseMs, const QString &error);
     void rowFinished(int index, const VBatchResult &result);
+    // A wave's first row is about to start (wave from 0).
+    void waveStarted(int wave);
+    // The halt rule tripped (the reason as the report gives it).
+    void halted(const QString &reason);
     // Every row has an outcome, or the run was cancelled and the running
     // rows have ended. The report is written.
     void finished();
 
 private:
     void scheduleRows();
+    // Once the running wave is over (every row of it has its outcome), the
+    // next wave with waiting rows begins.
+    void advanceWave();
+    // The rows never started of a halted run, as not-started rows.
+    void reportNotStarted();
+    QString m_stopOutcome; // "halted", "paused", "window" for the not-started rows
     void startRow(int position, const QStringList &resources);
     void onWorkerFinished(int index, const VBatchResult &result);
     // The row's result into the report and out as rowFinished.
@@ -111,4 +133,14 @@ private:
     std::shared_ptr<std::atomic_int> m_cancelFlag;
     bool m_running = false;
     bool m_writePending = false;
+    int m_wave = -1;
+    VBatchHaltRule m_health;
+    bool m_halted = false;
+    bool m_paused = false;
+    bool m_windowEnded = false;
+    bool m_windowWasOpen = false;
+    QTimer m_windowTimer;
+    // False while the maintenance window is shut: a timer looks again.
+    bool windowAllows();
+    QString m_haltReason;
 };

@@ -73,3 +73,8 @@ QList<VBatchStep::Step> VBatchStep::all()
         steps.append(Step(i));
     return steps;
 }
+
+bool VBatchStep::changesModem(Step step)
+{
+    return step == Firmware || step == Write || step == Passwd || step == Reset;
+}

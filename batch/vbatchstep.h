@@ -35,4 +35,7 @@ public:
     // offending word in *error.
     static bool parseList(const QString &text, QList<Step> *steps, QString *error);
     static QList<Step> all();
+    // A step that leaves the modem otherwise than it found it (firmware,
+    // write, passwd, reset).
+    static bool changesModem(Step step);
 };

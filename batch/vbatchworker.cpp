@@ -1,5 +1,8 @@
 #include "batch/vbatchworker.h"
 
+#include "batch/vbatchcomeback.h"
+#include "batch/vbatchrestore.h"
+
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
@@ -72,6 +75,11 @@ void VBatchWorker::run()
     m_session->setCancelCheck([this] { return m_sink.cancelRequested(); });
     if (m_plan.recorder)
         m_session->setRecorder(m_plan.recorder, VOperationOrigin::batchRow(m_plan.jobListFile, m_job.index, m_job.name));
+    // However the modem answers (a byte now and then, a retry after each
+    // failure), a row ends within its limit.
+    const qint64 limitMs = m_plan.rowTimeLimit();
+    m_session->setDeadline(limitMs, tr("The row did not finish within its time limit of %n min", nullptr,
+                                       int((limitMs + 59999) / 60000)));
 
     for (VBatchStep::Step step : qAsConst(m_plan.steps)) {
         m_result.step = VBatchStep::name(step);
@@ -84,7 +92,7 @@ void VBatchWorker::run()
             }
             emit stepStarted(m_job.index, step, attempt);
             outcome = runStep(step);
-            if (!outcome.mayRetry() || attempt > m_plan.retries)
+            if (!outcome.mayRetry() || attempt > m_plan.retries || m_session->deadlinePassed())
                 break;
             // Another attempt on a fresh link, after a pause that grows.
             const int pauseMs = m_plan.retryPauseMs << qMin(attempt - 1, 16);
@@ -104,6 +112,33 @@ void VBatchWorker::run()
         m_result.error = errorOf(outcome);
         m_result.outcome = VOutcome::kindName(outcome.kind());
         break;
+    }
+    if (m_result.status == VBatchResult::Status::Done && m_plan.comeBackMs > 0 && m_plan.has(VBatchStep::Reset)) {
+        const VOutcome outcome = comeBack();
+        // Gone for good as far as this run can tell.
+        m_result.needsVisit = outcome.kind() == VOutcome::Kind::LinkFailed;
+        if (!outcome.isDone()) {
+            m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
+                                                                           : VBatchResult::Status::Failed;
+            m_result.error = errorOf(outcome);
+            m_result.outcome = VOutcome::kindName(outcome.kind());
+        }
+    }
+
+    if (m_plan.restoreOnFailure) {
+        switch (VBatchRestore::judge(m_result)) {
+        case VBatchRestore::Verdict::Restore: {
+            const VOutcome restored = restore();
+            m_result.restored = restored.isDone() ? VBatchRestore::yes() : VBatchRestore::failed();
+            if (!restored.isDone())
+                m_result.error += tr("; the backup could not be restored: %1").arg(errorOf(restored));
+            break;
+        }
+        case VBatchRestore::Verdict::NotNeeded:
+        case VBatchRestore::Verdict::Visit:
+            m_result.restored = VBatchRestore::no();
+            break;
+        }
     }
 
     m_session->finish();
@@ -165,6 +200,15 @@ VOutcome VBatchWorker::openLink()
 
 VOutcome VBatchWorker::runStep(VBatchStep::Step step)
 {
+    // With a halt rule the link is opened before a step that changes the
+    // modem: a modem that never answers or refuses the login has taken
+    // nothing, and its failure says nothing about what was to be sent.
+    if (m_plan.halt.isActive() && VBatchStep::changesModem(step) && !m_result.changeMade) {
+        const VOutcome opened = openLink();
+        if (!opened.isDone())
+            return opened;
+        m_result.changeMade = true;
+    }
     // The password change opens the link its own way.
     if (step == VBatchStep::Passwd)
         return passwd();
@@ -183,7 +227,7 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
     case VBatchStep::Info:
         return info();
     case VBatchStep::Firmware:
-        return m_session->firmware(m_plan.firmwareFile, false);
+        return firmware();
     case VBatchStep::Write:
         return write();
     case VBatchStep::Verify:
@@ -194,6 +238,16 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
         return m_session->reset();
     }
     return VOutcome::refused(QString());
+}
+
+VOutcome VBatchWorker::firmware()
+{
+    VModemSession::FirmwareReport flashed;
+    const VOutcome outcome = m_session->firmware(m_plan.firmwareFile, false, &flashed);
+    // The report's row says what the modem holds after a cut update.
+    if (!outcome.isDone() && !flashed.advice().isEmpty())
+        return outcome.withText(tr("%1. %2").arg(errorOf(outcome), flashed.advice()));
+    return outcome;
 }
 
 VOutcome VBatchWorker::backup()
@@ -266,4 +320,58 @@ VOutcome VBatchWorker::passwd()
     if (outcome.isDone())
         m_result.passwordChanged = true;
     return outcome;
+}
+
+VOutcome VBatchWorker::comeBack()
+{
+    VBatchComeBack::Steps steps;
+    steps.letGo = [this] { m_session->closeLink(); };
+    steps.open = [this] { return openLink(); };
+    steps.pause = [this](int ms) { return pause(ms); };
+    steps.check = [this] { return checkCameBack(); };
+    return VBatchComeBack(m_plan.comeBackMs, m_plan.retryPauseMs).run(steps);
+}
+
+VOutcome VBatchWorker::checkCameBack()
+{
+    VModemInfo info;
+    VOutcome outcome = m_session->info(&info, tr("Info"));
+    if (!outcome.isDone())
+        return outcome;
+    // Another modem behind the row's connection now is not this one back.
+    const QString before = VModemInfo::parse(m_result.info).imei();
+    if (!before.isEmpty() && !info.imei().isEmpty() && info.imei() != before)
+        return VOutcome::refused(tr("Another modem answered after reset (IMEI %1, before %2)").arg(info.imei(), before));
+    if (!m_plan.has(VBatchStep::Write))
+        return VOutcome::done();
+    VSettings target;
+    fillTarget(target);
+    QVector<VSettingsDiff::Entry> differences;
+    outcome = m_session->verifySettings(target, &differences, true);
+    if (outcome.isDone())
+        return outcome;
+    m_result.differences.clear();
+    for (const VSettingsDiff::Entry &entry : qAsConst(differences))
+        m_result.differences << entry.key;
+    if (differences.isEmpty())
+        return outcome;
+    return VOutcome::refused(tr("Came back after reset with other values in %1").arg(m_result.differences.join(QLatin1String(", "))));
+}
+
+VOutcome VBatchWorker::restore()
+{
+    VSettings backup;
+    if (!backup.load(m_result.backupFile))
+        return VOutcome::refused(backup.errorText());
+    // A fresh link: the failure may have left the last one broken.
+    m_session->closeLink();
+    VOutcome outcome = openLink();
+    if (!outcome.isDone())
+        return outcome;
+    emit stepStarted(m_job.index, VBatchStep::Write, 1);
+    outcome = m_session->writeSettings(backup, false);
+    if (!outcome.isDone())
+        return outcome;
+    emit stepStarted(m_job.index, VBatchStep::Verify, 1);
+    return m_session->verifySettings(backup, nullptr, true);
 }

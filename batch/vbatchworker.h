@@ -52,10 +52,16 @@ private:
     VOutcome openLink();
 
     VOutcome backup();
+    VOutcome firmware();
     VOutcome info();
     VOutcome write();
     VOutcome verify();
     VOutcome passwd();
+    // After reset: the modem is back, on its own link, with what was written.
+    VOutcome comeBack();
+    VOutcome checkCameBack();
+    // The row's backup written back and verified.
+    VOutcome restore();
     // The template with the row's overrides, as the modem is to hold them.
     void fillTarget(VSettings &store) const;
 

@@ -2,18 +2,21 @@
 
 #include "cli/cliinventoryoption.h"
 
+#include "batch/vbatchcomeback.h"
 #include "batch/vbatchreport.h"
 #include "batch/vbatchresume.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSet>
 
 namespace {
 constexpr int MaxErrorsShown = 50;
+constexpr double DefaultHaltPercent = 5;
 
 int optionNumber(const QCommandLineParser &parser, const QString &name, int fallback, bool *ok)
 {
@@ -60,6 +63,39 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({QStringLiteral("retries"),
                       tr("Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2)."),
                       tr("k")});
+    parser.addOption({QStringLiteral("waves"),
+                      tr("Run the rows in waves, each one only after the one before finished healthy: counts, "
+                         "shares of the rows and \"rest\", e.g. 1,10,10%,rest."),
+                      tr("list")});
+    parser.addOption({QStringLiteral("halt-at"),
+                      tr("Halt when more than this share of the modems that were changed failed (default 5% with "
+                         "--waves)."),
+                      tr("percent")});
+    parser.addOption({QStringLiteral("halt-min"),
+                      tr("Halt only once at least this many changed modems failed (default 1)."), tr("n")});
+    parser.addOption({QStringLiteral("come-back"),
+                      tr("After the reset step, wait up to this long (10m, 90s) for each modem to come back on its "
+                         "connection, log in and check what was written; a modem that does not is failed."),
+                      tr("time")});
+    parser.addOption({QStringLiteral("restore-on-failure"),
+                      tr("Write a modem's backup back (and verify it) when its write failed part-way, its verify "
+                         "differs or it came back with other values; needs the backup step.")});
+    parser.addOption({QStringLiteral("pause-after-wave"),
+                      tr("Stop after this wave (from 1) with the report, for approval; go on with --resume "
+                         "--continue."),
+                      tr("n")});
+    parser.addOption({QStringLiteral("window"),
+                      tr("Start modems only inside this daily maintenance window, e.g. 01:00-05:00 (local time); "
+                         "outside it the run waits."),
+                      tr("from-to")});
+    parser.addOption({QStringLiteral("window-tz"), tr("The time zone of --window, e.g. Europe/Moscow or UTC."),
+                      tr("zone")});
+    parser.addOption({QStringLiteral("window-end"),
+                      tr("When the window ends: wait for the next one (default), or stop with a report that "
+                         "--resume goes on with."),
+                      tr("wait|stop")});
+    parser.addOption({QStringLiteral("continue"),
+                      tr("With --resume: go on with a run that halted or paused.")});
     parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
                                                   "list between machines."),
                       tr("I/N")});
@@ -114,6 +150,48 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
                                                                : QFileInfo(reportFile).absolutePath();
     plan.logDir = parser.value(QStringLiteral("log-dir"));
+    if (parser.isSet(QStringLiteral("waves"))
+        && !VBatchWavePlan::parse(parser.value(QStringLiteral("waves")), &plan.waves, &error))
+        return fail(tr("batch: --waves: %1").arg(error), CliExitStatus::Usage);
+    double haltAt = plan.waves.isEmpty() ? -1 : DefaultHaltPercent;
+    if (parser.isSet(QStringLiteral("halt-at"))
+        && !VBatchHaltRule::parsePercent(parser.value(QStringLiteral("halt-at")), &haltAt, &error))
+        return fail(tr("batch: --halt-at: %1").arg(error), CliExitStatus::Usage);
+    const int haltMin = optionNumber(parser, QStringLiteral("halt-min"), 1, &ok);
+    if (!ok || haltMin < 1)
+        return fail(tr("batch: --halt-min: \"%1\" is not a number from 1").arg(parser.value(QStringLiteral("halt-min"))),
+                    CliExitStatus::Usage);
+    if (parser.isSet(QStringLiteral("halt-min")) && haltAt < 0)
+        return fail(tr("batch: --halt-min needs --halt-at or --waves"), CliExitStatus::Usage);
+    plan.halt.setThreshold(haltAt, haltMin);
+    if (parser.isSet(QStringLiteral("come-back"))) {
+        if (!VBatchComeBack::parseTimeout(parser.value(QStringLiteral("come-back")), &plan.comeBackMs, &error))
+            return fail(tr("batch: --come-back: %1").arg(error), CliExitStatus::Usage);
+        if (!plan.has(VBatchStep::Reset))
+            return fail(tr("batch: --come-back needs the reset step"), CliExitStatus::Usage);
+    }
+    plan.pauseAfterWave = optionNumber(parser, QStringLiteral("pause-after-wave"), 0, &ok);
+    if (!ok || plan.pauseAfterWave < 0 || (parser.isSet(QStringLiteral("pause-after-wave")) && plan.pauseAfterWave < 1))
+        return fail(tr("batch: --pause-after-wave: \"%1\" is not a wave number from 1")
+                        .arg(parser.value(QStringLiteral("pause-after-wave"))),
+                    CliExitStatus::Usage);
+    if (plan.pauseAfterWave > 0 && plan.waves.isEmpty())
+        return fail(tr("batch: --pause-after-wave needs --waves"), CliExitStatus::Usage);
+    if (parser.isSet(QStringLiteral("window"))
+        && !VBatchWindow::parse(parser.value(QStringLiteral("window")), parser.value(QStringLiteral("window-tz")),
+                                &plan.window, &error))
+        return fail(tr("batch: --window: %1").arg(error), CliExitStatus::Usage);
+    if (!plan.window.isSet() && (parser.isSet(QStringLiteral("window-tz")) || parser.isSet(QStringLiteral("window-end"))))
+        return fail(tr("batch: --window-tz and --window-end need --window"), CliExitStatus::Usage);
+    const QString windowEnd = parser.value(QStringLiteral("window-end"));
+    if (!windowEnd.isEmpty() && windowEnd != QLatin1String("wait") && windowEnd != QLatin1String("stop"))
+        return fail(tr("batch: --window-end takes wait or stop, not \"%1\"").arg(windowEnd), CliExitStatus::Usage);
+    plan.windowEndStops = windowEnd == QLatin1String("stop");
+    plan.restoreOnFailure = parser.isSet(QStringLiteral("restore-on-failure"));
+    if (plan.restoreOnFailure && !plan.has(VBatchStep::Backup))
+        return fail(tr("batch: --restore-on-failure needs the backup step in the same run"), CliExitStatus::Usage);
+    if (parser.isSet(QStringLiteral("continue")) && !parser.isSet(QStringLiteral("resume")))
+        return fail(tr("batch: --continue goes with --resume"), CliExitStatus::Usage);
 
     VJobList list;
     VJobList::Options listOptions;
@@ -143,8 +221,13 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     // of what it said is superseded by this run.
     QVector<VBatchResult> carried;
     QVector<VBatchJob> rows = VJobList::shard(list.jobs(), shardIndex, shardCount);
+    // Waves are cut from the whole run, so that a resumed run keeps them.
+    const QVector<int> waves = plan.waves.assign(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].wave = waves.at(i);
     if (parser.isSet(QStringLiteral("resume"))) {
         VBatchResume resume;
+        resume.setContinue(parser.isSet(QStringLiteral("continue")));
         if (!resume.prepare(reportFile, plan.record, rows, list.jobs())) {
             switch (resume.refusal()) {
             case VBatchResume::Refusal::NoRunRecord:
@@ -156,6 +239,10 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                 return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
                                "same steps, job list, template and firmware file, or give another --report")
                                 .arg(reportFile, resume.detail()),
+                            CliExitStatus::Usage);
+            case VBatchResume::Refusal::Stopped:
+                return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
+                               "with --resume --continue").arg(reportFile, resume.detail()),
                             CliExitStatus::Usage);
             default:
                 return fail(tr("batch: --resume: %1").arg(resume.detail()), CliExitStatus::Usage);
@@ -188,6 +275,9 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
             ++m_counts.done;
             m_output.result(tr("%1: done (%2 ms)").arg(result.name).arg(result.durationMs));
             break;
+        case VBatchResult::Status::NotStarted:
+            // Counted with the rows never reached; the reason is told once.
+            break;
         case VBatchResult::Status::Cancelled:
             ++m_counts.cancelled;
             m_output.result(tr("%1: cancelled at %2").arg(result.name, result.step));
@@ -198,6 +288,18 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
             break;
         }
     });
+    connect(&runner, &VBatchRunner::waveStarted, this, [this, waves](int wave) {
+        if (waves.isEmpty() || waves.last() == 0)
+            return;
+        m_output.message(tr("batch: wave %1 of %2: %n modem(s)", nullptr, int(waves.count(wave)))
+                             .arg(wave + 1)
+                             .arg(waves.last() + 1));
+    });
+    connect(&runner, &VBatchRunner::halted, this, [this](const QString &reason) {
+        m_output.error(tr("batch: %1; the running modems finish, no further modem is started").arg(reason));
+    });
+    if (plan.window.isSet() && !plan.window.contains(QDateTime::currentDateTime()))
+        m_output.message(tr("batch: waiting for the maintenance window %1").arg(plan.window.text()));
     connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
     if (!runner.start(rows, plan, reportFile, carried, &error)) {
         m_runner = nullptr;
@@ -225,8 +327,25 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                          .arg(reportFile));
     if (!runner.reportError().isEmpty())
         m_output.error(tr("batch: %1").arg(runner.reportError()));
+    for (const VBatchResult &row : runner.report().rows()) {
+        if (row.needsVisit)
+            m_output.error(tr("batch: for a visit (did not come back after reset): %1 at %2, backup %3")
+                               .arg(row.name, row.connection, row.backupFile.isEmpty() ? tr("none") : row.backupFile));
+    }
     if (m_interrupted)
         return CliExitStatus::Interrupted;
+    if (runner.isWindowEnded() && !runner.isHalted()) {
+        m_output.message(tr("batch: %1; go on with --resume").arg(runner.haltReason()));
+        return CliExitStatus::WindowEnded;
+    }
+    if (runner.isPaused() && !runner.isHalted()) {
+        m_output.message(tr("batch: %1; go on with --resume --continue").arg(runner.haltReason()));
+        return CliExitStatus::Paused;
+    }
+    if (runner.isHalted()) {
+        m_output.error(tr("batch: %1; go on with --resume --continue once the cause is found").arg(runner.haltReason()));
+        return CliExitStatus::Halted;
+    }
     return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? CliExitStatus::SomeFailed
                                                                                   : CliExitStatus::Done;
 }

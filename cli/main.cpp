@@ -1,4 +1,5 @@
 #include "cli/cliapplication.h"
+#include "cli/cliinterrupt.h"
 #include "cli/clilanguage.h"
 
 #include "workflow/vinventoryrecorder.h"
@@ -10,6 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    CliInterrupt::ignoreBrokenPipe();
+#endif
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brenox-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));

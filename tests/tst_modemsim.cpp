@@ -137,6 +137,48 @@ private slots:
             << QStringList() << QByteArray("BLK=1234\r") << QByteArray("ERROR: 2\r\n");
         QTest::newRow("answer to STOP by fault switch")
             << QStringList{"--garbage", "STOP"} << QByteArray("STOP=1234\r") << QByteArray("#?GARBAGE?#\r\n");
+        QTest::newRow("answered STOP")
+            << QStringList{"--answer-stop"} << QByteArray("STOP=1234\r") << QByteArray("OK\r\n");
+    }
+
+    // A drip sends an answer a byte at a time; the echo sends every line
+    // back after the login; a lost answer is carried out all the same.
+    void dripEchoAndLostAnswers()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--drip", "WRX:120", "--fault", "echo", "--lose-answer", "PSW"}, false));
+        QTcpSocket socket;
+        QVERIFY(connectSocket(socket, sim.tcpPort()));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+        // Four bytes, the first after one step.
+        QVERIFY2(clock.elapsed() >= 4 * 120 - 20, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(exchange(socket, "RST=1234\r", "OK\r\n"), QByteArray("RST=1234\r\nOK\r\n"));
+        QCOMPARE(exchange(socket, "PSW=1234;abcd\r", "\r\n"), QByteArray("PSW=1234;abcd\r\n"));
+        QTRY_COMPARE(sim.state().value("#password"), QStringLiteral("abcd"));
+        // The echo follows the login, which is never echoed.
+        QCOMPARE(exchange(socket, "WRX=abcd\r"), QByteArray("OK\r\n"));
+    }
+
+    // During a call a local modem that ignores the hang-up passes +++ and
+    // ATH0 on to the modem, which does not answer them.
+    void atModemIgnoringTheHangUp()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--atmodem", "--at-guard-ms", "100", "--at-ignore-hangup"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath(), 9600));
+        QCOMPARE(exchange(port, "ATD5551234\r"), QByteArray("CONNECT 9600\r\n"));
+        QTest::qWait(150);
+        port.write("+++");
+        QCOMPARE(readUntil(port, "\r\n", -1, 1500), QByteArray());
+        // The modem took "+++" as the start of a line; the line's end
+        // makes it one it does not know.
+        port.write("ATH0\r");
+        QCOMPARE(readUntil(port, "\r\n", -1, 1500), QByteArray());
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(sim.logged("AT RX"), (QList<QByteArray>{"ATD5551234\r"}));
     }
 
     void answers()
@@ -624,6 +666,95 @@ private slots:
             const QByteArray readBack = exchange(socket, "GET=" + password + "\r", "OK\r\n");
             QVERIFY(readBack.contains("\r\nAPN1=internet." + name.toLatin1() + "\r\n"));
             QVERIFY(readBack.contains("\r\nMODE=2\r\n"));
+        }
+    }
+
+    // After RST a TCP modem drops its client and refuses connections for
+    // --reset-ms, then answers again; with an APN the network does not know
+    // it stays away. The state file tells which.
+    void tcpModemIsAwayWhileItRestarts()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--reset-ms", "700", "--network-apn", "internet.test,m2m.test"}, false));
+        QCOMPARE(sim.state().value("#away"), QString("no"));
+        QCOMPARE(sim.state().value("#puts"), QString("0"));
+        auto restart = [&sim](const QByteArray &apn) {
+            QTcpSocket socket;
+            if (!connectSocket(socket, sim.tcpPort()))
+                return false;
+            if (exchange(socket, "WRX=1234\r") != "OK\r\n" || exchange(socket, "PUT=1234;APN1=" + apn + ";#") != "OK\r\n"
+                || exchange(socket, "RST=1234\r") != "OK\r\n")
+                return false;
+            return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000);
+        };
+        QVERIFY(restart("m2m.test"));
+        QCOMPARE(sim.state().value("#away"), QString("yes"));
+        QCOMPARE(sim.state().value("#resets"), QString("1"));
+        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        QTcpSocket refused;
+        refused.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+        QVERIFY(!refused.waitForConnected(3000));
+        QCOMPARE(refused.error(), QAbstractSocket::ConnectionRefusedError);
+
+        QVERIFY(sim.waitForLog("# back: accepting TCP connections"));
+        QTRY_COMPARE(sim.state().value("#away"), QString("no"));
+        QVERIFY(restart("internet.unknown"));
+        const QMap<QString, QString> state = sim.state();
+        QCOMPARE(state.value("APN1"), QString("internet.unknown"));
+        QCOMPARE(state.value("#away"), QString("never"));
+        QCOMPARE(state.value("#puts"), QString("2"));
+        QCOMPARE(state.value("#resets"), QString("2"));
+        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 2000) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), sim.tcpPort());
+            QVERIFY(!socket.waitForConnected(1000));
+            QTest::qWait(200);
+        }
+    }
+
+    // On the pty a restarting modem hears nothing, then answers again.
+    void ptyModemIsSilentWhileItRestarts()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--reset-ms", "600"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath()));
+        QCOMPARE(exchange(port, "RST=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray());
+        QVERIFY(sim.logged("IGNORED").contains("WRX=1234\r"));
+        QVERIFY(sim.waitForLog("# restart over, answering again"));
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+    }
+
+    // late-back is away three times as long as the others; never-back stays away.
+    void fleetRestartFaults()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("jobs.csv");
+        ModemSim sim;
+        QVERIFY(sim.start({"--fleet", "3", "--fleet-csv", csv, "--fleet-state-dir", dir.path(), "--reset-ms", "400",
+                           "--fleet-faults", "late-back=1,never-back=1"}));
+        const QMap<QString, QString> passwords = readPasswords(csv);
+        const QMap<QString, QString> faults = readFaults(csv);
+        QCOMPARE(faults.size(), 2);
+        for (const QString &name : passwords.keys()) {
+            QTcpSocket socket;
+            QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
+            QCOMPARE(exchange(socket, "RST=" + passwords.value(name).toLatin1() + "\r"), QByteArray("OK\r\n"));
+        }
+        for (const QString &name : passwords.keys()) {
+            const QString fault = faults.value(name);
+            const QString log = name + (fault == "never-back" ? " # restarting: never comes back"
+                                        : fault == "late-back" ? " # restarting: away for 1200 ms"
+                                                                : " # restarting: away for 400 ms");
+            QVERIFY2(sim.waitForLog(log), qPrintable(log));
+            if (fault != "never-back")
+                QVERIFY(sim.waitForLog(name + " # back: accepting TCP connections"));
+            const QString away = fault == "never-back" ? "never" : "no";
+            QTRY_COMPARE(ModemSim::readStateFile(dir.filePath(name + ".state")).value("#away"), away);
         }
     }
 

@@ -190,6 +190,10 @@
         <source>The report %1 cannot be read: %2</source>
         <translation>Не удаётся прочитать отчёт %1: %2</translation>
     </message>
+    <message>
+        <source>The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume --continue.</source>
+        <translation>Прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите командой brenox-cli batch --resume --continue.</translation>
+    </message>
 </context>
 <context>
     <name>CliApplication</name>
@@ -431,6 +435,158 @@
     <message>
         <source>batch: --resume: %1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or give another --report</source>
         <translation>batch: --resume: %1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или укажите другой --report</translation>
+    </message>
+    <message>
+        <source>Run the rows in waves, each one only after the one before finished healthy: counts, shares of the rows and &quot;rest&quot;, e.g. 1,10,10%,rest.</source>
+        <translation>Выполнять строки волнами, каждую лишь после того, как предыдущая закончилась благополучно: числа, доли строк и &quot;rest&quot;, например 1,10,10%,rest.</translation>
+    </message>
+    <message>
+        <source>Halt when more than this share of the modems that were changed failed (default 5% with --waves).</source>
+        <translation>Остановить прогон, когда ошибкой закончилась бóльшая доля изменённых модемов (по умолчанию 5% при --waves).</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>процент</translation>
+    </message>
+    <message>
+        <source>Halt only once at least this many changed modems failed (default 1).</source>
+        <translation>Останавливать лишь тогда, когда ошибкой закончилось не меньше стольких изменённых модемов (по умолчанию 1).</translation>
+    </message>
+    <message>
+        <source>batch: --waves: %1</source>
+        <translation>batch: --waves: %1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-at: %1</source>
+        <translation>batch: --halt-at: %1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-min: &quot;%1&quot; is not a number from 1</source>
+        <translation>batch: --halt-min: &quot;%1&quot; — не число от 1</translation>
+    </message>
+    <message>
+        <source>batch: --halt-min needs --halt-at or --waves</source>
+        <translation>batch: --halt-min требует --halt-at или --waves</translation>
+    </message>
+    <message>
+        <source>batch: --continue goes with --resume</source>
+        <translation>batch: --continue используется вместе с --resume</translation>
+    </message>
+    <message>
+        <source>batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on with --resume --continue</source>
+        <translation>batch: --resume: прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите с --resume --continue</translation>
+    </message>
+    <message numerus="yes">
+        <source>batch: wave %1 of %2: %n modem(s)</source>
+        <translation>
+            <numerusform>batch: волна %1 из %2: %n модем</numerusform>
+            <numerusform>batch: волна %1 из %2: %n модема</numerusform>
+            <numerusform>batch: волна %1 из %2: %n модемов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>batch: %1; the running modems finish, no further modem is started</source>
+        <translation>batch: %1; начатые модемы завершаются, новые не начинаются</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume --continue once the cause is found</source>
+        <translation>batch: %1; когда причина найдена, продолжите с --resume --continue</translation>
+    </message>
+    <message>
+        <source>After the reset step, wait up to this long (10m, 90s) for each modem to come back on its connection, log in and check what was written; a modem that does not is failed.</source>
+        <translation>После шага reset ждать столько (10m, 90s), пока каждый модем не вернётся на своё подключение, войти и проверить записанное; не вернувшийся модем считается неудачным.</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>время</translation>
+    </message>
+    <message>
+        <source>batch: --come-back: %1</source>
+        <translation>batch: --come-back: %1</translation>
+    </message>
+    <message>
+        <source>batch: --come-back needs the reset step</source>
+        <translation>batch: --come-back требует шага reset</translation>
+    </message>
+    <message>
+        <source>Write a modem&apos;s backup back (and verify it) when its write failed part-way, its verify differs or it came back with other values; needs the backup step.</source>
+        <translation>Записать резервную копию модема обратно (и проверить её), если его запись оборвалась, проверка нашла отличия или он вернулся с другими значениями; требует шага backup.</translation>
+    </message>
+    <message>
+        <source>batch: --restore-on-failure needs the backup step in the same run</source>
+        <translation>batch: --restore-on-failure требует шага backup в том же прогоне</translation>
+    </message>
+    <message>
+        <source>batch: for a visit (did not come back after reset): %1 at %2, backup %3</source>
+        <translation>batch: нужен выезд (не вернулся после перезапуска): %1 на %2, резервная копия %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Stop after this wave (from 1) with the report, for approval; go on with --resume --continue.</source>
+        <translation>Остановиться после этой волны (с 1) с отчётом, для одобрения; продолжить с --resume --continue.</translation>
+    </message>
+    <message>
+        <source>With --resume: go on with a run that halted or paused.</source>
+        <translation>Вместе с --resume: продолжить остановленный или приостановленный прогон.</translation>
+    </message>
+    <message>
+        <source>batch: --pause-after-wave: &quot;%1&quot; is not a wave number from 1</source>
+        <translation>batch: --pause-after-wave: &quot;%1&quot; — не номер волны от 1</translation>
+    </message>
+    <message>
+        <source>batch: --pause-after-wave needs --waves</source>
+        <translation>batch: --pause-after-wave требует --waves</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume --continue</source>
+        <translation>batch: %1; продолжите с --resume --continue</translation>
+    </message>
+    <message>
+        <source>Start modems only inside this daily maintenance window, e.g. 01:00-05:00 (local time); outside it the run waits.</source>
+        <translation>Начинать модемы только внутри этого ежедневного окна обслуживания, например 01:00-05:00 (местное время); вне его прогон ждёт.</translation>
+    </message>
+    <message>
+        <source>from-to</source>
+        <translation>с-по</translation>
+    </message>
+    <message>
+        <source>The time zone of --window, e.g. Europe/Moscow or UTC.</source>
+        <translation>Часовой пояс --window, например Europe/Moscow или UTC.</translation>
+    </message>
+    <message>
+        <source>zone</source>
+        <translation>пояс</translation>
+    </message>
+    <message>
+        <source>When the window ends: wait for the next one (default), or stop with a report that --resume goes on with.</source>
+        <translation>Когда окно закрывается: ждать следующего (по умолчанию) или остановиться с отчётом, который продолжит --resume.</translation>
+    </message>
+    <message>
+        <source>wait|stop</source>
+        <translation>wait|stop</translation>
+    </message>
+    <message>
+        <source>batch: --window: %1</source>
+        <translation>batch: --window: %1</translation>
+    </message>
+    <message>
+        <source>batch: --window-tz and --window-end need --window</source>
+        <translation>batch: --window-tz и --window-end требуют --window</translation>
+    </message>
+    <message>
+        <source>batch: --window-end takes wait or stop, not &quot;%1&quot;</source>
+        <translation>batch: --window-end принимает wait или stop, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>batch: waiting for the maintenance window %1</source>
+        <translation>batch: ожидание окна обслуживания %1</translation>
+    </message>
+    <message>
+        <source>batch: %1; go on with --resume</source>
+        <translation>batch: %1; продолжите с --resume</translation>
     </message>
 </context>
 <context>
@@ -1297,6 +1453,18 @@
         <source>Password changed</source>
         <translation>Пароль изменён</translation>
     </message>
+    <message>
+        <source>The modem still has the old password.</source>
+        <translation>У модема по-прежнему старый пароль.</translation>
+    </message>
+    <message>
+        <source>The modem took the new password: it has the new password now.</source>
+        <translation>Модем принял новый пароль: теперь у него новый пароль.</translation>
+    </message>
+    <message>
+        <source>It is not known which password the modem has now (the answer to the change was lost): try the new password first, then the old one.</source>
+        <translation>Неизвестно, какой пароль сейчас у модема (ответ на смену пароля потерян): попробуйте сначала новый пароль, затем старый.</translation>
+    </message>
 </context>
 <context>
     <name>CliPassword</name>
@@ -1347,6 +1515,18 @@
     <message>
         <source>The modem password cannot be used: %1</source>
         <translation>Пароль модема нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>Cannot use %1: it belongs to another user</source>
+        <translation>Нельзя использовать %1: файл принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>Cannot use %1: other users can write it (chmod 600 %1)</source>
+        <translation>Нельзя использовать %1: другие пользователи могут его изменять (chmod 600 %1)</translation>
+    </message>
+    <message>
+        <source>Warning: other users can read %1 (chmod 600 %1)</source>
+        <translation>Внимание: другие пользователи могут читать %1 (chmod 600 %1)</translation>
     </message>
 </context>
 <context>
@@ -3879,6 +4059,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Cancelled</source>
         <translation>Отменено</translation>
     </message>
+    <message>
+        <source>Not started</source>
+        <translation>Не начата</translation>
+    </message>
 </context>
 <context>
     <name>VBatchRunRecord</name>
@@ -3916,6 +4100,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>A batch run is going on already</source>
         <translation>Пакетная обработка уже идёт</translation>
+    </message>
+    <message>
+        <source>paused after wave %1 for approval</source>
+        <translation>приостановлено после волны %1 для одобрения</translation>
+    </message>
+    <message>
+        <source>the maintenance window %1 ended</source>
+        <translation>окно обслуживания %1 закончилось</translation>
     </message>
 </context>
 <context>
@@ -3987,6 +4179,30 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>The traffic log cannot be written: %1</source>
         <translation>Журнал обмена записать нельзя: %1</translation>
     </message>
+    <message>
+        <source>Another modem answered after reset (IMEI %1, before %2)</source>
+        <translation>После перезапуска ответил другой модем (IMEI %1, прежде %2)</translation>
+    </message>
+    <message>
+        <source>Came back after reset with other values in %1</source>
+        <translation>Вернулся после перезапуска с другими значениями в %1</translation>
+    </message>
+    <message>
+        <source>; the backup could not be restored: %1</source>
+        <translation>; резервную копию восстановить не удалось: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>Строка не завершилась за отведённое время — %n минуту</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минуты</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минут</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
 </context>
 <context>
     <name>VChannel</name>
@@ -4018,6 +4234,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>The password may have been changed by the last password change, whose answer was lost.</source>
         <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
     </message>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>Операция не завершилась за отведённое время — %n секунду</numerusform>
+            <numerusform>Операция не завершилась за отведённое время — %n секунды</numerusform>
+            <numerusform>Операция не завершилась за отведённое время — %n секунд</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунду.</numerusform>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунды.</numerusform>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунд.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VChannelCSD</name>
@@ -4040,6 +4272,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Dial failed: %1</source>
         <translation>Ошибка дозвона: %1</translation>
+    </message>
+    <message>
+        <source>unexpected answer &quot;%1&quot;</source>
+        <translation>неожиданный ответ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The local modem did not confirm the hang-up (+++, ATH0): the call may still be up. Switch the local modem off or pull its telephone line</source>
+        <translation>Местный модем не подтвердил разъединение (+++, ATH0): вызов, возможно, ещё не завершён. Выключите местный модем или отсоедините его телефонную линию</translation>
     </message>
 </context>
 <context>
@@ -4066,6 +4306,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Unable to activate transparent mode</source>
         <translation>Не удалось включить прозрачный режим</translation>
+    </message>
+    <message>
+        <source>The meter refused the meter password</source>
+        <translation>Счётчик отклонил пароль счётчика</translation>
     </message>
 </context>
 <context>
@@ -4307,6 +4551,26 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The firmware file is larger than %1 MiB</source>
         <translation>Файл прошивки больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>The update was sent, but the modem does not answer VER after it: %1</source>
+        <translation>Обновление передано, но после него модем не отвечает на VER: %1</translation>
+    </message>
+    <message>
+        <source>The update was sent, but the modem now reports hardware version %1, not %2</source>
+        <translation>Обновление передано, но теперь модем сообщает аппаратную версию %1, а не %2</translation>
+    </message>
+    <message>
+        <source>The modem contradicts itself: VER reports hardware version %1, INFO (HARD) %2; nothing was erased</source>
+        <translation>Ответы модема противоречат друг другу: VER сообщает аппаратную версию %1, INFO (HARD) — %2; ничего не стёрто</translation>
+    </message>
+    <message>
+        <source>The modem may have erased its firmware (ERF went out, its answer did not come): do not reset it or switch it off; run the update again with the same file.</source>
+        <translation>Модем, возможно, стёр прошивку (команда ERF отправлена, ответа на неё нет): не перезапускайте и не выключайте его; повторите обновление с тем же файлом.</translation>
+    </message>
+    <message>
+        <source>The modem&apos;s firmware is erased and %1 of %2 blocks were written: the modem has no complete firmware now. Do not reset it or switch it off; run the update again with the same file (see the guide&apos;s firmware recovery).</source>
+        <translation>Прошивка модема стёрта, записано блоков: %1 из %2; сейчас у модема нет полной прошивки. Не перезапускайте и не выключайте его; повторите обновление с тем же файлом (см. раздел руководства о восстановлении прошивки).</translation>
     </message>
 </context>
 <context>
@@ -4906,6 +5170,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Unknown error code: %1</source>
         <translation>Неизвестный код ошибки: %1</translation>
     </message>
+    <message>
+        <source>The line sends the commands back (a loopback plug, or a local modem in command mode?): no modem answers on it</source>
+        <translation>Линия возвращает отправленные команды (заглушка-петля или местный модем в командном режиме?): модем на ней не отвечает</translation>
+    </message>
 </context>
 <context>
     <name>VReadSettings</name>
@@ -5406,6 +5674,77 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
+    </message>
+</context>
+<context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 </TS>

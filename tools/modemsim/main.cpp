@@ -98,6 +98,7 @@ struct TcpPoint
     int listener = -1;
     int port = 0;
     std::unique_ptr<SimSession> session;
+    Modem *modem = nullptr;
     int pollIndex = -1;
 };
 
@@ -169,6 +170,27 @@ void serveTcp(TcpPoint &point, short revents, char *buffer, size_t size)
     }
 }
 
+// A restarting modem refuses connections: its listener is closed while it is
+// away and opened on the same port once it is back.
+void followRestart(TcpPoint &point)
+{
+    point.modem->tick();
+    if (point.session->isUp())
+        return;
+    if (point.modem->isAway() && point.listener >= 0) {
+        ::close(point.listener);
+        point.listener = -1;
+        logEvent("restarting: TCP connections refused");
+    } else if (!point.modem->isAway() && point.listener < 0) {
+        int port = 0;
+        point.listener = openListener(point.port, port);
+        if (point.listener < 0)
+            logEvent("cannot listen again on port " + std::to_string(point.port) + ": " + std::strerror(errno));
+        else
+            logEvent("back: accepting TCP connections");
+    }
+}
+
 // Every modem of a fleet holds a listening socket; the usual soft limit of
 // 1024 open files would end a large fleet early.
 void raiseOpenFileLimit()
@@ -230,6 +252,7 @@ int main(int argc, char **argv)
             f.member.port = point.port;
             f.modem = std::make_unique<Modem>(f.member.options);
             point.logPrefix = f.member.name + ' ';
+            point.modem = f.modem.get();
             point.session = std::make_unique<SimSession>(SimSession::Kind::Tcp, *f.modem, f.member.options, timers);
         }
         std::vector<FleetMember> members;
@@ -283,6 +306,7 @@ int main(int argc, char **argv)
                              options.tcpPort, std::strerror(errno));
                 return 1;
             }
+            point.modem = modem.get();
             point.session = std::make_unique<SimSession>(SimSession::Kind::Tcp, *modem, options, timers);
         }
 
@@ -358,12 +382,20 @@ int main(int argc, char **argv)
         for (TcpPoint &point : points) {
             SimSession &tcp = *point.session;
             point.pollIndex = int(fds.size());
+            // A closed listener (a modem restarting) is -1, which poll skips.
             if (tcp.isUp())
                 fds.push_back({tcp.fd(), short(POLLIN | (tcp.hasDueOutput() ? POLLOUT : 0)), 0});
             else
                 fds.push_back({point.listener, POLLIN, 0});
             SimClock::time_point when;
             if (tcp.wantsTime(when))
+                consider(when);
+            if (point.modem->backAt(when))
+                consider(when);
+        }
+        if (modem && pty) {
+            SimClock::time_point when;
+            if (modem->backAt(when))
                 consider(when);
         }
         if (!timers.empty())
@@ -382,6 +414,7 @@ int main(int argc, char **argv)
 
         timers.runDue();
         if (pty) {
+            modem->tick();
             pty->checkDeafMark();
             pty->runDueInput();
             if (!pty->isUp() || (ptyIndex >= 0 && fds[size_t(ptyIndex)].revents))
@@ -391,6 +424,7 @@ int main(int argc, char **argv)
         for (TcpPoint &point : points) {
             setLogPrefix(point.logPrefix);
             serveTcp(point, fds[size_t(point.pollIndex)].revents, buffer, sizeof buffer);
+            followRestart(point);
         }
         setLogPrefix(std::string());
     }

@@ -305,6 +305,11 @@ void Modem::writeState() const
     for (const auto &kv : m_settings)
         content += kv.first + '=' + kv.second + '\n';
     content += "#password=" + m_password + '\n';
+    if (playsRestarts()) {
+        content += "#puts=" + std::to_string(m_puts) + '\n';
+        content += "#resets=" + std::to_string(m_resets) + '\n';
+        content += std::string("#away=") + (m_awayForever ? "never" : isAway() ? "yes" : "no") + '\n';
+    }
     if (!writeFileAtomically(m_options.stateOut, content))
         logEvent("cannot write the state file " + m_options.stateOut);
 }
@@ -361,6 +366,53 @@ std::string Modem::infoAnswer()
     return out + "OK\r\n";
 }
 
+bool Modem::playsRestarts() const
+{
+    return m_options.resetMs > 0 || !m_options.networkApns.empty() || m_options.neverBack || m_options.backFactor != 1;
+}
+
+void Modem::restart()
+{
+    ++m_resets;
+    const auto apn = m_settings.find("APN1");
+    const std::string apn1 = apn == m_settings.end() ? std::string() : apn->second;
+    if (m_options.neverBack) {
+        m_awayForever = true;
+        logEvent("restarting: never comes back (--fault never-back)");
+    } else if (!m_options.networkApns.empty() && !m_options.networkApns.count(apn1)) {
+        m_awayForever = true;
+        logEvent("restarting: the network does not know APN1 \"" + apn1 + "\", never comes back (--network-apn)");
+    } else {
+        const int ms = m_options.resetMs * m_options.backFactor;
+        m_awayUntil = SimClock::now() + std::chrono::milliseconds(ms);
+        m_restarting = ms > 0;
+        logEvent("restarting: away for " + std::to_string(ms) + " ms");
+    }
+    writeState();
+}
+
+void Modem::tick()
+{
+    if (m_restarting && !isAway()) {
+        m_restarting = false;
+        logEvent("restart over, answering again");
+        writeState();
+    }
+}
+
+bool Modem::isAway() const
+{
+    return m_awayForever || SimClock::now() < m_awayUntil;
+}
+
+bool Modem::backAt(SimClock::time_point &until) const
+{
+    if (m_awayForever || !isAway())
+        return false;
+    until = m_awayUntil;
+    return true;
+}
+
 size_t Modem::takeBeforeDrop(size_t n, bool &dropNow)
 {
     dropNow = false;
@@ -409,9 +461,32 @@ ModemReply Modem::handle(const ModemCommand &c, LinkState &link)
     }
     if (m_options.dropsMidOperation && link.loggedIn && isKnown(m) && m != "WRX" && m != "STOP" && m != "START")
         return dropMidOperation(c);
+    const bool echo = m_options.echoes && link.loggedIn && m != "WRX";
     r = execute(c);
     if (m == "WRX" && r.bytes == "OK\r\n")
         link.loggedIn = true;
+    if (m == "STOP" && m_options.answersStop) {
+        logEvent("STOP answered (--answer-stop)");
+        r.bytes = "OK\r\n";
+    }
+    if (m_options.loseAnswer.count(m)) {
+        logEvent(m + " carried out, its answer lost (--lose-answer)");
+        r.bytes.clear();
+    }
+    if (echo) {
+        // The line as it came (up to its CR), then the answer: what a
+        // loopback plug or a modem with its echo on sends back.
+        const size_t cr = c.raw.find('\r');
+        logEvent("command echoed (--fault echo)");
+        r.bytes = c.raw.substr(0, cr) + "\r\n" + r.bytes;
+    }
+    auto drip = m_options.drip.find(m);
+    if (drip == m_options.drip.end())
+        drip = m_options.drip.find("*");
+    if (drip != m_options.drip.end() && !r.bytes.empty()) {
+        r.dripMs = drip->second;
+        logEvent(m + " answered one byte every " + std::to_string(r.dripMs) + " ms (--drip)");
+    }
     return r;
 }
 
@@ -478,6 +553,7 @@ ModemReply Modem::execute(const ModemCommand &c)
             }
             m_settings[item.first] = item.second;
         }
+        ++m_puts;
         writeState();
         logEvent("PUT stored " + std::to_string(c.items.size()) + " values"
                  + (c.terminator == '*' ? ", more packets follow" : ", last packet"));
@@ -486,6 +562,7 @@ ModemReply Modem::execute(const ModemCommand &c)
         logEvent("reset");
         m_stopped = false;
         m_transferOpen = false;
+        restart();
         r.bytes = "OK\r\n";
     } else if (m == "DEF") {
         restoreDefaults();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simlog.h"
 #include "simoptions.h"
 #include "simsignal.h"
 
@@ -49,6 +50,7 @@ struct ModemReply
 {
     std::string bytes;   // what goes back on the line (may be empty)
     bool drop = false;   // the link is dropped once the bytes are out
+    int dripMs = 0;      // the bytes leave one every this many ms (--drip)
 };
 
 // What the modem knows about one link (a pty opening, a TCP client).
@@ -70,6 +72,15 @@ public:
     // link is to drop after them.
     size_t takeBeforeDrop(size_t n, bool &dropNow);
     void writeState() const;
+
+    // Restarting after RST: away (TCP refused, the pty silent) until the
+    // restart is over, or for good (a network that does not know the APN,
+    // --fault never-back). *until is when it is back; false when it is not
+    // away or never comes back.
+    bool isAway() const;
+    bool backAt(SimClock::time_point &until) const;
+    // Notes the end of a restart (log, state file); call now and then.
+    void tick();
 
     static std::vector<std::pair<std::string, std::string>> factoryDefaults();
 
@@ -94,6 +105,14 @@ private:
     long long m_receivedTotal = 0;
     bool m_dropAfterDone = false;
     SignalQuality m_signal;
+    // The state file names these only when restarts are played.
+    bool playsRestarts() const;
+    void restart();
+    long long m_puts = 0;
+    long long m_resets = 0;
+    bool m_awayForever = false;
+    bool m_restarting = false;
+    SimClock::time_point m_awayUntil {};
 };
 
 // The modem's end of one link, without any I/O: received bytes are split

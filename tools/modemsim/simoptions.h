@@ -36,6 +36,7 @@ struct SimOptions
 
     // Faults, keyed by mnemonic
     std::set<std::string> silent;
+    std::set<std::string> loseAnswer; // carried out, but the answer is never sent
     std::map<std::string, int> errors;
     std::set<std::string> garbage;
     std::set<std::string> longLine;
@@ -45,9 +46,18 @@ struct SimOptions
     bool dropsMidOperation = false; // --fault drop
     int latencyMs = 0;              // every answer leaves this much later
     int trickleMs = 0;
+    std::map<std::string, int> drip; // answers of CMD ("*": all) leave a byte every N ms
+    bool echoes = false;            // --fault echo: after the login every line comes back first
+    bool answersStop = false;       // --answer-stop: STOP is answered "OK" (the tool reads none)
     long long dropAfter = -1;
     int dropAtBlock = -1;
     bool pace = false;
+
+    // Restarts: after RST the modem is away (TCP refused, the pty silent)
+    int resetMs = 0;                // this long, then it answers again
+    std::set<std::string> networkApns; // --network-apn: APN1 outside it after a reset: never back
+    int backFactor = 1;             // --fault late-back: away 3 x resetMs
+    bool neverBack = false;         // --fault never-back
 
     // Local AT modem in front of the line
     bool atModem = false;
@@ -56,6 +66,7 @@ struct SimOptions
     DialResult atDial = DialResult::Connect;
     int atGuardMs = 1000;
     int atDropAfterCommands = 0;
+    bool atIgnoresHangUp = false;   // +++ goes to the modem as data, so ATH0 does too
 
     // Electricity meter in front of the line
     bool meter = false;
@@ -81,7 +92,8 @@ struct SimOptions
 };
 
 // Applies one fault by name, as --fault and --fleet-faults spell it:
-// "silent", "badpass", "drop" or "keep-old=KEY". False for an unknown name.
+// "silent", "badpass", "drop", "echo", "drip=MS", "late-back", "never-back" or
+// "keep-old=KEY". False for an unknown name.
 bool applyFault(SimOptions &options, const std::string &fault);
 
 // Parses the command line; on --help prints the usage and exits 0, on a bad
