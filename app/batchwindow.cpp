@@ -11,6 +11,7 @@
 #include "batch/vjoblist.h"
 #include "workflow/vinventoryrecorder.h"
 
+#include <QShortcut>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -105,6 +106,8 @@ BatchWindow::BatchWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     onRetranslate([this] { setWindowTitle(tr("Batch")); });
+    // Escape closes it as it closes a dialog (a run in progress is asked about).
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     setObjectName(QStringLiteral("BatchWindow"));
     m_model = new VBatchModel(this);
     m_runner = new VBatchRunner(this);
@@ -125,7 +128,7 @@ BatchWindow::BatchWindow(QWidget *parent)
         m_reportEdit->setPlaceholderText(tr("optional: .csv or .json, written as each modem finishes"));
     });
     auto *browseList = new QPushButton(this);
-    onRetranslate([browseList] { browseList->setText(tr("Open...")); });
+    onRetranslate([browseList] { browseList->setText(tr("&Open...")); });
     auto *browseTemplate = new QPushButton(this);
     auto *browseFirmware = new QPushButton(this);
     auto *browseBackup = new QPushButton(this);
@@ -169,12 +172,12 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_stopButton = new QPushButton(this);
     m_exportButton = new QPushButton(this);
     onRetranslate([this] {
-        m_startButton->setText(tr("Start"));
-        m_resumeButton->setText(tr("Resume"));
+        m_startButton->setText(tr("&Start"));
+        m_resumeButton->setText(tr("&Resume"));
         m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
                                       "job list, template and firmware file"));
-        m_stopButton->setText(tr("Stop"));
-        m_exportButton->setText(tr("Export Report..."));
+        m_stopButton->setText(tr("S&top"));
+        m_exportButton->setText(tr("&Export Report..."));
     });
     connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
     connect(m_resumeButton, &QPushButton::clicked, this, &BatchWindow::resume);

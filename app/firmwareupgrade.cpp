@@ -126,8 +126,8 @@ bool FirmwareUpgrade::confirmFlashing(quint8 fileHardwareVersion)
             .arg(fileHardware, info.hardwareVersion().isEmpty() ? unknown : info.hardwareVersion(),
                  info.firmwareVersion().isEmpty() ? unknown : info.firmwareVersion()));
     question.setDefaultButton(QMessageBox::No);
-    question.button(QMessageBox::Yes)->setText(tr("Update"));
-    question.button(QMessageBox::No)->setText(tr("Cancel"));
+    question.button(QMessageBox::Yes)->setText(tr("&Update"));
+    question.button(QMessageBox::No)->setText(tr("&Cancel"));
     return question.exec() == QMessageBox::Yes;
 }
 
@@ -138,7 +138,7 @@ void FirmwareUpgrade::reportIncompleteUpdate(const QString &reason)
     box.setObjectName(QStringLiteral("messageFirmwareIncomplete"));
     box.setInformativeText(tr("The modem may have no complete firmware now. Do not reset it or power it off: "
                               "run the update again, with this file, until it says \"Update Done\"."));
-    box.button(QMessageBox::Close)->setText(tr("Close"));
+    box.button(QMessageBox::Close)->setText(tr("&Close"));
     box.exec();
 }
 

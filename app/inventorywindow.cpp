@@ -6,6 +6,7 @@
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 
+#include <QShortcut>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,6 +39,8 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     , m_worker(new InventoryWorker(this))
 {
     setObjectName(QStringLiteral("InventoryWindow"));
+    // Escape closes it as it closes a dialog.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortRole(InventoryModel::SortRole);
     m_proxy->setFilterKeyColumn(-1);

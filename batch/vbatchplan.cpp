@@ -64,6 +64,9 @@ QStringList VBatchPlan::prepare(const VJobList &list)
                                     .arg(where, it.key());
                 else if (!VSettingsSendCheck::canSendValue(it.value()))
                     findings << tr("%1: %2").arg(where, VSettingsSendCheck::valuesText({it.key()}));
+                else if (const QStringList address = VSettingsSendCheck::addressProblems({{it.key(), it.value()}});
+                         !address.isEmpty())
+                    findings << tr("%1: %2").arg(where, address.first());
             }
             if (templateValues.isEmpty() && store.map().isEmpty())
                 findings << tr("%1: the template holds no settings").arg(templateFile);

@@ -6,6 +6,7 @@
 #include "cli/clisettingsfile.h"
 #include "protocol/vwritesettings.h"
 #include "settings/vsettings.h"
+#include "settings/vsettingsschema.h"
 #include "settings/vsettingssendcheck.h"
 #include "workflow/vmodemsession.h"
 
@@ -47,6 +48,14 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
     const QStringList unsendable = VSettingsSendCheck::unsendableValues(file.map());
     if (!unsendable.isEmpty()) {
         output.error(tr("%1: %2").arg(arguments.first(), VSettingsSendCheck::valuesText(unsendable)));
+        return CliExitStatus::Usage;
+    }
+    // A server's address the modem cannot reach by ("512") is refused as
+    // the window's field refuses it.
+    const QStringList addresses = VSettingsSendCheck::addressProblems(VSettingsSchema::textValues(file.map()));
+    if (!addresses.isEmpty()) {
+        for (const QString &problem : addresses)
+            output.error(tr("%1: %2").arg(arguments.first(), problem));
         return CliExitStatus::Usage;
     }
 

@@ -1,5 +1,7 @@
 #include "settings/vsettingsschema.h"
 
+#include "settings/vhostaddress.h"
+
 #include <QRegularExpression>
 
 #include <initializer_list>
@@ -616,6 +618,17 @@ QString pinProblem(const VSettingDef &def, const QString &value)
     return QString();
 }
 
+QString hostProblem(const VSettingDef &def, const QString &value)
+{
+    const QString tooLong = lengthProblem(def, value);
+    if (!tooLong.isEmpty())
+        return tooLong;
+    // Empty is no server; anything else the modem must be able to reach.
+    if (!value.isEmpty() && !VHostAddress::isHost(value))
+        return VSettingsSchema::tr("\"%1\" is not an IP address or a host name").arg(quoted(value));
+    return QString();
+}
+
 QString hostAndPortProblem(const VSettingDef &def, const QString &value)
 {
     // The form writes "" (no host) and ":" (no host, no port) itself.
@@ -630,6 +643,8 @@ QString hostAndPortProblem(const VSettingDef &def, const QString &value)
         return VSettingsSchema::tr("the host has %1 characters, more than the %2 the field holds")
             .arg(host.size())
             .arg(def.maxLength);
+    if (!host.isEmpty() && !VHostAddress::isHost(host))
+        return VSettingsSchema::tr("\"%1\" is not an IP address or a host name").arg(quoted(host));
     if (parts.size() < 2)
         return QString(); // the form shows the service's usual port
     qint64 port = 0;
@@ -725,9 +740,10 @@ QString valueProblem(const VSettingDef &def, const QString &value)
         return choiceProblem(def, value);
     case Kind::Text:
     case Kind::Password:
-    case Kind::Host:
     case Kind::PhoneNumber:
         return lengthProblem(def, value);
+    case Kind::Host:
+        return hostProblem(def, value);
     case Kind::Pin:
         return pinProblem(def, value);
     case Kind::HostAndPort:

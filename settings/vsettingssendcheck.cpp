@@ -1,5 +1,7 @@
 #include "settings/vsettingssendcheck.h"
 
+#include "settings/vsettingdef.h"
+#include "settings/vsettingsschema.h"
 #include "vocabulary/vmodemcommands.h"
 
 namespace {
@@ -84,4 +86,19 @@ QString VSettingsSendCheck::firstProblem(const QMap<QString, QVariant> &values)
             return capitalised(valuesText({it.key()}));
     }
     return QString();
+}
+
+QStringList VSettingsSendCheck::addressProblems(const QMap<QString, QString> &values)
+{
+    const VSettingsSchema &schema = VSettingsSchema::instance();
+    QStringList problems;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const VSettingDef *def = schema.find(it.key());
+        if (!def || (def->kind != VSettingDef::Kind::Host && def->kind != VSettingDef::Kind::HostAndPort))
+            continue;
+        const QString problem = schema.problem(it.key(), it.value());
+        if (!problem.isEmpty())
+            problems << QStringLiteral("%1: %2").arg(it.key(), problem);
+    }
+    return problems;
 }

@@ -35,6 +35,12 @@ public:
     static QString valuesText(const QStringList &keys);
     // "the key "KEY" cannot be sent to the modem: a key holds only ..."
     static QString keyText(const QString &key);
+    // Server addresses the modem could not reach by (IPC*, IPP*, DBIP,
+    // SCH*, NTP*: the keys the form shows as a host): "512", "10.0.0".
+    // One sentence each, in key order: "IPC2: "512" is not an IP address
+    // or a host name". Empty when every address is one (or empty).
+    static QStringList addressProblems(const QMap<QString, QString> &values);
+
     // The first problem in key order as a sentence of its own
     // (capitalised), as a write refuses with it; empty when everything
     // can be sent.

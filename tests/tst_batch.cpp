@@ -413,6 +413,9 @@ private slots:
         QTest::newRow("template naming no setting")
             << "m1,%1,1234," << QStringList{"--steps", "write", "--template", "{dir}/env.vcfg"}
             << "env.vcfg is not a settings file: it names no setting of the modem";
+        QTest::newRow("template with a server address that is none")
+            << "m1,%1,1234," << QStringList{"--steps", "write", "--template", "{dir}/server512.vcfg"}
+            << "server512.vcfg:3: IPC2: \"512\" is not an IP address or a host name";
     }
 
     void commandRefusesAFaultyListAndSendsNothing()
@@ -428,6 +431,7 @@ private slots:
                                                 + QString(row).replace("%1", fleet.connection(1)) + "\n"));
         // Another program's settings: keys, but none of the modem's.
         QVERIFY(BatchFleet::writeFile(dir.filePath("env.vcfg"), "PATH=/usr/bin\nHOME=/root\n"));
+        QVERIFY(BatchFleet::writeFile(dir.filePath("server512.vcfg"), "[General]\nIPC1=10.0.0.1\nIPC2=512\n"));
         for (QString &arg : args)
             arg.replace("{dir}", dir.path());
         const CommandRun run = runCommand(QStringList{jobs, "--report", dir.filePath("r.csv")} + args);

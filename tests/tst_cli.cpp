@@ -671,6 +671,10 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
     QTest::newRow("missing file to diff") << L{"diff", "{dir}/nothing-here.vcfg"} << "no such file";
     QTest::newRow("folder to write") << L{"write", "{dir}/."} << "not a file";
     QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
+    QTest::newRow("server address that is none to write")
+        << L{"write", "{dir}/server512.vcfg"} << "server512.vcfg: IPC2: \"512\" is not an IP address or a host name";
+    QTest::newRow("NTP server that is none to write")
+        << L{"write", "{dir}/ntp512.vcfg"} << "ntp512.vcfg: NTP1: \"10.0.0\" is not an IP address or a host name";
     QTest::newRow("settings file as firmware") << L{"firmware", "{dir}/same.vcfg"} << "not a firmware file";
     QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
     QTest::newRow("read over a broken settings file") << L{"read", "-o", "{dir}/broken.vcfg"} << "left as it is";
@@ -688,6 +692,8 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     writeFile(path(QStringLiteral("notes.txt")), "Shopping list\nbread\nmilk = 2\n");
     writeFile(path(QStringLiteral("strangers.vcfg")), "[General]\nbread=1\nmilk=2\n");
     writeFile(path(QStringLiteral("broken.vcfg")), "[General]\nMODE=1\nAPN1=\"unterminated\n");
+    writeFile(path(QStringLiteral("server512.vcfg")), "[General]\nMODE=1\nIPC1=10.0.0.1\nIPC2=512\n");
+    writeFile(path(QStringLiteral("ntp512.vcfg")), "[General]\nMODE=1\nNTP1=10.0.0:123\nNTP2=ntp.example:123\n");
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
@@ -864,6 +870,13 @@ void TstCli::checkFindings_data()
         << L{"f.vcfg:2: ZZZZ", "f.vcfg:3: MODE", "f.vcfg:4: MPSZ"};
     QTest::newRow("line the reader refuses")
         << QByteArray("[General]\nMODE=0\nAPN1=a;b\n") << 1 << L{"f.vcfg:3: the value of APN1 holds \";\""};
+    QTest::newRow("server address that is none")
+        << QByteArray("[General]\nIPC1=modem-7.example\nIPC2=512\nDBIP=1.2.3.999\n") << 1
+        << L{"f.vcfg:3: IPC2: \"512\" is not an IP address or a host name",
+             "f.vcfg:4: DBIP: \"1.2.3.999\" is not an IP address or a host name"};
+    QTest::newRow("NTP server that is none")
+        << QByteArray("[General]\nNTP1=512:123\nNTP2=:\n") << 1
+        << L{"f.vcfg:2: NTP1: \"512\" is not an IP address or a host name"};
     QTest::newRow("clean") << QByteArray("[General]\nMODE=2\nMPSZ=1024\n") << 0 << L{};
     QTest::newRow("binary file: usage error") << QByteArray("\x02\x00\x17MODE=1\n") << 2 << L{};
     QTest::newRow("no setting of the modem: usage error") << QByteArray("[General]\nbread=1\n") << 2 << L{};

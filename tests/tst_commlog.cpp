@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(plain.size(), 8);
         QCOMPARE(plain.at(0), QString("<OUT>:"));
         auto *stamps = log.child<QCheckBox>("chkTimestamps");
-        QCOMPARE(stamps->text(), QString("Timestamps"));
+        QCOMPARE(stamps->text().remove(QLatin1Char('&')), QString("Timestamps"));
         QVERIFY(!stamps->isChecked());
 
         stamps->click();
@@ -483,7 +483,7 @@ private slots:
     {
         FilledLog log;
         auto *copy = log.child<QPushButton>("btnCopy");
-        QCOMPARE(copy->text(), QString("Copy"));
+        QCOMPARE(copy->text().remove(QLatin1Char('&')), QString("Copy"));
         QGuiApplication::clipboard()->clear();
         copy->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), log.lines().join('\n'));

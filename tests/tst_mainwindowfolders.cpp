@@ -163,7 +163,7 @@ void TstMainWindowFolders::batchFoldersFollowTheirFiles()
         .setValue(LastFolder::preferenceKey(QStringLiteral("reports")), reports);
     QMetaObject::invokeMethod(&batch, [&batch] {
         for (QPushButton *button : batch.findChildren<QPushButton *>()) {
-            if (button->text().startsWith(QStringLiteral("Export")))
+            if (button->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Export")))
                 button->setEnabled(true), button->click();
         }
     });
@@ -191,7 +191,7 @@ void TstMainWindowFolders::startAsksBeforeReplacingAReport()
         ModalDriver::reject(dialog);
     });
     for (QPushButton *button : batch.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Start"))
+        if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Start"))
             button->click();
     }
     QCOMPARE(driver.seen, QStringList({"QMessageBox"}));

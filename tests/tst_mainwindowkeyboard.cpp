@@ -4,6 +4,7 @@
 #include "support/testwidgets.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -53,6 +54,59 @@ QStringList mnemonicFaults(const QString &where, const QList<QAction *> &actions
     }
     return faults;
 }
+
+// Every button and check box of a window that shows text without a
+// mnemonic, or sharing one with another.
+QStringList buttonMnemonicFaults(QWidget *window)
+{
+    QStringList faults;
+    QMap<QChar, QString> taken;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(button) && !qobject_cast<QCheckBox *>(button))
+            continue;
+        const QString text = button->text();
+        bool hasLetter = false;
+        for (const QChar c : text)
+            hasLetter = hasLetter || c.isLetter();
+        if (!hasLetter)
+            continue; // "...": reached by Tab, named by its tool tip
+        const QChar key = mnemonic(text);
+        if (key.isNull())
+            faults << QStringLiteral("\"%1\" has no mnemonic").arg(text);
+        else if (taken.contains(key))
+            faults << QStringLiteral("\"%1\" and \"%2\" share Alt+%3").arg(taken.value(key), text, key);
+        else
+            taken.insert(key, text);
+    }
+    return faults;
+}
+
+// The enabled inputs of a window that Tab does not reach, pressing Tab
+// from its first one around the whole chain.
+QStringList unreachedByTab(QWidget *window)
+{
+    QSet<QWidget *> wanted;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w->isEnabled() && w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+            && w->window() == window)
+            wanted << w;
+    }
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 4 * wanted.size() + 4 && reached.size() < wanted.size(); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        reached << focus;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QStringList missing;
+    for (QWidget *w : qAsConst(wanted)) {
+        if (!reached.contains(w))
+            missing << QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    }
+    missing.sort();
+    return missing;
+}
 } // namespace
 
 // The window from the keyboard alone: menus and their mnemonics, the
@@ -75,6 +129,8 @@ private slots:
     void questionsAreAnsweredByMnemonic();
     void connectionDialogTakesEnterAndEscape();
     void serverAddressThatIsNoneIsRefused();
+    void everyWindowTakesTheKeyboard_data();
+    void everyWindowTakesTheKeyboard();
 
 private:
     template<typename T>
@@ -259,6 +315,91 @@ void TstMainWindowKeyboard::serverAddressThatIsNoneIsRefused()
     QTest::keyClicks(server2, QStringLiteral("modem-7.example"));
     QVERIFY(server2->hasAcceptableInput());
     QVERIFY(!server2->toolTip().contains(QStringLiteral("Not an IP address or a host name")));
+}
+
+void TstMainWindowKeyboard::everyWindowTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<QString>("window"); // object or class name
+    QTest::addColumn<bool>("modal");
+    using K = QList<QKeySequence>;
+    const struct
+    {
+        const char *name;
+        K keys;
+        const char *window;
+        bool modal;
+    } windows[] = {
+        {"Backups", K{QKeySequence(Qt::CTRL | Qt::Key_B)}, "BackupsDialog", true},
+        {"Communication Log", K{QKeySequence(Qt::CTRL | Qt::Key_L)}, "VCommLogDialog", false},
+    };
+    for (const char *language : {"en", "ru"}) {
+        for (const auto &w : windows)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(w.name), QLatin1String(language))))
+                << QString::fromLatin1(language) << w.keys << QString::fromLatin1(w.window) << w.modal;
+    }
+}
+
+// Opened from the keyboard, each window's buttons and check boxes carry
+// their own mnemonics, Tab reaches every enabled input and Escape closes it.
+void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
+{
+    QFETCH(QString, language);
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QString, window);
+    QFETCH(bool, modal);
+    if (language == QLatin1String("ru")) {
+        child<QAction>("actionRussian")->trigger();
+        QTRY_COMPARE(m_window->menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+    }
+    showWindow();
+
+    QStringList faults;
+    bool closedByEscape = false;
+    const auto examine = [&](QWidget *shown) {
+        QApplication::setActiveWindow(shown);
+        if (!QTest::qWaitForWindowActive(shown)) {
+            faults << QStringLiteral("not active");
+            return;
+        }
+        if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != shown)
+            QTest::keyClick(shown, Qt::Key_Tab);
+        faults << buttonMnemonicFaults(shown);
+        const QStringList missed = unreachedByTab(shown);
+        if (!missed.isEmpty())
+            faults << QStringLiteral("Tab misses ") + missed.join(QLatin1String(", "));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown, Qt::Key_Escape);
+        closedByEscape = QTest::qWaitFor([shown] { return !shown->isVisible(); }, 5000);
+    };
+
+    if (modal) {
+        ModalDriver driver([&](QWidget *dialog) {
+            examine(dialog);
+            if (dialog->isVisible())
+                ModalDriver::reject(dialog);
+        });
+        for (const QKeySequence &key : qAsConst(keys))
+            QTest::keySequence(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m_window.get(), key);
+        QTRY_COMPARE(driver.seen, QStringList({window}));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    } else {
+        for (const QKeySequence &key : qAsConst(keys)) {
+            QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m_window.get();
+            QTest::keySequence(target, key);
+        }
+        QWidget *shown = nullptr;
+        QTRY_VERIFY((shown = [&window]() -> QWidget * {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && (w->objectName() == window || QLatin1String(w->metaObject()->className()) == window))
+                    return w;
+            }
+            return nullptr;
+        }()) != nullptr);
+        examine(shown);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY(closedByEscape);
 }
 
 QTEST_MAIN(TstMainWindowKeyboard)

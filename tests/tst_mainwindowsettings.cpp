@@ -491,7 +491,8 @@ void TstMainWindowSettings::otherWindowsFollowTheLanguage()
     QWidget *log = m_window->commLogDialog();
     auto button = [](QWidget *root, const QString &text) {
         for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
-            if (b->text() == text)
+            // Without the mnemonic's "&".
+            if (b->text().remove(QLatin1Char('&')) == QString(text).remove(QLatin1Char('&')))
                 return true;
         }
         return false;
@@ -500,8 +501,8 @@ void TstMainWindowSettings::otherWindowsFollowTheLanguage()
     QVERIFY(button(log, QStringLiteral("Clear")));
 
     action("actionRussian")->trigger();
-    const QString start = russian("BatchWindow", "Start");
-    const QString clear = russian("VCommLogDialog", "Clear");
+    const QString start = russian("BatchWindow", "&Start");
+    const QString clear = russian("VCommLogDialog", "C&lear");
     QVERIFY(!start.isEmpty() && !clear.isEmpty());
     QTRY_COMPARE(batch->windowTitle(), russian("BatchWindow", "Batch"));
     QTRY_VERIFY(button(batch, start));

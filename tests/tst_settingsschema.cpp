@@ -50,8 +50,16 @@ struct BoundForm
         for (QWidget *w : widgets) {
             if (auto *edit = qobject_cast<QLineEdit *>(w)) {
                 // A spin box's own editor is the spin box's business.
-                if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-                    edit->setText(edit->text() == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"));
+                // A server's address field refuses "1": it gets a name.
+                if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget())) {
+                    QString one = QStringLiteral("1"), two = QStringLiteral("2");
+                    int pos = 0;
+                    if (edit->validator() && edit->validator()->validate(one, pos) != QValidator::Acceptable) {
+                        one = QStringLiteral("h1");
+                        two = QStringLiteral("h2");
+                    }
+                    edit->setText(edit->text() == one ? two : one);
+                }
             } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
                 spin->setValue(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
             } else if (auto *combo = qobject_cast<QComboBox *>(w)) {

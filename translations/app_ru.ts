@@ -47,8 +47,8 @@
         <translation>необязательно: .csv или .json, обновляется после каждого модема</translation>
     </message>
     <message>
-        <source>Open...</source>
-        <translation>Открыть...</translation>
+        <source>&amp;Open...</source>
+        <translation>&amp;Открыть...</translation>
     </message>
     <message>
         <source>Browse...</source>
@@ -79,16 +79,16 @@
         <translation>Шаги</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Пуск</translation>
+        <source>&amp;Start</source>
+        <translation>&amp;Пуск</translation>
     </message>
     <message>
-        <source>Stop</source>
-        <translation>Стоп</translation>
+        <source>S&amp;top</source>
+        <translation>&amp;Стоп</translation>
     </message>
     <message>
-        <source>Export Report...</source>
-        <translation>Экспорт отчёта...</translation>
+        <source>&amp;Export Report...</source>
+        <translation>&amp;Экспорт отчёта...</translation>
     </message>
     <message>
         <source>Modems at once:</source>
@@ -167,8 +167,8 @@
         <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
     </message>
     <message>
-        <source>Resume</source>
-        <translation>Продолжить</translation>
+        <source>&amp;Resume</source>
+        <translation>П&amp;родолжить</translation>
     </message>
     <message>
         <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
@@ -1929,20 +1929,20 @@
         <translation>Обновление прошивки</translation>
     </message>
     <message>
-        <source>Firmare file</source>
-        <translation>Прошивка</translation>
+        <source>&amp;Firmare file</source>
+        <translation>&amp;Прошивка</translation>
     </message>
     <message>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <source>Reset settings</source>
-        <translation>Сброс настроек</translation>
+        <source>&amp;Reset settings</source>
+        <translation>&amp;Сброс настроек</translation>
     </message>
     <message>
-        <source>Update</source>
-        <translation>Обновить</translation>
+        <source>&amp;Update</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
         <source>Select Firmware file</source>
@@ -1965,8 +1965,8 @@
         <translation>Обновление не начато</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
     </message>
     <message>
         <source>Checking the firmware file...</source>
@@ -1993,8 +1993,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
 Сначала прошивка модема будет стёрта. Не выключайте питание модема и не отсоединяйте кабель, пока обновление не завершится.</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
     </message>
     <message>
         <source>The firmware update did not finish: %1</source>
@@ -3295,70 +3295,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
     </message>
     <message>
-        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
-        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
-    </message>
-    <message>
-        <source>Modem Password</source>
-        <translation>Пароль модема</translation>
-    </message>
-    <message>
-        <source>Check the modem password in the connection dialog. Trying the same password again may lock the modem.</source>
-        <translation>Проверьте пароль модема в окне подключения. Повторные попытки с тем же паролем могут заблокировать модем.</translation>
-    </message>
-    <message>
-        <source>Connection...</source>
-        <translation>Подключение...</translation>
-    </message>
-    <message>
-        <source>Reset Modem</source>
-        <translation>Перезагрузка модема</translation>
-    </message>
-    <message>
-        <source>Restart the modem now?</source>
-        <translation>Перезагрузить модем сейчас?</translation>
-    </message>
-    <message>
-        <source>The modem stops its work while it restarts, and the link to it drops.</source>
-        <translation>На время перезагрузки модем прекращает работу, и связь с ним обрывается.</translation>
-    </message>
-    <message>
-        <source>The write stopped part of the way: %1</source>
-        <translation>Запись прервана на полпути: %1</translation>
-    </message>
-    <message>
-        <source>Write the settings again once the link is sound.</source>
-        <translation>Запишите настройки ещё раз, когда связь восстановится.</translation>
-    </message>
-    <message>
-        <source>Write back the backup taken just before the write (%1)?</source>
-        <translation>Записать обратно резервную копию, сделанную перед записью (%1)?</translation>
-    </message>
-    <message>
-        <source>Write the Backup Back</source>
-        <translation>Записать копию обратно</translation>
-    </message>
-    <message>
-        <source>Writing the backup back to the Modem...</source>
-        <translation>Запись резервной копии обратно в модем...</translation>
-    </message>
-    <message>
-        <source>The backup is written back: the modem holds its settings from before the write</source>
-        <translation>Резервная копия записана обратно: в модеме настройки, бывшие до записи</translation>
-    </message>
-    <message>
-        <source>Values the form cannot show: %1</source>
-        <translation>Значения, которые нельзя показать в форме: %1</translation>
-    </message>
-    <message>
-        <source>Keys the form does not know: %1</source>
-        <translation>Ключи, неизвестные форме: %1</translation>
-    </message>
-    <message>
-        <source>They are kept as they are and written back with the other settings.</source>
-        <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
-    </message>
-    <message>
         <source>Co&amp;nnection</source>
         <translation>По&amp;дключить</translation>
     </message>
@@ -3499,8 +3435,72 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Пара&amp;метры...</translation>
     </message>
     <message>
+        <source>Modem Password</source>
+        <translation>Пароль модема</translation>
+    </message>
+    <message>
+        <source>Check the modem password in the connection dialog. Trying the same password again may lock the modem.</source>
+        <translation>Проверьте пароль модема в окне подключения. Повторные попытки с тем же паролем могут заблокировать модем.</translation>
+    </message>
+    <message>
+        <source>Connection...</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>Reset Modem</source>
+        <translation>Перезагрузка модема</translation>
+    </message>
+    <message>
+        <source>Restart the modem now?</source>
+        <translation>Перезагрузить модем сейчас?</translation>
+    </message>
+    <message>
+        <source>The modem stops its work while it restarts, and the link to it drops.</source>
+        <translation>На время перезагрузки модем прекращает работу, и связь с ним обрывается.</translation>
+    </message>
+    <message>
+        <source>The write stopped part of the way: %1</source>
+        <translation>Запись прервана на полпути: %1</translation>
+    </message>
+    <message>
+        <source>Write the settings again once the link is sound.</source>
+        <translation>Запишите настройки ещё раз, когда связь восстановится.</translation>
+    </message>
+    <message>
+        <source>Write back the backup taken just before the write (%1)?</source>
+        <translation>Записать обратно резервную копию, сделанную перед записью (%1)?</translation>
+    </message>
+    <message>
+        <source>Write the Backup Back</source>
+        <translation>Записать копию обратно</translation>
+    </message>
+    <message>
+        <source>Writing the backup back to the Modem...</source>
+        <translation>Запись резервной копии обратно в модем...</translation>
+    </message>
+    <message>
+        <source>The backup is written back: the modem holds its settings from before the write</source>
+        <translation>Резервная копия записана обратно: в модеме настройки, бывшие до записи</translation>
+    </message>
+    <message>
+        <source>Values the form cannot show: %1</source>
+        <translation>Значения, которые нельзя показать в форме: %1</translation>
+    </message>
+    <message>
+        <source>Keys the form does not know: %1</source>
+        <translation>Ключи, неизвестные форме: %1</translation>
+    </message>
+    <message>
+        <source>They are kept as they are and written back with the other settings.</source>
+        <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
+    </message>
+    <message>
         <source>&amp;Close</source>
         <translation>За&amp;крыть</translation>
+    </message>
+    <message>
+        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
+        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
     </message>
 </context>
 <context>
@@ -3521,16 +3521,16 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Смена пароля</translation>
     </message>
     <message>
-        <source>New Password</source>
-        <translation>Новый пароль</translation>
+        <source>&amp;New Password</source>
+        <translation>&amp;Новый пароль</translation>
     </message>
     <message>
-        <source>Confirm Password</source>
-        <translation>Повтор пароля</translation>
+        <source>C&amp;onfirm Password</source>
+        <translation>&amp;Повтор пароля</translation>
     </message>
     <message>
-        <source>Change</source>
-        <translation>Сменить</translation>
+        <source>&amp;Change</source>
+        <translation>&amp;Сменить</translation>
     </message>
     <message>
         <source>Passwords are not equal</source>
@@ -3650,8 +3650,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Выполнение</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
     </message>
     <message>
         <source>Cancelling...</source>
@@ -3763,48 +3763,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>CSV files (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchComeBack</name>
-    <message>
-        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
-        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
-        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
-    </message>
-    <message>
-        <source>%1 h</source>
-        <translation>%1 ч</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 мин</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 с</translation>
-    </message>
-    <message>
-        <source>%1 ms</source>
-        <translation>%1 мс</translation>
-    </message>
-    <message>
-        <source>did not come back within %1 after reset</source>
-        <translation>не вернулся в течение %1 после перезапуска</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchHaltRule</name>
-    <message>
-        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
-        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
-    </message>
-    <message>
-        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
-        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
     </message>
 </context>
 <context>
@@ -4192,28 +4150,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>VBatchWavePlan</name>
-    <message>
-        <source>&quot;rest&quot; must be the last wave</source>
-        <translation>&quot;rest&quot; должна быть последней волной</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
-        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWindow</name>
-    <message>
-        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
-        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
-        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
-    </message>
-</context>
-<context>
     <name>VBatchWorker</name>
     <message>
         <source>Operation cancelled</source>
@@ -4417,20 +4353,20 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Журнал обмена</translation>
     </message>
     <message>
-        <source>Clear</source>
-        <translation>Очистить</translation>
+        <source>C&amp;lear</source>
+        <translation>&amp;Очистить</translation>
     </message>
     <message>
-        <source>Timestamps</source>
-        <translation>Метки времени</translation>
+        <source>&amp;Timestamps</source>
+        <translation>&amp;Метки времени</translation>
     </message>
     <message>
-        <source>Copy</source>
-        <translation>В буфер</translation>
+        <source>&amp;Copy</source>
+        <translation>В &amp;буфер</translation>
     </message>
     <message>
-        <source>Save...</source>
-        <translation>В файл...</translation>
+        <source>&amp;Save...</source>
+        <translation>В &amp;файл...</translation>
     </message>
     <message>
         <source>Save Communication Log</source>
@@ -5630,6 +5566,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>no field in the window shows this key</source>
         <translation>этот ключ не показывает ни одно поле окна</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not an IP address or a host name</source>
+        <translation>&quot;%1&quot; — не IP-адрес и не имя узла</translation>
+    </message>
 </context>
 <context>
     <name>VSettingsSendCheck</name>
@@ -5734,6 +5674,70 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
     </message>
 </context>
 <context>
