@@ -16,7 +16,9 @@ const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 QString ModemBackups::folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+    // The machine's own data, not roaming with the user's profile: on
+    // Windows %LOCALAPPDATA%, elsewhere the same folder as AppDataLocation.
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/backups");
 }
 
 QVector<ModemBackups::Entry> ModemBackups::list()

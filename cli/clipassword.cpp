@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+// The console forms (Windows) are in clipassword_win.cpp.
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -139,6 +141,7 @@ bool CliPassword::ask(const QString &prompt, QString *answer)
     *answer = withoutLineEnd(QString::fromLocal8Bit(line.data(), static_cast<int>(line.size())));
     return ok;
 }
+#endif
 
 bool CliPassword::modemPassword(const QString &fileName, QString *password, QString *error)
 {
