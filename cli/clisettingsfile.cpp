@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 QFileDevice::Permissions newFilePermissions()
 {
@@ -51,6 +55,36 @@ bool isText(const QByteArray &bytes)
     }
     return true;
 }
+
+#ifdef Q_OS_WIN
+// Windows: a QTemporaryFile keeps its file to itself as long as it lives,
+// and rename() never replaces a file. The fresh file's name is reserved,
+// the object let go, and the file moved over the target in one step.
+bool saveReplacing(const VSettings &settings, const QString &fileName, QString *error)
+{
+    const QFileInfo info(fileName);
+    QString freshName;
+    {
+        QTemporaryFile reserved(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                + QStringLiteral(".XXXXXX"));
+        if (!reserved.open()) {
+            *error = CliSettingsFile::tr("%1: %2").arg(fileName, reserved.errorString());
+            return false;
+        }
+        reserved.setAutoRemove(false);
+        freshName = reserved.fileName();
+    }
+    const std::wstring from = QDir::toNativeSeparators(freshName).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(fileName).toStdWString();
+    if (!settings.save(freshName)
+        || !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        QFile::remove(freshName);
+        *error = CliSettingsFile::tr("%1: the settings could not be written").arg(fileName);
+        return false;
+    }
+    return true;
+}
+#endif
 } // namespace
 
 CliSettingsFile::Verdict CliSettingsFile::examine(const QString &fileName)
@@ -151,6 +185,9 @@ bool CliSettingsFile::checkWritable(const QString &name, QString *error)
 bool CliSettingsFile::save(const VSettings &settings, const QString &name, QString *error)
 {
     const QString fileName = writtenPath(name);
+#ifdef Q_OS_WIN
+    return saveReplacing(settings, fileName, error);
+#endif
     const QFileInfo info(fileName);
     // A fresh file beside the target, renamed over it once it is complete:
     // VSettings::save keeps entries of an existing file, and a half-written

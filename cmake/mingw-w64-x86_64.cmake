@@ -40,3 +40,8 @@ find_program(BRENOX_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(BRENOX_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${BRENOX_WINE})
 endif()
+
+# pkg-config (libsodium) looks into the cross folder only, never at this
+# machine's own libraries.
+set(ENV{PKG_CONFIG_LIBDIR} "${BRENOX_QT_MINGW}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")

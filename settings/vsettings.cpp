@@ -4,8 +4,10 @@
 #include "settings/vsettingsfile.h"
 #include "settings/vsettingsview.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -104,6 +106,24 @@ bool VSettings::load(const QString &fileName)
     return true;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+bool withUnixLineEnds(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (!bytes.contains("\r\n"))
+        return true;
+    bytes.replace("\r\n", "\n");
+    QSaveFile out(fileName);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+} // namespace
+#endif
+
 bool VSettings::save(const QString &fileName) const
 {
     // Entries of an existing file that the store lacks are kept, so the
@@ -135,6 +155,15 @@ bool VSettings::save(const QString &fileName) const
         qCDebug(lcSettings) << "save:" << fileName << status;
         return false;
     }
+#ifdef Q_OS_WIN
+    // QSettings ends its lines with CR LF on Windows: a settings file is the
+    // same bytes on every system (files travel between engineers' machines,
+    // and brenox-cli prints them).
+    if (!withUnixLineEnds(fileName)) {
+        m_errorText = tr("%1 cannot be written").arg(info.fileName());
+        return false;
+    }
+#endif
     m_errorText.clear();
     return true;
 }

@@ -269,6 +269,11 @@ private slots:
     // sideways scrolling, the ASCII column in sight.
     void sixteenByteLinesFitTheFirstSize()
     {
+#ifdef Q_OS_WIN
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("the offscreen platform's fonts under Wine hold no fixed-pitch face; this case runs on the "
+                  "Windows platform (tst_commlog_windowsplatform)");
+#endif
         VCommLogDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

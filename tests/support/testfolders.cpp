@@ -54,6 +54,9 @@ public:
 #endif
 
     QString root() const { return m_dir.path(); }
+#ifdef Q_OS_WIN
+    bool hasPrivateRegistry() const { return !m_registryName.isEmpty(); }
+#endif
 
 private:
     QString makeFolder(const QString &relative)
@@ -95,4 +98,14 @@ const PrivateFolders privateFolders;
 QString TestFolders::root()
 {
     return privateFolders.root();
+}
+
+bool TestFolders::ownsPreferences(const QString &preferencesFileName)
+{
+#ifdef Q_OS_WIN
+    return privateFolders.hasPrivateRegistry()
+           && preferencesFileName.startsWith(QStringLiteral("\\HKEY_CURRENT_USER\\"));
+#else
+    return preferencesFileName.startsWith(root());
+#endif
 }

@@ -106,18 +106,25 @@ void TstWindowsPlatform::versionResourceAndIcon()
 }
 
 // Ctrl+C on the console reaches CliInterrupt through the console's control
-// handler, inside the event loop, counted; a second one counts again.
+// handler, inside the event loop, counted; a second one counts again (the
+// command line ends at once on the second).
 void TstWindowsPlatform::consoleControlIsAnInterrupt()
 {
-    if (!GetConsoleWindow() && !AllocConsole())
-        QSKIP("no console to send Ctrl+C on");
     CliInterrupt interrupt;
     QSignalSpy spy(&interrupt, &CliInterrupt::interrupted);
-    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
-        QSKIP("this console cannot send Ctrl+C (GenerateConsoleCtrlEvent failed)");
+    // Started without a console of its own (from a pipe, as CTest does),
+    // the test makes one.
+    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+        FreeConsole();
+        if (!AllocConsole())
+            QSKIP(qPrintable(QStringLiteral("no console to send Ctrl+C on (AllocConsole: error %1)").arg(GetLastError())));
+        if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+            QSKIP(qPrintable(QStringLiteral("this console cannot send Ctrl+C (GenerateConsoleCtrlEvent: error %1)")
+                                 .arg(GetLastError())));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 20000);
     QCOMPARE(spy.at(0).at(0).toInt(), 1);
-    QVERIFY(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0));
+    QVERIFY(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 20000);
     QCOMPARE(interrupt.count(), 2);
 }

@@ -12,21 +12,48 @@
 # brenox-cli.exe against the simulator, over TCP, with SQLite and PostgreSQL,
 # and the installer are tested from the Linux build (tests/windows/*.cpp).
 
-file(GLOB _window_tests RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-file(GLOB _engine_tests RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/engine/tst_*.cpp)
+# The tests are the ones tests/CMakeLists.txt names (TESTS, ENGINE_TESTS):
+# read from there, so that a test added to the Linux lists is run or
+# skipped here too, never left out unseen.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt _lists)
+set(_window_tests)
+set(_engine_tests)
+foreach(list TESTS ENGINE_TESTS)
+    if(NOT _lists MATCHES "set\\(${list}([^)]*)\\)")
+        message(FATAL_ERROR "tests/CMakeLists.txt names no ${list}")
+    endif()
+    string(REGEX MATCHALL "tst_[a-z0-9_]+" _names "${CMAKE_MATCH_1}")
+    foreach(name ${_names})
+        if(list STREQUAL "TESTS")
+            list(APPEND _window_tests ${name}.cpp)
+        else()
+            list(APPEND _engine_tests engine/${name}.cpp)
+        endif()
+    endforeach()
+endforeach()
 
 # What a test's source shows it needs, and the reason printed when it skips.
 set(_needs
     "ModemSim|support/modemsim\\.h|support/batchfleet\\.h|MODEMSIM_PATH"
-    "the simulator, a Linux program that a Windows program under Wine cannot run as its child"
+    "needs the simulator, a Linux program that a Windows program under Wine cannot run as its child"
     "PtyPeer|support/ptypeer\\.h"
-    "pseudo-terminals, which a serial port under Wine never receives from"
+    "needs pseudo-terminals, which a serial port under Wine never receives from"
     "PgServer|support/pgserver\\.h"
-    "a PostgreSQL server of its own, a Linux program"
+    "needs a PostgreSQL server of its own, a Linux program"
     "BRENOXCLI_PATH"
-    "brenox-cli against the simulator (tested under Wine from the Linux build: tst_windowscli)"
+    "needs brenox-cli against the simulator (tested under Wine from the Linux build: tst_windowscli)"
     "#include <(sys/[a-z]+|unistd|termios|fcntl)\\.h>"
-    "POSIX system calls")
+    "needs POSIX system calls")
+
+# Tests of what only Linux has, named with the reason.
+set(_linux_only
+    tst_testfolders "checks the XDG folders and POSIX permissions of a Linux test process (a Windows test process's own registry key: tst_windowsplatform)")
+
+# Cases run once more on the real Windows platform plugin (under Xvfb):
+# under Wine the offscreen platform's own font list has no fixed-pitch face
+# for a typewriter font, so the log's lines measure wider than on Windows.
+# (The whole programs cannot: there file dialogs are Windows' own.)
+set(_on_the_windows_platform tst_commlog sixteenByteLinesFitTheFirstSize)
 
 set(WINE_SUPPORT_SOURCES
     support/fakedevice.cpp
@@ -65,20 +92,25 @@ foreach(source ${_window_tests} ${_engine_tests})
     get_filename_component(name ${source} NAME_WE)
     file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${source} _text)
     set(reason)
+    list(FIND _linux_only ${name} _at)
+    if(_at GREATER -1)
+        math(EXPR _at "${_at} + 1")
+        list(GET _linux_only ${_at} reason)
+    endif()
     list(LENGTH _needs _count)
     math(EXPR _last "${_count} - 1")
     foreach(i RANGE 0 ${_last} 2)
         math(EXPR j "${i} + 1")
         list(GET _needs ${i} pattern)
         list(GET _needs ${j} why)
-        if(_text MATCHES "${pattern}")
+        if(NOT reason AND _text MATCHES "${pattern}")
             set(reason "${why}")
             break()
         endif()
     endforeach()
     if(reason)
         add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo
-                 "SKIPPED under Wine: ${name} needs ${reason}; it runs in the Linux build")
+                 "SKIPPED under Wine: ${name}: ${reason}; it runs in the Linux build")
         set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED under Wine")
         continue()
     endif()
@@ -89,6 +121,13 @@ foreach(source ${_window_tests} ${_engine_tests})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${BRENOX_WINE_ENVIRONMENT}")
     list(APPEND WINE_TESTS ${name})
 endforeach()
+
+list(GET _on_the_windows_platform 0 _program)
+list(GET _on_the_windows_platform 1 _case)
+set(_environment ${BRENOX_WINE_ENVIRONMENT})
+list(TRANSFORM _environment REPLACE "=offscreen$" "=windows")
+add_test(NAME ${_program}_windowsplatform COMMAND ${_program} ${_case})
+set_tests_properties(${_program}_windowsplatform PROPERTIES TIMEOUT 600 ENVIRONMENT "${_environment}")
 
 # Windows itself, on the real platform plugin: style, registry, folders,
 # version resources, the console.
