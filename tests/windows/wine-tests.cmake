@@ -43,7 +43,7 @@ set(_needs
     "BRENOXCLI_PATH"
     "needs brenox-cli against the simulator (tested under Wine from the Linux build: tst_windowscli)"
     "#include <(sys/[a-z]+|unistd|termios|fcntl)\\.h>"
-    "needs POSIX system calls")
+    "needs POSIX system calls (and has no Windows form: no Q_OS_WIN in it)")
 
 # Tests of what only Linux has, named with the reason.
 set(_linux_only
@@ -103,7 +103,8 @@ foreach(source ${_window_tests} ${_engine_tests})
         math(EXPR j "${i} + 1")
         list(GET _needs ${i} pattern)
         list(GET _needs ${j} why)
-        if(NOT reason AND _text MATCHES "${pattern}")
+        if(NOT reason AND _text MATCHES "${pattern}"
+           AND NOT (pattern MATCHES "^#include" AND _text MATCHES "Q_OS_WIN"))
             set(reason "${why}")
             break()
         endif()
@@ -115,7 +116,7 @@ foreach(source ${_window_tests} ${_engine_tests})
         continue()
     endif()
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE brenoxtestfolders brenoxtestsupport)
+    target_link_libraries(${name} PRIVATE brenoxtestfolders brenoxtestsupport ws2_32)
     add_dependencies(${name} translations)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${BRENOX_WINE_ENVIRONMENT}")
