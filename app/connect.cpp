@@ -1,6 +1,7 @@
 #include "app/connect.h"
 #include "ui_connect.h"
 
+#include "app/passwordvalidator.h"
 #include "channels/vchannelcsd.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelopto.h"
@@ -31,6 +32,10 @@ Connect::Connect(VChannel *current, QWidget *parent)
     ui->setupUi(this);
     // The meter password offered by default is the site's, not the program's.
     ui->txtMeterPassword->setText(VPreferences::defaultMeterPassword());
+    // Both passwords follow the rule every front end applies; the meter's
+    // keeps its 8 characters on top.
+    PasswordValidator::attach(ui->txtPassword);
+    PasswordValidator::attach(ui->txtMeterPassword);
 
     // Ports the system does not list (a pseudo-terminal, a link made by
     // another program, some virtual adapters) can still be typed by name.
@@ -149,10 +154,14 @@ void Connect::prefill(VChannel *current)
         ui->cmbBaud->setCurrentText(QString::number(csd->baudRate()));
         ui->txtPhone->setText(csd->phoneNumber());
     } else if (auto *serial = qobject_cast<VChannelDirectSerial *>(current)) {
-        // The meter password in use is not shown again; the default stays.
         chooseGroup(ui->groupSerialPort);
         selectPort(ui->cmbSerialPort, serial->portName());
-        ui->chkOpticalMode->setChecked(qobject_cast<VChannelOpto *>(current) != nullptr);
+        auto *opto = qobject_cast<VChannelOpto *>(current);
+        ui->chkOpticalMode->setChecked(opto != nullptr);
+        // What was typed for this connection stays, hidden as before; the
+        // site's default is only the first offer.
+        if (opto && !opto->meterPassword().isEmpty())
+            ui->txtMeterPassword->setText(opto->meterPassword());
     } else if (auto *socket = qobject_cast<VChannelSocket *>(current)) {
         chooseGroup(ui->groupInternet);
         ui->txtIP->setText(socket->host());

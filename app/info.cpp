@@ -1,5 +1,6 @@
 #include "app/info.h"
 #include "app/progress.h"
+#include "app/outcometext.h"
 #include "ui_info.h"
 
 #include "protocol/vmodeminfo.h"
@@ -48,7 +49,7 @@ void Info::refresh()
         ui->lblStatus->setText(tr("Done"));
     } else {
         // The previous answer stays readable.
-        ui->lblStatus->setText(tr("Error: ") + outcome.text());
+        ui->lblStatus->setText(tr("Error: ") + OutcomeText::reason(outcome, m_session->channel()));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/modembackups.h"
+#include "app/outcometext.h"
 #include "app/savefiledialog.h"
 #include "app/passwordchangedlg.h"
 #include "app/batchwindow.h"
@@ -19,6 +20,7 @@
 #include "inventory/vinventorylocation.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
+#include "settings/vsettingsschema.h"
 #include "settings/vpreferences.h"
 #include "settings/vtranslations.h"
 #include "app/vsettingsgui.h"
@@ -44,6 +46,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -195,13 +198,53 @@ void MainWindow::showConnectionTime(int seconds)
 
 void MainWindow::showStatus(const QString &text)
 {
+    // The status bar of the fixed-size window cuts a long text: its tool
+    // tip holds it whole.
     statusBar()->showMessage(text);
+    statusBar()->setToolTip(text);
 }
 
 bool MainWindow::showOutcome(const VOutcome &outcome)
 {
-    showStatus(outcome.isDone() ? tr("Done") : tr("Error: ") + outcome.text());
-    return outcome.isDone();
+    if (outcome.isDone()) {
+        showStatus(tr("Done"));
+        return true;
+    }
+    showStatus(tr("Error: ") + OutcomeText::reason(outcome, m_channel));
+    if (outcome.kind() == VOutcome::Kind::LoginRefused)
+        askAboutRefusedPassword(outcome);
+    return false;
+}
+
+void MainWindow::askAboutRefusedPassword(const VOutcome &outcome)
+{
+    // Trying the same password again may lock the modem: the user decides
+    // what to type, in the connection dialog.
+    QMessageBox box(QMessageBox::Warning, tr("Modem Password"), OutcomeText::reason(outcome, m_channel),
+                    QMessageBox::Close, this);
+    box.setObjectName(QStringLiteral("messagePasswordRefused"));
+    box.setInformativeText(tr("Check the modem password in the connection dialog. "
+                              "Trying the same password again may lock the modem."));
+    QPushButton *change = box.addButton(tr("Connection..."), QMessageBox::AcceptRole);
+    box.button(QMessageBox::Close)->setText(tr("Close"));
+    box.setDefaultButton(QMessageBox::Close);
+    box.exec();
+    if (box.clickedButton() == change)
+        selectChannel();
+}
+
+void MainWindow::setOperationRunning(bool running)
+{
+    m_operationsRunning += running ? 1 : -1;
+    const bool idle = m_operationsRunning == 0;
+    // Nothing that would start a second operation on the modem while one
+    // runs: it would only be refused, or interleave its commands.
+    for (QAction *action : {ui->actionReadSettings, ui->actionWriteSettings, ui->actionDefaultSettings,
+                            ui->actionCompareWithModem, ui->actionInfo, ui->actionPassword_Change,
+                            ui->actionFirmwareUpgrade, ui->actionReset, ui->actionSignal_Monitor,
+                            ui->actionLoadSettings, ui->actionBackups})
+        action->setEnabled(idle);
+    ui->menuRecentFiles->setEnabled(idle && !recentFiles().isEmpty());
 }
 
 // --- inventory -----------------------------------------------------------------
@@ -347,7 +390,20 @@ void MainWindow::on_btnConfiguration_clicked()
 
 void MainWindow::on_actionReset_triggered()
 {
-    if (!ensureChannel())
+    if (m_closingDown || !ensureChannel())
+        return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
+    // It takes the modem out of service while it restarts, and sits right
+    // below Info in the menu: asked first.
+    QMessageBox question(QMessageBox::Question, tr("Reset Modem"), tr("Restart the modem now?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("questionReset"));
+    question.setInformativeText(tr("The modem stops its work while it restarts, and the link to it drops."));
+    question.setDefaultButton(QMessageBox::No);
+    question.button(QMessageBox::Yes)->setText(tr("Yes"));
+    question.button(QMessageBox::No)->setText(tr("No"));
+    if (question.exec() != QMessageBox::Yes || !ensureChannel())
         return;
     showStatus(tr("Resetting Modem..."));
     showOutcome(m_session->reset());
@@ -357,6 +413,8 @@ void MainWindow::on_actionDefaultSettings_triggered()
 {
     if (m_closingDown || !ensureChannel())
         return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
     // It replaces every setting the modem holds: asked first, saying
     // whether a backup will be taken.
     QMessageBox question(QMessageBox::Question, tr("Write Default Settings"),
@@ -395,6 +453,8 @@ void MainWindow::on_actionReadSettings_triggered()
 {
     if (m_closingDown || !confirmDiscard() || !ensureChannel())
         return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
     showStatus(tr("Reading Settings from Modem..."));
     VSettings read;
     const VOutcome outcome = m_session->readSettings(&read);
@@ -411,7 +471,12 @@ void MainWindow::on_actionReadSettings_triggered()
 
 void MainWindow::on_actionWriteSettings_triggered()
 {
-    if (!ensureChannel() || !backUpModem())
+    if (m_closingDown || !ensureChannel())
+        return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
+    QString backup;
+    if (!backUpModem(&backup))
         return;
     showStatus(tr("Writing Settings from Modem..."));
     // What goes out, kept apart from the form, which may change meanwhile.
@@ -420,6 +485,10 @@ void MainWindow::on_actionWriteSettings_triggered()
     const bool verify = ui->actionVerifyAfterWriting->isChecked();
     VModemSession::WriteReport report;
     const VOutcome outcome = m_session->writeSettings(written, verify, &report);
+    if (!outcome.isDone() && report.mayHoldMix) {
+        offerBackupAfterCutWrite(outcome, backup, verify);
+        return;
+    }
     if (outcome.isDone() || !report.written) {
         showOutcome(outcome);
         return;
@@ -433,13 +502,50 @@ void MainWindow::on_actionWriteSettings_triggered()
     QMessageBox::warning(this, tr("Write Settings"), message);
 }
 
-bool MainWindow::backUpModem()
+void MainWindow::offerBackupAfterCutWrite(const VOutcome &outcome, const QString &backup, bool verify)
 {
+    const QString reason = OutcomeText::reason(outcome, m_channel);
+    showStatus(tr("Error: ") + reason);
+    QMessageBox box(QMessageBox::Warning, tr("Write Settings"),
+                    tr("The write stopped part of the way: %1").arg(reason), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("messageWriteCut"));
+    QPushButton *restore = nullptr;
+    if (backup.isEmpty()) {
+        box.setInformativeText(tr("Write the settings again once the link is sound."));
+        box.addButton(QMessageBox::Close)->setText(tr("Close"));
+    } else {
+        box.setInformativeText(tr("Write back the backup taken just before the write (%1)?")
+                                   .arg(QDir::toNativeSeparators(backup)));
+        restore = box.addButton(tr("Write the Backup Back"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Close)->setText(tr("Close"));
+        box.setDefaultButton(restore);
+    }
+    box.exec();
+    if (!restore || box.clickedButton() != restore)
+        return;
+    VSettings saved;
+    if (!saved.load(backup)) {
+        showStatus(tr("Fail to load settings: %1").arg(saved.errorText()));
+        return;
+    }
+    showStatus(tr("Writing the backup back to the Modem..."));
+    VModemSession::WriteReport report;
+    const VOutcome restored = m_session->writeSettings(saved, verify, &report);
+    if (restored.isDone())
+        showStatus(tr("The backup is written back: the modem holds its settings from before the write"));
+    else
+        showOutcome(restored);
+}
+
+bool MainWindow::backUpModem(QString *savedPath)
+{
+    if (savedPath)
+        savedPath->clear();
     if (!ui->actionAutomaticBackups->isChecked())
         return true;
     showStatus(tr("Backing up the Modem's settings..."));
     // Named by the modem's IMEI (an empty name), never over another file.
-    const VOutcome outcome = m_session->backupToFolder(ModemBackups::folder(), QString());
+    const VOutcome outcome = m_session->backupToFolder(ModemBackups::folder(), QString(), savedPath);
     if (outcome.isDone())
         return true;
     const QString failure = outcome.text();
@@ -461,6 +567,8 @@ void MainWindow::compareWithModem()
 {
     if (m_closingDown || !ensureChannel())
         return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
     showStatus(tr("Reading Settings from Modem..."));
     // Read into a store of its own: the form is not touched.
     VSettings modem;
@@ -515,9 +623,23 @@ void MainWindow::showBackups()
     loadSettingsFile(dialog.selectedFile(), false);
 }
 
+QStringList MainWindow::unknownKeys() const
+{
+    // Keys the modem or the file holds and the program does not know at
+    // all (a newer firmware's): kept and written back as they came.
+    QStringList unknown;
+    const VSettingsSchema &schema = VSettingsSchema::instance();
+    const auto values = m_settings->map();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!schema.find(it.key()))
+            unknown.append(it.key());
+    }
+    return unknown;
+}
+
 QString MainWindow::unshownValuesNote() const
 {
-    const int unshown = m_settingsView->unshownKeys().size();
+    const int unshown = m_settingsView->unshownKeys().size() + unknownKeys().size();
     if (unshown == 0)
         return QString();
     return tr("%n setting(s) cannot be shown by the form", nullptr, unshown);
@@ -532,6 +654,16 @@ void MainWindow::showUnshownValues(const QString &lead)
         return;
     }
     showStatus(lead.isEmpty() ? note : tr("%1; %2").arg(lead, note));
+    // Which they are, in the tool tip; the fields themselves are marked.
+    QStringList parts;
+    QStringList values = m_settingsView->unshownKeys();
+    values.sort();
+    if (!values.isEmpty())
+        parts << tr("Values the form cannot show: %1").arg(values.join(QStringLiteral(", ")));
+    if (const QStringList unknown = unknownKeys(); !unknown.isEmpty())
+        parts << tr("Keys the form does not know: %1").arg(unknown.join(QStringLiteral(", ")));
+    parts << tr("They are kept as they are and written back with the other settings.");
+    statusBar()->setToolTip(parts.join(QLatin1Char('\n')));
 }
 
 void MainWindow::on_actionLoadSettings_triggered()
@@ -693,7 +825,7 @@ void MainWindow::rebuildRecentFilesMenu()
         connect(action, &QAction::triggered, this, [this, path] { loadSettingsFile(path); },
                 Qt::QueuedConnection);
     }
-    menu->setEnabled(!files.isEmpty());
+    menu->setEnabled(!files.isEmpty() && m_operationsRunning == 0);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -722,26 +854,33 @@ void MainWindow::on_actionCommunication_Log_triggered()
 
 void MainWindow::on_actionPassword_Change_triggered()
 {
-    if (!ensureChannel())
+    if (m_closingDown || !ensureChannel())
         return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
     PasswordChangeDlg dialog(*m_session, this);
     dialog.exec();
 }
 
 void MainWindow::on_actionFirmwareUpgrade_triggered()
 {
-    if (!ensureChannel())
+    if (m_closingDown || !ensureChannel())
         return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
     FirmwareUpgrade dialog(*m_session, this);
     dialog.setBeforeUpdate([this] { return backUpModem(); });
+    dialog.setAskBeforeFlashing(true);
     connect(&dialog, &FirmwareUpgrade::statusChanged, this, &MainWindow::showStatus);
     dialog.exec();
 }
 
 void MainWindow::on_actionInfo_triggered()
 {
-    if (!ensureChannel())
+    if (m_closingDown || !ensureChannel())
         return;
+    setOperationRunning(true);
+    const auto ended = qScopeGuard([this] { setOperationRunning(false); });
     Info dialog(*m_session, this);
     dialog.exec();
 }
@@ -756,7 +895,8 @@ void MainWindow::openSignalMonitor()
     m_signalMonitor->show();
     m_signalMonitor->raise();
     m_signalMonitor->activateWindow();
-    m_signalMonitor->startMonitoring();
+    // Nothing is asked of the modem until Start: on a cable every poll
+    // takes it out of its own work.
 }
 
 // --- language --------------------------------------------------------------------

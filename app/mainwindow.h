@@ -100,6 +100,12 @@ private:
     void showStatus(const QString &text);
     // "Done" or "Error: ..." from a step's outcome; true when done.
     bool showOutcome(const VOutcome &outcome);
+    // A refused login needs the user's decision: a message box that offers
+    // the connection dialog.
+    void askAboutRefusedPassword(const VOutcome &outcome);
+    // While an operation runs, nothing that would start another is enabled;
+    // nests (Compare's write, the read after defaults).
+    void setOperationRunning(bool running);
 
     // The connection group as the current channel stands.
     void showConnectionState();
@@ -125,10 +131,15 @@ private:
     // Takes a backup of the modem's settings before they are overwritten,
     // when automatic backups are on; false when the user would rather not
     // go on without one.
-    bool backUpModem();
+    bool backUpModem(QString *savedPath = nullptr);
+    // A write cut part of the way: the modem may hold a mix of old and new
+    // settings; offers to write back the backup taken before it, if any.
+    void offerBackupAfterCutWrite(const VOutcome &outcome, const QString &backup, bool verify);
     // The status bar's note about values the form cannot show; empty when
     // the form shows every value.
     QString unshownValuesNote() const;
+    // Keys of the form's store that the program does not know.
+    QStringList unknownKeys() const;
     void showUnshownValues(const QString &lead);
 
     // Tools > Signal Monitor: not a by-name slot, so the list of the
@@ -181,4 +192,5 @@ private:
     QString m_baseTitle;
     // Set while the window goes away: no modem action may start then.
     bool m_closingDown = false;
+    int m_operationsRunning = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/passwordchangedlg.h"
+#include "app/passwordvalidator.h"
 #include "app/progress.h"
+#include "app/outcometext.h"
 #include "ui_passwordchangedlg.h"
 
 #include "vocabulary/vmodemcommands.h"
@@ -14,6 +16,7 @@ PasswordChangeDlg::PasswordChangeDlg(VModemSession &session, QWidget *parent)
 {
     ui->setupUi(this);
     ui->lblStatus->clear();
+    holdToPasswordRule();
 }
 
 PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent)
@@ -25,9 +28,16 @@ PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWid
     m_session->setProgress(progress);
     ui->setupUi(this);
     ui->lblStatus->clear();
+    holdToPasswordRule();
 }
 
 PasswordChangeDlg::~PasswordChangeDlg() = default;
+
+void PasswordChangeDlg::holdToPasswordRule()
+{
+    PasswordValidator::attach(ui->txtPassword);
+    PasswordValidator::attach(ui->txtPassword2);
+}
 
 void PasswordChangeDlg::on_pushButton_clicked()
 {
@@ -48,7 +58,7 @@ void PasswordChangeDlg::on_pushButton_clicked()
     if (outcome.isDone())
         showStatus(tr("Done"));
     else
-        showStatus(tr("Error: ") + outcome.text());
+        showStatus(tr("Error: ") + OutcomeText::reason(outcome, m_session->channel()));
 }
 
 void PasswordChangeDlg::showStatus(const QString &text)

@@ -27,6 +27,7 @@ private slots:
     void on_pushButton_clicked();
 
 private:
+    void holdToPasswordRule();
     // The status line is narrow: its tool tip holds a long message whole.
     void showStatus(const QString &text);
     QScopedPointer<Ui::PasswordChangeDlg> ui;

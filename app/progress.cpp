@@ -68,7 +68,22 @@ bool Progress::isCancelled() const
 
 void Progress::on_btnCancel_clicked()
 {
+    requestCancel();
+}
+
+void Progress::reject()
+{
+    // Not hidden: a dialog gone while the work goes on would leave the
+    // window looking idle.
+    requestCancel();
+}
+
+void Progress::requestCancel()
+{
+    if (cancelled)
+        return;
     cancelled = true;
+    ui->lblMessage->setText(tr("Cancelling..."));
 }
 
 void Progress::on_timeout()

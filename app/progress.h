@@ -26,10 +26,16 @@ public:
     void stop() override;
     bool isCancelled() const override;
 
+    // Escape and the title bar's close button mean Cancel: the work stops
+    // as Cancel stops it (START and all), and the dialog stays up until it
+    // has.
+    void reject() override;
+
 private slots:
     void on_btnCancel_clicked();
 
 private:
+    void requestCancel();
     // Connected to the show timer directly (not a by-name slot).
     void on_timeout();
 

@@ -4,16 +4,17 @@
 #include "app/vcommlogview.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
+#include "channels/vprivatefile.h"
 #include "settings/vsecretkeys.h"
 
 #include <QClipboard>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStyle>
 #include <QTextBrowser>
 
@@ -96,19 +97,17 @@ void VCommLogDialog::on_btnSave_clicked()
 
 bool VCommLogDialog::saveLog(const QString &path)
 {
-    // Written whole or not at all: a half-written log over an older one
-    // would lose both.
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok) {
-        VCommLogFile sink(&file);
-        m_view->replay(&sink);
-        ok = file.commit();
-    }
-    if (!ok) {
+    // Written whole or not at all (VPrivateFile): a half-written log over
+    // an older one would lose both. The text mode's line ends are the
+    // platform's, as a text file's.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly | QIODevice::Text);
+    VCommLogFile sink(&buffer);
+    m_view->replay(&sink);
+    QString why;
+    const bool ok = VPrivateFile::write(path, buffer.data(), &why);
+    if (!ok)
         QMessageBox::warning(this, tr("Save Communication Log"),
-                             tr("The log could not be saved to %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+                             tr("The log could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why));
     return ok;
 }

@@ -1,6 +1,8 @@
 #include "batch/vbatchplan.h"
 
 #include "batch/vjoblist.h"
+#include "channels/vfiletrust.h"
+#include "channels/vprivatefile.h"
 #include "protocol/vfirmwareupgrade.h"
 #include "settings/vsettingssendcheck.h"
 #include "settings/vsettings.h"
@@ -14,24 +16,11 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace {
-// What makes a file itself, whatever the path to it: device and inode where
-// there are such, else the canonical path. Empty for a file that is not there.
 QString fileIdentity(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QString();
-#ifdef Q_OS_UNIX
-    struct stat st = {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0)
-        return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-#endif
-    return info.canonicalFilePath();
+    return VFileTrust::identity(path);
 }
 } // namespace
 
@@ -94,14 +83,18 @@ QStringList VBatchPlan::prepare(const VJobList &list)
             findings << tr("%1: %2").arg(firmwareFile, why);
     }
 
+    // Made private when they are not there; one that is there must be
+    // trusted (VFileTrust): another user's folder, or one others can
+    // write, is refused.
+    QString why;
     if (has(VBatchStep::Backup)) {
         if (backupDir.isEmpty())
             findings << tr("the backup step needs a backup folder");
-        else if (!QDir().mkpath(backupDir))
-            findings << tr("%1: cannot create the backup folder").arg(backupDir);
+        else if (!VPrivateFile::makeFolder(backupDir, &why))
+            findings << tr("%1: cannot use the backup folder: %2").arg(backupDir, why);
     }
-    if (!logDir.isEmpty() && !QDir().mkpath(logDir))
-        findings << tr("%1: cannot create the log folder").arg(logDir);
+    if (!logDir.isEmpty() && !VPrivateFile::makeFolder(logDir, &why))
+        findings << tr("%1: cannot use the log folder: %2").arg(logDir, why);
 
     record = VBatchRunRecord();
     for (VBatchStep::Step step : qAsConst(steps))
@@ -137,14 +130,26 @@ QStringList VBatchPlan::outputProblems(const VJobList &list, const QString &repo
     if (!report.isEmpty())
         findings << tr("the report %1 is %2: the run would overwrite it; give the report another name")
                         .arg(reportFile, report);
+    else if (!reportFile.isEmpty()) {
+        const QString problem = VFileTrust::outputProblem(reportFile);
+        if (!problem.isEmpty())
+            findings << tr("the report cannot be written: %1").arg(problem);
+    }
     if (!logDir.isEmpty()) {
         const QDir dir(logDir);
         for (const VBatchJob &job : list.jobs()) {
             const QString log = dir.filePath(job.name + QStringLiteral(".log"));
             const QString role = inputs.value(fileIdentity(log));
-            if (!role.isEmpty())
+            if (!role.isEmpty()) {
                 findings << tr("the traffic log %1 is %2: the run would write into it; choose another log folder")
                                 .arg(log, role);
+                continue;
+            }
+            // A link planted in the log folder (m1.log -> ~/.bashrc) or
+            // another user's file is never appended to.
+            const QString problem = VFileTrust::outputProblem(log);
+            if (!problem.isEmpty())
+                findings << tr("the traffic log cannot be written: %1").arg(problem);
         }
     }
     return findings;

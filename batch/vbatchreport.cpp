@@ -1,13 +1,13 @@
 #include "batch/vbatchreport.h"
 
 #include "batch/vcsvreader.h"
+#include "channels/vprivatefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -180,19 +180,13 @@ bool VBatchReport::writeTo(const QString &fileName, QString *error) const
     Format format;
     if (!formatFor(fileName, &format, error))
         return false;
-    // QSaveFile writes a temporary file, flushes it to disk and renames it
-    // over the report: a reader never sees half a report, and a crash
-    // leaves the previous one whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written whole to a private temporary file, synced and renamed over
+    // the report: a reader never sees half a report, and a full disk or a
+    // crash leaves the previous one whole.
+    QString why;
+    if (!VPrivateFile::write(fileName, format == Format::Csv ? csvText() : jsonText(), &why)) {
         if (error)
-            *error = tr("%1: cannot write the report: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    file.write(format == Format::Csv ? csvText() : jsonText());
-    if (!file.commit()) {
-        if (error)
-            *error = tr("%1: cannot write the report: %2").arg(fileName, file.errorString());
+            *error = tr("%1: cannot write the report: %2").arg(fileName, why);
         return false;
     }
     return true;

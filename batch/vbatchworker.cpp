@@ -3,6 +3,7 @@
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
+#include "channels/vprivatefile.h"
 #include "protocol/vmodeminfo.h"
 #include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
@@ -53,7 +54,16 @@ void VBatchWorker::run()
     clock.start();
     m_result.started = QDateTime::currentDateTime();
     m_result.status = VBatchResult::Status::Done;
-    openLog();
+    const QString logProblem = openLog();
+    if (!logProblem.isEmpty()) {
+        // Nothing goes to the modem unlogged when a log was asked for.
+        m_result.step = m_plan.steps.isEmpty() ? QString() : VBatchStep::name(m_plan.steps.first());
+        m_result.status = VBatchResult::Status::Failed;
+        m_result.error = logProblem;
+        m_result.durationMs = clock.elapsed();
+        emit finished(m_job.index, m_result);
+        return;
+    }
     m_session = new VModemSession(m_job.connection, m_job.password, this);
     m_session->setProgress(&m_sink);
     m_session->setCommLog(m_log);
@@ -106,19 +116,22 @@ void VBatchWorker::run()
     emit finished(m_job.index, m_result);
 }
 
-void VBatchWorker::openLog()
+QString VBatchWorker::openLog()
 {
     if (m_plan.logDir.isEmpty())
-        return;
-    m_logFile.reset(new QFile(QDir(m_plan.logDir).filePath(m_job.name + QStringLiteral(".log"))));
-    if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        qCWarning(lcBatch) << "cannot open the traffic log" << m_logFile->fileName() << m_logFile->errorString();
-        return;
+        return QString();
+    m_logFile.reset(new QFile);
+    QString why;
+    if (!VPrivateFile::openLog(m_logFile.data(), QDir(m_plan.logDir).filePath(m_job.name + QStringLiteral(".log")),
+                               VPrivateFile::LogStart::Append, &why)) {
+        m_logFile.reset();
+        return tr("The traffic log cannot be written: %1").arg(why);
     }
     m_log = new VCommLog(this);
     m_log->setSecretKeyTest([](const QByteArray &key) { return VSecretKeys::contains(key); });
     m_logSink.reset(new VCommLogFile(m_logFile.data()));
     m_log->addSink(m_logSink.data());
+    return QString();
 }
 
 bool VBatchWorker::pause(int ms)

@@ -61,7 +61,9 @@ private:
 
     // Waits ms, processing events; false when cancelled meanwhile.
     bool pause(int ms);
-    void openLog();
+    // Why the row's traffic log cannot be written; empty when it is open
+    // (or none was asked for).
+    QString openLog();
 
     VBatchJob m_job;
     VBatchPlan m_plan;

@@ -1,6 +1,7 @@
 #include "batch/vjoblist.h"
 
 #include "batch/vcsvreader.h"
+#include "channels/vfiletrust.h"
 #include "vocabulary/vmodemcommands.h"
 #include "settings/vpreferences.h"
 #include "settings/vsettingsschema.h"
@@ -30,9 +31,16 @@ QString nameProblem(const QString &name)
 }
 
 // A password file holds the password on its first line; the line end is not
-// part of it.
-bool readPasswordFile(const QString &path, QString *password, QString *error)
+// part of it. A job list may come from anyone: it names only files in its
+// own folder (links followed) that are the user's own and private, so it
+// cannot send a local secret (~/.pgpass) to a host of its choosing.
+bool readPasswordFile(const QString &path, const QString &listFolder, QString *password, QString *error)
 {
+    const QString problem = VFileTrust::secretFileProblem(path, listFolder);
+    if (!problem.isEmpty()) {
+        *error = VJobList::tr("the password file is refused: %1").arg(problem);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = VJobList::tr("cannot read the password file \"%1\": %2").arg(path, file.errorString());
@@ -299,7 +307,7 @@ bool VJobList::load(const QString &fileName, const Options &options)
             job.passwordFile = path;
             if (passwordFiles.contains(path)) {
                 job.password = passwordFiles.value(path);
-            } else if (readPasswordFile(path, &job.password, &why)) {
+            } else if (readPasswordFile(path, listDir.absolutePath(), &job.password, &why)) {
                 passwordFiles.insert(path, job.password);
             } else {
                 addError(record.line, at(passwordFileColumn), why);

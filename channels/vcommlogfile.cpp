@@ -1,6 +1,6 @@
 #include "channels/vcommlogfile.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 
 VCommLogFile::VCommLogFile(QIODevice *device)
     : m_device(device)
@@ -22,6 +22,10 @@ void VCommLogFile::appendLine(const QString &line)
     if (!m_device)
         return;
     // Dump lines are ASCII; a translated header is UTF-8.
-    m_device->write(line.toUtf8());
-    m_device->write("\n", 1);
+    const QByteArray bytes = line.toUtf8() + '\n';
+    bool written = m_device->write(bytes) == bytes.size();
+    if (auto *file = qobject_cast<QFileDevice *>(m_device))
+        written = file->flush() && written;
+    if (!written && m_error.isEmpty())
+        m_error = m_device->errorString();
 }

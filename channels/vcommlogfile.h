@@ -20,6 +20,12 @@ public:
 
     static QString blockHeader(const QDateTime &when, const QString &header);
 
+    // Why a line could not be written (a full disk), from the first line
+    // that failed; empty while every line went out. A file is flushed line
+    // by line, so a failure shows at once and a killed run keeps its log.
+    QString errorString() const { return m_error; }
+
 private:
     QIODevice *m_device = nullptr;
+    QString m_error;
 };

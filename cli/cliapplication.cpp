@@ -1,5 +1,6 @@
 #include "cli/cliapplication.h"
 
+#include "channels/vfiletrust.h"
 #include "cli/clibatchverb.h"
 #include "cli/clicheckverb.h"
 #include "cli/cliconnection.h"
@@ -18,6 +19,8 @@
 #include "cli/cliwriteverb.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 const QString JsonOption = QStringLiteral("json");
@@ -85,6 +88,41 @@ QString CliApplication::commandList() const
     return text;
 }
 
+void CliApplication::setUpVerbParser(QCommandLineParser &parser, CliVerb *verb) const
+{
+    verb->addOptions(parser);
+    addCommonOptions(parser, verb->usesConnection(), verb->recordsInventory());
+    parser.setApplicationDescription(verb->summary());
+    parser.addPositionalArgument(verb->name(), QString(), (verb->name() + QLatin1Char(' ') + verb->syntax()).trimmed());
+}
+
+CliVerb *CliApplication::verbAfterItsOptions(const QStringList &arguments) const
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        CliVerb *verb = findVerb(arguments.at(i));
+        if (!verb)
+            continue;
+        QCommandLineParser parser;
+        setUpVerbParser(parser, verb);
+        if (parser.parse(arguments) && parser.positionalArguments().value(0) == verb->name())
+            return verb;
+    }
+    return nullptr;
+}
+
+QString CliApplication::withConnection(QString help, const QString &command)
+{
+    // Qt's usage line in Qt's words, whatever the language: "[options]"
+    // comes from Qt's catalogue.
+    // Named through variables: the words are Qt's, not this catalogue's.
+    static const char *const QtContext = "QCommandLineParser";
+    static const char *const QtOptions = "[options]";
+    const QString options = QCoreApplication::translate(QtContext, QtOptions);
+    help.replace(options + QLatin1Char(' ') + command, tr("[connection]") + QLatin1Char(' ') + options
+                                                            + QLatin1Char(' ') + command);
+    return help;
+}
+
 CliExitStatus CliApplication::usageError(CliOutput &output, const QString &text, const QString &verb) const
 {
     output.error(text);
@@ -116,42 +154,45 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
     general.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     general.setApplicationDescription(tr("Configures Velkora modems from the command line.") + QStringLiteral("\n\n")
                                       + commandList());
-    general.addPositionalArgument(QStringLiteral("command"), tr("The command to run (see above)."),
-                                  QStringLiteral("COMMAND [arguments]"));
-    if (!general.parse(arguments))
-        return usageError(output, general.errorText());
-    if (general.isSet(HelpOption)) {
-        output.result(general.helpText().replace(QStringLiteral("[options] COMMAND"),
-                                                 QStringLiteral("[connection] [options] COMMAND")));
-        return CliExitStatus::Done;
+    const QString commandSyntax = tr("COMMAND [arguments]");
+    general.addPositionalArgument(QStringLiteral("command"), tr("The command to run (see above)."), commandSyntax);
+    CliVerb *verb = nullptr;
+    if (general.parse(arguments)) {
+        if (general.isSet(HelpOption)) {
+            output.result(withConnection(general.helpText(), commandSyntax));
+            return CliExitStatus::Done;
+        }
+        if (general.isSet(VersionOption)) {
+            output.result(CliVersionVerb::versionLine());
+            output.setField(VersionOption, QCoreApplication::applicationVersion());
+            return CliExitStatus::Done;
+        }
+        const QStringList rest = general.positionalArguments();
+        if (rest.isEmpty())
+            return usageError(output, tr("No command given."));
+        verb = findVerb(rest.first());
+        if (!verb)
+            return usageError(output, tr("Unknown command \"%1\".").arg(rest.first()));
+    } else {
+        // A command's own option may stand before the command's name
+        // ("--new-password-file F passwd"): the command is the argument
+        // that names one and whose options take the whole line with it
+        // as the first positional argument.
+        verb = verbAfterItsOptions(arguments);
+        if (!verb)
+            return usageError(output, general.errorText());
     }
-    if (general.isSet(VersionOption)) {
-        output.result(CliVersionVerb::versionLine());
-        output.setField(VersionOption, QCoreApplication::applicationVersion());
-        return CliExitStatus::Done;
-    }
-    const QStringList rest = general.positionalArguments();
-    if (rest.isEmpty())
-        return usageError(output, tr("No command given."));
-    CliVerb *verb = findVerb(rest.first());
-    if (!verb)
-        return usageError(output, tr("Unknown command \"%1\".").arg(rest.first()));
     output.setField(QStringLiteral("command"), verb->name());
 
     // Second pass: everything again with the command's own options, which
-    // may stand anywhere after the command's name.
+    // may stand anywhere before or after the command's name.
     QCommandLineParser parser;
-    verb->addOptions(parser);
-    addCommonOptions(parser, verb->usesConnection(), verb->recordsInventory());
-    parser.setApplicationDescription(verb->summary());
-    parser.addPositionalArgument(verb->name(), QString(), (verb->name() + QLatin1Char(' ') + verb->syntax()).trimmed());
+    setUpVerbParser(parser, verb);
     if (!parser.parse(arguments))
         return usageError(output, parser.errorText(), verb->name());
     if (parser.isSet(HelpOption)) {
-        QString help = parser.helpText();
-        if (verb->usesConnection())
-            help.replace(QStringLiteral("[options] ") + verb->name(), QStringLiteral("[connection] [options] ") + verb->name());
-        output.result(help);
+        const QString help = parser.helpText();
+        output.result(verb->usesConnection() ? withConnection(help, verb->name()) : help);
         return CliExitStatus::Done;
     }
     const QStringList verbArguments = parser.positionalArguments().mid(1);
@@ -161,5 +202,70 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
         return usageError(output, tr("Too many arguments for %1: %2")
                                       .arg(verb->name(), verbArguments.join(QLatin1Char(' '))),
                           verb->name());
+    const QString sameFile = verb->checksItsOutputs() ? QString() : sameFileProblem(parser, verbArguments);
+    if (!sameFile.isEmpty()) {
+        output.error(sameFile);
+        return CliExitStatus::Usage;
+    }
     return verb->run(parser, verbArguments, output);
+}
+
+QString CliApplication::sameFileProblem(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    // The options whose file the command writes; every other file named on
+    // the command line (an option's value or an argument) may be read.
+    static const QStringList outputOptions = {LogOption, QStringLiteral("o"), QStringLiteral("output"),
+                                              QStringLiteral("backup"), QStringLiteral("report")};
+    struct Named
+    {
+        QString option; // as given, without dashes; empty for an argument
+        QString path;
+    };
+    QVector<Named> outputs;
+    QVector<Named> inputs;
+    QStringList seen;
+    for (const QString &option : parser.optionNames()) {
+        if (seen.contains(option))
+            continue;
+        seen << option;
+        for (const QString &value : parser.values(option)) {
+            if (value.isEmpty())
+                continue;
+            if (outputOptions.contains(option))
+                outputs.append({option, value});
+            else if (QFileInfo(value).isFile())
+                inputs.append({option, value});
+        }
+    }
+    for (const QString &argument : arguments) {
+        if (QFileInfo(argument).isFile())
+            inputs.append({QString(), argument});
+    }
+    const auto dashed = [](const QString &option) {
+        return (option.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + option;
+    };
+    const auto same = [](const QString &a, const QString &b) {
+        const QString identity = VFileTrust::identity(a);
+        if (!identity.isEmpty())
+            return identity == VFileTrust::identity(b);
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    for (int i = 0; i < outputs.size(); ++i) {
+        const Named &output = outputs.at(i);
+        for (const Named &input : qAsConst(inputs)) {
+            if (!same(output.path, input.path))
+                continue;
+            const QString read = input.option.isEmpty() ? input.path : dashed(input.option) + QLatin1Char(' ') + input.path;
+            return tr("%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another "
+                      "file; nothing was touched")
+                .arg(dashed(output.option), output.path, read);
+        }
+        for (int j = i + 1; j < outputs.size(); ++j) {
+            if (same(output.path, outputs.at(j).path))
+                return tr("%1 and %2 name the same file %3: one would overwrite the other. Name another file; "
+                          "nothing was touched")
+                    .arg(dashed(output.option), dashed(outputs.at(j).option), output.path);
+        }
+    }
+    return QString();
 }

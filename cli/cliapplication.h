@@ -27,8 +27,18 @@ public:
 private:
     CliExitStatus dispatch(const QStringList &arguments, CliOutput &output);
     CliVerb *findVerb(const QString &name) const;
+    // The command's options, the common ones and its usage line.
+    void setUpVerbParser(QCommandLineParser &parser, CliVerb *verb) const;
+    // The command named among arguments when its own options stand before
+    // its name; null when no command takes the line so.
+    CliVerb *verbAfterItsOptions(const QStringList &arguments) const;
+    // The usage line of help with "[connection]" before "[options] command".
+    static QString withConnection(QString help, const QString &command);
     void addCommonOptions(QCommandLineParser &parser, bool connectionShown = true, bool inventoryShown = true) const;
     QString commandList() const;
+    // Why an output named on the command line would overwrite a file the
+    // command reads (or another output); empty when none does.
+    static QString sameFileProblem(const QCommandLineParser &parser, const QStringList &arguments);
     CliExitStatus usageError(CliOutput &output, const QString &text, const QString &verb = QString()) const;
 
     std::vector<std::unique_ptr<CliVerb>> m_verbs;

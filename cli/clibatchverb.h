@@ -16,6 +16,7 @@ public:
     QString name() const override { return QStringLiteral("batch"); }
     bool usesConnection() const override { return false; }
     bool recordsInventory() const override { return true; }
+    bool checksItsOutputs() const override { return true; }
     QString summary() const override;
     QString syntax() const override;
     int minArguments() const override { return 1; }

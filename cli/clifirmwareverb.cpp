@@ -77,6 +77,11 @@ CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStri
         status = session.report(session.modem().readSettings(&settings));
         if (status != CliExitStatus::Done)
             return status;
+        // A modem that answers GET with nothing gives no backup to go back to.
+        if (settings.map().isEmpty()) {
+            output.error(tr("The modem sent no settings, so there is no backup; nothing is flashed"));
+            return CliExitStatus::Refused;
+        }
         if (!CliSettingsFile::save(settings, backup, &error)) {
             output.error(error);
             return CliExitStatus::Usage;

@@ -2,6 +2,7 @@
 
 #include "batch/vbatchreportimport.h"
 #include "cli/clioutput.h"
+#include "cli/clisettingsfile.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
 #include "settings/vsecretkeys.h"
@@ -381,7 +382,10 @@ CliExitStatus CliInventoryVerb::exportSnapshot(const QCommandLineParser &parser,
         return CliExitStatus::Usage;
     }
     QStringList leftOut;
-    if (!VInventory::exportSnapshot(snapshot, fileName, parser.isSet(WithSecretsOption), &leftOut, &error)) {
+    // read -o's rules: replaced whole, never through a link or over a file
+    // that is not a settings file.
+    if (!CliSettingsFile::checkWritable(fileName, &error)
+        || !VInventory::exportSnapshot(snapshot, fileName, parser.isSet(WithSecretsOption), &leftOut, &error)) {
         output.error(error);
         return CliExitStatus::Usage;
     }

@@ -3,6 +3,7 @@
 #include "channels/vchannel.h"
 #include "channels/vcommlog.h"
 #include "channels/vcommlogfile.h"
+#include "channels/vprivatefile.h"
 #include "cli/cliconnection.h"
 #include "cli/cliinterrupt.h"
 #include "cli/clioutput.h"
@@ -76,9 +77,11 @@ CliExitStatus CliSession::prepare()
     }
 
     if (m_parser.isSet(LogOption)) {
-        m_logFile.setFileName(m_parser.value(LogOption));
-        if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            m_output.error(tr("Cannot write the log %1: %2").arg(m_logFile.fileName(), m_logFile.errorString()));
+        // Created private, never through a link, never another user's
+        // file; the same file as an input was refused before.
+        m_logName = m_parser.value(LogOption);
+        if (!VPrivateFile::openLog(&m_logFile, m_logName, VPrivateFile::LogStart::Truncate, &error)) {
+            m_output.error(tr("Cannot write the log %1: %2").arg(m_logName, error));
             return CliExitStatus::Usage;
         }
         m_commLog = new VCommLog(this);
@@ -171,6 +174,8 @@ void CliSession::finish()
         m_session->finish();
     if (m_commLog && m_logSink)
         m_commLog->removeSink(m_logSink.data());
+    if (m_logSink && !m_logSink->errorString().isEmpty())
+        m_output.error(tr("The log %1 is incomplete: %2").arg(m_logName, m_logSink->errorString()));
     m_logSink.reset();
     if (m_logFile.isOpen())
         m_logFile.close();

@@ -71,6 +71,7 @@ private:
     VModemSession *m_session = nullptr;
     VCommLog *m_commLog = nullptr;
     QFile m_logFile;
+    QString m_logName;
     QScopedPointer<VCommLogFile> m_logSink;
     // Declared last: flushed after the session has ended its steps.
     CliInventoryOption m_inventory;

@@ -11,6 +11,9 @@ QString shown(const CliSettingsDiff::Difference &d, bool present, const QString 
 {
     if (!present)
         return VSettingsDiff::absentText();
+    // An empty secret hides nothing: the mask would read as a password set.
+    if (d.secret && value.isEmpty())
+        return CliSettingsDiff::tr("(empty)");
     return d.secret ? CliSettingsDiff::maskedValue() : CliOutput::printable(CliSettingsDiff::shownValue(d.key, value));
 }
 
@@ -18,7 +21,7 @@ QJsonValue jsonValue(const CliSettingsDiff::Difference &d, bool present, const Q
 {
     if (!present)
         return QJsonValue(QJsonValue::Null);
-    return d.secret ? CliSettingsDiff::maskedValue() : value;
+    return d.secret && !value.isEmpty() ? CliSettingsDiff::maskedValue() : value;
 }
 } // namespace
 

@@ -1,50 +1,13 @@
 #include "cli/clisettingsfile.h"
 
+#include "channels/vfiletrust.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingscheck.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <sys/stat.h>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
-QFileDevice::Permissions newFilePermissions()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    QFileDevice::Permissions permissions;
-    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
-        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
-        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
-        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther},
-    };
-    for (const auto &bit : bits) {
-        if ((0666 & ~mask) & bit.first)
-            permissions |= bit.second;
-    }
-    return permissions;
-}
-
-QString scratchFolder()
-{
-    for (const QString &candidate : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
-        const QFileInfo folder(candidate);
-        if (!candidate.isEmpty() && folder.isDir() && folder.isWritable())
-            return candidate;
-    }
-    return QDir::tempPath();
-}
-
 bool isText(const QByteArray &bytes)
 {
     // What a firmware image or any other binary file gives itself away by.
@@ -55,36 +18,6 @@ bool isText(const QByteArray &bytes)
     }
     return true;
 }
-
-#ifdef Q_OS_WIN
-// Windows: a QTemporaryFile keeps its file to itself as long as it lives,
-// and rename() never replaces a file. The fresh file's name is reserved,
-// the object let go, and the file moved over the target in one step.
-bool saveReplacing(const VSettings &settings, const QString &fileName, QString *error)
-{
-    const QFileInfo info(fileName);
-    QString freshName;
-    {
-        QTemporaryFile reserved(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                + QStringLiteral(".XXXXXX"));
-        if (!reserved.open()) {
-            *error = CliSettingsFile::tr("%1: %2").arg(fileName, reserved.errorString());
-            return false;
-        }
-        reserved.setAutoRemove(false);
-        freshName = reserved.fileName();
-    }
-    const std::wstring from = QDir::toNativeSeparators(freshName).toStdWString();
-    const std::wstring to = QDir::toNativeSeparators(fileName).toStdWString();
-    if (!settings.save(freshName)
-        || !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        QFile::remove(freshName);
-        *error = CliSettingsFile::tr("%1: the settings could not be written").arg(fileName);
-        return false;
-    }
-    return true;
-}
-#endif
 } // namespace
 
 CliSettingsFile::Verdict CliSettingsFile::examine(const QString &fileName)
@@ -142,24 +75,14 @@ bool CliSettingsFile::load(const QString &fileName, VSettings &settings, QString
     return true;
 }
 
-QString CliSettingsFile::writtenPath(const QString &fileName)
+bool CliSettingsFile::checkWritable(const QString &fileName, QString *error)
 {
-    // A symbolic link is written through: the file it names gets the
-    // settings and the link stays, as an editor saving through it would do.
-    QString path = fileName;
-    for (int hops = 0; hops < 40 && QFileInfo(path).isSymLink(); ++hops)
-        path = QFileInfo(path).symLinkTarget();
-    return path;
-}
-
-bool CliSettingsFile::checkWritable(const QString &name, QString *error)
-{
-    const QString fileName = writtenPath(name);
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        *error = tr("%1: not a file").arg(fileName);
+    const QString problem = VFileTrust::outputProblem(fileName);
+    if (!problem.isEmpty()) {
+        *error = problem;
         return false;
     }
+    const QFileInfo info(fileName);
     if (info.exists() && !info.isWritable()) {
         *error = tr("%1: not writable").arg(fileName);
         return false;
@@ -182,48 +105,18 @@ bool CliSettingsFile::checkWritable(const QString &name, QString *error)
     return true;
 }
 
-bool CliSettingsFile::save(const VSettings &settings, const QString &name, QString *error)
+bool CliSettingsFile::save(const VSettings &settings, const QString &fileName, QString *error)
 {
-    const QString fileName = writtenPath(name);
-#ifdef Q_OS_WIN
-    return saveReplacing(settings, fileName, error);
-#endif
-    const QFileInfo info(fileName);
-    // A fresh file beside the target, renamed over it once it is complete:
-    // VSettings::save keeps entries of an existing file, and a half-written
-    // file must never take the place of a good one.
-    QTemporaryFile fresh(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                         + QStringLiteral(".XXXXXX"));
-    if (!fresh.open()) {
-        *error = tr("%1: %2").arg(fileName, fresh.errorString());
+    if (!checkWritable(fileName, error))
+        return false;
+    if (!settings.save(fileName, VSettings::SaveMode::Whole)) {
+        *error = settings.errorText();
         return false;
     }
-    fresh.close();
-    if (!settings.save(fresh.fileName())) {
-        *error = tr("%1: the settings could not be written").arg(fileName);
-        return false;
-    }
-    // The temporary file is private to its owner; the settings file gets
-    // the permissions it had, or those a new file gets.
-    QFile::setPermissions(fresh.fileName(), info.exists() ? QFile::permissions(fileName) : newFilePermissions());
-    if (std::rename(QFile::encodeName(fresh.fileName()).constData(),
-                    QFile::encodeName(fileName).constData()) != 0) {
-        *error = tr("%1: the settings could not be written").arg(fileName);
-        return false;
-    }
-    fresh.setAutoRemove(false);
     return true;
 }
 
 QByteArray CliSettingsFile::text(const VSettings &settings)
 {
-    // QSettings writes through a lock file and syncs the file to disk; in
-    // a memory file system that costs nothing, on a disk it is most of the
-    // time a whole "read" takes.
-    QTemporaryDir folder(scratchFolder() + QStringLiteral("/brenox-cli-XXXXXX"));
-    const QString path = folder.filePath(QStringLiteral("settings.vcfg"));
-    if (!folder.isValid() || !settings.save(path))
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return settings.text();
 }

@@ -34,14 +34,12 @@ public:
     static bool load(const QString &fileName, VSettings &settings, QString *error);
 
     // Whether a settings file can be written at the path, asked before the
-    // modem is touched.
-    // The file a write to fileName lands in: the target of a symbolic link
-    // (followed to its end), else fileName itself.
-    static QString writtenPath(const QString &fileName);
+    // modem is touched: VFileTrust's rules (no link, nothing of another
+    // user's), and an existing file must be a settings file.
     static bool checkWritable(const QString &fileName, QString *error);
 
     // Writes exactly the store's keys: an existing file is replaced whole
-    // (in one step), not merged into.
+    // (in one step, VPrivateFile), not merged into.
     static bool save(const VSettings &settings, const QString &fileName, QString *error);
 
     // The store as the text of a settings file.

@@ -32,6 +32,10 @@ public:
     // Whether what the command does to modems is recorded in the fleet
     // inventory, so that --inventory URL and --no-inventory apply to it.
     virtual bool recordsInventory() const { return usesConnection(); }
+    // Whether the command itself refuses outputs that would overwrite its
+    // inputs (batch, whose job list names more inputs); for the others the
+    // program compares every output named with every file named.
+    virtual bool checksItsOutputs() const { return false; }
 
     // arguments: what follows the command's name.
     virtual CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,

@@ -1,5 +1,7 @@
 #include "inventory/vinventory.h"
 
+#include "channels/vfiletrust.h"
+#include "channels/vprivatefile.h"
 #include "inventory/vinventoryschema.h"
 #include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
@@ -313,9 +315,20 @@ bool VInventory::open(const VInventoryLocation &location, QString *error)
     m_location = location;
     if (location.kind == VInventoryLocation::Kind::SQLite) {
         const QFileInfo info(location.fileName);
-        if (!QDir().mkpath(info.absolutePath())) {
-            *error = named(tr("cannot make the folder %1").arg(info.absolutePath()));
+        QString why;
+        if (!VPrivateFile::makeFolder(info.absolutePath(), &why)) {
+            *error = named(why);
             return false;
+        }
+        // Another user's file, or one others can write, could hold
+        // anything and would receive every secret recorded. A link in the
+        // (trusted) folder is the user's own: the file it names is judged.
+        if (info.exists() && !info.isDir()) {
+            why = VFileTrust::outputProblem(info.canonicalFilePath());
+            if (!why.isEmpty()) {
+                *error = named(why);
+                return false;
+            }
         }
         if (info.isDir()) {
             *error = named(tr("this is a folder, not a database file"));
@@ -996,7 +1009,9 @@ bool VInventory::exportSnapshot(const Snapshot &snapshot, const QString &fileNam
         }
         settings.setValue(it.key(), it.value());
     }
-    if (!settings.save(fileName)) {
+    // Replaced whole: entries of an older file (another modem's PIN) must
+    // not survive in it.
+    if (!settings.save(fileName, VSettings::SaveMode::Whole)) {
         *error = settings.errorText();
         return false;
     }

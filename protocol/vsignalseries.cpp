@@ -1,6 +1,6 @@
 #include "protocol/vsignalseries.h"
 
-#include <QSaveFile>
+#include "channels/vprivatefile.h"
 
 namespace {
 QString csvField(const QString &text)
@@ -62,16 +62,10 @@ QByteArray VSignalSeries::toCsv() const
 
 bool VSignalSeries::saveCsv(const QString &fileName, QString *error) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString why;
+    if (!VPrivateFile::write(fileName, toCsv(), &why)) {
         if (error)
-            *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    file.write(toCsv());
-    if (!file.commit()) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(fileName, file.errorString());
+            *error = tr("Cannot write %1: %2").arg(fileName, why);
         return false;
     }
     return true;

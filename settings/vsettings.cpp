@@ -1,18 +1,30 @@
 #include "settings/vsettings.h"
 
+#include "channels/vprivatefile.h"
 #include "settings/vdefaultsettings.h"
 #include "settings/vsettingsfile.h"
 #include "settings/vsettingsview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcSettings, "brenox.settings", QtWarningMsg)
+
+QString scratchFolder()
+{
+    for (const QString &candidate : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+        const QFileInfo folder(candidate);
+        if (!candidate.isEmpty() && folder.isDir() && folder.isWritable())
+            return candidate;
+    }
+    return QDir::tempPath();
+}
 
 } // namespace
 
@@ -106,31 +118,14 @@ bool VSettings::load(const QString &fileName)
     return true;
 }
 
-#ifdef Q_OS_WIN
-namespace {
-bool withUnixLineEnds(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = file.readAll();
-    file.close();
-    if (!bytes.contains("\r\n"))
-        return true;
-    bytes.replace("\r\n", "\n");
-    QSaveFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-}
-} // namespace
-#endif
-
-bool VSettings::save(const QString &fileName) const
+bool VSettings::save(const QString &fileName, SaveMode mode) const
 {
     // Entries of an existing file that the store lacks are kept, so the
     // file must be one we can read back before we write into it: neither
     // a file of another kind nor a settings file we would refuse to load.
     const QFileInfo info(fileName);
-    if (info.exists()) {
+    QByteArray base;
+    if (mode == SaveMode::KeepOthers && info.isFile()) {
         const VSettingsFile::Result existing = VSettingsFile::read(fileName);
         if (!existing.ok && !existing.noSettings) {
             m_errorText = tr("%1 is left as it is, it cannot be read back as settings: %2")
@@ -138,32 +133,69 @@ bool VSettings::save(const QString &fileName) const
             qCDebug(lcSettings) << "save refused:" << m_errorText;
             return false;
         }
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_errorText = tr("%1 cannot be written").arg(info.fileName());
+            return false;
+        }
+        base = file.read(VSettingsFile::MaxSize + 1);
     }
-    QSettings file(fileName, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
-        m_errorText = tr("%1 cannot be written").arg(info.fileName());
-        qCDebug(lcSettings) << "save:" << fileName << file.status();
+    const QByteArray bytes = text(base);
+    if (bytes.isEmpty() && !m_errorText.isEmpty())
+        return false;
+    QString why;
+    if (!VPrivateFile::write(fileName, bytes, &why,
+                             mode == SaveMode::New ? VPrivateFile::Existing::Refuse : VPrivateFile::Existing::Replace)) {
+        m_errorText = why;
+        qCDebug(lcSettings) << "save:" << why;
         return false;
     }
+    m_errorText.clear();
+    return true;
+}
 
-    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
-        file.setValue(it.key(), it.value());
-    file.sync();
-    const QSettings::Status status = file.status();
-    if (status == QSettings::AccessError || status == QSettings::FormatError) {
-        m_errorText = tr("%1 cannot be written").arg(info.fileName());
-        qCDebug(lcSettings) << "save:" << fileName << status;
-        return false;
+QByteArray VSettings::text(const QByteArray &base) const
+{
+    // QSettings writes the format, in a private folder of our own: its lock
+    // file and temporary file there are no one else's to plant or read, and
+    // in a memory file system its sync to disk costs nothing.
+    QTemporaryDir folder(scratchFolder() + QStringLiteral("/brenox-XXXXXX"));
+    const QString path = folder.filePath(QStringLiteral("settings.vcfg"));
+    m_errorText.clear();
+    if (!folder.isValid()) {
+        m_errorText = tr("no private temporary folder can be made: %1").arg(folder.errorString());
+        return QByteArray();
+    }
+    if (!base.isEmpty()) {
+        QFile copy(path);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(base) != base.size() || !copy.flush()) {
+            m_errorText = tr("no private temporary file can be made: %1").arg(copy.errorString());
+            return QByteArray();
+        }
+    }
+    {
+        QSettings file(path, QSettings::IniFormat);
+        for (auto it = m_map.cbegin(); it != m_map.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            m_errorText = tr("the settings text cannot be made in %1").arg(folder.path());
+            return QByteArray();
+        }
+    }
+    QFile file(path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorText = tr("the settings text cannot be made: %1").arg(file.errorString());
+        return QByteArray();
     }
 #ifdef Q_OS_WIN
     // QSettings ends its lines with CR LF on Windows: a settings file is the
     // same bytes on every system (files travel between engineers' machines,
     // and brenox-cli prints them).
-    if (!withUnixLineEnds(fileName)) {
-        m_errorText = tr("%1 cannot be written").arg(info.fileName());
-        return false;
-    }
+    return file.readAll().replace("\r\n", "\n");
+#else
+    return file.readAll();
 #endif
-    m_errorText.clear();
-    return true;
 }

@@ -35,10 +35,20 @@ public:
     void addView(VSettingsView *view);
     void refreshViews();
 
+    // How save treats a file already at the name: KeepOthers keeps its
+    // entries the store lacks (the window's Save), Whole replaces it with
+    // the store alone, New (a backup) never touches an existing file.
+    enum class SaveMode { KeepOthers, Whole, New };
+
     // Both leave the store unchanged on failure and say why in errorText,
-    // naming the file (and the line at fault).
+    // naming the file (and the line at fault). A save goes through
+    // VPrivateFile: private, complete or not at all, never through a link.
     bool load(const QString &fileName);
-    bool save(const QString &fileName) const;
+    bool save(const QString &fileName, SaveMode mode = SaveMode::KeepOthers) const;
+    // The store as a settings file; with base (a settings file's bytes),
+    // base's entries the store lacks are kept. Empty with errorText set
+    // when it cannot be made.
+    QByteArray text(const QByteArray &base = QByteArray()) const;
     QString errorText() const { return m_errorText; }
 
     // While set, edits reported by views are dropped (the form reports its

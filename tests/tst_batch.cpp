@@ -476,6 +476,8 @@ private slots:
         const QString list = "name,connection,password-file\nm0," + fleet.connection(0) + ",secret.csv\n";
         QVERIFY(BatchFleet::writeFile(jobs, list));
         QVERIFY(BatchFleet::writeFile(dir.filePath("secret.csv"), "1234\n"));
+        // A password file the run accepts: the user's own and private.
+        QVERIFY(QFile::setPermissions(dir.filePath("secret.csv"), QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(!saveTemplate(dir.filePath("t.vcfg"), {{"MODE", "1"}}).isEmpty());
         QVERIFY(ModemSim::makeImage(dir.filePath("fw.vka"), 0x3C, 2048));
         QVERIFY(QDir(dir.path()).mkdir("logs"));

@@ -215,6 +215,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(BatchFleet::writeFile(dir.filePath("secret.txt"), "s3cret\r\n"));
+        QVERIFY(QFile::setPermissions(dir.filePath("secret.txt"), QFile::ReadOwner | QFile::WriteOwner));
         const QString file = dir.filePath("jobs.csv");
         // A BOM, CR LF line ends, quoted fields with commas and line
         // breaks, an empty cell (no override), a blank line, any key case.

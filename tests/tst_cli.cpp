@@ -85,6 +85,7 @@ private slots:
     void checkFindings_data();
     void checkFindings();
     void diffMasksSecrets();
+    void diffShowsAnEmptySecretAsEmpty();
     void dryRunOnlyReads();
     void writeVerifyNamesKeptKey();
     void firmwareBackupComesFirst();
@@ -96,9 +97,13 @@ private slots:
     void interruptedWriteKeepsMixedWarning();
     void progressLineOnTerminal();
     void passwordChangeFromFile();
-    void readThroughSymlink();
+    void commandOptionBeforeTheCommand_data();
+    void commandOptionBeforeTheCommand();
+    void readAtASymlinkWritesOnlyTheNamedTarget();
     void logFileHasTimesAndNoPassword();
     void russianLocale();
+    void russianUsageLine_data();
+    void russianUsageLine();
 
 private:
     QStringList expand(const QStringList &args, const QString &link) const;
@@ -649,7 +654,9 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
     QTest::newRow("read over a firmware image") << L{"read", "-o", "{dir}/small.vka"} << "left as it is";
     QTest::newRow("read over a broken settings file") << L{"read", "-o", "{dir}/broken.vcfg"} << "left as it is";
     QTest::newRow("backup over a firmware image")
-        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "left as it is";
+        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/other.vka"} << "left as it is";
+    QTest::newRow("backup over the firmware image it flashes")
+        << L{"firmware", "{dir}/small.vka", "--backup", "{dir}/small.vka"} << "is the same file as";
 }
 
 void TstCli::notASettingsFileLeavesModemUntouched()
@@ -663,6 +670,8 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     const QByteArray imageBytes = image.readAll();
+    QFile::remove(path(QStringLiteral("other.vka")));
+    QVERIFY(QFile::copy(path(QStringLiteral("small.vka")), path(QStringLiteral("other.vka"))));
     QVERIFY(startSim());
     const CliResult result = run(expand(QStringList{QStringLiteral("{link}")} + args, QStringLiteral("serial")));
     QCOMPARE(result.exitCode, 2);
@@ -878,6 +887,30 @@ void TstCli::diffMasksSecrets()
     }
 }
 
+// A secret that is empty hides nothing: the mask would read as a password
+// that is set.
+void TstCli::diffShowsAnEmptySecretAsEmpty()
+{
+    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("PSW1=")}));
+    writeFile(path(QStringLiteral("secret.vcfg")), "[General]\nPSW1=newSecret\n");
+    const QStringList link{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())};
+    CliResult result = run(link + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg"))});
+    QCOMPARE(result.exitCode, 1);
+    const QStringList lines = result.out.split(QLatin1Char('\n'));
+    QString row;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("PSW1")))
+            row = line;
+    }
+    QVERIFY2(row.contains(QLatin1String("(empty)")) && row.endsWith(QLatin1String("********")), qPrintable(result.out));
+    QCOMPARE(row.count(QLatin1String("********")), 1);
+
+    result = run(link + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg")), QStringLiteral("--json")});
+    QVERIFY2(result.out.contains(QLatin1String("\"modem\":\"\"")) || result.out.contains(QLatin1String("\"modem\": \"\"")),
+             qPrintable(result.out));
+    QVERIFY2(!result.out.contains(QLatin1String("Secret")), qPrintable(result.out));
+}
+
 // --- operations back to back ------------------------------------------------------
 
 void TstCli::dryRunOnlyReads()
@@ -1075,7 +1108,7 @@ void TstCli::progressLineOnTerminal()
 
 // -o names a symbolic link: the settings go to the file it names, and the
 // link stays a link.
-void TstCli::readThroughSymlink()
+void TstCli::readAtASymlinkWritesOnlyTheNamedTarget()
 {
     QVERIFY(startSim());
     const QString target = path(QStringLiteral("real.vcfg"));
@@ -1083,8 +1116,14 @@ void TstCli::readThroughSymlink()
     writeFile(target, "[General]\nMODE=2\n");
     QFile::remove(link);
     QVERIFY(QFile::link(QStringLiteral("real.vcfg"), link));
-    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
-                                        QStringLiteral("tcp")));
+    // A link is not written through (it may have been planted); the file
+    // it points to, named, is written and the link stays.
+    CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
+                                  QStringLiteral("tcp")));
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QLatin1String("symbolic link")), qPrintable(result.err));
+    result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), target},
+                        QStringLiteral("tcp")));
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -1119,6 +1158,39 @@ void TstCli::passwordChangeFromFile()
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(QLatin1String(";")), qPrintable(result.err));
     QCOMPARE(m_sim->receivedCommands().size(), before);
+}
+
+void TstCli::commandOptionBeforeTheCommand_data()
+{
+    QTest::addColumn<QStringList>("order"); // {link} and {file} stand for the parts
+    QTest::newRow("after the command") << QStringList{"{link}", "passwd", "--new-password-file", "{file}"};
+    QTest::newRow("before the command") << QStringList{"--new-password-file", "{file}", "{link}", "passwd"};
+    QTest::newRow("between link and command") << QStringList{"{link}", "--new-password-file", "{file}", "passwd"};
+}
+
+// A command's own option may stand before the command, as the common ones do.
+void TstCli::commandOptionBeforeTheCommand()
+{
+    QFETCH(QStringList, order);
+    QVERIFY(startSim());
+    writeFile(path(QStringLiteral("new.pw")), "s3cret\n");
+    QStringList args;
+    for (const QString &part : order) {
+        if (part == QLatin1String("{link}"))
+            args << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort());
+        else if (part == QLatin1String("{file}"))
+            args << path(QStringLiteral("new.pw"));
+        else
+            args << part;
+    }
+    const CliResult result = run(args);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(m_sim->state().value(QStringLiteral("#password")), QStringLiteral("s3cret"));
+
+    // An option no command knows is still refused, naming it.
+    const CliResult unknown = run({QStringLiteral("--no-such-option"), QStringLiteral("passwd")});
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY2(unknown.err.contains(QLatin1String("no-such-option")), qPrintable(unknown.err));
 }
 
 void TstCli::logFileHasTimesAndNoPassword()
@@ -1157,6 +1229,30 @@ void TstCli::russianLocale()
     QCOMPARE(result.exitCode, 4);
     // The engine's words come from the window's catalogue.
     QVERIFY2(result.err.contains(QStringLiteral("Неверный пароль")), qPrintable(result.err));
+}
+
+void TstCli::russianUsageLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("program") << QStringList{"--help"}
+                             << QStringLiteral("[подключение] [параметры] КОМАНДА [аргументы]");
+    QTest::newRow("command") << QStringList{"read", "--help"} << QStringLiteral("[подключение] [параметры] read");
+}
+
+// The usage line in Russian: Qt's words, the program's words, and the
+// connection placeholder where it belongs.
+void TstCli::russianUsageLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, usage);
+    QProcessEnvironment environment = m_environment;
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    const CliResult result = run(args, environment);
+    QCOMPARE(result.exitCode, 0);
+    const QString first = result.out.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(first.startsWith(QStringLiteral("Использование: ")) && first.contains(usage), qPrintable(first));
+    QVERIFY2(!first.contains(QLatin1String("COMMAND")), qPrintable(first));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

@@ -22,6 +22,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // The settings' list of secrets, as the window hands it to its log.
 bool isSecretSetting(const QByteArray &key)
@@ -443,6 +445,27 @@ private slots:
         const QStringList afterClear = QString::fromUtf8(file.readAll()).split('\n');
         QCOMPARE(afterClear.size(), 2);
         QVERIFY(afterClear.at(0).endsWith("  OK.."));
+    }
+
+    // A saved log is the user's alone, whatever the umask, and never
+    // written through a link.
+    void savedLogIsPrivate()
+    {
+        FilledLog log;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("traffic.txt");
+        const mode_t umaskBefore = ::umask(0);
+        const bool saved = log.dialog.saveLog(path);
+        ::umask(umaskBefore);
+        QVERIFY(saved);
+        QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+
+        const QString link = dir.filePath("link.txt");
+        QVERIFY(QFile::link(path, link));
+        ModalDriver driver([](QWidget *dialog) { ModalDriver::reject(dialog); });
+        QVERIFY(!log.dialog.saveLog(link));
+        QCOMPARE(driver.seen, QStringList{"QMessageBox"});
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     void saveFailureIsReported()

@@ -106,7 +106,7 @@ private slots:
         const QString html = "<html><head/><body><p>%1</p></body></html>";
         row("label_3", "QLabel", "Connect", {20, 20, 120, 16}, {{"text", "Modem Password"}});
         row("txtPassword", "QLineEdit", "Connect", {150, 20, 113, 20},
-            {{"maxLength", 4}, {"echoMode", QLineEdit::Password}, {"text", ""}});
+            {{"maxLength", 32767}, {"echoMode", QLineEdit::Password}, {"text", ""}});
         row("groupSerialPort", "QGroupBox", "Connect", {20, 50, 471, 110},
             {{"title", "Serial port"}, {"checkable", true}, {"checked", true}});
         row("label", "QLabel", "groupSerialPort", {10, 20, 171, 16}, {{"text", "Serial port selection"}});
@@ -380,7 +380,7 @@ private slots:
         QTest::newRow("serial") << "serial" << "groupSerialPort"
                                 << "12|ttyUSB1|off|13572468|9600||0.0.0.0|";
         QTest::newRow("optical") << "optical" << "groupSerialPort"
-                                 << "12|ttyUSB1|on|13572468|9600||0.0.0.0|";
+                                 << "12|ttyUSB1|on|87654321|9600||0.0.0.0|";
         QTest::newRow("dial-up") << "dialup" << "groupDialup"
                                  << "12|ttyUSB1|off|13572468|57600|5551234|0.0.0.0|";
         QTest::newRow("internet") << "internet" << "groupInternet"

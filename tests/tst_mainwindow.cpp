@@ -187,7 +187,7 @@ namespace {
 QStringList warningsSeen;
 // Write Default Settings asks before it starts and offers a read after it:
 // go ahead, and leave the form as it is. False for any other dialog.
-bool answerDefaultSettingsQuestions(QWidget *dialog)
+bool answerServiceQuestions(QWidget *dialog)
 {
     auto *box = qobject_cast<QMessageBox *>(dialog);
     if (!box)
@@ -198,6 +198,10 @@ bool answerDefaultSettingsQuestions(QWidget *dialog)
     }
     if (box->objectName() == QLatin1String("questionReadAfterDefaults")) {
         box->button(QMessageBox::No)->click();
+        return true;
+    }
+    if (box->objectName() == QLatin1String("questionReset")) {
+        box->button(QMessageBox::Yes)->click();
         return true;
     }
     return false;
@@ -289,6 +293,7 @@ void TstMainWindow::timeCountsWhileAnOperationRuns()
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] { seen << connectionTime(); });
     watch.start(100);
+    ModalDriver driver([](QWidget *dialog) { QVERIFY(answerServiceQuestions(dialog)); });
     action("actionReset")->trigger();
     watch.stop();
     QCOMPARE(status(), QStringLiteral("Done"));
@@ -426,14 +431,16 @@ void TstMainWindow::guardWithClosedChannelGoesOn()
     action("actionVerifyAfterWriting")->setChecked(false);
 
     ModalDriver driver([](QWidget *dialog) {
-        if (!answerDefaultSettingsQuestions(dialog))
+        if (!answerServiceQuestions(dialog))
             ModalDriver::reject(dialog);
     });
     action(actionName)->trigger();
-    // Only the question before the defaults and the offer to read after.
+    // Only the question before the defaults and the offer to read after,
+    // or the question before a reset.
     const QStringList asked = actionName == QLatin1String("actionDefaultSettings")
         ? QStringList{"QMessageBox", "QMessageBox"}
-        : QStringList();
+        : actionName == QLatin1String("actionReset") ? QStringList{"QMessageBox"}
+                                                     : QStringList();
     QCOMPARE(driver.seen, asked);
     QCOMPARE(status(), outcome);
     QCOMPARE(channel->openCount, 1);
@@ -548,11 +555,13 @@ void TstMainWindow::connectionRefusedWhileChannelIsBusy()
         clicked = true;
     });
     ModalDriver driver([](QWidget *dialog) {
-        acceptDirectSerial(dialog, QStringLiteral("ttyVLK7"), QStringLiteral("pw"));
+        if (!answerServiceQuestions(dialog))
+            acceptDirectSerial(dialog, QStringLiteral("ttyVLK7"), QStringLiteral("pw"));
     });
     action("actionReset")->trigger();
     QVERIFY(clicked);
-    QCOMPARE(driver.seen, QStringList());
+    // The question before the reset; no connection dialog.
+    QCOMPARE(driver.seen, QStringList{"QMessageBox"});
     QVERIFY(alive);
     QCOMPARE(m_window->channel(), channel);
     QCOMPARE(status(), QStringLiteral("Done"));
@@ -561,7 +570,7 @@ void TstMainWindow::connectionRefusedWhileChannelIsBusy()
     // Once the operation is over, the dialog comes up again.
     driver.setHandler([](QWidget *dialog) { ModalDriver::reject(dialog); });
     button("btnConfiguration")->click();
-    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(driver.seen, (QStringList{"QMessageBox", "Connect"}));
     QCOMPARE(m_window->channel(), channel);
 }
 
@@ -589,7 +598,7 @@ void TstMainWindow::replacedChannelIsNotUsedWhileItCloses()
     auto *next = new TestChannel;
     next->setPassword(QStringLiteral("pw"));
     ScriptedModem modem(next);
-    ModalDriver driver;
+    ModalDriver driver([](QWidget *dialog) { QVERIFY(answerServiceQuestions(dialog)); });
     bool triggered = false;
     QTimer::singleShot(50, this, [&] {
         QVERIFY(oldAlive);
@@ -601,7 +610,7 @@ void TstMainWindow::replacedChannelIsNotUsedWhileItCloses()
     QVERIFY(triggered);
     QVERIFY(!oldAlive);
     QCOMPARE(opensWhileClosing, 0);
-    QCOMPARE(driver.seen, QStringList());
+    QCOMPARE(driver.seen, QStringList{"QMessageBox"});
     QCOMPARE(m_window->channel(), next);
     QCOMPARE(modem.commands, QStringList{"RST=pw"});
     QCOMPARE(status(), QStringLiteral("Done"));
@@ -673,7 +682,11 @@ void TstMainWindow::cableModemIsStartedAfterAFailure()
         }
     });
     poll.start(10);
-    ModalDriver driver;
+    // The question before the reset; a refused login's message is closed.
+    ModalDriver driver([](QWidget *dialog) {
+        if (!answerServiceQuestions(dialog))
+            ModalDriver::reject(dialog);
+    });
     action("actionReset")->trigger();
     QVERIFY(status().startsWith(QStringLiteral("Error")));
     QVERIFY(!channel->isOpen());
@@ -715,12 +728,13 @@ void TstMainWindow::serviceCommandsAgainstModem()
     action("actionAutomaticBackups")->setChecked(false);
 
     ModalDriver driver([&](QWidget *dialog) {
-        if (!answerDefaultSettingsQuestions(dialog))
+        if (!answerServiceQuestions(dialog))
             QVERIFY(acceptDirectSerial(dialog, sim.ptyPath(), QStringLiteral("1234")));
     });
     action(actionName)->trigger();
     QCOMPARE(driver.seen.value(0), QStringLiteral("Connect"));
-    QCOMPARE(driver.seen.size() > 1, actionName == QLatin1String("actionDefaultSettings"));
+    // Both ask first.
+    QVERIFY(driver.seen.size() > 1);
     QCOMPARE(status(), outcome);
 
     QVERIFY(sim.waitForCommand(QStringLiteral("START")));

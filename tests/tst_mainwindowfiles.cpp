@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -121,6 +123,7 @@ private slots:
     void fileGivenAtStart_data();
     void fileGivenAtStart();
     void saveAddsTheSuffix();
+    void savedFileIsPrivateWhateverTheUmask();
     void saveDialogAddsTheChosenFiltersSuffix_data();
     void saveDialogAddsTheChosenFiltersSuffix();
 
@@ -465,6 +468,20 @@ void TstMainWindowFiles::saveAddsTheSuffix()
     QVERIFY(QFileInfo::exists(file("edited1.vcfg")));
     QVERIFY(!QFileInfo::exists(file("edited1")));
     QCOMPARE(m_window->currentFile(), file("edited1.vcfg"));
+}
+
+// A saved settings file holds the access point passwords: 0600 whatever
+// the umask.
+void TstMainWindowFiles::savedFileIsPrivateWhateverTheUmask()
+{
+    ModalDriver driver(Answers({"save:" + file("private.vcfg")}));
+    edit(QStringLiteral("private.apn"));
+    const mode_t umaskBefore = ::umask(0);
+    action("actionSaveSettings")->trigger();
+    ::umask(umaskBefore);
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(file("private.vcfg")).constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("600"));
 }
 
 void TstMainWindowFiles::saveDialogAddsTheChosenFiltersSuffix_data()

@@ -99,7 +99,10 @@ ModalDriver::Handler TstMainWindowInventory::connectTo(const ModemSim &sim)
     const QString port = sim.ptyPath();
     return [this, port](QWidget *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            box->defaultButton() ? box->defaultButton()->click() : box->accept();
+            if (box->objectName() == QLatin1String("questionReset"))
+                box->button(QMessageBox::Yes)->click();
+            else
+                box->defaultButton() ? box->defaultButton()->click() : box->accept();
             return;
         }
         if (qobject_cast<Connect *>(dialog)) {
@@ -214,7 +217,7 @@ void TstMainWindowInventory::brokenInventoryWarnsOnceAndOperationsGoOn()
     QCoreApplication::processEvents();
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(m_window->inventoryWarning(), warning);
-    QCOMPARE(driver.seen, QStringList{"Connect"});
+    QCOMPARE(driver.seen, (QStringList{"Connect", "QMessageBox"}));
 
     // The file is left as it was.
     m_window.reset();

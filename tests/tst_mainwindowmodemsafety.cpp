@@ -35,6 +35,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -118,6 +120,7 @@ private slots:
     void menuChoicesAreRemembered();
 
     void backupBeforeWrite();
+    void backupIsPrivateWhateverTheUmask();
     void backupBeforeDefaultSettings();
     void backupBeforeFirmwareUpdate();
     void firmwareChecksBeforeTheBackup_data();
@@ -175,7 +178,9 @@ ModalDriver::Handler TstMainWindowModemSafety::connectTo(const ModemSim &sim, QM
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             if (QAbstractButton *discard = box->button(QMessageBox::Discard))
                 discard->click();
-            else if (box->objectName() == QLatin1String("questionDefaultSettings"))
+            else if (box->objectName() == QLatin1String("questionDefaultSettings")
+                     || box->objectName() == QLatin1String("questionFirmwareUpdate")
+                     || box->objectName() == QLatin1String("questionReset"))
                 box->button(QMessageBox::Yes)->click();
             else if (box->objectName() == QLatin1String("questionReadAfterDefaults"))
                 box->button(QMessageBox::No)->click();
@@ -551,6 +556,28 @@ void TstMainWindowModemSafety::backupBeforeWrite()
     const int info = commandIndex(commands, QStringLiteral("INFO="));
     const int put = commandIndex(commands, QStringLiteral("PUT="));
     QVERIFY(get >= 0 && get < info && info < put);
+}
+
+// The automatic backup holds the access point passwords: its folder is
+// made 0700 and the file 0600, with the loosest umask there is.
+void TstMainWindowModemSafety::backupIsPrivateWhateverTheUmask()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({"--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim));
+    action("actionRecordInInventory")->setChecked(false);
+    child<QLineEdit>("txtAPN1")->setText(QStringLiteral("after.apn"));
+    const mode_t umaskBefore = ::umask(0);
+    action("actionWriteSettings")->trigger();
+    ::umask(umaskBefore);
+    QCOMPARE(status(), QStringLiteral("Done"));
+    const QStringList files = backupFiles();
+    QCOMPARE(files.size(), 1);
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(ModemBackups::folder()).constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("700"));
+    QCOMPARE(::stat(QFile::encodeName(QDir(ModemBackups::folder()).filePath(files.first())).constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("600"));
 }
 
 void TstMainWindowModemSafety::backupBeforeDefaultSettings()

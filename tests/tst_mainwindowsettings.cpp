@@ -269,7 +269,8 @@ void TstMainWindowSettings::saveThenLoadGivesBackEveryKey()
     driver.setHandler(chooseFile(path, QStringLiteral("Load Settings file"), QFileDialog::AcceptOpen));
     action("actionLoadSettings")->trigger();
     QCOMPARE(driver.seen, (QStringList{"QFileDialog", "QMessageBox", "QFileDialog"}));
-    QCOMPARE(status(), QStringLiteral("Ready"));
+    // XTRA is a key the form does not know: counted, as a read counts it.
+    QCOMPARE(status(), QStringLiteral("1 setting cannot be shown by the form"));
     // A widget whose shown value changed reports it back as its own kind
     // (a number for a spin box); a key that no widget shows stays text.
     QCOMPARE(asText(store->map()), asText(saved));

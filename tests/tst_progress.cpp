@@ -66,15 +66,32 @@ private slots:
         QVERIFY(!p.isCancelled());
     }
 
-    void closingDoesNotCancel()
+    // Escape and the title bar's close button are Cancel; the dialog stays
+    // up until the work has stopped.
+    void escapeAndCloseCancel_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close button") << "close";
+    }
+
+    void escapeAndCloseCancel()
+    {
+        QFETCH(QString, how);
         Progress p;
         p.start();
-        p.show();
-        p.reject();
+        QTRY_VERIFY_WITH_TIMEOUT(p.isVisible(), 2000);
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        if (how == "escape")
+            QTest::keyClick(&p, Qt::Key_Escape);
+        else
+            QVERIFY(!p.close());
+        QVERIFY(p.isCancelled());
+        QVERIFY(p.isVisible());
+        QCOMPARE(p.findChild<QLabel *>("lblMessage")->text(), QString("Cancelling..."));
+        p.stop();
         QVERIFY(!p.isVisible());
         QVERIFY(!p.isCancelled());
-        p.stop();
     }
 };
 

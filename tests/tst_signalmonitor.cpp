@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace QtCharts;
 
@@ -124,6 +125,7 @@ private slots:
     void windowKeepsTenMinutes();
     void windowStopsWhenClosed();
     void windowExportsCsv();
+    void exportedCsvIsPrivate();
     void windowShowsWhyItStopped();
     void toolsMenuOpensTheMonitor();
     void toolsMenuAsksForAChannelFirst();
@@ -647,6 +649,21 @@ void TstSignalMonitor::windowExportsCsv()
     QVERIFY(requireChild<QLabel>(&window, QStringLiteral("lblStatus"))->text().startsWith(QLatin1String("Export failed: ")));
 }
 
+// The CSV export is the user's alone, whatever the umask.
+void TstSignalMonitor::exportedCsvIsPrivate()
+{
+    VSignalSeries series;
+    series.append(readingAt(QDateTime::currentDateTime(), QStringLiteral("-71 dBm")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("signal.csv"));
+    QString error;
+    const mode_t umaskBefore = ::umask(0);
+    const bool saved = series.saveCsv(path, &error);
+    ::umask(umaskBefore);
+    QVERIFY2(saved, qPrintable(error));
+    QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void TstSignalMonitor::windowShowsWhyItStopped()
 {
     TestChannel channel;
@@ -680,16 +697,21 @@ void TstSignalMonitor::toolsMenuOpensTheMonitor()
     QVERIFY(monitor);
     QVERIFY(monitor->isVisible());
     QVERIFY(!monitor->isModal());
+    // Nothing is asked of the modem before Start.
+    QVERIFY(!monitor->monitor()->isRunning());
+    QCoreApplication::processEvents();
+    QVERIFY(modem.commands.isEmpty());
+    QTest::mouseClick(requireChild<QPushButton>(monitor, QStringLiteral("btnStart")), Qt::LeftButton);
     QVERIFY(monitor->monitor()->isRunning());
     QTRY_COMPARE(monitor->series().size(), 1);
     QCOMPARE(requireChild<QLabel>(monitor, QStringLiteral("lblBand"))->text(), QStringLiteral("Excellent"));
 
     monitor->close();
     QVERIFY(!monitor->monitor()->isRunning());
-    // Opened again: the same window, polling again.
+    // Opened again: the same window, waiting for Start again.
     requireChild<QAction>(&window, QStringLiteral("actionSignal_Monitor"))->trigger();
     QCOMPARE(window.findChildren<SignalMonitor *>().size(), 1);
-    QVERIFY(monitor->monitor()->isRunning());
+    QVERIFY(!monitor->monitor()->isRunning());
     monitor->close();
 }
 
@@ -717,6 +739,7 @@ void TstSignalMonitor::failedStartKeepsTheLastRun()
     auto *monitor = window.findChild<SignalMonitor *>();
     QVERIFY(monitor);
     requireChild<QSpinBox>(monitor, QStringLiteral("spinInterval"))->setValue(1);
+    QTest::mouseClick(requireChild<QPushButton>(monitor, QStringLiteral("btnStart")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(monitor->series().size() >= 1, 10000);
     sim.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!monitor->monitor()->isRunning(), 15000);

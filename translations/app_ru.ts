@@ -229,6 +229,22 @@
         <source>Too many arguments for %1: %2</source>
         <translation>Лишние аргументы для %1: %2</translation>
     </message>
+    <message>
+        <source>[connection]</source>
+        <translation>[подключение]</translation>
+    </message>
+    <message>
+        <source>COMMAND [arguments]</source>
+        <translation>КОМАНДА [аргументы]</translation>
+    </message>
+    <message>
+        <source>%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another file; nothing was touched</source>
+        <translation>%1 %2 — тот же файл, что и %3, который команда читает: он был бы перезаписан. Укажите другой файл; ничего не тронуто</translation>
+    </message>
+    <message>
+        <source>%1 and %2 name the same file %3: one would overwrite the other. Name another file; nothing was touched</source>
+        <translation>%1 и %2 указывают на один и тот же файл %3: один перезаписал бы другой. Укажите другой файл; ничего не тронуто</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchCommand</name>
@@ -550,6 +566,10 @@
     <message>
         <source>Update Done</source>
         <translation>Прошивка обновлена</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings, so there is no backup; nothing is flashed</source>
+        <translation>Модем не прислал настроек, резервной копии нет; прошивка не записывается</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1044,10 @@
         <source>The password may have been changed by the last password change, whose answer was lost.</source>
         <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
     </message>
+    <message>
+        <source>The log %1 is incomplete: %2</source>
+        <translation>Журнал %1 записан не полностью: %2</translation>
+    </message>
 </context>
 <context>
     <name>CliSettingsDiff</name>
@@ -1046,6 +1070,10 @@
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(пусто)</translation>
     </message>
 </context>
 <context>
@@ -1077,10 +1105,6 @@
     <message>
         <source>%1: cannot write into the folder %2</source>
         <translation>%1: нельзя записать в папку %2</translation>
-    </message>
-    <message>
-        <source>%1: the settings could not be written</source>
-        <translation>%1: не удалось записать настройки</translation>
     </message>
     <message>
         <source>%1, line %2: %3</source>
@@ -1335,6 +1359,46 @@
     <message>
         <source>Update not started</source>
         <translation>Обновление не начато</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Checking the firmware file...</source>
+        <translation>Проверка файла прошивки...</translation>
+    </message>
+    <message>
+        <source>Updating the firmware: do not power off the modem...</source>
+        <translation>Обновление прошивки: не выключайте питание модема...</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>неизвестна</translation>
+    </message>
+    <message>
+        <source>Write the firmware file %1 into the modem?</source>
+        <translation>Записать в модем файл прошивки %1?</translation>
+    </message>
+    <message>
+        <source>The file is for hardware %1. The modem has hardware %2 and firmware %3.
+
+The modem&apos;s firmware is erased first. Do not power off the modem or pull its cable until the update is done.</source>
+        <translation>Файл предназначен для аппаратной версии %1. Аппаратная версия модема %2, прошивка %3.
+
+Сначала прошивка модема будет стёрта. Не выключайте питание модема и не отсоединяйте кабель, пока обновление не завершится.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The firmware update did not finish: %1</source>
+        <translation>Обновление прошивки не завершено: %1</translation>
+    </message>
+    <message>
+        <source>The modem may have no complete firmware now. Do not reset it or power it off: run the update again, with this file, until it says &quot;Update Done&quot;.</source>
+        <translation>Сейчас в модеме может не быть полной прошивки. Не перезагружайте модем и не выключайте его питание: запустите обновление ещё раз с этим файлом и повторяйте, пока не появится сообщение об успешном обновлении.</translation>
     </message>
 </context>
 <context>
@@ -2521,10 +2585,6 @@
         <translation>Резервное копирование настроек модема...</translation>
     </message>
     <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>не удаётся создать папку %1</translation>
-    </message>
-    <message>
         <source>Backup failed: %1</source>
         <translation>Ошибка резервного копирования: %1</translation>
     </message>
@@ -2604,6 +2664,81 @@
         <source>The modem now holds its factory defaults. Read them into the form?</source>
         <translation>В модеме теперь заводские настройки. Прочитать их в форму?</translation>
     </message>
+    <message>
+        <source>Modem Password</source>
+        <translation>Пароль модема</translation>
+    </message>
+    <message>
+        <source>Check the modem password in the connection dialog. Trying the same password again may lock the modem.</source>
+        <translation>Проверьте пароль модема в окне подключения. Повторные попытки с тем же паролем могут заблокировать модем.</translation>
+    </message>
+    <message>
+        <source>Connection...</source>
+        <translation>Подключение...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Reset Modem</source>
+        <translation>Перезагрузка модема</translation>
+    </message>
+    <message>
+        <source>Restart the modem now?</source>
+        <translation>Перезагрузить модем сейчас?</translation>
+    </message>
+    <message>
+        <source>The modem stops its work while it restarts, and the link to it drops.</source>
+        <translation>На время перезагрузки модем прекращает работу, и связь с ним обрывается.</translation>
+    </message>
+    <message>
+        <source>The write stopped part of the way: %1</source>
+        <translation>Запись прервана на полпути: %1</translation>
+    </message>
+    <message>
+        <source>Write the settings again once the link is sound.</source>
+        <translation>Запишите настройки ещё раз, когда связь восстановится.</translation>
+    </message>
+    <message>
+        <source>Write back the backup taken just before the write (%1)?</source>
+        <translation>Записать обратно резервную копию, сделанную перед записью (%1)?</translation>
+    </message>
+    <message>
+        <source>Write the Backup Back</source>
+        <translation>Записать копию обратно</translation>
+    </message>
+    <message>
+        <source>Writing the backup back to the Modem...</source>
+        <translation>Запись резервной копии обратно в модем...</translation>
+    </message>
+    <message>
+        <source>The backup is written back: the modem holds its settings from before the write</source>
+        <translation>Резервная копия записана обратно: в модеме настройки, бывшие до записи</translation>
+    </message>
+    <message>
+        <source>Values the form cannot show: %1</source>
+        <translation>Значения, которые нельзя показать в форме: %1</translation>
+    </message>
+    <message>
+        <source>Keys the form does not know: %1</source>
+        <translation>Ключи, неизвестные форме: %1</translation>
+    </message>
+    <message>
+        <source>They are kept as they are and written back with the other settings.</source>
+        <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeText</name>
+    <message>
+        <source>The modem refused the password</source>
+        <translation>Модем не принял пароль</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
 </context>
 <context>
     <name>PasswordChangeDlg</name>
@@ -2656,6 +2791,10 @@
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Отмена...</translation>
     </message>
 </context>
 <context>
@@ -2931,14 +3070,6 @@
         <translation>для резервного копирования нужна папка резервных копий</translation>
     </message>
     <message>
-        <source>%1: cannot create the backup folder</source>
-        <translation>%1: не удаётся создать папку резервных копий</translation>
-    </message>
-    <message>
-        <source>%1: cannot create the log folder</source>
-        <translation>%1: не удаётся создать папку журналов</translation>
-    </message>
-    <message>
         <source>%1 is not a settings file: it names no setting of the modem</source>
         <translation>%1 не является файлом настроек: в нём нет ни одной настройки модема</translation>
     </message>
@@ -2965,6 +3096,22 @@
     <message>
         <source>the traffic log %1 is %2: the run would write into it; choose another log folder</source>
         <translation>журнал обмена %1 — это %2: запуск писал бы в него; выберите другую папку журналов</translation>
+    </message>
+    <message>
+        <source>%1: cannot use the backup folder: %2</source>
+        <translation>%1: папку резервных копий использовать нельзя: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot use the log folder: %2</source>
+        <translation>%1: папку журналов использовать нельзя: %2</translation>
+    </message>
+    <message>
+        <source>the report cannot be written: %1</source>
+        <translation>отчёт записать нельзя: %1</translation>
+    </message>
+    <message>
+        <source>the traffic log cannot be written: %1</source>
+        <translation>журнал обмена записать нельзя: %1</translation>
     </message>
 </context>
 <context>
@@ -3134,6 +3281,14 @@
     <message>
         <source>Read back differs from what was written in %1</source>
         <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings; no backup was saved</source>
+        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
+    </message>
+    <message>
+        <source>The traffic log cannot be written: %1</source>
+        <translation>Журнал обмена записать нельзя: %1</translation>
     </message>
 </context>
 <context>
@@ -3380,6 +3535,57 @@
     </message>
 </context>
 <context>
+    <name>VFileTrust</name>
+    <message>
+        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
+        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a link placed by another user</source>
+        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>папки %1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>папка %1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>the folder %1 can be written by other users</source>
+        <translation>папка %1 доступна для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is outside the folder %2 (links followed)</source>
+        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
+    </message>
+    <message>
+        <source>%1 can be read or written by other users (chmod 600 %1)</source>
+        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
+    </message>
+</context>
+<context>
     <name>VFirmwareUpgrade</name>
     <message>
         <source>Fail to read harwave version from firmware file</source>
@@ -3447,10 +3653,6 @@
     <message>
         <source>the server cannot be reached: %1</source>
         <translation>сервер недоступен: %1</translation>
-    </message>
-    <message>
-        <source>cannot make the folder %1</source>
-        <translation>не удаётся создать папку %1</translation>
     </message>
     <message>
         <source>this is a folder, not a database file</source>
@@ -3656,6 +3858,10 @@
         <source>the new password cannot be used: %1</source>
         <translation>новый пароль нельзя использовать: %1</translation>
     </message>
+    <message>
+        <source>the password file is refused: %1</source>
+        <translation>файл пароля отклонён: %1</translation>
+    </message>
 </context>
 <context>
     <name>VModemCommands</name>
@@ -3693,6 +3899,49 @@
     <message>
         <source>The new password cannot be sent to the modem</source>
         <translation>Новый пароль нельзя передать модему</translation>
+    </message>
+</context>
+<context>
+    <name>VPrivateFile</name>
+    <message>
+        <source>%1 exists already and is not replaced</source>
+        <translation>%1 уже существует и не заменяется</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2; nothing was changed</source>
+        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>%1 was written, but its folder could not be synced to disk: %2</source>
+        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: it is not written through</source>
+        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 не открывается: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
     </message>
 </context>
 <context>
@@ -3754,6 +4003,22 @@
     <message>
         <source>%1 cannot be written</source>
         <translation>Не удаётся записать %1</translation>
+    </message>
+    <message>
+        <source>no private temporary folder can be made: %1</source>
+        <translation>не удаётся создать личную временную папку: %1</translation>
+    </message>
+    <message>
+        <source>no private temporary file can be made: %1</source>
+        <translation>не удаётся создать личный временный файл: %1</translation>
+    </message>
+    <message>
+        <source>the settings text cannot be made in %1</source>
+        <translation>текст настроек не удаётся составить в %1</translation>
+    </message>
+    <message>
+        <source>the settings text cannot be made: %1</source>
+        <translation>текст настроек не удаётся составить: %1</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
 #include "channels/vconnectionspec.h"
+#include "channels/vprivatefile.h"
 #include "protocol/vcommand.h"
 #include "protocol/vfirmwareupgrade.h"
 #include "protocol/vpasswordchange.h"
@@ -348,9 +349,9 @@ VOutcome VModemSession::backupToFolder(const QString &folder, const QString &nam
             modem = backupName(m_info.imei());
         }
         const QString path = backupPath(folder, modem, QDateTime::currentDateTime());
-        if (!QDir().mkpath(folder)) {
-            outcome = VOutcome::refused(QCoreApplication::translate("MainWindow", "the folder %1 cannot be made")
-                                            .arg(QDir::toNativeSeparators(folder)));
+        QString why;
+        if (!VPrivateFile::makeFolder(folder, &why)) {
+            outcome = VOutcome::refused(why);
         } else {
             outcome = saveBackup(settings, path);
             if (outcome.isDone() && savedPath)
@@ -362,7 +363,12 @@ VOutcome VModemSession::backupToFolder(const QString &folder, const QString &nam
 
 VOutcome VModemSession::saveBackup(const VSettings &settings, const QString &path)
 {
-    if (!settings.save(path))
+    // A modem that answers GET with nothing gives nothing to go back to:
+    // that is a failed backup, and what depends on it does not go on.
+    if (settings.map().isEmpty())
+        return VOutcome::refused(
+            QCoreApplication::translate("VBatchWorker", "The modem sent no settings; no backup was saved"));
+    if (!settings.save(path, VSettings::SaveMode::New))
         return VOutcome::refused(!settings.errorText().isEmpty()
                                      ? settings.errorText()
                                      : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1").arg(path));
@@ -437,11 +443,12 @@ VOutcome VModemSession::info(VModemInfo *out, const QString &progressText)
     return finishStep(VSessionRecorder::Step::Info, started, askInfo(out, progressText));
 }
 
-VOutcome VModemSession::signalReading(VSignalReading *out)
+VOutcome VModemSession::signalReading(VSignalReading *out, bool leaveLinkUp)
 {
     const QDateTime started = QDateTime::currentDateTime();
     VModemInfo info;
-    const VOutcome outcome = askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."));
+    const VOutcome outcome =
+        askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."), leaveLinkUp);
     if (outcome.isDone()) {
         const VSignalReading reading = info.signalReading(QDateTime::currentDateTime());
         recordSignal(reading);

@@ -137,7 +137,10 @@ public:
     VOutcome changePassword(const QString &newPassword);
     VOutcome reset();
     VOutcome defaults();
-    VOutcome signalReading(VSignalReading *out);
+    // leaveLinkUp: a link that closes after every step (a cable) stays up
+    // after a reading that went through, for the next one; the caller
+    // closes it (closeLink()) when it is done.
+    VOutcome signalReading(VSignalReading *out, bool leaveLinkUp = false);
 
 private:
     bool cancelRequested() const;

@@ -54,6 +54,8 @@ VSignalMonitor::~VSignalMonitor()
     // monitor gone.
     m_pollProgress->cancelled = true;
     m_pollProgress->outer = nullptr;
+    if (m_running && !m_polling)
+        releaseLink();
 }
 
 void VSignalMonitor::setChannel(VChannel *channel)
@@ -136,8 +138,21 @@ void VSignalMonitor::finish(const QString &reason)
 {
     m_running = false;
     m_timer.stop();
+    // A poll in flight ends its own link (it fails on the cancel).
+    if (!m_polling)
+        releaseLink();
     qCDebug(lcSignalMonitor) << "stopped:" << reason;
     emit stopped(reason);
+}
+
+void VSignalMonitor::releaseLink()
+{
+    if (!m_channel || m_channel->keepsConnection() || !m_channel->isConnected() || m_channel->isBusy())
+        return;
+    if (m_session)
+        m_session->closeLink();
+    else
+        m_channel->close();
 }
 
 void VSignalMonitor::on_channelConnected(bool connected)
@@ -178,15 +193,25 @@ void VSignalMonitor::poll()
     m_polling = true;
     session->setProgress(pollProgress.get());
     VSignalReading polled;
-    const VOutcome outcome = session->signalReading(&polled);
+    // A cable's link stays up between the polls (released in finish()).
+    const bool holdLink = !m_channel->keepsConnection();
+    const QPointer<VChannel> channel = m_channel;
+    const VOutcome outcome = session->signalReading(&polled, holdLink);
     if (session)
         session->setProgress(sessionProgress);
-    if (!self)
+    if (!self) {
+        // Deleted during the poll: the link it kept up goes with it.
+        if (holdLink && channel && channel->isConnected() && !channel->isBusy())
+            channel->close();
         return;
+    }
     m_polling = false;
 
-    if (!m_running)
-        return; // stopped while the exchange ran
+    if (!m_running) {
+        // Stopped while the exchange ran, and the exchange went through.
+        releaseLink();
+        return;
+    }
     if (!outcome.isDone()) {
         finish(outcome.text());
         return;

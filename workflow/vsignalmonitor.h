@@ -24,6 +24,11 @@ class ProgressSink;
 // (the operation's error text is the reason), when a link that stays up
 // between operations (TCP, dial-up) goes down between polls, and on stop().
 //
+// On a channel that closes after every operation (a cable: STOP before,
+// START after), the link stays up from the first poll until monitoring
+// stops, so that the modem is taken out of its work once, not at every
+// reading.
+//
 // A poll runs without the channel's progress dialog: the monitor hands the
 // channel its own progress sink for the poll, which forwards to the sink
 // given with setProgress() (none by default) and turns stop() into a cancel
@@ -77,6 +82,9 @@ private:
 
     void poll();
     void finish(const QString &reason);
+    // Ends the link the polls kept up (START on a cable), unless another
+    // operation holds the channel: that one closes it when it ends.
+    void releaseLink();
     void on_channelConnected(bool connected);
     void watchChannel(VChannel *channel);
 
