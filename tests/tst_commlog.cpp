@@ -451,6 +451,10 @@ private slots:
     // written through a link.
     void savedLogIsPrivate()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Unix modes and symbolic links: a Windows file takes its folder's access rights, and QFile::link "
+              "makes a shortcut there");
+#endif
         FilledLog log;
         QTemporaryDir dir;
         const QString path = dir.filePath("traffic.txt");
