@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -112,8 +113,10 @@ class TstWindowsCli : public QObject
 private slots:
     void initTestCase();
     void version();
+    void comPortsByName();
     void readWriteVerifyDiff();
     void russianOnTheConsole();
+    void ctrlCEndsAWaitingCommand();
     void batchOverTcpFleet();
     void recordsIntoSqlite();
     void defaultInventoryUnderLocalAppData();
@@ -141,6 +144,18 @@ void TstWindowsCli::version()
     QCOMPARE(run.out.trimmed(), QStringLiteral("brenox-cli 1.0.4"));
     const Run help = cli({QStringLiteral("read"), QStringLiteral("--help")});
     QVERIFY2(help.status == 0 && help.out.contains(QStringLiteral("--output")), qPrintable(failure(help)));
+}
+
+// The serial ports as Windows names them, the name --serial takes.
+void TstWindowsCli::comPortsByName()
+{
+    const Run run = cli({QStringLiteral("ports")});
+    QVERIFY2(run.status == 0, qPrintable(failure(run)));
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        QSKIP("this Wine prefix lists no serial ports");
+    for (const QString &line : lines)
+        QVERIFY2(QRegularExpression(QStringLiteral("^COM[0-9]+( |$)")).match(line).hasMatch(), qPrintable(line));
 }
 
 void TstWindowsCli::readWriteVerifyDiff()
@@ -189,6 +204,33 @@ void TstWindowsCli::russianOnTheConsole()
     const Run run = runWine(app() + QStringLiteral("/brenox-cli.exe"), {}, environment);
     QVERIFY2(run.status == 2, qPrintable(failure(run)));
     QVERIFY2(run.err.contains(QStringLiteral("Не указана команда.")), qPrintable(failure(run)));
+}
+
+// Ctrl+C on the console (sendctrlc.exe of the Windows build presses it)
+// reaches brenox-cli.exe through the console's control handler while it
+// waits for an answer that never comes: it ends with status 130 (an
+// unanswered command would give another), having closed the link (over a cable that is where START follows STOP:
+// the same code, tried with signals on Linux).
+void TstWindowsCli::ctrlCEndsAWaitingCommand()
+{
+    const QString helper = QDir::cleanPath(app() + QStringLiteral("/../build/bin/sendctrlc.exe"));
+    if (!QFile::exists(helper))
+        QSKIP(qPrintable(QStringLiteral("no %1 (scripts/windows --tests builds it)").arg(helper)));
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--silent"), QStringLiteral("INFO")},
+                       false),
+             qPrintable(sim.errorString()));
+    QProcess process;
+    process.setProcessEnvironment(cliEnvironment(QString()));
+    process.start(wine(), {helper, windowsPath(app() + QStringLiteral("/brenox-cli.exe")), QStringLiteral("--no-inventory"),
+                           QStringLiteral("--tcp"), tcpOf(sim), QStringLiteral("info")});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(sim.waitForCommand(QStringLiteral("INFO="), 60000));
+    process.write("\n");
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 130, qPrintable(QStringLiteral("%1\n%2").arg(process.exitCode()).arg(err)));
+    QVERIFY2(err.contains(QStringLiteral("Interrupted")), qPrintable(err));
 }
 
 void TstWindowsCli::batchOverTcpFleet()
