@@ -42,6 +42,12 @@ QString app()
 
 // A path of this machine as the Windows program names it: Wine's drive Z:
 // is the root folder.
+// The console helper of the Windows build (tests/windows/consoledriver.c).
+QString consoleDriver()
+{
+    return QDir::cleanPath(app() + QStringLiteral("/../build/bin/consoledriver.exe"));
+}
+
 QString windowsPath(const QString &path)
 {
     return QStringLiteral("Z:") + QDir::toNativeSeparators(path);
@@ -117,6 +123,7 @@ private slots:
     void readWriteVerifyDiff();
     void russianOnTheConsole();
     void ctrlCEndsAWaitingCommand();
+    void passwordTypedWithoutEcho();
     void batchOverTcpFleet();
     void recordsIntoSqlite();
     void defaultInventoryUnderLocalAppData();
@@ -206,14 +213,14 @@ void TstWindowsCli::russianOnTheConsole()
     QVERIFY2(run.err.contains(QStringLiteral("Не указана команда.")), qPrintable(failure(run)));
 }
 
-// Ctrl+C on the console (sendctrlc.exe of the Windows build presses it)
+// Ctrl+C on the console (consoledriver.exe of the Windows build presses it)
 // reaches brenox-cli.exe through the console's control handler while it
 // waits for an answer that never comes: it ends with status 130 (an
 // unanswered command would give another), having closed the link (over a cable that is where START follows STOP:
 // the same code, tried with signals on Linux).
 void TstWindowsCli::ctrlCEndsAWaitingCommand()
 {
-    const QString helper = QDir::cleanPath(app() + QStringLiteral("/../build/bin/sendctrlc.exe"));
+    const QString helper = consoleDriver();
     if (!QFile::exists(helper))
         QSKIP(qPrintable(QStringLiteral("no %1 (scripts/windows --tests builds it)").arg(helper)));
     ModemSim sim;
@@ -222,7 +229,8 @@ void TstWindowsCli::ctrlCEndsAWaitingCommand()
              qPrintable(sim.errorString()));
     QProcess process;
     process.setProcessEnvironment(cliEnvironment(QString()));
-    process.start(wine(), {helper, windowsPath(app() + QStringLiteral("/brenox-cli.exe")), QStringLiteral("--no-inventory"),
+    process.start(wine(), {helper, QStringLiteral("ctrlc"), windowsPath(app() + QStringLiteral("/brenox-cli.exe")),
+                           QStringLiteral("--no-inventory"),
                            QStringLiteral("--tcp"), tcpOf(sim), QStringLiteral("info")});
     QVERIFY(process.waitForStarted());
     QVERIFY(sim.waitForCommand(QStringLiteral("INFO="), 60000));
@@ -231,6 +239,37 @@ void TstWindowsCli::ctrlCEndsAWaitingCommand()
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(process.exitCode() == 130, qPrintable(QStringLiteral("%1\n%2").arg(process.exitCode()).arg(err)));
     QVERIFY2(err.contains(QStringLiteral("Interrupted")), qPrintable(err));
+}
+
+// Without BRENOX_PASSWORD or a file, on a console, the password is asked
+// for and typed with the console's echo off: the modem gets it, the screen
+// never shows it.
+void TstWindowsCli::passwordTypedWithoutEcho()
+{
+    const QString helper = consoleDriver();
+    if (!QFile::exists(helper))
+        QSKIP(qPrintable(QStringLiteral("no %1 (scripts/windows --tests builds it)").arg(helper)));
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--password"),
+                        QStringLiteral("Wq7x5150")},
+                       false),
+             qPrintable(sim.errorString()));
+    QProcessEnvironment environment = cliEnvironment(QString());
+    environment.remove(QStringLiteral("BRENOX_PASSWORD"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(wine(), {helper, QStringLiteral("type"), QStringLiteral("Wq7x5150"),
+                           windowsPath(app() + QStringLiteral("/brenox-cli.exe")), QStringLiteral("--no-inventory"),
+                           QStringLiteral("--tcp"), tcpOf(sim), QStringLiteral("info")});
+    QVERIFY(process.waitForFinished(120000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(QStringLiteral("%1\n%2\n%3").arg(process.exitCode()).arg(out, err)));
+    QVERIFY2(err.contains(QStringLiteral("Modem password: ")), qPrintable(err));
+    QVERIFY2(sim.receivedCommands().contains(QStringLiteral("INFO=Wq7x5150\r")), qPrintable(sim.log()));
+    // The console's screen was read back, and holds no password.
+    QVERIFY2(out.contains(QStringLiteral("SCREEN:")), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("Wq7x5150")), qPrintable(out));
 }
 
 void TstWindowsCli::batchOverTcpFleet()

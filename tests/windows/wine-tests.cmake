@@ -142,13 +142,14 @@ set_tests_properties(tst_windowsplatform PROPERTIES TIMEOUT 600
     ENVIRONMENT "WINEQT_QPA_PLATFORM=windows;WINEQT_FORCE_STDERR_LOGGING=1;WINEDEBUG=-all")
 list(APPEND WINE_TESTS tst_windowsplatform)
 
-# For tst_windowscli (Linux build): Ctrl+C on a console of its own.
+# For tst_windowscli (Linux build): a console of its own to type into and
+# press Ctrl+C on.
 enable_language(C)
-add_executable(sendctrlc windows/sendctrlc.c)
+add_executable(consoledriver windows/consoledriver.c)
 
 if(TARGET tst_commandline)
     add_dependencies(tst_commandline brenox)
 endif()
 
 add_custom_target(tests_and_programs)
-add_dependencies(tests_and_programs ${WINE_TESTS} brenox brenox-cli translations sendctrlc)
+add_dependencies(tests_and_programs ${WINE_TESTS} brenox brenox-cli translations consoledriver)
