@@ -6,6 +6,7 @@
 #include "batch/vbatchplan.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
+#include "workflow/vinventoryrecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -215,7 +216,13 @@ BatchWindow::BatchWindow(QWidget *parent)
     updateButtons();
 }
 
-BatchWindow::~BatchWindow() = default;
+BatchWindow::~BatchWindow()
+{
+    // The workers record through the recorder: they end first.
+    delete m_runner;
+    m_runner = nullptr;
+    m_recorder.reset();
+}
 
 void BatchWindow::closeEvent(QCloseEvent *event)
 {
@@ -327,6 +334,18 @@ bool BatchWindow::start()
     showProblems({});
     m_model->setJobs(list.jobs());
     m_model->prepareRun(plan.steps);
+    // Each run its own recorder, as on the command line (none when
+    // Settings > Record in Inventory is off); the last run's is written
+    // out first.
+    QString warning;
+    m_recorder.reset(VInventoryRecorder::fromLocation(QString(), false, &warning));
+    if (!warning.isEmpty())
+        showProblems({warning});
+    if (m_recorder) {
+        connect(m_recorder.get(), &VInventoryRecorder::warning, this,
+                [this](const QString &text) { showProblems({text}); }, Qt::QueuedConnection);
+    }
+    plan.recorder = m_recorder.get();
     QString error;
     if (!m_runner->start(list.jobs(), plan, m_reportEdit->text().trimmed(), {}, &error)) {
         showProblems({error});
@@ -378,6 +397,8 @@ void BatchWindow::updateSummary()
 
 void BatchWindow::updateButtons()
 {
+    if (!m_runner)
+        return;
     const bool running = m_runner->isRunning();
     m_startButton->setEnabled(!running && m_model->rowCount() > 0);
     m_stopButton->setEnabled(running && !m_runner->isCancelled());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class QSpinBox;
 class QTableView;
 class VBatchModel;
 class VBatchRunner;
+class VInventoryRecorder;
 
 // Tools > Batch: runs steps on the modems of a job list, several at once,
 // and shows each modem's progress in a table. The work is done by
@@ -45,6 +47,9 @@ public:
 
     VBatchModel *model() const { return m_model; }
     VBatchRunner *runner() const { return m_runner; }
+    // The recorder of the last run (null before one, and when recording
+    // is off): each run records into the inventory, as brenox-cli batch does.
+    VInventoryRecorder *inventoryRecorder() const { return m_recorder.get(); }
     QString summaryText() const;
     QString problemsText() const;
 
@@ -68,6 +73,7 @@ private:
 
     VBatchModel *m_model = nullptr;
     VBatchRunner *m_runner = nullptr;
+    std::unique_ptr<VInventoryRecorder> m_recorder;
     QLineEdit *m_jobListEdit = nullptr;
     QLineEdit *m_templateEdit = nullptr;
     QLineEdit *m_firmwareEdit = nullptr;

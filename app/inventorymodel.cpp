@@ -74,6 +74,8 @@ QVariant InventoryModel::data(const QModelIndex &index, int role) const
             return QBrush(QColor(0xb0, 0x20, 0x20));
         if (index.column() == DriftColumn && m_withTemplate && !modem.driftKeys.isEmpty())
             return QBrush(QColor(0xb0, 0x60, 0x00));
+        if (index.column() == ModemColumn && !modem.conflict.isEmpty())
+            return QBrush(QColor(0xb0, 0x20, 0x20));
         return QVariant();
     }
     if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole)
@@ -81,6 +83,9 @@ QVariant InventoryModel::data(const QModelIndex &index, int role) const
     const bool sorting = role == SortRole;
     switch (index.column()) {
     case ModemColumn:
+        // Two modems seen under this identity: said where the identity is.
+        if (role == Qt::ToolTipRole && !modem.conflict.isEmpty())
+            return tr("Two modems were recorded under this identity: %1").arg(modem.conflict);
         return modem.identity;
     case NameColumn:
         return modem.name;

@@ -1,6 +1,7 @@
 #include "app/inventorywindow.h"
 
 #include "app/inventorymodel.h"
+#include "app/inventoryworker.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 
@@ -32,6 +33,7 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_model(new InventoryModel(this))
     , m_proxy(new QSortFilterProxyModel(this))
+    , m_worker(new InventoryWorker(this))
 {
     setObjectName(QStringLiteral("InventoryWindow"));
     m_proxy->setSourceModel(m_model);
@@ -131,7 +133,11 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     resize(980, 640);
 }
 
-InventoryWindow::~InventoryWindow() = default;
+InventoryWindow::~InventoryWindow()
+{
+    // The connections go where they were made.
+    m_worker->runBlocking([this] { m_inventory.close(); });
+}
 
 void InventoryWindow::changeEvent(QEvent *event)
 {
@@ -181,10 +187,17 @@ bool InventoryWindow::openDefault()
     return openInventory(location);
 }
 
-bool InventoryWindow::openInventory(const VInventoryLocation &location)
+bool InventoryWindow::openInventory(const VInventoryLocation &location, const std::function<void()> &first)
 {
     QString error;
-    if (!m_inventory.open(location, &error)) {
+    const bool busy = m_worker->isBusy();
+    if (!m_worker->run([&] {
+            if (first)
+                first();
+            return m_inventory.open(location, &error);
+        })) {
+        if (busy)
+            return false;
         m_model->setRows({}, !m_template.isEmpty());
         showStatus(error);
         return false;
@@ -199,7 +212,7 @@ bool InventoryWindow::refresh()
     const QString selected = selectedModem();
     QString error;
     QVector<VInventory::Modem> modems;
-    if (!m_inventory.list(VInventory::Filter(), &modems, &error)) {
+    if (!m_worker->run([&] { return m_inventory.list(VInventory::Filter(), &modems, &error); })) {
         showStatus(error);
         return false;
     }
@@ -210,7 +223,7 @@ bool InventoryWindow::refresh()
         VInventory::Filter filter;
         filter.driftTemplate = m_template;
         QVector<VInventory::Modem> differing;
-        if (!m_inventory.list(filter, &differing, &error)) {
+        if (!m_worker->run([&] { return m_inventory.list(filter, &differing, &error); })) {
             showStatus(error);
             return false;
         }
@@ -317,7 +330,7 @@ void InventoryWindow::showHistory()
         return;
     QVector<VInventory::Operation> since;
     QString error;
-    if (!m_inventory.history(m_shownModem, &m_entries, &since, &error)) {
+    if (!m_worker->run([&] { return m_inventory.history(m_shownModem, &m_entries, &since, &error); })) {
         showStatus(error);
         return;
     }
@@ -334,6 +347,9 @@ void InventoryWindow::showHistory()
                 origin += QStringLiteral(", %1@%2").arg(operation.user, operation.host);
             else if (!operation.user.isEmpty() || !operation.host.isEmpty())
                 origin += QStringLiteral(", ") + operation.user + operation.host;
+            // The database role the record was written as, beside the account.
+            if (!operation.role.isEmpty())
+                origin += QStringLiteral(", ") + tr("role %1").arg(operation.role);
             QString details = InventoryModel::outcomeText(operation.outcomeKind);
             if (!operation.error.isEmpty())
                 details += QStringLiteral(": ") + operation.error;

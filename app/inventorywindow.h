@@ -8,7 +8,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class InventoryModel;
+class InventoryWorker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,8 +37,10 @@ public:
     // Opens the inventory the preferences name (the default file unless
     // BRENOX_INVENTORY or Inventory/Url says otherwise) and fills the table.
     bool openDefault();
-    // Opens this one; false with the reason shown in the window.
-    bool openInventory(const VInventoryLocation &location);
+    // Opens this one; false with the reason shown in the window. The
+    // database is asked in a thread of the window's own (InventoryWorker):
+    // the window stays drawn while it answers. first runs there before.
+    bool openInventory(const VInventoryLocation &location, const std::function<void()> &first = {});
     // Reads the table again from the inventory.
     bool refresh();
     // Judges every modem against this settings file (empty: no template).
@@ -74,6 +79,7 @@ private:
     VInventory m_inventory;
     InventoryModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
+    InventoryWorker *m_worker = nullptr;
     QLabel *m_filterLabel = nullptr;
     QLineEdit *m_filter = nullptr;
     QLabel *m_templateLabel = nullptr;

@@ -149,6 +149,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_inventoryWarning->setObjectName(QStringLiteral("lblInventoryWarning"));
     m_inventoryWarning->hide();
     statusBar()->addPermanentWidget(m_inventoryWarning);
+    // Another modem found behind the connection (a new IMEI on a new
+    // link): said where it stays in sight until the connection changes.
+    m_otherModem = new QLabel(this);
+    m_otherModem->setObjectName(QStringLiteral("lblOtherModem"));
+    m_otherModem->hide();
+    statusBar()->addPermanentWidget(m_otherModem);
     ui->actionRecordInInventory->setChecked(
         m_preferences->value(QLatin1String(VInventoryLocation::EnabledPreferenceKey), true).toBool());
     connect(ui->actionRecordInInventory, &QAction::toggled, this, [this](bool on) {
@@ -277,6 +283,19 @@ void MainWindow::showInventoryWarning(const QString &text)
     m_inventoryWarning->show();
 }
 
+void MainWindow::showOtherModem(const QString &previousImei, const QString &imei)
+{
+    const QString text = tr("Another modem on this connection: IMEI %1 (before: %2)").arg(imei, previousImei);
+    m_otherModem->setText(text);
+    m_otherModem->setToolTip(text);
+    m_otherModem->show();
+}
+
+QString MainWindow::otherModemText() const
+{
+    return m_otherModem->isHidden() ? QString() : m_otherModem->text();
+}
+
 QString MainWindow::inventoryWarning() const
 {
     return m_inventoryWarning->isHidden() ? QString() : m_inventoryWarning->text();
@@ -334,11 +353,13 @@ void MainWindow::adoptChannel(VChannel *channel)
         m_channel->setProgress(m_progress);
         connect(m_channel, &VChannel::connected, this, &MainWindow::on_channelConnected);
         m_session = new VModemSession(m_channel, this);
+        connect(m_session, &VModemSession::otherModem, this, &MainWindow::showOtherModem);
         m_session->setProgress(m_progress);
         m_session->setCommLog(m_commLogDialog->commLog());
         if (m_recorder)
             m_session->setRecorder(m_recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
     }
+    m_otherModem->hide();
     retireChannel(previous);
     showConnectionState();
 }
@@ -958,8 +979,9 @@ void MainWindow::openInventoryWindow()
     }
     // The database the window records into, with what it was told so far.
     if (m_recorder) {
-        m_recorder->flush(InventoryFlushMs);
-        m_inventoryWindow->openInventory(m_recorder->location());
+        // What was recorded so far first, waited for beside the GUI thread.
+        VInventoryRecorder *recorder = m_recorder;
+        m_inventoryWindow->openInventory(m_recorder->location(), [recorder] { recorder->flush(InventoryFlushMs); });
     } else {
         m_inventoryWindow->openDefault();
     }

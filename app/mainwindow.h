@@ -52,6 +52,9 @@ public:
     // The inventory's warning as the status bar shows it; empty while
     // there was none.
     QString inventoryWarning() const;
+    // The status bar's word that another modem was found on the
+    // connection; empty while there is none.
+    QString otherModemText() const;
 
     // Loads a settings file into the form without asking about unsaved
     // edits (the command line's file, a fresh window); false, with the
@@ -121,6 +124,7 @@ private:
     // the preferences ask for (or none) and hands it to the session.
     void startRecording();
     void showInventoryWarning(const QString &text);
+    void showOtherModem(const QString &previousImei, const QString &imei);
 
     void applyLanguage();
     void chooseLanguage(const QString &language);
@@ -176,6 +180,7 @@ private:
     VModemSession *m_session = nullptr;
     VInventoryRecorder *m_recorder = nullptr;
     QLabel *m_inventoryWarning = nullptr; // in the status bar, shown at the first warning
+    QLabel *m_otherModem = nullptr;       // in the status bar, shown when another modem answers
     Progress *m_progress = nullptr;
     QTimer *m_connectionTimer = nullptr;
     VCommLogDialog *m_commLogDialog = nullptr;

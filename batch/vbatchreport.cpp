@@ -15,7 +15,7 @@ namespace {
 
 const char *const Columns[] = {"name",   "connection", "status", "step",  "error",       "keys_written",
                                "differences", "backup", "info", "started", "duration_ms", "attempts",
-                               "password_changed", "run"};
+                               "password_changed", "run", "outcome"};
 const QString Yes = QStringLiteral("yes");
 
 QString timeText(const QDateTime &when)
@@ -44,6 +44,8 @@ QJsonObject toJson(const VBatchResult &row)
     o.insert(QStringLiteral("duration_ms"), double(row.durationMs));
     o.insert(QStringLiteral("attempts"), row.attempts);
     o.insert(QStringLiteral("password_changed"), row.passwordChanged);
+    if (!row.outcome.isEmpty())
+        o.insert(QStringLiteral("outcome"), row.outcome);
     return o;
 }
 
@@ -71,6 +73,7 @@ bool fromFields(const QMap<QString, QString> &f, VBatchResult *row, QString *err
     row->attempts = f.value(QStringLiteral("attempts")).toInt();
     const QString changed = f.value(QStringLiteral("password_changed"));
     row->passwordChanged = changed == Yes || changed == QLatin1String("true");
+    row->outcome = f.value(QStringLiteral("outcome"));
     return true;
 }
 
@@ -137,7 +140,8 @@ QByteArray VBatchReport::csvText() const
                                  QString::number(row.durationMs),
                                  QString::number(row.attempts),
                                  row.passwordChanged ? Yes : QString(),
-                                 m_runRecord.toText()};
+                                 m_runRecord.toText(),
+                                 row.outcome};
         QStringList quoted;
         for (const QString &field : fields)
             quoted << VCsvReader::quoted(field);

@@ -25,6 +25,10 @@ public:
     Status status = Status::Failed;
     QString step;  // the step reached ("write"); empty before the first
     QString error; // why it failed; empty when done
+    // How the step that ended the row ended, VOutcome::kindName() ("refused",
+    // "login-refused", "link-failed", "cancelled"); empty when done, and in
+    // a report of a version that did not keep it.
+    QString outcome;
     int keysWritten = 0;
     QStringList differences; // keys that read back otherwise than written
     QString backupFile;

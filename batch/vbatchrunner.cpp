@@ -5,12 +5,26 @@
 
 #include <QCoreApplication>
 #include <QHostInfo>
+#include <QSharedPointer>
 #include <QThread>
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+#include <QNetworkSession>
+QT_WARNING_POP
 
 VBatchRunner::VBatchRunner(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<VBatchResult>();
+    // Qt registers a converter for this type when a socket first connects;
+    // the rows' threads doing that at once registered it twice, and Qt
+    // said so on stderr ("Type conversion already registered"). Once here,
+    // before any row's thread starts.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qMetaTypeId<QSharedPointer<QNetworkSession>>();
+    QT_WARNING_POP
     m_recordsTimer.setInterval(20);
     connect(&m_recordsTimer, &QTimer::timeout, this, &VBatchRunner::checkRecorded);
 }

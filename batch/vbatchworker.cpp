@@ -102,6 +102,7 @@ void VBatchWorker::run()
         m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
                                                                        : VBatchResult::Status::Failed;
         m_result.error = errorOf(outcome);
+        m_result.outcome = VOutcome::kindName(outcome.kind());
         break;
     }
 

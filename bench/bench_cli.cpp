@@ -1,6 +1,8 @@
 // The wall time of whole brenox-cli processes, from start to exit: "read"
-// over TCP against the simulated modem, beside "version" (no modem: the
-// cost of starting the program at all).
+// over TCP against the simulated modem, recording into an inventory (a
+// fresh SQLite file of its own) and with --no-inventory, beside "version"
+// (no modem: the cost of starting the program at all). The difference of
+// the two reads is what recording costs a command (goal: under 1 ms).
 //
 //   bench_cli [--count N]
 //
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr double GoalMs = 50.0;
+constexpr double RecordingGoalMs = 1.0;
 
 // Milliseconds of each run; empty when a run failed.
 std::vector<double> timeRuns(const QStringList &args, int count)
@@ -74,18 +78,39 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString link = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    // An inventory of the benchmark's own: the user's is not touched.
+    QTemporaryDir folder;
+    const QString inventory = folder.filePath(QStringLiteral("inventory.sqlite"));
+    const QStringList recorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--inventory"), inventory};
+    const QStringList unrecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--no-inventory")};
 
-    // One of each first, so that neither pays for a cold cache.
+    // One of each first, so that none pays for a cold cache (and the
+    // inventory exists, as it does after the first command of a user).
     timeRuns({QStringLiteral("version")}, 1);
-    timeRuns({QStringLiteral("--tcp"), link, QStringLiteral("read")}, 1);
+    timeRuns(recorded, 1);
+    timeRuns(unrecorded, 1);
 
     const std::vector<double> version = timeRuns({QStringLiteral("version")}, count);
-    const std::vector<double> read = timeRuns({QStringLiteral("--tcp"), link, QStringLiteral("read")}, count);
-    if (version.empty() || read.empty())
+    // Interleaved, so that a change of the machine's load falls on both.
+    std::vector<double> read;
+    std::vector<double> bare;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<double> one = timeRuns(recorded, 1);
+        const std::vector<double> other = timeRuns(unrecorded, 1);
+        if (one.empty() || other.empty())
+            return 1;
+        read.push_back(one.front());
+        bare.push_back(other.front());
+    }
+    if (version.empty())
         return 1;
     printSummary("brenox-cli version", version);
-    printSummary("brenox-cli --tcp ... read", read);
+    printSummary("read, recorded", read);
+    printSummary("read, --no-inventory", bare);
     const double median = percentile(read, 0.5);
     std::printf("read median %.2f ms: %s the %.0f ms goal\n", median, median < GoalMs ? "within" : "OVER", GoalMs);
+    const double cost = median - percentile(bare, 0.5);
+    std::printf("recording costs %.2f ms (median against median): %s the %.0f ms goal\n", cost,
+                cost < RecordingGoalMs ? "within" : "OVER", RecordingGoalMs);
     return 0;
 }

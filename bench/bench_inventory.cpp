@@ -23,6 +23,7 @@
 #include "support/pgserver.h"
 #include "workflow/vinventoryrecorder.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -411,22 +412,42 @@ int countOf(const QString &location, const QString &sql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    const auto number = [&arguments](const char *option, int fallback) {
-        const int at = arguments.indexOf(QLatin1String(option));
-        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
+    // The options are understood before anything runs: --help, or a
+    // mistyped option, must not start a benchmark of many minutes.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The fleet inventory at the size of a large fleet: the questions on SQLite and PostgreSQL, then what "
+        "recording costs a batch run."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("modems"), QStringLiteral("Modems to fill the inventory with (default 100000)."), QStringLiteral("N")},
+        {QStringLiteral("sqlite-only"), QStringLiteral("Leave PostgreSQL out.")},
+        {QStringLiteral("sqlite-file"), QStringLiteral("Keep the filled SQLite inventory in FILE (or take one filled before)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("no-batch"), QStringLiteral("Only the questions.")},
+        {QStringLiteral("batch-only"), QStringLiteral("Only the batch runs.")},
+        {QStringLiteral("batch-modems"), QStringLiteral("Simulated modems of the batch run (default 2000)."), QStringLiteral("N")},
+        {QStringLiteral("jobs"), QStringLiteral("Modems at a time (default 64)."), QStringLiteral("J")},
+        {QStringLiteral("latency"), QStringLiteral("The simulated modems' answer latency (default 300)."), QStringLiteral("MS")},
+        {QStringLiteral("steps"), QStringLiteral("The batch's steps (default backup,write,verify)."), QStringLiteral("LIST")},
+        {QStringLiteral("modemsim"), QStringLiteral("The simulator to run."), QStringLiteral("PATH")},
+    });
+    parser.process(app);
+    const auto number = [&parser](const char *option, int fallback) {
+        const QString name = QLatin1String(option).mid(2);
+        return parser.isSet(name) ? parser.value(name).toInt() : fallback;
     };
-    const auto text = [&arguments](const char *option, const QString &fallback) {
-        const int at = arguments.indexOf(QLatin1String(option));
-        return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : fallback;
+    const auto text = [&parser](const char *option, const QString &fallback) {
+        const QString name = QLatin1String(option).mid(2);
+        return parser.isSet(name) ? parser.value(name) : fallback;
     };
     const int modems = number("--modems", 100000);
     const int batchModems = number("--batch-modems", 2000);
     const int jobs = number("--jobs", 64);
     const int latencyMs = number("--latency", 300);
-    const bool sqliteOnly = arguments.contains(QStringLiteral("--sqlite-only"));
-    const bool questions = !arguments.contains(QStringLiteral("--batch-only"));
-    const bool batch = !arguments.contains(QStringLiteral("--no-batch"));
+    const bool sqliteOnly = parser.isSet(QStringLiteral("sqlite-only"));
+    const bool questions = !parser.isSet(QStringLiteral("batch-only"));
+    const bool batch = !parser.isSet(QStringLiteral("no-batch"));
 
     QTemporaryDir folder;
     if (questions) {

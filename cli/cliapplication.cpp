@@ -207,7 +207,7 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
         output.error(sameFile);
         return CliExitStatus::Usage;
     }
-    return verb->run(parser, verbArguments, output);
+    return CliInventoryOption::strictStatus(parser, verb->run(parser, verbArguments, output));
 }
 
 QString CliApplication::sameFileProblem(const QCommandLineParser &parser, const QStringList &arguments)

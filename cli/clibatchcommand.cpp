@@ -75,6 +75,8 @@ void CliBatchCommand::interrupt()
     m_interrupted = true;
     if (m_runner)
         m_runner->cancel();
+    if (m_inventory)
+        m_inventory->interrupt();
 }
 
 CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStringList &arguments)
@@ -197,6 +199,9 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     if (!inventory.start(parser, m_output.message, &error))
         return fail(error, CliExitStatus::Usage);
     plan.recorder = inventory.recorder();
+    m_inventory = &inventory;
+    if (m_interrupted)
+        inventory.interrupt();
 
     VBatchRunner runner;
     m_runner = &runner;
@@ -229,10 +234,13 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     if (runner.isRunning())
         loop.exec();
     m_runner = nullptr;
+    m_inventory = nullptr;
 
     for (const VBatchResult &row : qAsConst(carried))
         m_counts.skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
     m_counts.notStarted = rows.size() - m_counts.done - m_counts.failed - m_counts.cancelled;
+    inventory.finish();
+    m_inventory = nullptr;
     m_output.message(tr("batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; "
                         "report %6")
                          .arg(m_counts.done)

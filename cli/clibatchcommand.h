@@ -12,6 +12,7 @@
 
 class QCommandLineParser;
 class VBatchRunner;
+class CliInventoryOption;
 
 // The command line's batch run:
 //   batch JOBS.csv --steps backup,write,verify [--template T.vcfg]
@@ -71,5 +72,6 @@ private:
     Counts m_counts;
     QString m_reportFile;
     VBatchRunner *m_runner = nullptr;
+    CliInventoryOption *m_inventory = nullptr;
     bool m_interrupted = false;
 };

@@ -11,5 +11,6 @@ enum class CliExitStatus : int {
     Mismatch = 5,       // write --verify read back other values
     SomeFailed = 6,     // batch: the run went through, but a row failed or was cancelled
     LoginRefused = 7,   // the modem answered the login with an error line (a wrong password)
+    NotRecorded = 8,    // --strict-inventory: all went well, but records wait in the inventory's spool
     Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
 };

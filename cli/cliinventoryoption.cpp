@@ -3,6 +3,12 @@
 #include "workflow/vinventoryrecorder.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace {
+int notRecordedRecords = 0;
+} // namespace
 
 CliInventoryOption::CliInventoryOption() = default;
 
@@ -20,6 +26,9 @@ void CliInventoryOption::addOptions(QCommandLineParser &parser)
             "folder."),
          tr("URL")},
         {QString::fromLatin1(NoInventoryOption), tr("Record nothing in the fleet inventory.")},
+        {QString::fromLatin1(StrictOption),
+         tr("Exit with status 8 when the run went well but records could not be written to the inventory (they wait "
+            "in the spool).")},
     });
 }
 
@@ -57,6 +66,28 @@ VSessionRecorder *CliInventoryOption::recorder() const
     return m_recorder.get();
 }
 
+void CliInventoryOption::interrupt()
+{
+    m_interrupted = true;
+    if (m_recorder)
+        m_recorder->interrupt();
+}
+
+int CliInventoryOption::notRecorded()
+{
+    return notRecordedRecords;
+}
+
+CliExitStatus CliInventoryOption::strictStatus(const QCommandLineParser &parser, CliExitStatus status)
+{
+    // optionNames() holds what was given (isSet would complain about an
+    // option the verb does not have).
+    const bool strict = parser.optionNames().contains(QString::fromLatin1(StrictOption));
+    if (strict && status == CliExitStatus::Done && notRecordedRecords > 0)
+        return CliExitStatus::NotRecorded;
+    return status;
+}
+
 void CliInventoryOption::finish()
 {
     if (!m_recorder)
@@ -64,9 +95,32 @@ void CliInventoryOption::finish()
     // The warning is read here, on the main thread: the command line has
     // no event loop to deliver it while a modem is being talked to, and
     // its output is not shared with the writer thread.
-    m_recorder->flush();
+    if (m_interrupted)
+        m_recorder->interrupt();
+    // In slices, with the events between: SIGINT and SIGTERM come through
+    // the event loop, and one that comes now shortens the wait.
+    QDeadlineTimer deadline(VInventoryRecorder::DefaultFlushMs);
+    bool interruptedHere = m_interrupted;
+    while (!m_recorder->flush(50)) {
+        QCoreApplication::processEvents();
+        if (m_interrupted && !interruptedHere) {
+            interruptedHere = true;
+            deadline = QDeadlineTimer(VInventoryRecorder::EndFlushMs);
+        }
+        if (deadline.hasExpired())
+            break;
+    }
     const QString warning = m_recorder->warningText();
+    // Spools what the writer could not take.
+    m_recorder->close();
+    const int notWritten = m_recorder->failedCount();
+    const QString summary = m_recorder->spoolSummary();
     m_recorder.reset();
-    if (!warning.isEmpty() && m_warn)
-        m_warn(warning);
+    notRecordedRecords += notWritten;
+    if (m_warn) {
+        if (!warning.isEmpty())
+            m_warn(warning);
+        if (!summary.isEmpty() && (notWritten > 0 || !warning.isEmpty()))
+            m_warn(summary);
+    }
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "cli/cliexitstatus.h"
+
 #include <functional>
 #include <memory>
 
@@ -26,6 +28,7 @@ public:
 
     static constexpr const char *InventoryOption = "inventory";
     static constexpr const char *NoInventoryOption = "no-inventory";
+    static constexpr const char *StrictOption = "strict-inventory";
     static void addOptions(QCommandLineParser &parser);
     // True when both were given (the caller refuses the command line).
     static bool conflicting(const QCommandLineParser &parser);
@@ -42,11 +45,22 @@ public:
     bool start(const QCommandLineParser &parser, std::function<void(const QString &)> warn, QString *error);
     // For VModemSession::setRecorder; null when nothing is recorded.
     VSessionRecorder *recorder() const;
-    // Waits for the records (bounded) and shows the warning, if any. Also
+    // Waits for the records (bounded: 30 s, 2 s once interrupted), shows
+    // the warning, if any, and how many records wait in the spool. Also
     // done by the destructor when output is still known.
     void finish();
+    // The program was told to end: records go to the spool at once.
+    void interrupt();
+
+    // Records of this process's runs that were not written to the
+    // inventory (they wait in the spool, or were lost): with
+    // --strict-inventory a run that ends well otherwise exits with
+    // CliExitStatus::NotRecorded.
+    static int notRecorded();
+    static CliExitStatus strictStatus(const QCommandLineParser &parser, CliExitStatus status);
 
 private:
     std::unique_ptr<VInventoryRecorder> m_recorder;
     std::function<void(const QString &)> m_warn;
+    bool m_interrupted = false;
 };

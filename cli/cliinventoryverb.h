@@ -5,8 +5,9 @@
 #include <QCoreApplication>
 
 class VInventory;
+class VInventoryLocation;
 
-// "inventory list|show|history|export|import|prune": the fleet inventory's
+// "inventory list|show|history|signal|export|import|prune|forget|merge": the fleet inventory's
 // questions and upkeep, without a modem. The inventory is the one the
 // preferences name, BRENOX_INVENTORY or --inventory URL.
 class CliInventoryVerb : public CliVerb
@@ -18,7 +19,7 @@ public:
     QString summary() const override;
     QString syntax() const override;
     int minArguments() const override { return 1; }
-    int maxArguments() const override { return 2; }
+    int maxArguments() const override { return 3; }
     // It asks the inventory, not a modem; its own --inventory names which.
     bool usesConnection() const override { return false; }
     bool recordsInventory() const override { return false; }
@@ -33,4 +34,11 @@ private:
                                  CliOutput &output);
     CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);
     CliExitStatus prune(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    // init and sync: the inventory's set-up and its spool.
+    CliExitStatus init(const QCommandLineParser &parser, const VInventoryLocation &location, CliOutput &output);
+    CliExitStatus sync(const VInventoryLocation &location, CliOutput &output);
+    CliExitStatus forget(VInventory &inventory, const QString &modem, CliOutput &output);
+    CliExitStatus merge(VInventory &inventory, const QString &from, const QString &into, CliOutput &output);
+    CliExitStatus signalReadings(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
+                                 CliOutput &output);
 };

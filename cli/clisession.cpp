@@ -58,6 +58,7 @@ void CliSession::onInterrupted(int count)
     if (count == 1)
         m_output.message(tr("Interrupted: stopping and closing the link..."));
     m_progress->cancel();
+    m_inventory.interrupt();
     if (count >= 2)
         m_progress->cancelClosing();
     emit interrupted();

@@ -2,7 +2,12 @@
 #include "cli/cliconsole.h"
 #include "cli/clilanguage.h"
 
+#include "workflow/vinventoryrecorder.h"
+
 #include <QCoreApplication>
+
+#include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -12,5 +17,14 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
     CliLanguage::install(application);
     CliApplication cli;
-    return cli.run(QCoreApplication::arguments());
+    const int status = cli.run(QCoreApplication::arguments());
+    if (VInventoryRecorder::abandoned()) {
+        // An inventory writer is caught in a call of the database's that
+        // did not return (its records are in the spool): Qt's database
+        // connections must not be torn down under it.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+    }
+    return status;
 }

@@ -3,6 +3,8 @@
 #include "channels/vfiletrust.h"
 #include "channels/vprivatefile.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vinventorystatement.h"
+#include "inventory/vlocalaccount.h"
 #include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsfile.h"
@@ -10,6 +12,7 @@
 #include <QAtomicInteger>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -18,14 +21,16 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
+
+#include "inventory/vinventorynative.h"
 #include <numeric>
 
-Q_LOGGING_CATEGORY(lcInventory, "brenox.inventory")
+Q_LOGGING_CATEGORY(lcInventory, "brenox.inventory", QtInfoMsg)
 
 namespace {
 
@@ -43,90 +48,132 @@ quint64 threadNumber()
     return number;
 }
 
-// How long a writer waits for another one before it gives up (SQLite).
-constexpr int BusyTimeoutMs = 10000;
+// A backup's file is named a moment before its snapshot is recorded.
+constexpr int BackupRecordedWithinS = 5;
 
 QVariant textOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant(QVariant::String) : QVariant(text);
 }
 
-QString queryError(const QSqlQuery &query)
+// Every statement through the bounded one (VInventoryStatement).
+bool prepareExec(VInventoryStatement &query, const QString &sql, const QVariantList &values, QString *error)
 {
-    return query.lastError().text();
+    return query.exec(sql, values, error);
 }
 
-bool exec(QSqlQuery &query, const QVariantList &values, QString *error)
+// The modem's row, made when it is not there yet; with seq, the next place
+// in the modem's order of records (taken by the same statement, so two
+// writers of one modem take two places).
+bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error, qint64 *seq = nullptr)
 {
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        *error = queryError(query);
-        return false;
-    }
-    return true;
-}
-
-// The statement with each ? replaced by its value as a literal, quoted by
-// the driver, as Qt's PostgreSQL driver quotes the values of a prepared
-// statement's EXECUTE. The statements here hold no ? inside a quoted
-// literal; one there is left as it stands.
-QString withValues(const QSqlDriver *driver, const QString &sql, const QVariantList &values)
-{
-    QString text;
-    text.reserve(sql.size() + 24 * values.size());
-    int next = 0;
-    bool quoted = false;
-    for (const QChar c : sql) {
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
-        } else if (c == QLatin1Char('?') && !quoted && next < values.size()) {
-            const QVariant &value = values.at(next++);
-            QSqlField field(QString(), value.type());
-            field.setValue(value);
-            text += driver->formatValue(field);
-            continue;
-        }
-        text += c;
-    }
-    return text;
-}
-
-bool prepareExec(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
-{
-    if (query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
-        // Qt's PostgreSQL driver makes each prepared statement three round
-        // trips to the server (PREPARE, EXECUTE with the values inlined,
-        // DEALLOCATE); the one writer of a batch run recording 64 modems
-        // at once then falls behind. The same statement, quoted the same
-        // way, in one.
-        if (!query.exec(withValues(query.driver(), sql, values))) {
-            *error = queryError(query);
-            return false;
-        }
-        return true;
-    }
-    if (!query.prepare(sql)) {
-        *error = queryError(query);
-        return false;
-    }
-    return exec(query, values, error);
-}
-
-// The modem's row, made when it is not there yet.
-bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error)
-{
-    QSqlQuery query(db);
-    if (!prepareExec(query, QStringLiteral("INSERT INTO modems (identity) VALUES (?) ON CONFLICT (identity) DO NOTHING"),
+    VInventoryStatement query(db);
+    if (!query.exec(QStringLiteral("INSERT INTO modems (identity) VALUES (?) ON CONFLICT DO NOTHING"),
                      {identity}, error))
         return false;
-    if (!prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error))
+    const bool found = seq ? prepareExec(query,
+                                         QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + 1"
+                                                        " WHERE identity = ? RETURNING id, record_seq"),
+                                         {identity}, error)
+                           : prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error);
+    if (!found)
         return false;
     if (!query.next()) {
         *error = VInventory::tr("the modem %1 is not in the inventory").arg(identity);
         return false;
     }
     *id = query.value(0).toLongLong();
+    if (seq)
+        *seq = query.value(1).toLongLong();
+    return true;
+}
+
+// One modem's row id, when it is there.
+bool existingModemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error)
+{
+    VInventoryStatement query(db);
+    if (!prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error))
+        return false;
+    *id = query.next() ? query.value(0).toLongLong() : -1;
+    return true;
+}
+
+// Puts every record of the modem row from into the row into and removes
+// from. The summary columns of into take what is newest of the two.
+bool mergeRows(QSqlDatabase &db, qint64 from, qint64 into, QString *error)
+{
+    VInventoryStatement query(db);
+    // The records of from follow those of into in the modem's order.
+    if (!prepareExec(query, QStringLiteral("SELECT COALESCE(record_seq, 0) FROM modems WHERE id = ?"), {into}, error))
+        return false;
+    const qint64 offset = query.next() ? query.value(0).toLongLong() : 0;
+    for (const char *table : {"operations", "snapshots"}) {
+        if (!prepareExec(query,
+                         QStringLiteral("UPDATE %1 SET modem_id = ?, seq = CASE WHEN seq IS NULL THEN NULL ELSE seq + ? END"
+                                        " WHERE modem_id = ?").arg(QLatin1String(table)),
+                         {into, offset, from}, error))
+            return false;
+    }
+    if (!prepareExec(query, QStringLiteral("UPDATE signal_readings SET modem_id = ? WHERE modem_id = ?"), {into, from}, error))
+        return false;
+    // Each summary column from the row that is newest in it.
+    const QStringList statements{
+        QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + COALESCE((SELECT f.record_seq FROM modems f WHERE f.id = :from), 0) WHERE id = :into"),
+        QStringLiteral("UPDATE modems SET name = (SELECT f.name FROM modems f WHERE f.id = :from) WHERE id = :into AND name IS NULL"),
+        QStringLiteral("UPDATE modems SET first_reached = (SELECT f.first_reached FROM modems f WHERE f.id = :from) WHERE id = :into"
+                       " AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.first_reached IS NOT NULL"
+                       " AND (modems.first_reached IS NULL OR f.first_reached < modems.first_reached))"),
+        QStringLiteral("UPDATE modems SET last_reached = (SELECT f.last_reached FROM modems f WHERE f.id = :from),"
+                       " hardware = COALESCE((SELECT f.hardware FROM modems f WHERE f.id = :from), hardware),"
+                       " firmware = COALESCE((SELECT f.firmware FROM modems f WHERE f.id = :from), firmware),"
+                       " firmware_key = COALESCE((SELECT f.firmware_key FROM modems f WHERE f.id = :from), firmware_key),"
+                       " last_connection = COALESCE((SELECT f.last_connection FROM modems f WHERE f.id = :from), last_connection)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_reached IS NOT NULL"
+                       " AND (modems.last_reached IS NULL OR f.last_reached > modems.last_reached))"),
+        QStringLiteral("UPDATE modems SET last_outcome = (SELECT f.last_outcome FROM modems f WHERE f.id = :from),"
+                       " last_outcome_kind = (SELECT f.last_outcome_kind FROM modems f WHERE f.id = :from),"
+                       " last_outcome_time = (SELECT f.last_outcome_time FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_outcome_time IS NOT NULL"
+                       " AND (modems.last_outcome_time IS NULL OR f.last_outcome_time > modems.last_outcome_time))"),
+        QStringLiteral("UPDATE modems SET last_signal_raw = (SELECT f.last_signal_raw FROM modems f WHERE f.id = :from),"
+                       " last_signal_dbm = (SELECT f.last_signal_dbm FROM modems f WHERE f.id = :from),"
+                       " last_signal_time = (SELECT f.last_signal_time FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_signal_time IS NOT NULL"
+                       " AND (modems.last_signal_time IS NULL OR f.last_signal_time > modems.last_signal_time))"),
+        QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT f.last_snapshot_hash FROM modems f WHERE f.id = :from),"
+                       " last_snapshot_taken = (SELECT f.last_snapshot_taken FROM modems f WHERE f.id = :from)"
+                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_snapshot_taken IS NOT NULL"
+                       " AND (modems.last_snapshot_taken IS NULL OR f.last_snapshot_taken > modems.last_snapshot_taken))"),
+        QStringLiteral("UPDATE modems SET conflict = COALESCE(conflict, (SELECT f.conflict FROM modems f WHERE f.id = :from)) WHERE id = :into"),
+    };
+    // :from and :into stand for the two rows' ids, bound in their order.
+    static const QRegularExpression rowName(QStringLiteral(":(from|into)\\b"));
+    for (QString sql : statements) {
+        QVariantList values;
+        for (auto it = rowName.globalMatch(sql); it.hasNext();)
+            values << (it.next().captured(1) == QLatin1String("from") ? from : into);
+        sql.replace(rowName, QStringLiteral("?"));
+        if (!prepareExec(query, sql, values, error))
+            return false;
+    }
+    return prepareExec(query, QStringLiteral("DELETE FROM modems WHERE id = ?"), {from}, error);
+}
+
+// Whether the modem row holds nothing but what a link that never reached a
+// modem leaves (failed operations under a connection's name): no snapshot,
+// no version, no signal. Only such a row is folded into the modem found on
+// its connection later; one that holds a modem's own data (a modem that
+// does not tell its IMEI) stays a modem of its own.
+bool onlyFailedLinks(QSqlDatabase &db, qint64 id, bool *only, QString *error)
+{
+    VInventoryStatement query(db);
+    if (!prepareExec(query,
+                     QStringLiteral("SELECT 1 FROM modems m WHERE m.id = ? AND m.hardware IS NULL AND m.firmware IS NULL"
+                                    " AND m.last_snapshot_hash IS NULL AND m.last_signal_time IS NULL"
+                                    " AND NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.modem_id = m.id)"),
+                     {id}, error))
+        return false;
+    *only = query.next();
     return true;
 }
 
@@ -138,7 +185,7 @@ const char *const ModemColumns =
     "identity, name, hardware, firmware, first_reached, last_reached, last_connection, last_outcome,"
     " last_outcome_kind, last_outcome_time, last_signal_dbm, last_signal_time";
 
-VInventory::Modem modemOf(const QSqlQuery &query)
+VInventory::Modem modemOf(const VInventoryStatement &query)
 {
     VInventory::Modem modem;
     modem.identity = query.value(0).toString();
@@ -171,7 +218,34 @@ void sortByIdentity(QVector<VInventory::Modem> *modems)
     modems->swap(sorted);
 }
 
-VInventory::Operation operationOf(const QSqlQuery &query)
+bool conflictOf(QSqlDatabase &db, VInventory::Modem *modem, QString *why)
+{
+    VInventoryStatement query(db);
+    if (!prepareExec(query, QStringLiteral("SELECT conflict FROM modems WHERE identity = ?"), {modem->identity}, why))
+        return false;
+    modem->conflict = query.next() ? query.value(0).toString() : QString();
+    return true;
+}
+
+// The conflicts of the modems listed (sorted by identity), from the few
+// modems that have one: the wide list index stays as it is.
+bool addConflicts(QSqlDatabase &db, QVector<VInventory::Modem> *modems, QString *why)
+{
+    VInventoryStatement query(db);
+    query.setForwardOnly(true);
+    if (!prepareExec(query, QStringLiteral("SELECT identity, conflict FROM modems WHERE conflict IS NOT NULL"), {}, why))
+        return false;
+    while (query.next()) {
+        const QString identity = query.value(0).toString();
+        const auto found = std::lower_bound(modems->begin(), modems->end(), identity,
+                                            [](const VInventory::Modem &modem, const QString &key) { return modem.identity < key; });
+        if (found != modems->end() && found->identity == identity)
+            found->conflict = query.value(1).toString();
+    }
+    return true;
+}
+
+VInventory::Operation operationOf(const VInventoryStatement &query)
 {
     VInventory::Operation operation;
     operation.kind = query.value(0).toString();
@@ -185,6 +259,8 @@ VInventory::Operation operationOf(const QSqlQuery &query)
     operation.user = query.value(8).toString();
     operation.host = query.value(9).toString();
     operation.jobList = query.value(10).toString();
+    operation.role = query.value(11).toString();
+    operation.seq = query.value(12).isNull() ? -1 : query.value(12).toLongLong();
     return operation;
 }
 
@@ -195,8 +271,8 @@ VInventory::Origin VInventory::Origin::here(Kind kind, int jobRow)
     Origin origin;
     origin.kind = kind;
     origin.jobRow = jobRow;
-    origin.user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", qEnvironmentVariable("USERNAME")));
-    origin.host = QSysInfo::machineHostName();
+    origin.user = VLocalAccount::userName();
+    origin.host = VLocalAccount::hostName();
     return origin;
 }
 
@@ -239,6 +315,139 @@ QString VInventory::named(const QString &why) const
     return tr("Inventory %1: %2").arg(m_location.displayName(), why);
 }
 
+namespace {
+
+// The options every PostgreSQL connection gets unless the URL sets them:
+// nothing the server does (stopping, a lost network, a held lock) may hold
+// a call for long, and TLS is used whenever the server offers it.
+QString postgresOptions(const QString &given)
+{
+    QSet<QString> keys;
+    for (const QString &option : given.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.insert(option.section(QLatin1Char('='), 0, 0).trimmed());
+    QStringList options;
+    const auto unless = [&](const char *key, const QString &option) {
+        if (!keys.contains(QLatin1String(key)))
+            options << option;
+    };
+    unless("connect_timeout", QStringLiteral("connect_timeout=%1").arg(VInventory::ConnectTimeoutS));
+    unless("sslmode", QStringLiteral("sslmode=prefer"));
+    unless("keepalives", QStringLiteral("keepalives=1"));
+    unless("keepalives_idle", QStringLiteral("keepalives_idle=10"));
+    unless("keepalives_interval", QStringLiteral("keepalives_interval=3"));
+    unless("keepalives_count", QStringLiteral("keepalives_count=3"));
+    unless("tcp_user_timeout", QStringLiteral("tcp_user_timeout=%1").arg(VInventoryStatement::DefaultDeadlineMs));
+    unless("application_name", QStringLiteral("application_name=brenox"));
+    // The server ends a statement or a lock wait itself too, and sends no
+    // notices (they would reach the terminal through libpq).
+    unless("options", QStringLiteral("options='-c statement_timeout=%1 -c lock_timeout=%2"
+                                     " -c idle_in_transaction_session_timeout=60000 -c client_min_messages=error'")
+                          .arg(VInventoryStatement::DefaultDeadlineMs)
+                          .arg(VInventory::LockTimeoutMs));
+    if (!given.isEmpty())
+        options << given;
+    return options.join(QLatin1Char(';'));
+}
+
+#ifdef BRENOX_HAVE_LIBPQ
+void quietNotice(void *, const char *message)
+{
+    qCDebug(lcInventory) << "server:" << QString::fromUtf8(message).trimmed();
+}
+#endif
+
+// Server notices go to the debug trace, not to stderr.
+void silenceNotices(QSqlDatabase &db)
+{
+#ifdef BRENOX_HAVE_LIBPQ
+    const QVariant handle = db.driver()->handle();
+    const VInventoryNative::LibPq *pq = VInventoryNative::libpq();
+    if (pq && handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        if (PGconn *connection = *static_cast<PGconn *const *>(handle.data()))
+            pq->setNoticeProcessor(connection, quietNotice, nullptr);
+    }
+#else
+    Q_UNUSED(db)
+#endif
+}
+
+#ifdef BRENOX_HAVE_SQLITE3
+// The busy wait of this thread's SQLite connections: how long, and since
+// when the current one waits.
+thread_local int busyLimitMs = VInventory::DefaultWaitLimitMs;
+thread_local QElapsedTimer busySince;
+
+int busyHandler(void *, int count)
+{
+    if (count == 0)
+        busySince.start();
+    if (VInventoryStatement::cancelled() || busySince.elapsed() >= busyLimitMs)
+        return 0;
+    QThread::msleep(count < 10 ? 2 : 20);
+    return 1;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.data());
+    return nullptr;
+}
+#endif
+
+// A command's connection closes without a checkpoint and keeps the WAL
+// file: the next program, or the WAL's own limit, checkpoints. Closing is
+// then free, where a checkpoint costs two syncs. The busy wait ends also
+// when the program is told to end.
+void tuneSqlite(QSqlDatabase &db, int busyMs)
+{
+#ifdef BRENOX_HAVE_SQLITE3
+    const VInventoryNative::Sqlite *native = VInventoryNative::sqlite();
+    if (sqlite3 *handle = sqliteHandle(db); native && handle) {
+        native->dbConfig(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int persist = 1;
+        native->fileControl(handle, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        busyLimitMs = busyMs;
+        native->busyHandler(handle, busyHandler, nullptr);
+    }
+#else
+    Q_UNUSED(db)
+    Q_UNUSED(busyMs)
+#endif
+}
+
+bool isSqlite(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QSQLITE");
+}
+
+// BEGIN, COMMIT, ROLLBACK: through the bounded statement on PostgreSQL.
+bool transaction(QSqlDatabase &db, const QString &command, QString *error)
+{
+    VInventoryStatement statement(db);
+    return statement.exec(command, error);
+}
+
+} // namespace
+
+QString VInventory::cause(const QString &why) const
+{
+    if (m_location.kind != VInventoryLocation::Kind::SQLite)
+        return why.trimmed();
+    if (why.contains(QLatin1String("disk I/O error")) || why.contains(QLatin1String("disk is full"))
+        || why.contains(QLatin1String("unable to open database file"))) {
+        const QStorageInfo storage(QFileInfo(m_location.fileName).absolutePath());
+        if (storage.isValid() && storage.bytesAvailable() < FullDiskBytes)
+            return tr("the disk is full (%1 bytes free on %2)").arg(storage.bytesAvailable()).arg(storage.rootPath());
+    }
+    if (why.contains(QLatin1String("database is locked")))
+        return tr("another program holds the inventory's write lock (waited %1 s): %2")
+            .arg(m_busyTimeoutMs / 1000.0)
+            .arg(why.trimmed());
+    return why.trimmed();
+}
+
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const
 {
     const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
@@ -250,7 +459,7 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
     }
     if (sqlite) {
         connection.setDatabaseName(m_location.fileName);
-        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     } else {
         connection.setDatabaseName(m_location.database);
         if (!m_location.host.isEmpty())
@@ -259,22 +468,44 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
             connection.setPort(m_location.port);
         if (!m_location.user.isEmpty())
             connection.setUserName(m_location.user);
-        connection.setConnectOptions(m_location.connectOptions);
+        connection.setConnectOptions(postgresOptions(m_location.connectOptions));
     }
+    VInventoryStatement::setDeadlineMs(connection, m_deadlineMs);
     if (!connection.open()) {
         const QString why = connection.lastError().text();
         if (sqlite)
-            *error = named(tr("cannot open the database: %1").arg(why));
+            *error = named(tr("cannot open the database: %1").arg(cause(why)));
         else
             *error = named(tr("the server refused the connection or the login as %1: %2")
                                .arg(m_location.user.isEmpty() ? tr("the local user") : m_location.user, why.trimmed()));
         return false;
     }
+    if (!sqlite) {
+        silenceNotices(connection);
+        // Who the server knows this connection as, for the records beside
+        // the local account.
+        VInventoryStatement query(connection);
+        QString ignored;
+        if (query.exec(QStringLiteral("SELECT session_user"), &ignored) && query.next())
+            m_roles.insert(name, query.value(0).toString());
+    }
     if (sqlite) {
-        QSqlQuery query(connection);
-        for (const char *pragma : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL"}) {
-            if (!query.exec(QString::fromLatin1(pragma))) {
-                *error = named(tr("this is not an inventory database (%1)").arg(queryError(query)));
+        // On a full disk the shared memory beside a WAL file cannot be
+        // made: reading then holds the file alone, with the wal-index in
+        // this process's memory, and writes nothing.
+        QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON")};
+        if (m_fullDisk)
+            pragmas.prepend(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        else
+            pragmas << QStringLiteral("PRAGMA journal_mode = WAL") << QStringLiteral("PRAGMA synchronous = NORMAL");
+        tuneSqlite(connection, m_busyTimeoutMs);
+        VInventoryStatement query(connection);
+        for (const QString &pragma : qAsConst(pragmas)) {
+            QString why;
+            if (!query.exec(pragma, &why)) {
+                const QString reason = cause(why);
+                *error = named(reason == why.trimmed() ? tr("this is not an inventory database (%1)").arg(why) : reason);
+                query.finish();
                 connection.close();
                 return false;
             }
@@ -282,6 +513,12 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
     }
     *db = connection;
     return true;
+}
+
+QString VInventory::roleOf(const QSqlDatabase &db) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_roles.value(db.connectionName());
 }
 
 bool VInventory::connection(QSqlDatabase *db, QString *error) const
@@ -298,21 +535,56 @@ bool VInventory::connection(QSqlDatabase *db, QString *error) const
             *db = existing;
             return true;
         }
+        if (VInventoryStatement::cancelled()) {
+            *error = named(tr("cancelled: the program is ending"));
+            return false;
+        }
         // Closed after a lost server: try again.
         if (!existing.open()) {
             *error = named(tr("the server cannot be reached: %1").arg(existing.lastError().text().trimmed()));
             return false;
         }
+        silenceNotices(existing);
         *db = existing;
         return true;
     }
     return openConnection(name, db, error);
 }
 
+void VInventory::setWaitLimitMs(int ms)
+{
+    // A connection belongs to its thread: the caller's own is told at once,
+    // the others' when they are made.
+    m_busyTimeoutMs = ms;
+    m_deadlineMs = ms;
+    QMutexLocker lock(&m_mutex);
+    const QString name = m_prefix + QString::number(threadNumber());
+    if (!m_connections.contains(name))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    VInventoryStatement::setDeadlineMs(db, ms);
+    if (m_location.kind != VInventoryLocation::Kind::SQLite || !db.isOpen())
+        return;
+#ifdef BRENOX_HAVE_SQLITE3
+    if (VInventoryNative::sqlite()) {
+        busyLimitMs = ms;
+        return;
+    }
+#endif
+    QString ignored;
+    VInventoryStatement(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms), &ignored);
+}
+
 bool VInventory::open(const VInventoryLocation &location, QString *error)
+{
+    return open(location, OpenMode::Migrate, QString(), error);
+}
+
+bool VInventory::open(const VInventoryLocation &location, OpenMode mode, const QString &ownerRole, QString *error)
 {
     close();
     m_location = location;
+    m_fullDisk = false;
     if (location.kind == VInventoryLocation::Kind::SQLite) {
         const QFileInfo info(location.fileName);
         QString why;
@@ -341,27 +613,79 @@ bool VInventory::open(const VInventoryLocation &location, QString *error)
             QFile file(location.fileName);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
                 || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-                *error = named(tr("cannot create the database file: %1").arg(file.errorString()));
+                *error = named(tr("cannot create the database file: %1").arg(cause(file.errorString())));
                 return false;
             }
         }
     }
-    m_open = true;
-    QString why;
-    bool migrated = false;
-    {
-        QSqlDatabase db;
-        if (!connection(&db, error)) {
-            close();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_open = true;
+        QString why;
+        bool ready = false;
+        {
+            QSqlDatabase db;
+            if (connection(&db, &why)) {
+                if (m_fullDisk || mode == OpenMode::Current) {
+                    // No schema work at all: the version must be this one.
+                    const int version = VInventorySchema::isCurrent(db) ? VInventorySchema::CurrentVersion
+                                                                        : VInventorySchema::version(db, &why);
+                    ready = version == VInventorySchema::CurrentVersion;
+                    if (version >= 0 && !ready)
+                        why = tr("the inventory's schema is version %1, not %2: open it once for recording (a disk with room)")
+                                  .arg(version)
+                                  .arg(VInventorySchema::CurrentVersion);
+                } else {
+                    ready = VInventorySchema::migrate(db, VInventorySchema::CurrentVersion, &why, ownerRole);
+                }
+                if (!ready)
+                    why = named(cause(why));
+            }
+        }
+        if (ready)
+            return true;
+        close();
+        // A full disk: read what is there, without the files a writer needs.
+        const bool full = location.kind == VInventoryLocation::Kind::SQLite && !m_fullDisk
+                          && cause(QStringLiteral("disk I/O error")) != QLatin1String("disk I/O error");
+        if (!full) {
+            if (location.kind == VInventoryLocation::Kind::SQLite && why.contains(QLatin1String("not a database"))
+                && !why.contains(QLatin1String("not an inventory")))
+                why = named(tr("this is not an inventory database (%1)").arg(why));
+            *error = why;
             return false;
         }
-        migrated = VInventorySchema::migrate(db, VInventorySchema::CurrentVersion, &why);
+        m_fullDisk = true;
     }
-    if (!migrated) {
-        if (location.kind == VInventoryLocation::Kind::SQLite && why.contains(QLatin1String("not a database")))
-            why = tr("this is not an inventory database (%1)").arg(why);
-        *error = named(why);
-        close();
+    return false;
+}
+
+bool VInventory::initialize(const VInventoryLocation &location, const QString &ownerRole, QString *owner,
+                            QString *error)
+{
+    if (!open(location, OpenMode::Migrate, ownerRole, error))
+        return false;
+    owner->clear();
+    if (location.kind != VInventoryLocation::Kind::PostgreSQL)
+        return true;
+    QSqlDatabase db;
+    if (!connection(&db, error))
+        return false;
+    QString why;
+    QString role;
+    QStringList given;
+    bool ok = VInventorySchema::schemaOwner(db, ownerRole, &role, &why)
+              && (role.isEmpty() || VInventorySchema::giveTo(db, role, &given, &why));
+    if (ok) {
+        VInventoryStatement query(db);
+        ok = query.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'modems'"
+                                       " AND relnamespace = current_schema()::regnamespace"),
+                        &why)
+             && query.next();
+        if (ok)
+            *owner = query.value(0).toString();
+    }
+    if (!ok) {
+        *error = named(why.isEmpty() ? tr("cannot read who owns the tables") : why);
         return false;
     }
     return true;
@@ -372,10 +696,20 @@ void VInventory::close()
     QMutexLocker lock(&m_mutex);
     // removeDatabase closes each one; asking for a connection of another
     // thread by name is refused.
-    for (const QString &name : qAsConst(m_connections))
+    for (const QString &name : qAsConst(m_connections)) {
+        VInventoryStatement::forget(name);
         QSqlDatabase::removeDatabase(name);
+    }
     m_connections.clear();
+    m_roles.clear();
     m_open = false;
+}
+
+QString VInventory::readOnlyReason() const
+{
+    if (!m_fullDisk)
+        return QString();
+    return cause(QStringLiteral("disk is full"));
 }
 
 bool VInventory::write(const Body &body, QString *error) const
@@ -383,6 +717,10 @@ bool VInventory::write(const Body &body, QString *error) const
     QString ignored;
     if (!error)
         error = &ignored;
+    if (m_fullDisk) {
+        *error = named(tr("nothing can be written: %1").arg(readOnlyReason()));
+        return false;
+    }
     QSqlDatabase db;
     if (!connection(&db, error))
         return false;
@@ -391,38 +729,38 @@ bool VInventory::write(const Body &body, QString *error) const
         QString why;
         if (body(db, &why))
             return true;
-        *error = named(why.trimmed());
+        *error = named(cause(why));
         return false;
     }
-    const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
+    const bool sqlite = isSqlite(db);
     QString why;
-    bool ok;
-    {
-        // SQLite: take the write lock at the start (waiting for it up to the
-        // busy time-out) rather than failing on the upgrade from reading.
-        QSqlQuery begin(db);
-        ok = sqlite ? begin.exec(QStringLiteral("BEGIN IMMEDIATE")) : db.transaction();
-        if (!ok)
-            why = sqlite ? queryError(begin) : db.lastError().text();
-    }
+    // SQLite: take the write lock at the start (waiting for it up to the
+    // busy time-out) rather than failing on the upgrade from reading.
+    bool ok = transaction(db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), &why);
     if (ok) {
-        ok = body(db, &why);
-        if (ok && !db.commit()) {
-            why = db.lastError().text();
-            ok = false;
+        ok = body(db, &why) && transaction(db, QStringLiteral("COMMIT"), &why);
+        if (!ok && db.isOpen()) {
+            QString ignoredToo;
+            transaction(db, QStringLiteral("ROLLBACK"), &ignoredToo);
         }
-        if (!ok)
-            db.rollback();
     }
     if (!ok) {
-        *error = named(why.trimmed());
-        qCWarning(lcInventory) << "not recorded:" << *error;
-        // A server that went away: open again on the next call.
-        QSqlQuery probe(db);
-        if (!sqlite && !probe.exec(QStringLiteral("SELECT 1")))
-            db.close();
+        *error = named(cause(why));
+        qCDebug(lcInventory) << "not recorded:" << *error;
+        dropLostConnection(db);
     }
     return ok;
+}
+
+void VInventory::dropLostConnection(QSqlDatabase &db) const
+{
+    // A server that went away: open again on the next call.
+    if (isSqlite(db) || !db.isOpen() || VInventoryStatement::cancelled())
+        return;
+    VInventoryStatement probe(db);
+    QString ignored;
+    if (!probe.exec(QStringLiteral("SELECT 1"), &ignored))
+        db.close();
 }
 
 bool VInventory::batch(const std::function<bool()> &records, QString *error)
@@ -432,26 +770,32 @@ bool VInventory::batch(const std::function<bool()> &records, QString *error)
         error = &ignored;
     if (batchingInventory)
         return records();
-    const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
+    if (m_fullDisk) {
+        *error = named(tr("nothing can be written: %1").arg(readOnlyReason()));
+        return false;
+    }
     QSqlDatabase db;
     if (!connection(&db, error))
         return false;
-    {
-        QSqlQuery begin(db);
-        if (!(sqlite ? begin.exec(QStringLiteral("BEGIN IMMEDIATE")) : db.transaction())) {
-            *error = named((sqlite ? queryError(begin) : db.lastError().text()).trimmed());
-            return false;
-        }
+    const bool sqlite = isSqlite(db);
+    QString why;
+    if (!transaction(db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), &why)) {
+        *error = named(cause(why));
+        dropLostConnection(db);
+        return false;
     }
     batchingInventory = this;
     bool ok = records();
     batchingInventory = nullptr;
-    if (ok && !db.commit()) {
-        *error = named(db.lastError().text().trimmed());
+    if (ok && !transaction(db, QStringLiteral("COMMIT"), &why)) {
+        *error = named(cause(why));
         ok = false;
     }
-    if (!ok)
-        db.rollback();
+    if (!ok) {
+        if (db.isOpen())
+            transaction(db, QStringLiteral("ROLLBACK"), &why);
+        dropLostConnection(db);
+    }
     return ok;
 }
 
@@ -462,10 +806,8 @@ bool VInventory::read(const Body &body, QString *error) const
         return false;
     QString why;
     if (!body(db, &why)) {
-        *error = named(why.trimmed());
-        QSqlQuery probe(db);
-        if (m_location.kind == VInventoryLocation::Kind::PostgreSQL && !probe.exec(QStringLiteral("SELECT 1")))
-            db.close();
+        *error = named(cause(why));
+        dropLostConnection(db);
         return false;
     }
     return true;
@@ -481,18 +823,44 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
         qint64 id = 0;
         if (!modemId(db, identity, &id, why))
             return false;
-        QSqlQuery query(db);
-        if (!prepareExec(query, QStringLiteral("SELECT first_reached, last_reached FROM modems WHERE id = ?"), {id}, why)
+        VInventoryStatement query(db);
+        // A modem known by its IMEI, reached over a connection under whose
+        // name only failed links were recorded (a login refused before the
+        // modem could tell who it is): those records are this modem's.
+        if (!connectionText.isEmpty() && connectionText != identity) {
+            qint64 named = -1;
+            bool only = false;
+            if (!existingModemId(db, connectionText, &named, why))
+                return false;
+            if (named >= 0 && (!onlyFailedLinks(db, named, &only, why) || (only && !mergeRows(db, named, id, why))))
+                return false;
+        }
+        if (!prepareExec(query, QStringLiteral("SELECT first_reached, last_reached, hardware, last_connection, conflict"
+                                               " FROM modems WHERE id = ?"), {id}, why)
             || !query.next()) {
             if (why->isEmpty())
-                *why = queryError(query);
+                *why = VInventory::tr("the modem %1 is not in the inventory").arg(identity);
             return false;
         }
         const QString first = query.value(0).toString();
         const QString last = query.value(1).toString();
+        const QString storedHardware = query.value(2).toString();
+        const QString storedConnection = query.value(3).toString();
+        const bool conflicted = !query.value(4).isNull();
         query.finish();
+        // The hardware version of a modem never changes: another one under
+        // the same identity is another modem (an IMEI given twice, two
+        // modems that tell none behind one address). Marked, not mixed up
+        // silently: list and show say so until a person decides.
+        if (!conflicted && !hardware.isEmpty() && !storedHardware.isEmpty() && hardware != storedHardware) {
+            const QString seen = QStringLiteral("hardware %1 (%2) and %3 (%4, %5)")
+                                     .arg(storedHardware, storedConnection.isEmpty() ? QStringLiteral("-") : storedConnection,
+                                          hardware, connectionText.isEmpty() ? QStringLiteral("-") : connectionText, when);
+            if (!prepareExec(query, QStringLiteral("UPDATE modems SET conflict = ? WHERE id = ?"), {seen, id}, why))
+                return false;
+        }
         if (first.isEmpty() || when < first) {
-            if (!prepareExec(query, QStringLiteral("UPDATE modems SET first_reached = ? WHERE id = ?"), {when, id}, why))
+            if (!query.exec(QStringLiteral("UPDATE modems SET first_reached = ? WHERE id = ?"), {when, id}, why))
                 return false;
         }
         // Hardware, firmware and connection are those of the newest reach;
@@ -514,7 +882,7 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
             values << connectionText;
         }
         values << id;
-        return prepareExec(query, QStringLiteral("UPDATE modems SET %1 WHERE id = ?").arg(columns.join(QStringLiteral(", "))),
+        return query.exec(QStringLiteral("UPDATE modems SET %1 WHERE id = ?").arg(columns.join(QStringLiteral(", "))),
                            values, why);
     }, error);
 }
@@ -523,9 +891,9 @@ bool VInventory::setModemName(const QString &identity, const QString &name, QStr
 {
     return write([&](QSqlDatabase &db, QString *why) {
         qint64 id = 0;
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         return modemId(db, identity, &id, why)
-               && prepareExec(query, QStringLiteral("UPDATE modems SET name = ? WHERE id = ?"), {textOrNull(name), id}, why);
+               && query.exec(QStringLiteral("UPDATE modems SET name = ? WHERE id = ?"), {textOrNull(name), id}, why);
     }, error);
 }
 
@@ -536,20 +904,20 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
     const QString when = timeText(started);
     return write([&](QSqlDatabase &db, QString *why) {
         qint64 id = 0;
-        if (!modemId(db, identity, &id, why))
+        qint64 seq = 0;
+        if (!modemId(db, identity, &id, why, &seq))
             return false;
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         return prepareExec(query,
                            QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                          " outcome_kind, error, origin, job_row, job_list, local_user, host)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
                             origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
-                            textOrNull(origin.user), textOrNull(origin.host)},
+                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq},
                            why)
-               && prepareExec(query,
-                              QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
+               && query.exec(QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
                                              " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)"),
                               {textOrNull(outcomeText), outcomeName(outcome), when, id, when}, why);
     }, error);
@@ -563,13 +931,14 @@ bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, Q
     const QString hash = contentHash(text);
     return write([&](QSqlDatabase &db, QString *reason) {
         qint64 id = 0;
-        if (!modemId(db, identity, &id, reason))
+        qint64 seq = 0;
+        if (!modemId(db, identity, &id, reason, &seq))
             return false;
-        QSqlQuery query(db);
-        return prepareExec(query, QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
+        VInventoryStatement query(db);
+        return query.exec(QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
                            {hash, text}, reason)
-               && prepareExec(query, QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) VALUES (?, ?, ?, ?)"),
-                              {id, when, textOrNull(why), hash}, reason)
+               && prepareExec(query, QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash, seq) VALUES (?, ?, ?, ?, ?)"),
+                              {id, when, textOrNull(why), hash, seq}, reason)
                && prepareExec(query,
                               QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?"
                                              " WHERE id = ? AND (last_snapshot_taken IS NULL OR last_snapshot_taken <= ?)"),
@@ -586,13 +955,11 @@ bool VInventory::signalReading(const QString &identity, int raw, const QVariant 
         qint64 id = 0;
         if (!modemId(db, identity, &id, why))
             return false;
-        QSqlQuery query(db);
-        return prepareExec(query,
-                           QStringLiteral("INSERT INTO signal_readings (modem_id, taken, raw, dbm, operator_name, technology)"
+        VInventoryStatement query(db);
+        return query.exec(QStringLiteral("INSERT INTO signal_readings (modem_id, taken, raw, dbm, operator_name, technology)"
                                           " VALUES (?, ?, ?, ?, ?, ?)"),
                            {id, when, raw, dbmValue, textOrNull(operatorName), textOrNull(technology)}, why)
-               && prepareExec(query,
-                              QStringLiteral("UPDATE modems SET last_signal_raw = ?, last_signal_dbm = ?, last_signal_time = ?"
+               && query.exec(QStringLiteral("UPDATE modems SET last_signal_raw = ?, last_signal_dbm = ?, last_signal_time = ?"
                                              " WHERE id = ? AND (last_signal_time IS NULL OR last_signal_time <= ?)"),
                               {raw, dbmValue, when, id, when}, why);
     }, error);
@@ -625,9 +992,9 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         // Sorted here rather than by ORDER BY: SQLite would then walk the
         // whole fleet along the identity index instead of using the filter's.
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         query.setForwardOnly(true);
-        if (!prepareExec(query, sql, values, why))
+        if (!query.exec(sql, values, why))
             return false;
         QHash<QString, QStringList> driftOfHash; // each distinct content judged once
         QSet<QString> wanted;
@@ -645,14 +1012,13 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
         }
         if (!drift) {
             sortByIdentity(modems);
-            return true;
+            return addConflicts(db, modems, why);
         }
         // The contents in one pass over the table rather than one query a modem.
         if (!wanted.isEmpty()) {
-            QSqlQuery contents(db);
+            VInventoryStatement contents(db);
             contents.setForwardOnly(true);
-            if (!prepareExec(contents,
-                             QStringLiteral("SELECT c.hash, c.body FROM contents c WHERE c.hash IN"
+            if (!contents.exec(QStringLiteral("SELECT c.hash, c.body FROM contents c WHERE c.hash IN"
                                             " (SELECT last_snapshot_hash FROM modems)"),
                              {}, why))
                 return false;
@@ -670,7 +1036,7 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
             modems->append(row.first);
         }
         sortByIdentity(modems);
-        return true;
+        return addConflicts(db, modems, why);
     }, error);
 }
 
@@ -679,16 +1045,16 @@ bool VInventory::find(const QString &modem, Modem *found, QString *error) const
     bool ok = false;
     QString notFound;
     const bool done = read([&](QSqlDatabase &db, QString *why) {
-        QSqlQuery query(db);
-        if (!prepareExec(query, QStringLiteral("SELECT %1 FROM modems WHERE identity = ?").arg(QLatin1String(ModemColumns)),
+        VInventoryStatement query(db);
+        if (!query.exec(QStringLiteral("SELECT %1 FROM modems WHERE identity = ?").arg(QLatin1String(ModemColumns)),
                          {modem}, why))
             return false;
         if (query.next()) {
             *found = modemOf(query);
             ok = true;
-            return true;
+            return conflictOf(db, found, why);
         }
-        if (!prepareExec(query, QStringLiteral("SELECT %1 FROM modems WHERE name = ?").arg(QLatin1String(ModemColumns)),
+        if (!query.exec(QStringLiteral("SELECT %1 FROM modems WHERE name = ?").arg(QLatin1String(ModemColumns)),
                          {modem}, why))
             return false;
         int count = 0;
@@ -696,9 +1062,11 @@ bool VInventory::find(const QString &modem, Modem *found, QString *error) const
             *found = modemOf(query);
             ++count;
         }
-        if (count == 1)
+        if (count == 1) {
             ok = true;
-        else if (count > 1)
+            return conflictOf(db, found, why);
+        }
+        if (count > 1)
             notFound = tr("%1 modems are named \"%2\"; give the IMEI").arg(count).arg(modem);
         else
             notFound = tr("no modem \"%1\" in the inventory").arg(modem);
@@ -715,10 +1083,10 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
     entries->clear();
     since->clear();
     return read([&](QSqlDatabase &db, QString *why) {
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         query.setForwardOnly(true);
         if (!prepareExec(query,
-                         QStringLiteral("SELECT s.taken, s.why, s.hash, c.body FROM snapshots s"
+                         QStringLiteral("SELECT s.taken, s.why, s.hash, c.body, s.seq FROM snapshots s"
                                         " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
                                         " WHERE m.identity = ? ORDER BY s.taken, s.id"),
                          {identity}, why))
@@ -729,24 +1097,46 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
             entry.snapshot.why = query.value(1).toString();
             entry.snapshot.hash = query.value(2).toString();
             entry.snapshot.values = valuesOfText(query.value(3).toString());
-            entry.changedKeys = changedKeys(entries->isEmpty() ? QMap<QString, QString>() : entries->last().snapshot.values,
-                                            entry.snapshot.values);
+            entry.snapshot.seq = query.value(4).isNull() ? -1 : query.value(4).toLongLong();
             entries->append(entry);
         }
+        // Within one millisecond the order the records were made in
+        // decides (a step's operation is recorded before the snapshot it
+        // took); records kept before that order was, have the earlier rule:
+        // a snapshot before an operation of its millisecond.
+        std::stable_sort(entries->begin(), entries->end(), [](const HistoryEntry &a, const HistoryEntry &b) {
+            if (a.snapshot.taken != b.snapshot.taken)
+                return a.snapshot.taken < b.snapshot.taken;
+            return a.snapshot.seq < b.snapshot.seq;
+        });
+        for (int i = 0; i < entries->size(); ++i)
+            (*entries)[i].changedKeys = changedKeys(i == 0 ? QMap<QString, QString>() : entries->at(i - 1).snapshot.values,
+                                                    entries->at(i).snapshot.values);
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list FROM operations o"
-                                        " JOIN modems m ON m.id = o.modem_id WHERE m.identity = ? ORDER BY o.started, o.id"),
+                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq"
+                                        " FROM operations o JOIN modems m ON m.id = o.modem_id WHERE m.identity = ?"
+                                        " ORDER BY o.started, o.id"),
                          {identity}, why))
             return false;
+        QVector<Operation> operations;
+        while (query.next())
+            operations.append(operationOf(query));
+        std::stable_sort(operations.begin(), operations.end(), [](const Operation &a, const Operation &b) {
+            if (a.started != b.started)
+                return a.started < b.started;
+            return a.seq < b.seq;
+        });
+        // An operation belongs to the first snapshot that comes after it:
+        // taken later, or in the same millisecond and recorded after it.
+        const auto before = [](const Operation &operation, const Snapshot &snapshot) {
+            if (operation.started != snapshot.taken)
+                return operation.started < snapshot.taken;
+            return operation.seq >= 0 && snapshot.seq >= 0 && operation.seq < snapshot.seq;
+        };
         int next = 0;
-        while (query.next()) {
-            const Operation operation = operationOf(query);
-            // An operation belongs before the first snapshot taken after
-            // its start (the read that made it ends after it starts). One
-            // that starts in the very millisecond of a snapshot is the next
-            // step, which follows it at once.
-            while (next < entries->size() && (*entries)[next].snapshot.taken <= operation.started)
+        for (const Operation &operation : qAsConst(operations)) {
+            while (next < entries->size() && !before(operation, entries->at(next).snapshot))
                 ++next;
             if (next < entries->size())
                 (*entries)[next].operations.append(operation);
@@ -757,11 +1147,106 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
     }, error);
 }
 
+bool VInventory::signalReadings(const QString &identity, const QDateTime &since, QVector<SignalReading> *readings,
+                                QString *error) const
+{
+    readings->clear();
+    return read([&](QSqlDatabase &db, QString *why) {
+        VInventoryStatement query(db);
+        query.setForwardOnly(true);
+        QString sql = QStringLiteral("SELECT r.taken, r.raw, r.dbm, r.operator_name, r.technology FROM signal_readings r"
+                                     " JOIN modems m ON m.id = r.modem_id WHERE m.identity = ?");
+        QVariantList values{identity};
+        if (since.isValid()) {
+            sql += QStringLiteral(" AND r.taken >= ?");
+            values << timeText(since);
+        }
+        sql += QStringLiteral(" ORDER BY r.taken, r.id");
+        if (!prepareExec(query, sql, values, why))
+            return false;
+        while (query.next()) {
+            SignalReading reading;
+            reading.taken = timeOf(query.value(0));
+            reading.raw = query.value(1).isNull() ? -1 : query.value(1).toInt();
+            reading.dbm = query.value(2).isNull() ? QVariant() : QVariant(query.value(2).toInt());
+            reading.operatorName = query.value(3).toString();
+            reading.technology = query.value(4).toString();
+            readings->append(reading);
+        }
+        return true;
+    }, error);
+}
+
+bool VInventory::forget(const QString &identity, int *operations, int *snapshots, QString *error)
+{
+    *operations = 0;
+    *snapshots = 0;
+    bool found = false;
+    const bool done = write([&](QSqlDatabase &db, QString *why) {
+        qint64 id = -1;
+        if (!existingModemId(db, identity, &id, why))
+            return false;
+        if (id < 0)
+            return true;
+        found = true;
+        VInventoryStatement query(db);
+        for (const auto &table : {std::make_pair("operations", operations), std::make_pair("snapshots", snapshots)}) {
+            if (!prepareExec(query, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE modem_id = ?").arg(QLatin1String(table.first)),
+                             {id}, why)
+                || !query.next())
+                return false;
+            *table.second = query.value(0).toInt();
+        }
+        // Children first: foreign keys may be off in another program.
+        for (const char *table : {"operations", "snapshots", "signal_readings"}) {
+            if (!prepareExec(query, QStringLiteral("DELETE FROM %1 WHERE modem_id = ?").arg(QLatin1String(table)), {id}, why))
+                return false;
+        }
+        return prepareExec(query, QStringLiteral("DELETE FROM modems WHERE id = ?"), {id}, why)
+               && prepareExec(query,
+                              QStringLiteral("DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
+                                             " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
+                              {}, why);
+    }, error);
+    if (done && !found)
+        *error = named(tr("no modem \"%1\" in the inventory").arg(identity));
+    return done && found;
+}
+
+bool VInventory::merge(const QString &from, const QString &into, bool *renamed, QString *error)
+{
+    *renamed = false;
+    if (from == into) {
+        *error = named(tr("%1 cannot be merged into itself").arg(from));
+        return false;
+    }
+    QString missing;
+    const bool done = write([&](QSqlDatabase &db, QString *why) {
+        qint64 fromId = -1;
+        qint64 intoId = -1;
+        if (!existingModemId(db, from, &fromId, why) || !existingModemId(db, into, &intoId, why))
+            return false;
+        if (fromId < 0) {
+            missing = tr("no modem \"%1\" in the inventory").arg(from);
+            return true;
+        }
+        VInventoryStatement query(db);
+        if (intoId < 0) {
+            *renamed = true;
+            return prepareExec(query, QStringLiteral("UPDATE modems SET identity = ? WHERE id = ?"), {into, fromId}, why);
+        }
+        return mergeRows(db, fromId, intoId, why);
+    }, error);
+    if (done && !missing.isEmpty())
+        *error = named(missing);
+    return done && missing.isEmpty();
+}
+
 bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const
 {
     bool found = false;
     const bool done = read([&](QSqlDatabase &db, QString *why) {
-        QSqlQuery query(db);
+        VInventoryStatement query(db);
         QString sql = QStringLiteral("SELECT s.taken, s.why, s.hash, c.body FROM snapshots s"
                                      " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
                                      " WHERE m.identity = ?");
@@ -770,7 +1255,7 @@ bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot
             sql += QStringLiteral(" AND s.taken <= ?");
             values << timeText(at);
         }
-        sql += QStringLiteral(" ORDER BY s.taken DESC, s.id DESC LIMIT 1");
+        sql += QStringLiteral(" ORDER BY s.taken DESC, COALESCE(s.seq, 0) DESC, s.id DESC LIMIT 1");
         if (!prepareExec(query, sql, values, why))
             return false;
         if (query.next()) {
@@ -795,21 +1280,102 @@ bool VInventory::prune(int keep, int *removed, QString *error)
         *error = tr("prune must keep at least one snapshot per modem");
         return false;
     }
-    *removed = 0;
-    return write([&](QSqlDatabase &db, QString *why) {
-        QSqlQuery query(db);
-        if (!prepareExec(query,
-                         QStringLiteral("DELETE FROM snapshots WHERE id IN (SELECT s.id FROM snapshots s WHERE"
-                                        " (SELECT COUNT(*) FROM snapshots t WHERE t.modem_id = s.modem_id AND"
-                                        " (t.taken > s.taken OR (t.taken = s.taken AND t.id > s.id))) >= ?)"),
-                         {keep}, why))
-            return false;
-        *removed = query.numRowsAffected();
-        return prepareExec(query,
-                           QStringLiteral("DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
-                                          " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
-                           {}, why);
+    PruneRequest request;
+    request.keep = keep;
+    request.reclaim = false;
+    PruneResult result;
+    const bool ok = prune(request, &result, error);
+    *removed = result.snapshots;
+    return ok;
+}
+
+bool VInventory::checkpoint(QString *error)
+{
+    if (m_location.kind != VInventoryLocation::Kind::SQLite || m_fullDisk)
+        return true;
+    return read([](QSqlDatabase &db, QString *why) {
+        VInventoryStatement query(db);
+        return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
     }, error);
+}
+
+qint64 VInventory::fileBytes() const
+{
+    if (m_location.kind != VInventoryLocation::Kind::SQLite)
+        return -1;
+    return QFileInfo(m_location.fileName).size() + QFileInfo(m_location.fileName + QStringLiteral("-wal")).size();
+}
+
+bool VInventory::prune(const PruneRequest &request, PruneResult *result, QString *error)
+{
+    *result = PruneResult();
+    if (request.keep < 1 && !request.olderThan.isValid()) {
+        *error = tr("prune needs --keep N (N at least 1) or --older-than TIME");
+        return false;
+    }
+    if ((request.operations || request.readings) && !request.olderThan.isValid()) {
+        *error = tr("prune trims operations and signal readings by age only: give --older-than TIME");
+        return false;
+    }
+    result->bytesBefore = fileBytes();
+    const QString before = request.olderThan.isValid() ? timeText(request.olderThan) : QString();
+    if (!write([&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            // A snapshot goes when every condition given holds; the newest
+            // of each modem (what a restore starts from) always stays.
+            QStringList conditions{QStringLiteral("(SELECT COUNT(*) FROM snapshots t WHERE t.modem_id = s.modem_id AND"
+                                                  " (t.taken > s.taken OR (t.taken = s.taken AND t.id > s.id))) >= ?")};
+            QVariantList values{qMax(1, request.keep)};
+            if (!before.isEmpty()) {
+                conditions << QStringLiteral("s.taken < ?");
+                values << before;
+            }
+            if (!query.exec(QStringLiteral("DELETE FROM snapshots WHERE id IN (SELECT s.id FROM snapshots s WHERE %1)")
+                                .arg(conditions.join(QStringLiteral(" AND "))),
+                            values, why))
+                return false;
+            result->snapshots = query.numRowsAffected();
+            if (!query.exec(QStringLiteral("DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
+                                           " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
+                            {}, why))
+                return false;
+            result->contents = qMax(0, query.numRowsAffected());
+            if (request.operations) {
+                if (!query.exec(QStringLiteral("DELETE FROM operations WHERE started < ?"), {before}, why))
+                    return false;
+                result->operations = query.numRowsAffected();
+            }
+            if (request.readings) {
+                if (!query.exec(QStringLiteral("DELETE FROM signal_readings WHERE taken < ?"), {before}, why))
+                    return false;
+                result->readings = query.numRowsAffected();
+            }
+            return true;
+        }, error))
+        return false;
+    const bool removed = result->snapshots + result->contents + result->operations + result->readings > 0;
+    if (request.reclaim && removed && m_location.kind == VInventoryLocation::Kind::SQLite) {
+        // The freed pages back to the file system: VACUUM rewrites the file
+        // (it needs room for a copy); a file made with auto_vacuum =
+        // INCREMENTAL gives its free pages back in place.
+        if (!read([&](QSqlDatabase &db, QString *why) {
+                VInventoryStatement query(db);
+                if (!query.exec(QStringLiteral("PRAGMA auto_vacuum"), why) || !query.next())
+                    return false;
+                const bool incremental = query.value(0).toInt() == 2;
+                query.finish();
+                if (!query.exec(incremental ? QStringLiteral("PRAGMA incremental_vacuum") : QStringLiteral("VACUUM"), why))
+                    return false;
+                while (query.next()) {
+                }
+                query.finish();
+                return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
+            }, error))
+            return false;
+        result->reclaimed = true;
+    }
+    result->bytesAfter = fileBytes();
+    return true;
 }
 
 bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
@@ -819,9 +1385,8 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
         return true;
     bool present = false;
     if (!read([&](QSqlDatabase &db, QString *reason) {
-            QSqlQuery query(db);
-            if (!prepareExec(query,
-                             QStringLiteral("SELECT 1 FROM operations o JOIN modems m ON m.id = o.modem_id"
+            VInventoryStatement query(db);
+            if (!query.exec(QStringLiteral("SELECT 1 FROM operations o JOIN modems m ON m.id = o.modem_id"
                                             " WHERE m.identity = ? AND o.started = ? AND o.kind = ?"),
                              {run.identity, timeText(run.started), run.kind}, reason))
                 return false;
@@ -847,6 +1412,26 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     return true;
 }
 
+bool VInventory::recordedBatchRow(const QString &name, const QDateTime &from, const QDateTime &to, QString *identity,
+                                  QString *error) const
+{
+    identity->clear();
+    if (name.isEmpty() || !from.isValid() || !to.isValid())
+        return true;
+    return read([&](QSqlDatabase &db, QString *why) {
+        VInventoryStatement query(db);
+        if (!prepareExec(query,
+                         QStringLiteral("SELECT m.identity FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                        " WHERE m.name = ? AND o.origin = ? AND o.started >= ? AND o.started <= ?"
+                                        " AND o.kind <> 'batch' ORDER BY o.started DESC, o.id DESC LIMIT 1"),
+                         {name, Origin::kindName(Origin::Kind::Batch), timeText(from), timeText(to)}, why))
+            return false;
+        if (query.next())
+            *identity = query.value(0).toString();
+        return true;
+    }, error);
+}
+
 bool VInventory::importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
                                ImportSummary *summary, QString *error)
 {
@@ -855,7 +1440,7 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
         *error = tr("%1 is not a folder").arg(folder);
         return false;
     }
-    static const QRegularExpression backupName(QStringLiteral("^(.+)-(\\d{8}-\\d{6})\\.vcfg$"));
+    static const QRegularExpression backupName(QStringLiteral("^(.+)-(\\d{8}-\\d{6})(?:-\\d+)?\\.vcfg$"));
     static const QRegularExpression imei(QStringLiteral("^\\d{14,16}$"));
     for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.vcfg")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch match = backupName.match(file.fileName());
@@ -890,12 +1475,14 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
             values.insert(it.key(), it.value().toString());
         const QString hash = contentHash(canonicalText(values));
         bool present = false;
+        // Imported before (taken as the name says), or recorded by the run
+        // that saved it (a moment after the name's second).
         if (!read([&](QSqlDatabase &db, QString *reason) {
-                QSqlQuery query(db);
+                VInventoryStatement query(db);
                 if (!prepareExec(query,
                                  QStringLiteral("SELECT 1 FROM snapshots s JOIN modems m ON m.id = s.modem_id"
-                                                " WHERE m.identity = ? AND s.taken = ? AND s.hash = ?"),
-                                 {identity, timeText(taken), hash}, reason))
+                                                " WHERE m.identity = ? AND s.taken >= ? AND s.taken < ? AND s.hash = ?"),
+                                 {identity, timeText(taken), timeText(taken.addSecs(BackupRecordedWithinS)), hash}, reason))
                     return false;
                 present = query.next();
                 return true;
@@ -922,7 +1509,7 @@ QString VInventory::canonicalText(const QMap<QString, QString> &values)
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QString value = it.value();
         value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"))
-            .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+            .replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QChar(0), QLatin1String("\\0"));
         text += it.key() + QLatin1Char('=') + value + QLatin1Char('\n');
     }
     return text;
@@ -940,8 +1527,10 @@ QMap<QString, QString> VInventory::valuesOfText(const QString &text)
         for (int i = 0; i < raw.size(); ++i) {
             if (raw.at(i) == QLatin1Char('\\') && i + 1 < raw.size()) {
                 const QChar next = raw.at(++i);
-                value += next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
-                         : next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next;
+                value += next == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
+                         : next == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                         : next == QLatin1Char('0') ? QChar(0)
+                                                    : next;
             } else {
                 value += raw.at(i);
             }

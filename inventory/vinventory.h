@@ -59,6 +59,9 @@ public:
         QVariant signalDbm; // null when never read
         QDateTime signalTime;
         QStringList driftKeys; // filled by list() with a drift template
+        // Set when this identity was reported by modems of different
+        // hardware (two modems with one IMEI): what was seen.
+        QString conflict;
     };
 
     struct Filter {
@@ -75,6 +78,7 @@ public:
         QString why;
         QString hash;
         QMap<QString, QString> values;
+        qint64 seq = -1; // as Operation::seq
     };
 
     struct Operation {
@@ -89,6 +93,16 @@ public:
         QString jobList;
         QString user;
         QString host;
+        QString role; // the database role that recorded it (PostgreSQL); empty on SQLite
+        qint64 seq = -1; // its place among the modem's records; -1 for one recorded before that was kept
+    };
+
+    struct SignalReading {
+        QDateTime taken;
+        int raw = -1;
+        QVariant dbm; // null when the raw value has none
+        QString operatorName;
+        QString technology;
     };
 
     struct HistoryEntry {
@@ -109,9 +123,41 @@ public:
     VInventory(const VInventory &) = delete;
     VInventory &operator=(const VInventory &) = delete;
 
+    // Every call is bounded: SQLite waits for another writer's lock up to
+    // the busy time-out; a PostgreSQL connection is given up after
+    // ConnectTimeoutS, a statement after the wait limit (the server also
+    // ends it itself, and a lock wait after LockTimeoutMs), and any wait
+    // ends at once when VInventoryStatement::cancelAll() is called.
+    static constexpr int ConnectTimeoutS = 5;
+    static constexpr int LockTimeoutMs = 5000;
+    static constexpr int DefaultWaitLimitMs = 10000;
+    // Below this much free space an I/O error of SQLite is a full disk.
+    static constexpr qint64 FullDiskBytes = 1024 * 1024;
+
+    enum class OpenMode {
+        Migrate, // create the schema or bring it up to this version
+        Current  // use it as it stands: no schema work (the version must match)
+    };
+
     // Opens (and on first use creates) the inventory and brings its schema
-    // up to date. False with the reason, naming the database.
+    // up to date. False with the reason, naming the database. An SQLite
+    // file on a full disk is opened for reading only (readOnlyReason()).
     bool open(const VInventoryLocation &location, QString *error);
+    // ownerRole (PostgreSQL): the role that is to own what the migration
+    // creates; empty: the database's owner when the login role is a
+    // member of it, else the login role.
+    bool open(const VInventoryLocation &location, OpenMode mode, const QString &ownerRole, QString *error);
+    // Opens the inventory with its schema created or brought up to date,
+    // and (PostgreSQL) gives the tables to the team's role: ownerRole, or
+    // the database's owner when the login role is a member of it, also
+    // those that an earlier program made as the login role. *owner: the
+    // role that owns them now.
+    bool initialize(const VInventoryLocation &location, const QString &ownerRole, QString *owner, QString *error);
+    // Why nothing can be written (a full disk), empty when it can.
+    QString readOnlyReason() const;
+    // How long a call of this thread may wait for the database (the SQLite
+    // busy time-out, a PostgreSQL statement's deadline).
+    void setWaitLimitMs(int ms);
     void close();
     bool isOpen() const { return m_open; }
     const VInventoryLocation &location() const { return m_location; }
@@ -161,14 +207,63 @@ public:
         QString jobList;
     };
     bool importRun(const ImportedRun &run, bool *added, QString *error);
-    // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, or NAME-...
-    // with identityOfName telling the modem of a name); what is already
-    // there is not taken twice.
+    // The modem named name (a batch job list row's name) whose records hold
+    // an operation of a batch run started between from and to (a run that
+    // recorded itself, its report imported again); an empty *identity when
+    // there is none.
+    bool recordedBatchRow(const QString &name, const QDateTime &from, const QDateTime &to, QString *identity,
+                          QString *error) const;
+    // The backups of a folder (IDENTITY-yyyyMMdd-HHmmss.vcfg, with "-2",
+    // "-3", ... for a second one of the same second, or NAME-... with
+    // identityOfName telling the modem of a name); what is already there
+    // (also as the snapshot the run that saved the backup recorded) is not
+    // taken twice.
     bool importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
                        ImportSummary *summary, QString *error);
+    // The signal readings of a modem, oldest first; those taken at or after
+    // since when it is valid.
+    bool signalReadings(const QString &identity, const QDateTime &since, QVector<SignalReading> *readings,
+                        QString *error) const;
+
+    // --- what a person decides ---------------------------------------------
+    // Removes a modem and every record of it; the counts of what went.
+    bool forget(const QString &identity, int *operations, int *snapshots, QString *error);
+    // Puts every record of the modem from into the modem into and removes
+    // from; when there is no modem into, from is renamed into (*renamed).
+    bool merge(const QString &from, const QString &into, bool *renamed, QString *error);
+
     // Keeps the newest keep snapshots of each modem (keep >= 1) and the
     // contents they use.
     bool prune(int keep, int *removed, QString *error);
+
+    // What prune takes away. Snapshots: those beyond each modem's newest
+    // keep (keep > 0) and taken before olderThan (when valid); a modem's
+    // newest snapshot always stays. Operations and signal readings (on
+    // request) before olderThan. Then the space is given back (SQLite:
+    // VACUUM, or incremental_vacuum where the file was made for it).
+    struct PruneRequest {
+        int keep = 0;
+        QDateTime olderThan;
+        bool operations = false;
+        bool readings = false;
+        bool reclaim = true;
+    };
+    struct PruneResult {
+        int snapshots = 0;
+        int contents = 0;
+        int operations = 0;
+        int readings = 0;
+        qint64 bytesBefore = -1; // SQLite: the file with its WAL
+        qint64 bytesAfter = -1;
+        bool reclaimed = false;
+    };
+    bool prune(const PruneRequest &request, PruneResult *result, QString *error);
+    // SQLite: everything in the WAL file into the database file, the WAL
+    // emptied (a command's connection closes without that). True on
+    // PostgreSQL.
+    bool checkpoint(QString *error);
+    // The size of an SQLite inventory with its WAL file; -1 for PostgreSQL.
+    qint64 fileBytes() const;
 
     // --- helpers -------------------------------------------------------------
     // "KEY=value" lines sorted by key: the text the content's hash is of.
@@ -198,11 +293,21 @@ private:
     bool write(const Body &body, QString *error) const;
     bool read(const Body &body, QString *error) const;
     bool openConnection(const QString &name, QSqlDatabase *db, QString *error) const;
+    void dropLostConnection(QSqlDatabase &db) const;
     QString named(const QString &why) const;
+    // A database's error with its real cause named (a full disk, a held lock).
+    QString cause(const QString &why) const;
 
     VInventoryLocation m_location;
     bool m_open = false;
+    bool m_fullDisk = false;
+    int m_busyTimeoutMs = DefaultWaitLimitMs;
+    int m_deadlineMs = DefaultWaitLimitMs;
     QString m_prefix;
     mutable QMutex m_mutex;
     mutable QStringList m_connections;
+    // The database role each connection logged in as (PostgreSQL's
+    // session_user), by connection name.
+    mutable QHash<QString, QString> m_roles;
+    QString roleOf(const QSqlDatabase &db) const;
 };

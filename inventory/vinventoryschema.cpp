@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "inventory/vinventorystatement.h"
+
 namespace {
 
 // The key of the PostgreSQL advisory lock a migration step holds: any
@@ -133,6 +135,44 @@ const QStringList &version3()
     return statements;
 }
 
+const QStringList &version4()
+{
+    static const QStringList statements{
+        // The order of one modem's records as they were made: a per-modem
+        // counter, taken by each operation and snapshot, decides between
+        // records of the same millisecond (a zero-latency link, a verify
+        // and its own snapshot).
+        QStringLiteral("ALTER TABLE modems ADD COLUMN record_seq BIGINT"),
+        QStringLiteral("ALTER TABLE operations ADD COLUMN seq BIGINT"),
+        QStringLiteral("ALTER TABLE snapshots ADD COLUMN seq BIGINT"),
+        // The database role (PostgreSQL's session_user) beside the account.
+        QStringLiteral("ALTER TABLE operations ADD COLUMN db_role TEXT"),
+        // Two modems seen under one identity (another hardware version):
+        // what was seen, kept until a person decides.
+        QStringLiteral("ALTER TABLE modems ADD COLUMN conflict TEXT"),
+        QStringLiteral("CREATE INDEX modems_conflict ON modems(id) WHERE conflict IS NOT NULL"),
+    };
+    return statements;
+}
+
+// PostgreSQL keeps a B-tree key to about 2,700 bytes: an index over long
+// texts (a 900-character name, a 1,000-character hardware text) refuses
+// the row. The identity is kept unique through its MD5 and found through
+// a hash index (no size limit); "firmware below" through firmware_key
+// alone, which firmwareKey() keeps short. SQLite has no such limit and
+// keeps its indexes.
+const QStringList &version5PostgreSQL()
+{
+    static const QStringList statements{
+        QStringLiteral("DROP INDEX modems_firmware_list"),
+        QStringLiteral("CREATE INDEX modems_firmware_key ON modems(firmware_key)"),
+        QStringLiteral("ALTER TABLE modems DROP CONSTRAINT modems_identity_key"),
+        QStringLiteral("CREATE UNIQUE INDEX modems_identity_md5 ON modems(md5(identity))"),
+        QStringLiteral("CREATE INDEX modems_identity ON modems USING hash (identity)"),
+    };
+    return statements;
+}
+
 } // namespace
 
 VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
@@ -140,15 +180,25 @@ VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QPSQL") ? Dialect::PostgreSQL : Dialect::SQLite;
 }
 
+bool VInventorySchema::isCurrent(QSqlDatabase &db)
+{
+    // One statement (outside a transaction: a failure there would end it).
+    VInventoryStatement quick(db);
+    QString ignored;
+    return quick.exec(QStringLiteral("SELECT (SELECT MAX(version) FROM schema_version),"
+                                     " (SELECT COUNT(*) FROM modems WHERE 1 = 0)"),
+                      &ignored)
+           && quick.next() && !quick.value(0).isNull() && quick.value(0).toInt() == CurrentVersion;
+}
+
 int VInventorySchema::version(QSqlDatabase &db, QString *error)
 {
     const QStringList tables = db.tables(QSql::Tables);
-    QSqlQuery probe(db);
+    VInventoryStatement probe(db);
     // tables() says nothing when it cannot read the file; a query does.
-    if (dialectOf(db) == Dialect::SQLite && !probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-        *error = probe.lastError().text();
+    if (dialectOf(db) == Dialect::SQLite && !probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), error))
         return -1;
-    }
+    probe.finish();
     if (!tables.contains(QStringLiteral("schema_version"))) {
         if (tables.isEmpty())
             return 0;
@@ -156,17 +206,49 @@ int VInventorySchema::version(QSqlDatabase &db, QString *error)
                      .arg(tables.mid(0, 5).join(QStringLiteral(", ")));
         return -1;
     }
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")) || !query.next()) {
-        *error = query.lastError().text();
+    // A schema_version of another program's: the inventory's own tables
+    // stand beside it.
+    QStringList missing;
+    for (const char *table : {"modems", "operations", "contents", "snapshots", "signal_readings"}) {
+        if (!tables.contains(QLatin1String(table)))
+            missing << QLatin1String(table);
+    }
+    if (!missing.isEmpty()) {
+        QStringList others = tables;
+        others.removeAll(QStringLiteral("schema_version"));
+        *error = tr("the database holds a table schema_version but not the inventory's tables (%1 missing)%2")
+                     .arg(missing.join(QStringLiteral(", ")),
+                          others.isEmpty() ? QString()
+                                           : tr("; it holds %1").arg(others.mid(0, 5).join(QStringLiteral(", "))));
         return -1;
     }
-    return query.value(0).toInt();
+    VInventoryStatement query(db);
+    if (!query.exec(QStringLiteral("SELECT MAX(version) FROM schema_version"), error))
+        return -1;
+    if (!query.next() || query.value(0).isNull()) {
+        *error = tr("the inventory's table schema_version is empty");
+        return -1;
+    }
+    bool isNumber = false;
+    const int version = query.value(0).toString().toInt(&isNumber);
+    if (!isNumber || version < 1) {
+        *error = tr("the inventory's schema version \"%1\" is no version this program or an earlier one wrote")
+                     .arg(query.value(0).toString());
+        return -1;
+    }
+    return version;
 }
 
-bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error)
+bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error, const QString &ownerRole)
 {
     const Dialect dialect = dialectOf(db);
+    if (target == CurrentVersion && isCurrent(db))
+        return true;
+    if (!db.isOpen() || VInventoryStatement::cancelled()) {
+        // The quick look gave up waiting: nothing more is asked.
+        *error = tr("the database did not answer the question of its schema version");
+        return false;
+    }
     const int current = version(db, error);
     if (current < 0)
         return false;
@@ -175,8 +257,13 @@ bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error)
                     "use a newer Brenox").arg(current).arg(CurrentVersion);
         return false;
     }
+    if (current >= target)
+        return true;
+    QString owner;
+    if (dialect == Dialect::PostgreSQL && !schemaOwner(db, ownerRole, &owner, error))
+        return false;
     for (int next = current + 1; next <= target; ++next) {
-        if (!step(db, dialect, next, error)) {
+        if (!step(db, dialect, next, owner, error)) {
             *error = tr("cannot bring the inventory to schema version %1: %2").arg(next).arg(*error);
             return false;
         }
@@ -184,7 +271,73 @@ bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error)
     return true;
 }
 
-bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QString *error)
+bool VInventorySchema::schemaOwner(QSqlDatabase &db, const QString &wanted, QString *owner, QString *error)
+{
+    // The tables belong to one role that every engineer of the team is a
+    // member of (the database's owner in the documented set-up), so that
+    // the second engineer may write what the first one created.
+    VInventoryStatement query(db);
+    if (!query.exec(QStringLiteral("SELECT pg_get_userbyid(d.datdba), current_user FROM pg_database d"
+                                   " WHERE d.datname = current_database()"),
+                    error)
+        || !query.next()) {
+        if (error->isEmpty())
+            *error = tr("cannot read the database's owner");
+        return false;
+    }
+    const QString databaseOwner = query.value(0).toString();
+    const QString user = query.value(1).toString();
+    const QString role = wanted.isEmpty() ? databaseOwner : wanted;
+    owner->clear();
+    if (role == user)
+        return true;
+    if (!query.exec(QStringLiteral("SELECT pg_has_role(current_user, ?, 'MEMBER')"), {role}, error) || !query.next()) {
+        if (error->isEmpty() || error->contains(QLatin1String("does not exist")))
+            *error = tr("there is no role \"%1\"").arg(role);
+        return false;
+    }
+    const QString member = query.value(0).toString();
+    if (member == QLatin1String("t") || member == QLatin1String("true")) {
+        *owner = role;
+        return true;
+    }
+    if (!wanted.isEmpty()) {
+        *error = tr("the login role %1 is not a member of %2: the tables cannot be given to it (GRANT %2 TO %1)")
+                     .arg(user, role);
+        return false;
+    }
+    // Not a member of the database's owner: the tables are the login
+    // role's own (a database of one engineer).
+    return true;
+}
+
+bool VInventorySchema::giveTo(QSqlDatabase &db, const QString &role, QStringList *given, QString *error)
+{
+    // Tables that the login role made before (the first engineer to
+    // connect) pass to the team's role, their sequences with them.
+    VInventoryStatement query(db);
+    if (!query.exec(QStringLiteral("SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                   " WHERE n.nspname = current_schema() AND c.relkind = 'r'"
+                                   " AND pg_get_userbyid(c.relowner) = current_user"
+                                   " AND (c.relname IN ('schema_version', 'modems', 'operations', 'contents', 'snapshots',"
+                                   " 'signal_readings'))"),
+                    error))
+        return false;
+    QVector<QPair<QString, QString>> owned;
+    while (query.next())
+        owned.append({query.value(0).toString(), query.value(1).toString()});
+    query.finish();
+    for (const auto &relation : qAsConst(owned)) {
+        if (!query.exec(QStringLiteral("ALTER TABLE \"%1\" OWNER TO \"%2\"")
+                            .arg(relation.first, QString(role).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
+                        error))
+            return false;
+        *given << relation.first;
+    }
+    return true;
+}
+
+bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, const QString &owner, QString *error)
 {
     error->clear();
     // Two programs that meet a database older than they know (two shards of
@@ -197,7 +350,9 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QS
             *error = lock.lastError().text();
             return false;
         }
-    } else if (!db.transaction() || !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock))) {
+    } else if (!db.transaction() || !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock))
+               || (!owner.isEmpty()
+                   && !lock.exec(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(QString(owner).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))) {
         *error = db.lastError().isValid() ? db.lastError().text() : lock.lastError().text();
         db.rollback();
         return false;
@@ -234,6 +389,12 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, QS
     case 3:
         ok = run(db, version3(), dialect, error);
         break;
+    case 4:
+        ok = run(db, version4(), dialect, error);
+        break;
+    case 5:
+        ok = dialect == Dialect::SQLite || run(db, version5PostgreSQL(), dialect, error);
+        break;
     default:
         *error = tr("no step to version %1").arg(toVersion);
         break;
@@ -264,7 +425,9 @@ QString VInventorySchema::firmwareKey(const QString &firmware)
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     QStringList parts;
     auto it = digits.globalMatch(firmware);
-    while (it.hasNext()) {
+    // The first MaxFirmwareParts numbers decide: the key stays short
+    // enough for any index.
+    while (it.hasNext() && parts.size() < MaxFirmwareParts) {
         QString part = it.next().captured();
         while (part.size() > 1 && part.startsWith(QLatin1Char('0')))
             part.remove(0, 1);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The inventory's tables and how a database of an earlier version is
 // brought up to this one. The schema's version stands in schema_version;
@@ -17,12 +18,19 @@
 // differs from a template) need no scan of the history.
 // Version 3: "firmware below" is answered from one covering index; a batch
 // row's operations name their job list.
+// Version 4: records carry their order within the modem (a sequence), the
+// database role beside the local account, and a modem seen with two
+// hardware versions under one identity is marked as a conflict.
+// Version 5: PostgreSQL indexes hold bounded keys only (the identity's
+// uniqueness through its MD5), so that long texts can be recorded; SQLite
+// is unchanged.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 3;
+    static constexpr int CurrentVersion = 5;
+    static constexpr int MaxFirmwareParts = 24;
 
     enum class Dialect { SQLite, PostgreSQL };
     static Dialect dialectOf(const QSqlDatabase &db);
@@ -31,11 +39,20 @@ public:
     // the reason) for one that holds other tables than the inventory's or
     // cannot be read.
     static int version(QSqlDatabase &db, QString *error);
+    // The database is an inventory of CurrentVersion: one statement, the
+    // whole of a program's schema work on an inventory it knows.
+    static bool isCurrent(QSqlDatabase &db);
 
     // Takes the database from its version to target (CurrentVersion, or an
     // earlier one for tests of the migrations). Refuses a database newer
-    // than this program knows.
-    static bool migrate(QSqlDatabase &db, int target, QString *error);
+    // than this program knows. PostgreSQL: what a step creates belongs to
+    // ownerRole, or (empty) to the database's owner when the login role is
+    // a member of it (the team's role), else to the login role.
+    static bool migrate(QSqlDatabase &db, int target, QString *error, const QString &ownerRole = QString());
+    // PostgreSQL: the inventory's tables and sequences that the login role
+    // owns are given to role (a set-up where the first engineer's role
+    // made them); their names in *given.
+    static bool giveTo(QSqlDatabase &db, const QString &role, QStringList *given, QString *error);
 
     // A firmware version as text that sorts as the version compares: each
     // run of digits zero-padded, the runs joined by dots ("V2.13 b0412" ->
@@ -45,5 +62,11 @@ public:
     static int compareVersions(const QString &a, const QString &b);
 
 private:
-    static bool step(QSqlDatabase &db, Dialect dialect, int toVersion, QString *error);
+    static bool step(QSqlDatabase &db, Dialect dialect, int toVersion, const QString &owner, QString *error);
+
+public:
+    // PostgreSQL: the role to SET for a migration (wanted, or the
+    // database's owner when the login role is a member of it); empty for
+    // the login role itself.
+    static bool schemaOwner(QSqlDatabase &db, const QString &wanted, QString *owner, QString *error);
 };

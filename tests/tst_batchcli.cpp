@@ -57,6 +57,8 @@ private slots:
                                    "--backup-dir", path("backups"), "--jobs", "4", "--report", path("r.json"),
                                    "--json"});
         QCOMPARE(run.exitCode, 6);
+        // Rows starting at once in threads of their own print nothing of Qt's.
+        QVERIFY2(!run.err.contains("Type conversion"), qPrintable(run.err));
         const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
         QCOMPARE(result.value("exitStatus").toInt(), 6);
         QCOMPARE(result.value("rows").toObject().value("done").toInt(), 3);

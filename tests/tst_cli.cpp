@@ -959,10 +959,11 @@ void TstCli::firmwareBackupComesFirst()
     // Two links, one after the other, with no pause for the user: the read
     // is over before the flash is erased.
     const QStringList sequence = mnemonics();
-    // The first link also asks INFO once, for the inventory's record of who
-    // the modem is: on the read's own link, not on one of its own.
+    // Each link also asks INFO once, for the inventory's record of who the
+    // modem is (a cable may have moved to another modem in between): on
+    // the step's own link, not on one of its own.
     QCOMPARE(sequence.mid(0, 5), (QStringList{"STOP", "WRX", "INFO", "GET", "START"}));
-    QCOMPARE(sequence.mid(5, 5), (QStringList{"STOP", "WRX", "VER", "ERF", "ERS"}));
+    QCOMPARE(sequence.mid(5, 6), (QStringList{"STOP", "WRX", "INFO", "VER", "ERF", "ERS"}));
     QCOMPARE(sequence.mid(sequence.size() - 2), (QStringList{"ENF", "START"}));
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));

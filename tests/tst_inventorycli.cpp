@@ -9,6 +9,7 @@
 #include "support/modemsim.h"
 #include "support/pgserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 class TstInventoryCli : public QObject
 {
@@ -38,6 +41,15 @@ private slots:
     void exportAtATimeOfDay();
     void shardsAtOnceLandComplete();
     void killedBatchRunKeepsFinishedRows();
+    void unwrittenRecordsWaitInTheSpool();
+    void heldRecordsNeverHoldTheRun_data();
+    void heldRecordsNeverHoldTheRun();
+    void teamSetUpOnPostgreSQL();
+    void serverOutageDuringABatchLosesNothing();
+    void recordsWhoAndTheSignal();
+    void foldForgetAndMerge();
+    void importOfTheRunsOwnFolder();
+    void conflictAndRoleAreShown();
 
 private:
     QTemporaryDir m_folder;
@@ -61,9 +73,13 @@ QProcessEnvironment cliEnvironment(const QString &inventory)
     return environment;
 }
 
-Run brenoxCli(const QStringList &arguments, const QString &inventory)
+Run brenoxCli(const QStringList &arguments, const QString &inventory,
+              const QProcessEnvironment &extra = QProcessEnvironment())
 {
-    const CliRun done = runBrenoxCli(arguments, cliEnvironment(inventory));
+    QProcessEnvironment environment = cliEnvironment(inventory);
+    for (const QString &name : extra.keys())
+        environment.insert(name, extra.value(name));
+    const CliRun done = runBrenoxCli(arguments, environment);
     Run run;
     run.status = done.exitCode;
     run.out = done.out;
@@ -129,6 +145,14 @@ void TstInventoryCli::commands_data()
     QTest::newRow("export leaves secrets out") << "inventory export 356938035643809 --at 2024-01-15 -o OUT" << "" << 0 << "" << ""
                                                << "Left out (secret; --with-secrets writes them): PSW1";
     QTest::newRow("prune needs keep") << "inventory prune" << "" << 2 << "" << "" << "--keep N";
+    QTest::newRow("prune, a bad age") << "inventory prune --older-than yesterday" << "" << 2 << "" << ""
+                                      << "--older-than: \"yesterday\" is no time";
+    QTest::newRow("prune operations without an age") << "inventory prune --keep 3 --operations" << "" << 2 << "" << ""
+                                                     << "need --older-than";
+    QTest::newRow("prune by age") << "inventory prune --older-than 2000-01-01 --operations --readings" << "" << 0
+                                  << "Removed 0 snapshots" << "" << "bytes before";
+    QTest::newRow("sync, nothing waits") << "inventory sync" << "" << 0 << "0 records written, 0 still waiting" << "" << "";
+    QTest::newRow("init") << "inventory init" << "" << 0 << "schema version" << "" << "";
     QTest::newRow("unknown action") << "inventory frob" << "" << 2 << "" << "" << "Unknown inventory command \"frob\"";
     QTest::newRow("password in url") << "inventory list --inventory postgresql://fleet:hunter2@db/inv" << "" << 2 << "" << ""
                                      << "carries a password";
@@ -437,6 +461,409 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("killed"));
+}
+
+// Records a server could not take wait in the spool: the run says how
+// many, --strict-inventory makes it exit 8, -q keeps it quiet, and
+// "inventory sync" (or the next program) writes them once the server is back.
+void TstInventoryCli::unwrittenRecordsWaitInTheSpool()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("spooled"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    const QString url = server.url(QStringLiteral("spooled"));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("schema version")), qPrintable(run.out));
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    QVERIFY2(server.shutDown(&why), qPrintable(why));
+
+    run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("info")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("wait in the spool")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("inventory sync")), qPrintable(run.err));
+    // One warning and one count, whatever the number of records.
+    QCOMPARE(run.err.count(QStringLiteral("Not recorded")), 1);
+    run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("info"), QStringLiteral("--strict-inventory")}, url);
+    QVERIFY2(run.status == 8, qPrintable(QStringLiteral("%1 %2").arg(run.status).arg(run.err)));
+    run = brenoxCli({QStringLiteral("-q"), QStringLiteral("--tcp"), tcp, QStringLiteral("info")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 2, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    QVERIFY2(run.err.contains(QStringLiteral("refused the connection")), qPrintable(run.err));
+
+    QVERIFY2(server.startAgain(&why), qPrintable(why));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    QVERIFY2(run.out.contains(QStringLiteral("records written, 0 still waiting")), qPrintable(run.out));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.count(QStringLiteral("info  done")), 3);
+}
+
+// A lock held on the server holds a run's records back: SIGTERM ends the
+// run within 5 s whatever the database does (a lock the server would wait
+// a minute for), and without a signal the run ends within the documented
+// 30 s (the server's lock time-out); the records go to the spool.
+void TstInventoryCli::heldRecordsNeverHoldTheRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("signal");
+    QTest::newRow("info, SIGTERM") << "info" << true;
+    QTest::newRow("batch, SIGTERM") << "batch" << true;
+    QTest::newRow("info, no signal") << "info" << false;
+}
+
+void TstInventoryCli::heldRecordsNeverHoldTheRun()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, signal);
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("held"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    // With a signal the server's own lock time-out is a minute: only the
+    // program's ending bounds the wait.
+    const QString url = server.url(QStringLiteral("held")) + (signal ? QStringLiteral("&options=-clock_timeout=60000") : QString());
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+    holder.setDatabaseName(QStringLiteral("held"));
+    holder.setHostName(server.socketFolder());
+    holder.setPort(5432);
+    holder.setUserName(QStringLiteral("postgres"));
+    QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+    QVERIFY(holder.transaction());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE modems IN ACCESS EXCLUSIVE MODE")));
+
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    QStringList arguments{QStringLiteral("--tcp"), tcp, QStringLiteral("info")};
+    if (command == QLatin1String("batch")) {
+        const QString jobs = m_folder.filePath(QStringLiteral("held.csv"));
+        write(jobs, QStringLiteral("name,connection,password\nh1,tcp:%1,1234\nh2,tcp:%1,1234\n").arg(tcp).toUtf8());
+        arguments = QStringList{QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"),
+                                QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--report"),
+                                m_folder.filePath(QStringLiteral("held-report.csv"))};
+    }
+    QProcess cli;
+    cli.setProcessEnvironment(cliEnvironment(url));
+    QElapsedTimer clock;
+    clock.start();
+    cli.start(QStringLiteral(BRENOXCLI_PATH), arguments);
+    QVERIFY(cli.waitForStarted());
+    QByteArray progress;
+    qint64 elapsed = 0;
+    if (signal) {
+        // The modem's part is over in a moment (a batch run prints its rows
+        // at the end); the records then wait for the lock.
+        if (command == QLatin1String("batch")) {
+            QTest::qWait(1500);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((progress += cli.readAllStandardError()).contains("Disconnecting")
+                                         || cli.state() != QProcess::Running,
+                                     20000);
+            QTest::qWait(500);
+        }
+        QVERIFY2(cli.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("ended after %1 ms: %2")
+                                .arg(clock.elapsed())
+                                .arg(QString::fromUtf8(progress + cli.readAllStandardError()))));
+        clock.restart();
+        ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+        QVERIFY(cli.waitForFinished(60000));
+        elapsed = clock.elapsed();
+    } else {
+        QVERIFY(cli.waitForFinished(120000));
+        elapsed = clock.elapsed();
+    }
+    holder.rollback();
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    const QString err = QString::fromUtf8(progress + cli.readAllStandardError());
+    QVERIFY2(elapsed < (signal ? 5000 : 30000), qPrintable(QStringLiteral("%1 ms: %2").arg(elapsed).arg(err)));
+    QVERIFY2(err.contains(QStringLiteral("wait in the spool")), qPrintable(err));
+    if (!signal)
+        QCOMPARE(cli.exitCode(), 0);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    QVERIFY2(!run.out.startsWith(QStringLiteral("0 records")), qPrintable(run.out));
+}
+
+// The documented team set-up: a group role owns the database, each
+// engineer logs in with a role of his own; init makes the tables the
+// group's, and the second engineer records as well as the first.
+void TstInventoryCli::teamSetUpOnPostgreSQL()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    QVERIFY2(server.execute(QStringLiteral("postgres"),
+                            {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
+                             QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("GRANT brenox_owner TO alice, bob"),
+                             QStringLiteral("CREATE DATABASE inventory OWNER brenox_owner")},
+                            &why),
+             qPrintable(why));
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("brenox_owner")},
+                        server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("owned by brenox_owner")), qPrintable(run.out));
+    for (const QString &user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+        run = brenoxCli({QStringLiteral("--tcp"), tcp, QStringLiteral("info"), QStringLiteral("--strict-inventory")},
+                        server.url(QStringLiteral("inventory"), user));
+        QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1: %2 %3").arg(user).arg(run.status).arg(run.err)));
+        QVERIFY2(!run.err.contains(QStringLiteral("permission denied")), qPrintable(run.err));
+    }
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")},
+                    server.url(QStringLiteral("inventory"), QStringLiteral("bob")));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out.count(QStringLiteral("info  done")), 2);
+    // A role the team's is not: refused, naming it.
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("nobody")},
+                    server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
+    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("nobody")), qPrintable(run.err));
+}
+
+// The server goes away for 4 s in the middle of a 200-modem batch run:
+// every row is done, no record is lost (what the server could not take
+// waited in the spool and went in once it was back, by the same run or
+// by the next program), and the run said what waited.
+void TstInventoryCli::serverOutageDuringABatchLosesNothing()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("outage"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    const QString url = server.url(QStringLiteral("outage"));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    constexpr int Modems = 200;
+    ModemSim sim;
+    const QString jobs = m_folder.filePath(QStringLiteral("outage.csv"));
+    QVERIFY2(sim.start({QStringLiteral("--fleet"), QString::number(Modems), QStringLiteral("--fleet-csv"), jobs,
+                        QStringLiteral("--latency"), QStringLiteral("100")}),
+             qPrintable(sim.errorString()));
+    QProcess batch;
+    batch.setProcessEnvironment(cliEnvironment(url));
+    batch.start(QStringLiteral(BRENOXCLI_PATH),
+                {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"), QStringLiteral("--jobs"),
+                 QStringLiteral("4"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("outage-report.csv"))});
+    QVERIFY(batch.waitForStarted());
+    QTest::qWait(1000);
+    QVERIFY2(server.shutDown(&why), qPrintable(why));
+    QTest::qWait(4000);
+    QVERIFY2(server.startAgain(&why), qPrintable(why));
+    // The run went on meanwhile (the outage fell in its middle).
+    QCOMPARE(batch.state(), QProcess::Running);
+    QVERIFY(batch.waitForFinished(180000));
+    const QString err = QString::fromUtf8(batch.readAllStandardError());
+    QVERIFY2(batch.exitCode() == 0, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("batch: 200 done")), qPrintable(err));
+    QCOMPARE(err.count(QStringLiteral("Not recorded")), 1);
+    // Whatever still waits goes in with the next program.
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("sync")}, url);
+    QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
+    qInfo("batch of %d, server down 4 s: %s; then sync: %s", Modems,
+          qPrintable(err.section(QLatin1Char('\n'), -3).simplified()), qPrintable(run.out.trimmed()));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(url, &location, &why));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("outage"));
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setUserName(location.user);
+    db.setDatabaseName(location.database);
+    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(DISTINCT m.id), COUNT(*) FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                          " WHERE o.origin = 'batch' AND o.kind = 'info' AND o.outcome_kind = 'done'"))
+                && query.next());
+        QCOMPARE(query.value(0).toInt(), Modems);
+        QCOMPARE(query.value(1).toInt(), Modems);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("outage"));
+}
+
+// Who did it is the account the program runs as (USER says nothing), shown
+// with the host; the INFO of info is a signal reading, listed by
+// inventory signal.
+void TstInventoryCli::recordsWhoAndTheSignal()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("who.sqlite"));
+    const QString imei = QStringLiteral("356938035643809");
+    QProcessEnvironment forged;
+    forged.insert(QStringLiteral("USER"), QStringLiteral("alice"));
+    forged.insert(QStringLiteral("LOGNAME"), QStringLiteral("alice"));
+    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("info")},
+                        inventory, forged);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const struct passwd *account = getpwuid(geteuid());
+    QVERIFY(account);
+    const QString who = QStringLiteral("(command line %1@").arg(QString::fromLocal8Bit(account->pw_name));
+    QVERIFY2(run.out.contains(who), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QStringLiteral("alice")), qPrintable(run.out));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("signal"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral(" dBm")), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("1 signal reading")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("signal"), imei}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(json.value(QStringLiteral("readings")).toArray().size(), 1);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("signal"), imei, QStringLiteral("--since"),
+                     QStringLiteral("2099-01-01")},
+                    inventory);
+    QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("0 signal readings")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("signal"), imei, QStringLiteral("--since"),
+                     QStringLiteral("soon")},
+                    inventory);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("\"soon\"")), qPrintable(run.err));
+}
+
+// A row refused before its modem told who it is, then the same row once the
+// password is right: one modem, named once, nothing left in --failed. What
+// a person decides: merge (here a rename) and forget.
+void TstInventoryCli::foldForgetAndMerge()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                        QStringLiteral("IMEI=356938035643820")}, false),
+             qPrintable(sim.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("fold.sqlite"));
+    const QString connection = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
+    const QString jobs = m_folder.filePath(QStringLiteral("fold.csv"));
+    for (const char *password : {"9999", "1234"}) {
+        write(jobs, QStringLiteral("name,connection,password\nm001,%1,%2\n").arg(connection, QLatin1String(password)).toUtf8());
+        const Run run = brenoxCli({QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("backup"),
+                                   QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("fold-backups")),
+                                   QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--report"),
+                                   m_folder.filePath(QStringLiteral("fold-report.csv"))},
+                                  inventory);
+        QVERIFY2(run.status == (QByteArray(password) == "1234" ? 0 : 6), qPrintable(run.out + run.err));
+    }
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+    QVERIFY2(run.out.contains(QStringLiteral("356938035643820")) && !run.out.contains(connection), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("1 modem")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--failed")}, inventory);
+    QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("0 modems")), qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("m001")}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("backup  refused")) && run.out.contains(QStringLiteral("backup  done")),
+             qPrintable(run.out));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("merge"), QStringLiteral("m001")}, inventory);
+    QCOMPARE(run.status, 2);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("merge"), QStringLiteral("m001"),
+                     QStringLiteral("356938035643899")},
+                    inventory);
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("Renamed 356938035643820 to 356938035643899")),
+             qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("forget"), QStringLiteral("356938035643899")}, inventory);
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("Forgot 356938035643899: 2 operations and 1 snapshot")),
+             qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), QStringLiteral("m001")}, inventory);
+    QCOMPARE(run.status, 2);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("forget"), QStringLiteral("m001")}, inventory);
+    QCOMPARE(run.status, 2);
+}
+
+// A batch run that recorded itself, its folder (reports and the backups of
+// a run without an info step) imported afterwards: nothing doubles, no
+// modem appears under its connection.
+void TstInventoryCli::importOfTheRunsOwnFolder()
+{
+    ModemSim first;
+    ModemSim second;
+    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                          QStringLiteral("IMEI=356938035643831")}, false), qPrintable(first.errorString()));
+    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                           QStringLiteral("IMEI=356938035643832")}, false), qPrintable(second.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("own-folder.sqlite"));
+    const QString folder = m_folder.filePath(QStringLiteral("own-folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString jobs = m_folder.filePath(QStringLiteral("own.csv"));
+    write(jobs, QStringLiteral("name,connection,password\nm001,tcp:127.0.0.1:%1,1234\nm002,tcp:127.0.0.1:%2,1234\n")
+                    .arg(first.tcpPort()).arg(second.tcpPort()).toUtf8());
+    // Twice, quickly: backups of the same second take the "-2" name.
+    for (int i = 0; i < 2; ++i) {
+        const Run run = brenoxCli({QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("backup"),
+                                   QStringLiteral("--backup-dir"), folder, QStringLiteral("--report"),
+                                   QDir(folder).filePath(QStringLiteral("report%1.csv").arg(i))},
+                                  inventory);
+        QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+    }
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"), folder}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("Imported 0 snapshots and 0 operations; 8 already there; 0 files not taken")),
+             qPrintable(run.out + run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+    QVERIFY2(!run.out.contains(QStringLiteral("tcp:")), qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("2 modems")), qPrintable(run.err));
+}
+
+// Two modems that report one IMEI (other hardware, other addresses): list
+// and show say so. On a team's PostgreSQL database the history names the
+// role that recorded each operation beside the account.
+void TstInventoryCli::conflictAndRoleAreShown()
+{
+    const QString imei = QStringLiteral("356938035643840");
+    ModemSim first;
+    ModemSim second;
+    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
+                          QStringLiteral("--info"), QStringLiteral("HARD=3C")}, false),
+             qPrintable(first.errorString()));
+    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
+                           QStringLiteral("--info"), QStringLiteral("HARD=3D")}, false),
+             qPrintable(second.errorString()));
+    PgServer server;
+    QString why;
+    const bool postgres = server.start(&why) && server.createDatabase(QStringLiteral("conflict"), &why);
+    if (!postgres)
+        qWarning("PostgreSQL part skipped: %s", qPrintable(why));
+    QStringList inventories{m_folder.filePath(QStringLiteral("conflict.sqlite"))};
+    if (postgres)
+        inventories << server.url(QStringLiteral("conflict"));
+    for (const QString &inventory : qAsConst(inventories)) {
+        for (const ModemSim *sim : {&first, &second}) {
+            const Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim->tcpPort()),
+                                       QStringLiteral("info")},
+                                      inventory);
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+        }
+        Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")), qPrintable(run.out + run.err));
+        run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")) && run.out.contains(QStringLiteral("3C"))
+                     && run.out.contains(QStringLiteral("3D")),
+                 qPrintable(run.out + run.err));
+        run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        QVERIFY2(run.out.contains(QStringLiteral("\"conflict\"")), qPrintable(run.out));
+        run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const bool onServer = inventory.startsWith(QStringLiteral("postgresql:"));
+        QVERIFY2(run.out.contains(QStringLiteral("role postgres")) == onServer, qPrintable(run.out));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

@@ -8,8 +8,15 @@
 #include "app/mainwindow.h"
 #include "inventory/vinventory.h"
 #include "settings/vsettings.h"
+#include "support/pgserver.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <csignal>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -55,6 +62,8 @@ private slots:
     void initTestCase();
     void showsFiltersAndLoadsIntoTheForm();
     void marksDriftFromATemplate();
+    void staysDrawnWhileTheServerHangs();
+    void groupsAVerifyWithItsSnapshotAndMarksConflicts();
 
 private:
     InventoryWindow *openFromMenu(MainWindow &window);
@@ -180,6 +189,98 @@ void TstInventoryWindow::marksDriftFromATemplate()
     QCOMPARE(drift.value(North), QStringLiteral("no"));
     QCOMPARE(drift.value(South), QStringLiteral("APN1"));
     QCOMPARE(drift.value(Old), QStringLiteral("APN1")); // no snapshot: nothing of the template
+}
+
+// A server that stops answering holds the window's question, not the
+// window: its event loop goes on (timers fire, it is drawn) while the
+// database is asked, and the question ends with the connection's time-out.
+void TstInventoryWindow::staysDrawnWhileTheServerHangs()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("hangs"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(server.url(QStringLiteral("hangs")), &location, &why));
+    const pid_t postmaster = static_cast<pid_t>(server.postmasterPid());
+    QVERIFY(postmaster > 0);
+    QCOMPARE(::kill(postmaster, SIGSTOP), 0);
+    InventoryWindow window;
+    window.show();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    const bool opened = window.openInventory(location);
+    const qint64 elapsed = clock.elapsed();
+    ::kill(postmaster, SIGCONT);
+    QVERIFY(!opened);
+    QVERIFY2(elapsed < (VInventory::ConnectTimeoutS + 5) * 1000, qPrintable(QString::number(elapsed)));
+    // The GUI thread went on all along.
+    QVERIFY2(ticks >= elapsed / 50 / 3, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+    QVERIFY2(window.statusText().contains(location.displayName()), qPrintable(window.statusText()));
+    // Once the server answers, so does the window.
+    QVERIFY2(window.openInventory(location), qPrintable(window.statusText()));
+}
+
+// Against a modem that answers at once, a read, its snapshot, a write, its
+// verify and the verify's snapshot share one millisecond: the history puts
+// each operation under the snapshot it led to, by the order of the records.
+// A modem seen with two hardware versions under one identity is marked.
+void TstInventoryWindow::groupsAVerifyWithItsSnapshotAndMarksConflicts()
+{
+    const QString file = m_folder.filePath("quick.sqlite");
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(file, &location, &error));
+    {
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, &error), qPrintable(error));
+        const VInventory::Origin window = VInventory::Origin::here(VInventory::Origin::Kind::Window);
+        const QDateTime now = at("2027-01-03T13:16:25.417");
+        QVERIFY(inventory.modemReached(North, "4A", "2.13", "tcp:10.0.0.7:5000", now, &error));
+        // As a session records them: each step's operation, then the
+        // snapshot it took.
+        int snapshots = 0;
+        for (const char *kind : {"read", "", "write", "verify", "", "info"}) {
+            if (*kind)
+                QVERIFY(inventory.operationFinished(North, kind, now, 0, "done", VInventory::Outcome::Done, QString(),
+                                                    window, &error));
+            else {
+                ++snapshots;
+                QVERIFY(inventory.settingsSnapshot(North, values(QStringLiteral("apn.%1").arg(snapshots)),
+                                                   snapshots == 1 ? "read" : "verified-write", now, &error));
+            }
+        }
+        // Another hardware version under the same IMEI.
+        QVERIFY(inventory.modemReached(North, "5B", "3.01", "tcp:10.0.0.9:5000", now.addSecs(60), &error));
+    }
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    QVERIFY2(inventory->openInventory(location), qPrintable(inventory->statusText()));
+    QVERIFY(inventory->selectModem(North));
+    QTreeWidget *history = inventory->historyView();
+    // Newest first: the info since the last snapshot, the snapshot of the
+    // write with its verify and write, the read's with its read.
+    QCOMPARE(history->topLevelItemCount(), 3);
+    const auto children = [](QTreeWidgetItem *item) {
+        QStringList texts;
+        for (int i = 0; i < item->childCount(); ++i)
+            texts << item->child(i)->text(1);
+        return texts;
+    };
+    QCOMPARE(children(history->topLevelItem(0)), QStringList{"Info"});
+    QCOMPARE(children(history->topLevelItem(1)), (QStringList{"Verify", "Write"}));
+    QCOMPARE(children(history->topLevelItem(2)), QStringList{"Read"});
+
+    const QAbstractItemModel &table = *inventory->proxy();
+    QCOMPARE(table.rowCount(), 1);
+    const QString tip = table.index(0, InventoryModel::ModemColumn).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains("4A") && tip.contains("5B"), qPrintable(tip));
 }
 
 QTEST_MAIN(TstInventoryWindow)

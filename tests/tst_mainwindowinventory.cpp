@@ -3,6 +3,7 @@
 // folder (this test's own), the modem by its IMEI, its snapshots and its
 // operations from the window; a broken inventory warns once and the
 // operations go on.
+#include "app/batchwindow.h"
 #include "app/connect.h"
 #include "app/info.h"
 #include "app/inventorywindow.h"
@@ -10,6 +11,9 @@
 #include "inventory/vinventory.h"
 #include "inventory/vinventorylocation.h"
 #include "settings/vpreferences.h"
+#include "batch/vbatchrunner.h"
+#include "batch/vbatchstep.h"
+#include "support/batchfleet.h"
 #include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
@@ -18,6 +22,9 @@
 #include "workflow/vinventoryrecorder.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include "widgets/ipctrl.h"
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +67,9 @@ private slots:
     void readWriteAndInfoAreRecorded();
     void brokenInventoryWarnsOnceAndOperationsGoOn();
     void recordingFollowsTheSettingsMenu();
+    void anotherModemBehindTheSameAddress_data();
+    void anotherModemBehindTheSameAddress();
+    void batchRunsOfTheWindowAreRecorded();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -70,6 +80,8 @@ private:
     // Connects to the simulator; any question gets its default button, the
     // information dialog shows what it read and is closed.
     ModalDriver::Handler connectTo(const ModemSim &sim);
+    // The same over TCP ("Internet") to 127.0.0.1 and port.
+    ModalDriver::Handler connectOverTcp(quint16 port);
 
     QString m_infoText;
 };
@@ -118,6 +130,29 @@ ModalDriver::Handler TstMainWindowInventory::connectTo(const ModemSim &sim)
     };
 }
 
+ModalDriver::Handler TstMainWindowInventory::connectOverTcp(quint16 port)
+{
+    return [port](QWidget *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            box->defaultButton() ? box->defaultButton()->click() : box->accept();
+            return;
+        }
+        auto *connect = qobject_cast<Connect *>(dialog);
+        if (!connect) {
+            ModalDriver::reject(dialog);
+            return;
+        }
+        if (!requireChild<QGroupBox>(dialog, QStringLiteral("groupInternet"))->isChecked())
+            QMetaObject::invokeMethod(connect, "on_groupInternet_clicked");
+        requireChild<IPCtrl>(dialog, QStringLiteral("txtIP"))->setText(QStringLiteral("127.0.0.1"));
+        requireChild<QLineEdit>(dialog, QStringLiteral("txtPort"))->setText(QString::number(port));
+        requireChild<QLineEdit>(dialog, QStringLiteral("txtPassword"))->setText(QStringLiteral("1234"));
+        requireChild<QPushButton>(dialog, QStringLiteral("btnOk"))->click();
+        if (dialog->isVisible())
+            ModalDriver::reject(dialog);
+    };
+}
+
 void TstMainWindowInventory::readWriteAndInfoAreRecorded()
 {
     ModemSim sim;
@@ -136,11 +171,13 @@ void TstMainWindowInventory::readWriteAndInfoAreRecorded()
     QCOMPARE(status(), QStringLiteral("Done"));
     action("actionInfo")->trigger();
     QVERIFY2(m_infoText.contains(Imei), qPrintable(m_infoText));
-    // One session per channel: who the modem is was asked once, on the
-    // first opening; the backup and the information dialog did not ask it
-    // for the records again.
+    // Who the modem is was asked once per link (on a cable each operation
+    // is a link of its own, and the cable may have moved), on the link's
+    // first exchange; the information dialog took that answer instead of
+    // asking again.
     const QStringList commands = sim.receivedCommands();
-    QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^INFO="))).size(), 2);
+    QCOMPARE(commands.filter(QRegularExpression(QStringLiteral("^INFO="))).size(),
+             commands.filter(QRegularExpression(QStringLiteral("^STOP="))).size());
 
     QVERIFY(recorder->flush());
     QCOMPARE(recorder->warningText(), QString());
@@ -249,6 +286,140 @@ void TstMainWindowInventory::recordingFollowsTheSettingsMenu()
     QVERIFY(m_window->inventoryRecorder());
     m_window.reset(new MainWindow);
     QVERIFY(action("actionRecordInInventory")->isChecked());
+}
+
+// Read a modem over TCP, put another one behind the same address, read
+// again: the second link asks who answers, the second modem is recorded as
+// itself (not as a change of the first), and the status bar says that
+// another modem answered. The same when the bench cable moves to another
+// modem.
+void TstMainWindowInventory::anotherModemBehindTheSameAddress_data()
+{
+    QTest::addColumn<bool>("cable");
+    QTest::newRow("tcp") << false;
+    QTest::newRow("cable") << true;
+}
+
+void TstMainWindowInventory::anotherModemBehindTheSameAddress()
+{
+    QFETCH(bool, cable);
+    const QString first = QStringLiteral("356938035643801");
+    const QString second = QStringLiteral("356938035643802");
+    auto sim = std::make_unique<ModemSim>();
+    QVERIFY2(sim->start({"--tcp", "0", "--set", "APN1=apn.A", "--info", "IMEI=" + first}, cable),
+             qPrintable(sim->errorString()));
+    const quint16 port = sim->tcpPort();
+    // The bench cable: a name that leads to one modem's line, then another's.
+    QTemporaryDir bench;
+    const QString line = bench.filePath(QStringLiteral("ttyBench"));
+    if (cable)
+        QVERIFY(QFile::link(sim->ptyPath(), line));
+    ModalDriver driver(cable ? ModalDriver::Handler([line](QWidget *dialog) {
+                                   if (qobject_cast<Connect *>(dialog))
+                                       QVERIFY(acceptDirectSerial(dialog, line, QStringLiteral("1234")));
+                                   else if (auto *box = qobject_cast<QMessageBox *>(dialog))
+                                       box->defaultButton() ? box->defaultButton()->click() : box->accept();
+                                   else
+                                       ModalDriver::reject(dialog);
+                               })
+                             : connectOverTcp(port));
+    action("actionReadSettings")->trigger();
+    QCOMPARE(status(), QStringLiteral("Done"));
+    QCOMPARE(m_window->otherModemText(), QString());
+
+    sim->stop();
+    sim = std::make_unique<ModemSim>();
+    QVERIFY2(sim->start({"--tcp", QString::number(port), "--set", "APN1=apn.B", "--info", "IMEI=" + second}, cable),
+             qPrintable(sim->errorString()));
+    if (cable) {
+        QFile::remove(line);
+        QVERIFY(QFile::link(sim->ptyPath(), line));
+    }
+    // The old modem's connection is gone; the next read opens a new one
+    // (a first try may still meet the closing link).
+    QVERIFY(QTest::qWaitFor([&] {
+        action("actionReadSettings")->trigger();
+        return status() == QLatin1String("Done");
+    }, 20000));
+    QCOMPARE(requireChild<QLineEdit>(m_window.get(), QStringLiteral("txtAPN1"))->text(), QStringLiteral("apn.B"));
+    QVERIFY(sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^INFO="))).size() >= 1);
+    const QString said = m_window->otherModemText();
+    QVERIFY2(said.contains(second) && said.contains(first), qPrintable(said));
+    QVERIFY(m_window->statusBar()->isAncestorOf(requireChild<QLabel>(m_window.get(), QStringLiteral("lblOtherModem"))));
+
+    QVERIFY(m_window->inventoryRecorder()->flush());
+    VInventory inventory;
+    QString error;
+    QVERIFY2(inventory.open(VInventoryLocation::defaultLocation(), &error), qPrintable(error));
+    for (const auto &modem : {std::make_pair(first, QStringLiteral("apn.A")), std::make_pair(second, QStringLiteral("apn.B"))}) {
+        QVector<VInventory::HistoryEntry> entries;
+        QVector<VInventory::Operation> since;
+        QVERIFY2(inventory.history(modem.first, &entries, &since, &error), qPrintable(error));
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().snapshot.values.value(QStringLiteral("APN1")), modem.second);
+    }
+}
+
+// Tools > Batch records its runs as brenox-cli batch does (origin batch,
+// the job list and row); an info step's radio status is a signal reading;
+// a verify-only check that finds the template's values differ is no
+// refusal.
+void TstMainWindowInventory::batchRunsOfTheWindowAreRecorded()
+{
+    BatchFleet fleet;
+    QVERIFY2(fleet.start({{"--info", "IMEI=356938035643811", "--set", "APN1=apn.A"},
+                          {"--info", "IMEI=356938035643812", "--set", "APN1=apn.T"}}),
+             qPrintable(fleet.error()));
+    QTemporaryDir dir;
+    const QString jobs = dir.filePath(QStringLiteral("jobs.csv"));
+    QVERIFY(BatchFleet::writeFile(jobs, QStringLiteral("name,connection,password\nm1,%1,1234\nm2,%2,1234\n")
+                                            .arg(fleet.connection(0), fleet.connection(1))));
+    const QString templateFile = dir.filePath(QStringLiteral("template.vcfg"));
+    QVERIFY(BatchFleet::writeFile(templateFile, QStringLiteral("[General]\nAPN1=apn.T\n")));
+
+    action("actionBatch")->trigger();
+    auto *batch = m_window->findChild<BatchWindow *>();
+    QVERIFY(batch);
+    QVERIFY(batch->loadJobList(jobs));
+    batch->setTemplateFile(templateFile);
+    batch->setStepChecked(VBatchStep::Info, true);
+    batch->setStepChecked(VBatchStep::Verify, true);
+    QSignalSpy finished(batch->runner(), &VBatchRunner::finished);
+    QVERIFY2(batch->start(), qPrintable(batch->problemsText()));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(batch->inventoryRecorder());
+    QVERIFY(batch->inventoryRecorder()->flush());
+    QCOMPARE(batch->inventoryRecorder()->warningText(), QString());
+
+    VInventory inventory;
+    QString error;
+    QVERIFY2(inventory.open(VInventoryLocation::defaultLocation(), &error), qPrintable(error));
+    for (const QString &imei : {QStringLiteral("356938035643811"), QStringLiteral("356938035643812")}) {
+        VInventory::Modem modem;
+        QVERIFY2(inventory.find(imei, &modem, &error), qPrintable(error));
+        QCOMPARE(modem.lastOutcomeKind, QStringLiteral("done"));
+        QVector<VInventory::HistoryEntry> entries;
+        QVector<VInventory::Operation> operations;
+        QVERIFY(inventory.history(imei, &entries, &operations, &error));
+        for (const VInventory::HistoryEntry &entry : qAsConst(entries))
+            operations += entry.operations;
+        QStringList kinds;
+        for (const VInventory::Operation &operation : qAsConst(operations)) {
+            kinds << operation.kind + QLatin1Char(':') + operation.outcomeKind;
+            QCOMPARE(operation.origin, QStringLiteral("batch"));
+            QCOMPARE(operation.jobList, jobs);
+        }
+        QVERIFY2(kinds.contains(QStringLiteral("info:done")) && kinds.contains(QStringLiteral("verify:done")),
+                 qPrintable(kinds.join(',')));
+        QVector<VInventory::SignalReading> readings;
+        QVERIFY(inventory.signalReadings(imei, QDateTime(), &readings, &error));
+        QCOMPARE(readings.size(), 1);
+    }
+    VInventory::Filter failed;
+    failed.lastFailed = true;
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.list(failed, &modems, &error));
+    QVERIFY(modems.isEmpty());
 }
 
 QTEST_MAIN(TstMainWindowInventory)

@@ -550,12 +550,14 @@ void TstMainWindowModemSafety::backupBeforeWrite()
     QVERIFY(backup.load(QDir(ModemBackups::folder()).filePath(files.first())));
     QCOMPARE(settingsText(&backup), before);
 
-    // Read, INFO, then the write.
+    // INFO on the read's own link (the IMEI of the modem that was read
+    // names the file), the read, then the write.
     const QStringList commands = sim.receivedCommands();
     const int get = commandIndex(commands, QStringLiteral("GET="));
     const int info = commandIndex(commands, QStringLiteral("INFO="));
     const int put = commandIndex(commands, QStringLiteral("PUT="));
-    QVERIFY(get >= 0 && get < info && info < put);
+    QVERIFY(info >= 0 && info < get && get < put);
+    QVERIFY(commandIndex(commands, QStringLiteral("START="), info) > get); // one link
 }
 
 // The automatic backup holds the access point passwords: its folder is

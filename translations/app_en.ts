@@ -65,6 +65,55 @@
             <numerusform>Removed %n snapshots</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n record(s) from the spool written into the inventory</source>
+        <translation>
+            <numerusform>%n record from the spool written into the inventory</numerusform>
+            <numerusform>%n records from the spool written into the inventory</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) still wait in the spool: %1</source>
+        <translation>
+            <numerusform>%n record still waits in the spool: %1</numerusform>
+            <numerusform>%n records still wait in the spool: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n operation(s)</source>
+        <translation>
+            <numerusform>Removed %n operation</numerusform>
+            <numerusform>Removed %n operations</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n signal reading(s)</source>
+        <translation>
+            <numerusform>Removed %n signal reading</numerusform>
+            <numerusform>Removed %n signal readings</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged line(s) of the spool dropped</source>
+        <translation>
+            <numerusform>%n damaged line of the spool dropped</numerusform>
+            <numerusform>%n damaged lines of the spool dropped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s)</source>
+        <translation>
+            <numerusform>%n record</numerusform>
+            <numerusform>%n records</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n signal reading of %1</numerusform>
+            <numerusform>%n signal readings of %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CompareDialog</name>
@@ -169,6 +218,23 @@
         <translation>
             <numerusform>%n not started</numerusform>
             <numerusform>%n not started</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryRecorder</name>
+    <message numerus="yes">
+        <source>%n inventory record(s) wait in the spool %1 (brenox-cli inventory sync writes them)</source>
+        <translation>
+            <numerusform>%n inventory record waits in the spool %1 (brenox-cli inventory sync writes it)</numerusform>
+            <numerusform>%n inventory records wait in the spool %1 (brenox-cli inventory sync writes them)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n inventory record(s) could be kept nowhere</source>
+        <translation>
+            <numerusform>%n inventory record could be kept nowhere</numerusform>
+            <numerusform>%n inventory records could be kept nowhere</numerusform>
         </translation>
     </message>
 </context>

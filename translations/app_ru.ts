@@ -234,16 +234,16 @@
         <translation>[подключение]</translation>
     </message>
     <message>
-        <source>COMMAND [arguments]</source>
-        <translation>КОМАНДА [аргументы]</translation>
-    </message>
-    <message>
         <source>%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another file; nothing was touched</source>
         <translation>%1 %2 — тот же файл, что и %3, который команда читает: он был бы перезаписан. Укажите другой файл; ничего не тронуто</translation>
     </message>
     <message>
         <source>%1 and %2 name the same file %3: one would overwrite the other. Name another file; nothing was touched</source>
         <translation>%1 и %2 указывают на один и тот же файл %3: один перезаписал бы другой. Укажите другой файл; ничего не тронуто</translation>
+    </message>
+    <message>
+        <source>COMMAND [arguments]</source>
+        <translation>КОМАНДА [аргументы]</translation>
     </message>
 </context>
 <context>
@@ -601,13 +601,13 @@
         <source>--inventory and --no-inventory exclude each other.</source>
         <translation>--inventory и --no-inventory исключают друг друга.</translation>
     </message>
+    <message>
+        <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
+        <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
+    </message>
 </context>
 <context>
     <name>CliInventoryVerb</name>
-    <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, export a snapshot as a settings file, import backups and batch reports, prune old snapshots.</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков.</translation>
-    </message>
     <message>
         <source>The inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the user&apos;s data folder.</source>
         <translation>База учёта: файл SQLite или postgresql://USER@HOST:PORT/DATABASE (без пароля; libpq читает ~/.pgpass). По умолчанию: BRENOX_INVENTORY, настройки программы или файл в папке данных пользователя.</translation>
@@ -667,10 +667,6 @@
     <message>
         <source>N</source>
         <translation>N</translation>
-    </message>
-    <message>
-        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, export, import, prune.</source>
-        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, export, import, prune.</translation>
     </message>
     <message>
         <source>inventory %1 needs %2</source>
@@ -808,10 +804,6 @@
             <numerusform>%n файлов</numerusform>
         </translation>
     </message>
-    <message>
-        <source>inventory prune needs --keep N with N at least 1</source>
-        <translation>inventory prune: нужно указать --keep N, где N не меньше 1</translation>
-    </message>
     <message numerus="yes">
         <source>Removed %n snapshot(s)</source>
         <translation>
@@ -819,6 +811,170 @@
             <numerusform>Удалено %n снимка</numerusform>
             <numerusform>Удалено %n снимков</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
+        <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
+    </message>
+    <message>
+        <source>prune: also the operations started before --older-than.</source>
+        <translation>prune: также операции, начатые до --older-than.</translation>
+    </message>
+    <message>
+        <source>prune: also the signal readings taken before --older-than.</source>
+        <translation>prune: также измерения сигнала, сделанные до --older-than.</translation>
+    </message>
+    <message>
+        <source>init (PostgreSQL): the role that owns the tables, one the team&apos;s login roles are members of (default: the database&apos;s owner).</source>
+        <translation>init (PostgreSQL): роль-владелец таблиц, членами которой являются роли входа инженеров (по умолчанию: владелец базы данных).</translation>
+    </message>
+    <message>
+        <source>ROLE</source>
+        <translation>ROLE</translation>
+    </message>
+    <message>
+        <source>Inventory %1: read only: %2</source>
+        <translation>База учёта %1: только чтение: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) from the spool written into the inventory</source>
+        <translation>
+            <numerusform>%n запись из очереди записана в базу учёта</numerusform>
+            <numerusform>%n записи из очереди записаны в базу учёта</numerusform>
+            <numerusform>%n записей из очереди записано в базу учёта</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) still wait in the spool: %1</source>
+        <translation>
+            <numerusform>%n запись ещё ждёт в очереди: %1</numerusform>
+            <numerusform>%n записи ещё ждут в очереди: %1</numerusform>
+            <numerusform>%n записей ещё ждут в очереди: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory prune: --keep needs N at least 1, not &quot;%1&quot;</source>
+        <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--older-than: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
+        <translation>--older-than: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
+    </message>
+    <message>
+        <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
+        <translation>inventory prune: нужно --keep N (N не меньше 1) или --older-than TIME</translation>
+    </message>
+    <message>
+        <source>inventory prune: --operations and --readings need --older-than TIME</source>
+        <translation>inventory prune: для --operations и --readings нужно --older-than TIME</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n operation(s)</source>
+        <translation>
+            <numerusform>Удалена %n операция</numerusform>
+            <numerusform>Удалено %n операции</numerusform>
+            <numerusform>Удалено %n операций</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n signal reading(s)</source>
+        <translation>
+            <numerusform>Удалено %n измерение сигнала</numerusform>
+            <numerusform>Удалено %n измерения сигнала</numerusform>
+            <numerusform>Удалено %n измерений сигнала</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file: %1 bytes before, %2 bytes after</source>
+        <translation>Файл: %1 байт до, %2 байт после</translation>
+    </message>
+    <message>
+        <source>PostgreSQL&apos;s autovacuum reuses the space freed; VACUUM FULL (run by the tables&apos; owner) gives it back to the file system.</source>
+        <translation>Освобождённое место повторно использует autovacuum PostgreSQL; VACUUM FULL (от имени владельца таблиц) возвращает его файловой системе.</translation>
+    </message>
+    <message>
+        <source>Inventory %1: schema version %2</source>
+        <translation>База учёта %1: версия схемы %2</translation>
+    </message>
+    <message>
+        <source>Inventory %1: schema version %2, the tables owned by %3</source>
+        <translation>База учёта %1: версия схемы %2, владелец таблиц — %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged line(s) of the spool dropped</source>
+        <translation>
+            <numerusform>Отброшена %n повреждённая строка очереди</numerusform>
+            <numerusform>Отброшено %n повреждённые строки очереди</numerusform>
+            <numerusform>Отброшено %n повреждённых строк очереди</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 written, %2 still waiting (%3)</source>
+        <translation>Записано: %1; ещё ждут: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s)</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его замеры сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, удаление модема из учёта, перенос записей одного модема к другому (или переименование).</translation>
+    </message>
+    <message>
+        <source>signal: only the readings taken at or after TIME.</source>
+        <translation>signal: только замеры, сделанные не раньше TIME.</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message>
+        <source>--since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
+        <translation>--since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
+    </message>
+    <message>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge, init, sync.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge, init, sync.</translation>
     </message>
 </context>
 <context>
@@ -1526,6 +1682,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Differs from template</source>
         <translation>Отличия от шаблона</translation>
     </message>
+    <message>
+        <source>Two modems were recorded under this identity: %1</source>
+        <translation>Под этим идентификатором записаны два модема: %1</translation>
+    </message>
 </context>
 <context>
     <name>InventoryWindow</name>
@@ -1728,6 +1888,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Changed against the snapshot before</source>
         <translation>Изменено по сравнению с предыдущим снимком</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
     </message>
 </context>
 <context>
@@ -2728,6 +2892,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>They are kept as they are and written back with the other settings.</source>
         <translation>Они сохраняются как есть и записываются обратно вместе с остальными настройками.</translation>
     </message>
+    <message>
+        <source>Another modem on this connection: IMEI %1 (before: %2)</source>
+        <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeText</name>
@@ -3690,6 +3858,42 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>%1: not named IDENTITY-yyyyMMdd-HHmmss.vcfg</source>
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
     </message>
+    <message>
+        <source>the disk is full (%1 bytes free on %2)</source>
+        <translation>диск заполнен (свободно %1 байт на %2)</translation>
+    </message>
+    <message>
+        <source>another program holds the inventory&apos;s write lock (waited %1 s): %2</source>
+        <translation>другая программа удерживает блокировку записи базы учёта (ожидание %1 с): %2</translation>
+    </message>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the inventory&apos;s schema is version %1, not %2: open it once for recording (a disk with room)</source>
+        <translation>схема базы учёта имеет версию %1, а не %2: откройте её один раз для записи (на диске со свободным местом)</translation>
+    </message>
+    <message>
+        <source>cannot read who owns the tables</source>
+        <translation>не удаётся узнать владельца таблиц</translation>
+    </message>
+    <message>
+        <source>nothing can be written: %1</source>
+        <translation>записать ничего нельзя: %1</translation>
+    </message>
+    <message>
+        <source>prune needs --keep N (N at least 1) or --older-than TIME</source>
+        <translation>для удаления нужно --keep N (N не меньше 1) или --older-than TIME</translation>
+    </message>
+    <message>
+        <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
+        <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
+    </message>
+    <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
+    </message>
 </context>
 <context>
     <name>VInventoryLocation</name>
@@ -3724,6 +3928,34 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Not recorded in the inventory: %1</source>
         <translation>Не записано в базу учёта: %1</translation>
     </message>
+    <message>
+        <source>the program is ending</source>
+        <translation>программа завершается</translation>
+    </message>
+    <message>
+        <source>Not recorded in the inventory yet: %1; the records wait in the spool %2</source>
+        <translation>Пока не записано в базу учёта: %1; записи ждут в очереди %2</translation>
+    </message>
+    <message>
+        <source>Not recorded in the inventory: %1; nor in the spool: %2</source>
+        <translation>Не записано в базу учёта: %1; и в очередь тоже: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n inventory record(s) wait in the spool %1 (brenox-cli inventory sync writes them)</source>
+        <translation>
+            <numerusform>%n запись учёта ждёт в очереди %1 (brenox-cli inventory sync запишет её)</numerusform>
+            <numerusform>%n записи учёта ждут в очереди %1 (brenox-cli inventory sync запишет их)</numerusform>
+            <numerusform>%n записей учёта ждут в очереди %1 (brenox-cli inventory sync запишет их)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n inventory record(s) could be kept nowhere</source>
+        <translation>
+            <numerusform>%n запись учёта некуда было сохранить</numerusform>
+            <numerusform>%n записи учёта некуда было сохранить</numerusform>
+            <numerusform>%n записей учёта некуда было сохранить</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VInventorySchema</name>
@@ -3742,6 +3974,88 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no step to version %1</source>
         <translation>нет шага к версии %1</translation>
+    </message>
+    <message>
+        <source>the database holds a table schema_version but not the inventory&apos;s tables (%1 missing)%2</source>
+        <translation>в базе данных есть таблица schema_version, но нет таблиц учёта (нет: %1)%2</translation>
+    </message>
+    <message>
+        <source>; it holds %1</source>
+        <translation>; в ней есть %1</translation>
+    </message>
+    <message>
+        <source>the inventory&apos;s table schema_version is empty</source>
+        <translation>таблица schema_version базы учёта пуста</translation>
+    </message>
+    <message>
+        <source>the inventory&apos;s schema version &quot;%1&quot; is no version this program or an earlier one wrote</source>
+        <translation>версия схемы базы учёта &quot;%1&quot; не записана ни этой программой, ни её прежними версиями</translation>
+    </message>
+    <message>
+        <source>the database did not answer the question of its schema version</source>
+        <translation>база данных не ответила на запрос версии схемы</translation>
+    </message>
+    <message>
+        <source>cannot read the database&apos;s owner</source>
+        <translation>не удаётся узнать владельца базы данных</translation>
+    </message>
+    <message>
+        <source>there is no role &quot;%1&quot;</source>
+        <translation>роли &quot;%1&quot; нет</translation>
+    </message>
+    <message>
+        <source>the login role %1 is not a member of %2: the tables cannot be given to it (GRANT %2 TO %1)</source>
+        <translation>роль входа %1 не входит в %2: передать ей таблицы нельзя (GRANT %2 TO %1)</translation>
+    </message>
+</context>
+<context>
+    <name>VInventorySpool</name>
+    <message>
+        <source>the spool %1 is held by another program</source>
+        <translation>очередь %1 занята другой программой</translation>
+    </message>
+    <message>
+        <source>cannot open the spool %1: %2</source>
+        <translation>не удаётся открыть очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the spool %1: %2</source>
+        <translation>не удаётся записать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the spool %1: %2</source>
+        <translation>не удаётся прочитать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot remove the spool %1</source>
+        <translation>не удаётся удалить очередь %1</translation>
+    </message>
+    <message>
+        <source>cannot rewrite the spool %1: %2</source>
+        <translation>не удаётся перезаписать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>a spooled record names no modem</source>
+        <translation>запись в очереди не называет модем</translation>
+    </message>
+    <message>
+        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
+        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryStatement</name>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the connection to the server is lost</source>
+        <translation>соединение с сервером потеряно</translation>
+    </message>
+    <message>
+        <source>the server did not answer within %1 s</source>
+        <translation>сервер не ответил за %1 с</translation>
     </message>
 </context>
 <context>

@@ -1,24 +1,205 @@
 #include "workflow/vinventoryrecorder.h"
 
-#include <QDeadlineTimer>
-#include <QHash>
-#include <QLoggingCategory>
-#include <QThread>
+#include "inventory/vinventoryspool.h"
+#include "inventory/vinventorystatement.h"
 
-Q_LOGGING_CATEGORY(lcRecorder, "brenox.recorder", QtWarningMsg)
+#include <QAtomicInt>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QThread>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <functional>
+
+Q_LOGGING_CATEGORY(lcRecorder, "brenox.recorder", QtInfoMsg)
+
+namespace {
+
+QAtomicInt abandonedWriters{0};
+
+// While the database fails, each new try waits this long at most (an
+// SQLite lock held by another program would cost the full busy time-out
+// on every try).
+constexpr int RetryWaitLimitMs = 1000;
+
+} // namespace
+
+// What the recorder and its writer thread share. The writer holds it too,
+// so that a writer left behind in a call that does not return still finds
+// it when the call does.
+struct VInventoryRecorderState {
+    VInventoryLocation location;
+    QMutex mutex;
+    QWaitCondition wake;    // the writer: records are waiting, or stop
+    QWaitCondition drained; // flush(): more records were handled
+    QVector<QJsonObject> queue;
+    QVector<QJsonObject> inFlight; // taken by the writer, not yet handled
+    quint64 queued = 0;  // records ever queued
+    quint64 handled = 0; // records written, spooled or lost
+    bool stopping = false;
+    bool interrupted = false;
+    bool abandoned = false;
+    int written = 0;
+    int spooled = 0;
+    int lost = 0;
+    bool warned = false;
+    QString warning;
+
+    QMutex emitMutex; // held while the warning is given and while it goes
+    std::function<void(const QString &)> emitWarning;
+
+    void warnOnce(const QString &text)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            if (warned)
+                return;
+            warned = true;
+            warning = text;
+        }
+        QMutexLocker lock(&emitMutex);
+        if (emitWarning)
+            emitWarning(text);
+    }
+
+    void writerLoop();
+};
+
+void VInventoryRecorderState::writerLoop()
+{
+    // The inventory lives in this thread alone: its connection is made,
+    // used and removed here.
+    VInventory inventory;
+    VInventorySpool spool(location);
+    bool opened = false;
+    bool spoolWaits = spool.count() > 0;
+    QDeadlineTimer retryAt(0);
+    QString lastError;
+    const auto open = [&]() {
+        if (opened)
+            return true;
+        opened = inventory.open(location, &lastError);
+        return opened;
+    };
+    // Opened at once where that creates nothing (an SQLite file that is
+    // there, a server), so that the records of a command find it open;
+    // a run that reaches no modem leaves no database behind.
+    if (location.kind == VInventoryLocation::Kind::PostgreSQL || QFileInfo::exists(location.fileName)) {
+        if (!open())
+            retryAt = QDeadlineTimer(VInventoryRecorder::RetryMs);
+    }
+    for (;;) {
+        QVector<QJsonObject> batch;
+        bool toSpool = false;
+        {
+            QMutexLocker lock(&mutex);
+            while (queue.isEmpty() && !stopping) {
+                if (spoolWaits && !interrupted) {
+                    // Try the database again when the time comes.
+                    if (!wake.wait(&mutex, QDeadlineTimer(qMax<qint64>(1, retryAt.remainingTime()))))
+                        break;
+                } else {
+                    wake.wait(&mutex);
+                }
+            }
+            if (queue.isEmpty() && stopping)
+                break;
+            batch.swap(queue);
+            inFlight = batch;
+            toSpool = interrupted || !retryAt.hasExpired();
+        }
+        QString error;
+        int written = 0;
+        if (!toSpool) {
+            if (!open()) {
+                error = lastError;
+                toSpool = true;
+            }
+            if (!toSpool && spoolWaits) {
+                // What waits first, so that the records keep their order.
+                int done = 0;
+                int left = 0;
+                if (!spool.drain(inventory, &done, &left, &error))
+                    toSpool = true;
+                spoolWaits = left > 0;
+                qCDebug(lcRecorder) << "spool:" << done << "written," << left << "left";
+            }
+            if (!toSpool && !batch.isEmpty()) {
+                const bool ok = inventory.batch([&] {
+                    for (const QJsonObject &record : qAsConst(batch)) {
+                        if (!VInventorySpool::apply(inventory, record, &error))
+                            return false;
+                    }
+                    return true;
+                }, &error);
+                if (ok)
+                    written = batch.size();
+                else
+                    toSpool = true;
+            }
+            if (toSpool) {
+                lastError = error;
+                retryAt = QDeadlineTimer(VInventoryRecorder::RetryMs);
+                inventory.setWaitLimitMs(RetryWaitLimitMs);
+            } else {
+                inventory.setWaitLimitMs(VInventory::DefaultWaitLimitMs);
+            }
+        }
+        if (toSpool && error.isEmpty())
+            error = lastError.isEmpty() ? VInventoryRecorder::tr("the program is ending") : lastError;
+        int spooled = 0;
+        int lost = 0;
+        QString spoolError;
+        if (toSpool && !batch.isEmpty()) {
+            if (spool.append(batch, &spoolError)) {
+                spooled = batch.size();
+                spoolWaits = true;
+            } else {
+                lost = batch.size();
+            }
+        }
+        if (toSpool && !batch.isEmpty()) {
+            qCDebug(lcRecorder) << "not recorded:" << error << spoolError;
+            if (spoolError.isEmpty())
+                warnOnce(VInventoryRecorder::tr("Not recorded in the inventory yet: %1; the records wait in the spool %2")
+                             .arg(error, spool.fileName()));
+            else
+                warnOnce(VInventoryRecorder::tr("Not recorded in the inventory: %1; nor in the spool: %2")
+                             .arg(error, spoolError));
+        }
+        QMutexLocker lock(&mutex);
+        if (abandoned)
+            break;
+        this->written += written;
+        this->spooled += spooled;
+        this->lost += lost;
+        handled += batch.size();
+        inFlight.clear();
+        drained.wakeAll();
+    }
+    inventory.close();
+}
 
 VInventoryRecorder::VInventoryRecorder(const VInventoryLocation &location, QObject *parent)
     : QObject(parent)
     , m_location(location)
+    , m_state(std::make_shared<VInventoryRecorderState>())
 {
-    m_writer = QThread::create([this] { writerLoop(); });
+    m_state->location = location;
+    m_state->emitWarning = [this](const QString &text) { emit warning(text); };
+    std::shared_ptr<VInventoryRecorderState> state = m_state;
+    m_writer = QThread::create([state] { state->writerLoop(); });
     m_writer->setObjectName(QStringLiteral("inventory writer"));
     m_writer->start(QThread::LowPriority);
 }
 
 VInventoryRecorder::~VInventoryRecorder()
 {
-    flush();
+    flush(EndFlushMs);
     stop();
 }
 
@@ -37,65 +218,130 @@ VInventoryRecorder *VInventoryRecorder::fromLocation(const QString &explicitText
     return new VInventoryRecorder(location, parent);
 }
 
+void VInventoryRecorder::interrupt()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->interrupted = true;
+    // Whatever waits for the database gives up: this program ends.
+    VInventoryStatement::cancelAll();
+    m_state->wake.wakeAll();
+}
+
+bool VInventoryRecorder::abandoned()
+{
+    return abandonedWriters.loadAcquire() > 0;
+}
+
 void VInventoryRecorder::stop()
 {
+    if (!m_writer)
+        return;
     {
-        QMutexLocker lock(&m_mutex);
-        m_stopping = true;
-        // What the flush could not write in time is dropped; the record
-        // being written finishes (bounded by the database's own time-outs).
-        const int dropped = m_queue.size();
-        m_queue.clear();
-        m_handled += dropped;
-        if (dropped > 0)
-            qCWarning(lcRecorder) << dropped << "records dropped at the end: the inventory did not keep up";
-        m_wake.wakeAll();
+        QMutexLocker lock(&m_state->mutex);
+        m_state->stopping = true;
+        m_state->wake.wakeAll();
     }
-    m_writer->wait();
-    delete m_writer;
-    m_writer = nullptr;
+    // The writer has handled what it had (the flush before) or is caught
+    // in a call: it gets a moment, then its records are spooled from here.
+    if (!m_writer->wait(500)) {
+        QVector<QJsonObject> left;
+        {
+            QMutexLocker lock(&m_state->mutex);
+            m_state->abandoned = true;
+            left = m_state->inFlight + m_state->queue;
+            m_state->handled += left.size();
+            m_state->queue.clear();
+            m_state->inFlight.clear();
+        }
+        QString error;
+        VInventorySpool spool(m_location);
+        const bool kept = spool.append(left, &error);
+        {
+            QMutexLocker lock(&m_state->mutex);
+            (kept ? m_state->spooled : m_state->lost) += left.size();
+        }
+        qCDebug(lcRecorder) << "writer left behind;" << left.size() << "records" << (kept ? "spooled" : "lost") << error;
+        abandonedWriters.fetchAndAddOrdered(1);
+        // A running QThread must not be deleted: it is let go with the state.
+        m_writer = nullptr;
+    } else {
+        delete m_writer;
+        m_writer = nullptr;
+    }
+    QMutexLocker lock(&m_state->emitMutex);
+    m_state->emitWarning = nullptr;
 }
 
 bool VInventoryRecorder::flush(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_mutex);
-    const quint64 target = m_queued;
-    while (m_handled < target) {
-        if (!m_drained.wait(&m_mutex, deadline))
-            return m_handled >= target;
+    QMutexLocker lock(&m_state->mutex);
+    const quint64 target = m_state->queued;
+    while (m_state->handled < target) {
+        if (!m_state->drained.wait(&m_state->mutex, deadline))
+            return m_state->handled >= target;
     }
     return true;
 }
 
 quint64 VInventoryRecorder::mark() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_queued;
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->queued;
 }
 
 bool VInventoryRecorder::passed(quint64 mark) const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_handled >= mark;
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->handled >= mark;
 }
 
 QString VInventoryRecorder::warningText() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_warning;
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->warning;
 }
 
 int VInventoryRecorder::writtenCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_written;
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->written;
 }
 
 int VInventoryRecorder::failedCount() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_failed;
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->spooled + m_state->lost;
+}
+
+int VInventoryRecorder::spooledCount() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->spooled;
+}
+
+int VInventoryRecorder::lostCount() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->lost;
+}
+
+int VInventoryRecorder::waitingCount() const
+{
+    return VInventorySpool(m_location).count();
+}
+
+QString VInventoryRecorder::spoolSummary() const
+{
+    const int waiting = waitingCount();
+    const int lost = lostCount();
+    QStringList parts;
+    if (waiting > 0)
+        parts << tr("%n inventory record(s) wait in the spool %1 (brenox-cli inventory sync writes them)", nullptr, waiting)
+                     .arg(VInventorySpool(m_location).fileName());
+    if (lost > 0)
+        parts << tr("%n inventory record(s) could be kept nowhere", nullptr, lost);
+    return parts.join(QStringLiteral("; "));
 }
 
 VInventory::Outcome VInventoryRecorder::outcomeOf(VOutcome::Kind kind)
@@ -137,169 +383,82 @@ VInventory::Origin VInventoryRecorder::originOf(const VOperationOrigin &origin)
 
 // --- the calls of the sessions: queue only -----------------------------------------
 
-void VInventoryRecorder::enqueue(Record record)
+void VInventoryRecorder::enqueue(QJsonObject record)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_stopping || m_off) {
-        // Nothing will write it; counted so that a flush does not wait.
+    QMutexLocker lock(&m_state->mutex);
+    if (m_state->stopping)
         return;
-    }
-    m_queue.append(std::move(record));
-    ++m_queued;
-    m_wake.wakeOne();
+    m_state->queue.append(std::move(record));
+    ++m_state->queued;
+    m_state->wake.wakeOne();
 }
+
+namespace {
+
+QJsonValue jsonText(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QString()) : QJsonValue(text);
+}
+
+} // namespace
 
 void VInventoryRecorder::modemReached(const Modem &modem, const QDateTime &when)
 {
-    enqueue([modem, when](VInventory &inventory, QString *error) {
-        return inventory.modemReached(modem.key(), modem.hardwareVersion, modem.firmwareVersion, modem.connection,
-                                      when, error);
-    });
+    enqueue(QJsonObject{{QStringLiteral("record"), QStringLiteral("reached")},
+                        {QStringLiteral("identity"), modem.key()},
+                        {QStringLiteral("hardware"), jsonText(modem.hardwareVersion)},
+                        {QStringLiteral("firmware"), jsonText(modem.firmwareVersion)},
+                        {QStringLiteral("connection"), jsonText(modem.connection)},
+                        {QStringLiteral("time"), VInventory::timeText(when)}});
 }
 
 void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &operation)
 {
-    const QString identity = modem.key();
-    const QString kind = stepName(operation.step);
     const qint64 durationMs = qMax<qint64>(0, operation.started.msecsTo(operation.finished));
+    const VInventory::Origin origin = originOf(operation.origin);
     // The finer kind ("login-refused") stays as the outcome's text, the
     // inventory's coarser one is what its filters ask.
-    const QString outcomeText = VOutcome::kindName(operation.outcome.kind());
-    const VInventory::Outcome outcome = outcomeOf(operation.outcome.kind());
-    const QString errorText = operation.outcome.isDone() ? QString() : operation.outcome.text();
-    const VInventory::Origin origin = originOf(operation.origin);
-    const QString name = operation.origin.modemName;
-    const QDateTime started = operation.started;
-    enqueue([=](VInventory &inventory, QString *error) {
-        if (!name.isEmpty() && !inventory.setModemName(identity, name, error))
-            return false;
-        return inventory.operationFinished(identity, kind, started, durationMs, outcomeText, outcome, errorText, origin,
-                                           error);
-    });
+    enqueue(QJsonObject{
+        {QStringLiteral("record"), QStringLiteral("operation")},
+        {QStringLiteral("identity"), modem.key()},
+        {QStringLiteral("name"), operation.origin.modemName},
+        {QStringLiteral("kind"), stepName(operation.step)},
+        {QStringLiteral("started"), VInventory::timeText(operation.started)},
+        {QStringLiteral("durationMs"), double(durationMs)},
+        {QStringLiteral("outcomeText"), VOutcome::kindName(operation.outcome.kind())},
+        {QStringLiteral("outcome"), VInventory::outcomeName(outcomeOf(operation.outcome.kind()))},
+        {QStringLiteral("error"), operation.outcome.isDone() ? operation.note : operation.outcome.text()},
+        {QStringLiteral("origin"), QJsonObject{{QStringLiteral("kind"), VInventory::Origin::kindName(origin.kind)},
+                                               {QStringLiteral("jobRow"), origin.jobRow},
+                                               {QStringLiteral("jobList"), origin.jobList},
+                                               {QStringLiteral("user"), origin.user},
+                                               {QStringLiteral("host"), origin.host}}}});
 }
 
 void VInventoryRecorder::settingsSnapshot(const Modem &modem, const QMap<QString, QString> &values,
                                           SnapshotReason why, const QDateTime &when)
 {
-    const QString identity = modem.key();
-    const QString reason = reasonName(why);
-    enqueue([identity, values, reason, when](VInventory &inventory, QString *error) {
-        return inventory.settingsSnapshot(identity, values, reason, when, error);
-    });
+    QJsonObject object;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object.insert(it.key(), it.value());
+    enqueue(QJsonObject{{QStringLiteral("record"), QStringLiteral("snapshot")},
+                        {QStringLiteral("identity"), modem.key()},
+                        {QStringLiteral("values"), object},
+                        {QStringLiteral("why"), reasonName(why)},
+                        {QStringLiteral("time"), VInventory::timeText(when)}});
 }
 
 void VInventoryRecorder::signalReading(const Modem &modem, const VSignalReading &reading)
 {
-    const QString identity = modem.key();
-    enqueue([identity, reading](VInventory &inventory, QString *error) {
-        bool isNumber = false;
-        const int raw = reading.raw.toInt(&isNumber);
-        return inventory.signalReading(identity, isNumber ? raw : -1,
-                                       reading.hasDbm() ? QVariant(reading.dbm()) : QVariant(QVariant::Int),
-                                       reading.operatorName, reading.technology,
-                                       reading.timestamp.isValid() ? reading.timestamp : QDateTime::currentDateTime(),
-                                       error);
-    });
-}
-
-// --- the writer thread -----------------------------------------------------------
-
-void VInventoryRecorder::warnOnce(const QString &text)
-{
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_warned)
-            return;
-        m_warned = true;
-        m_warning = text;
-    }
-    emit warning(text);
-}
-
-void VInventoryRecorder::writerLoop()
-{
-    // The inventory lives in this thread alone: its connection is made,
-    // used and removed here.
-    VInventory inventory;
-    bool opened = false;
-    for (;;) {
-        QVector<Record> batch;
-        {
-            QMutexLocker lock(&m_mutex);
-            while (m_queue.isEmpty() && !m_stopping)
-                m_wake.wait(&m_mutex);
-            if (m_queue.isEmpty())
-                break;
-            batch.swap(m_queue);
-        }
-        int written = 0;
-        int failed = 0;
-        QString firstError;
-        if (!opened) {
-            // Opened on the first record, so that a run that reaches no
-            // modem leaves no database behind.
-            QString error;
-            opened = inventory.open(m_location, &error);
-            if (!opened) {
-                QMutexLocker lock(&m_mutex);
-                m_off = true;
-                firstError = error;
-            }
-        }
-        if (opened) {
-            const auto writeAll = [&](QString *error) {
-                for (const Record &record : qAsConst(batch)) {
-                    QString why;
-                    if (record(inventory, &why)) {
-                        ++written;
-                    } else {
-                        ++failed;
-                        if (firstError.isEmpty())
-                            firstError = why;
-                    }
-                }
-                if (error && !firstError.isEmpty())
-                    *error = firstError;
-                return true;
-            };
-            QString error;
-            if (batch.size() > 1) {
-                // Many waiting: one transaction for them all; should it
-                // fail as a whole, each record alone.
-                if (!inventory.batch([&] {
-                        written = 0;
-                        failed = 0;
-                        firstError.clear();
-                        QString ignored;
-                        writeAll(&ignored);
-                        return failed == 0;
-                    }, &error)) {
-                    written = 0;
-                    failed = 0;
-                    firstError.clear();
-                    writeAll(nullptr);
-                }
-            } else {
-                writeAll(nullptr);
-            }
-        } else {
-            failed = batch.size();
-        }
-        if (!firstError.isEmpty()) {
-            qCDebug(lcRecorder) << "not recorded:" << firstError;
-            warnOnce(tr("Not recorded in the inventory: %1").arg(firstError));
-        }
-        QMutexLocker lock(&m_mutex);
-        m_written += written;
-        m_failed += failed;
-        m_handled += batch.size();
-        if (m_off) {
-            // Nothing more will be written: what is queued is dropped.
-            m_failed += m_queue.size();
-            m_handled += m_queue.size();
-            m_queue.clear();
-        }
-        m_drained.wakeAll();
-    }
-    inventory.close();
+    bool isNumber = false;
+    const int raw = reading.raw.toInt(&isNumber);
+    enqueue(QJsonObject{
+        {QStringLiteral("record"), QStringLiteral("signal")},
+        {QStringLiteral("identity"), modem.key()},
+        {QStringLiteral("raw"), isNumber ? raw : -1},
+        {QStringLiteral("dbm"), reading.hasDbm() ? QJsonValue(reading.dbm()) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("operator"), reading.operatorName},
+        {QStringLiteral("technology"), reading.technology},
+        {QStringLiteral("time"),
+         VInventory::timeText(reading.timestamp.isValid() ? reading.timestamp : QDateTime::currentDateTime())}});
 }

@@ -4,13 +4,11 @@
 #include "inventory/vinventorylocation.h"
 #include "workflow/vsessionrecorder.h"
 
-#include <QMutex>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QVector>
-#include <QWaitCondition>
 
-#include <functional>
+#include <memory>
 
 class QThread;
 
@@ -21,21 +19,30 @@ class QThread;
 // transaction when many are waiting. One recorder may serve many sessions
 // in many threads at once (a batch run).
 //
-// A failure to record never reaches the modem operation. The first one is
-// reported through warning(), once per recorder; an inventory that cannot
-// be opened switches recording off for the rest of the run, a record that
-// cannot be written is dropped and the next one is tried.
+// A failure to record never reaches the modem operation and loses no
+// record: what cannot be written (a server that is down or does not
+// answer, a locked or full SQLite file, an inventory that cannot be
+// opened) goes to the local spool (VInventorySpool) before it counts as
+// handled, the writer tries the database again every RetryMs and then
+// writes the spool too; so does the next program that opens the inventory
+// (and `brenox-cli inventory sync`). The first failure is reported through
+// warning(), once per recorder.
 //
-// flush() and the destructor wait (up to a time-out) until everything
-// queued is written, so a command-line or batch run ends with its records
-// in the database.
+// flush() waits (up to a time-out) until everything queued is written or
+// spooled, so a command-line or batch run ends with its records kept;
+// interrupt() makes everything from then on go to the spool at once (a
+// program told to end). A writer caught in a call that does not return
+// is left behind (abandoned()) once its records are spooled.
+struct VInventoryRecorderState;
+
 class VInventoryRecorder : public QObject, public VSessionRecorder
 {
     Q_OBJECT
 
 public:
     explicit VInventoryRecorder(const VInventoryLocation &location, QObject *parent = nullptr);
-    // Flushes (up to DefaultFlushMs), then stops the writer.
+    // Flushes (up to EndFlushMs), spools what is left, then stops the
+    // writer (or leaves it behind when it does not return).
     ~VInventoryRecorder() override;
 
     // The recorder the front ends use, in one line: none when recording is
@@ -51,15 +58,40 @@ public:
     const VInventoryLocation &location() const { return m_location; }
 
     // Waits until every record queued before the call is written or
-    // dropped; false when the time-out came first.
+    // spooled; false when the time-out came first.
     bool flush(int timeoutMs = DefaultFlushMs);
     static constexpr int DefaultFlushMs = 30000;
+    static constexpr int EndFlushMs = 2000;
+    // How long the writer waits after a failure before it tries the
+    // database again (records meanwhile go straight to the spool).
+    static constexpr int RetryMs = 2000;
+
+    // Stops the writer after what it holds (or leaves it behind, its
+    // records spooled, when it does not return at once); flush() first.
+    void close() { stop(); }
+
+    // From now on every record goes to the spool without waiting for the
+    // database, and a call that waits for it gives up: the program ends.
+    void interrupt();
+    // The writer was left in a call that did not return (its records are
+    // spooled): the process should end without running the destructors
+    // of Qt's database connections (CLI: _exit after its output).
+    static bool abandoned();
 
     // The warning given, empty while there was none.
     QString warningText() const;
-    // Records written and records that could not be.
+    // Records written, records that went to the spool (and are still
+    // there, as far as this recorder knows), records lost (the spool
+    // could not be written either).
     int writtenCount() const;
-    int failedCount() const;
+    int failedCount() const; // spooled + lost
+    int spooledCount() const;
+    int lostCount() const;
+    // Records waiting in this inventory's spool (of any program).
+    int waitingCount() const;
+    // "12 records wait in the spool ..." for the run's summary; empty
+    // when none wait and none were lost.
+    QString spoolSummary() const;
 
     // The inventory's outcome for a session's.
     static VInventory::Outcome outcomeOf(VOutcome::Kind kind);
@@ -80,26 +112,10 @@ signals:
     void warning(const QString &text);
 
 private:
-    // One record, written by the writer thread; false with the reason.
-    using Record = std::function<bool(VInventory &, QString *)>;
-    void enqueue(Record record);
-    void writerLoop();
-    void warnOnce(const QString &text);
+    void enqueue(QJsonObject record);
     void stop();
 
     VInventoryLocation m_location;
     QThread *m_writer = nullptr;
-
-    mutable QMutex m_mutex;
-    QWaitCondition m_wake;    // the writer: records are waiting, or stop
-    QWaitCondition m_drained; // flush(): more records were handled
-    QVector<Record> m_queue;
-    quint64 m_queued = 0;  // records ever queued
-    quint64 m_handled = 0; // records written or dropped
-    bool m_stopping = false;
-    bool m_off = false; // the inventory could not be opened
-    int m_written = 0;
-    int m_failed = 0;
-    bool m_warned = false;
-    QString m_warning;
+    std::shared_ptr<VInventoryRecorderState> m_state;
 };

@@ -80,6 +80,38 @@ VModemSession::VModemSession(VChannel *channel, QObject *parent)
     , m_channel(channel)
 {
     m_modem.connection = connectionTextOf(channel);
+    watchLinks();
+}
+
+void VModemSession::watchLinks()
+{
+    if (!m_channel)
+        return;
+    // Emitted as each link comes up (VChannel::open() of a new TCP
+    // connection, cable opening or call), not for a link that is still up.
+    connect(m_channel, &VChannel::connected, this, [this](bool up) {
+        if (up)
+            linkCameUp();
+        else
+            m_linkWentDown = true;
+    });
+}
+
+void VModemSession::forgetModem()
+{
+    m_reached = false;
+    m_modem.imei.clear();
+    m_modem.hardwareVersion.clear();
+    m_modem.firmwareVersion.clear();
+}
+
+void VModemSession::linkCameUp()
+{
+    // Who is at the other end is not known on a new link until it says:
+    // another modem may stand behind the same address or cable now.
+    ++m_link;
+    m_spareInfo = false;
+    forgetModem();
 }
 
 VModemSession::~VModemSession()
@@ -141,6 +173,7 @@ bool VModemSession::ensureChannel(VOutcome *outcome)
     }
     m_channel->setProgress(m_progress);
     m_channel->setCommLog(m_commLog);
+    watchLinks();
     return true;
 }
 
@@ -156,22 +189,29 @@ VOutcome VModemSession::open()
     if (cancelRequested())
         return VOutcome::cancelled();
     m_channel->setBusy(true);
-    const bool wasConnected = m_channel->isConnected();
+    const bool wasUp = m_channel->isConnected();
+    m_linkWentDown = false;
     const bool opened = m_channel->open();
     m_channel->setBusy(false);
-    if (!wasConnected)
-        m_spareInfo = false; // a new link: what INFO said on another is not handed on
-    if (!opened)
+    if (!opened) {
+        // A link that did not come up says nothing of who is there now:
+        // not the modem of the link before (a swapped modem that refuses
+        // the login is not the old one). Recorded under the connection.
+        if (!wasUp || m_linkWentDown)
+            forgetModem();
         return VOutcome::openFailed(*m_channel, cancelRequested());
+    }
     if (m_identifying)
         return VOutcome::done(); // INFO is on its way and tells the records who this is
-    // The records know a modem by its IMEI: with a recorder, a session that
-    // has not asked INFO asks it once, when the link first comes up. Its
-    // outcome is no step's: a modem that does not answer it is recorded
-    // under the connection text, and the step goes on. The step's own
-    // operation follows at once on the same link: on a cable it would
-    // otherwise cost a STOP ... START of its own.
-    if (m_recorder && !m_infoAsked && !m_reached)
+    // The records know a modem by its IMEI: with a recorder (or for a
+    // backup named by the IMEI), INFO is asked on every new link before
+    // anything of it is recorded, since another modem may be behind the
+    // same address, cable or number now. Its outcome is no step's: a modem
+    // that does not answer it is recorded under the connection text, and
+    // the step goes on. The step's own operation follows at once on the
+    // same link: on a cable it would otherwise cost a STOP ... START of
+    // its own.
+    if ((m_recorder || m_identityWanted) && m_infoLink != m_link && !m_reached)
         m_spareInfo = askInfo(nullptr, QString(), true).isDone();
     recordReached();
     return VOutcome::done();
@@ -289,6 +329,10 @@ VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSetti
                                             : VSessionRecorder::SnapshotReason::Read);
     if (differences)
         *differences = found;
+    // A check against a template that found differences did what it was
+    // asked: the modem is not failing, and its drift is the snapshot's.
+    if (!afterWrite && wasRead && !found.isEmpty())
+        return finishStep(VSessionRecorder::Step::Verify, started, outcome, VOutcome::done(), outcome.text());
     return finishStep(VSessionRecorder::Step::Verify, started, outcome);
 }
 
@@ -338,15 +382,16 @@ VOutcome VModemSession::backupToFolder(const QString &folder, const QString &nam
 {
     const QDateTime started = QDateTime::currentDateTime();
     VSettings settings;
+    // The IMEI that names the backup is asked on the read's own link.
+    m_identityWanted = name.isEmpty();
     VOutcome outcome = read(&settings);
+    m_identityWanted = false;
     if (outcome.isDone()) {
         QString modem = name;
         if (modem.isEmpty()) {
-            // The IMEI names the backup; a modem that does not tell it is
-            // backed up all the same.
-            if (!m_infoAsked)
-                askInfo(nullptr, QString());
-            modem = backupName(m_info.imei());
+            // A modem that does not tell its IMEI is backed up all the
+            // same; what another link's modem said does not name it.
+            modem = backupName(m_infoLink == m_link ? m_info.imei() : QString());
         }
         const QString path = backupPath(folder, modem, QDateTime::currentDateTime());
         QString why;
@@ -416,9 +461,17 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bo
         return outcome;
     }
     m_info = VModemInfo::parse(command.lines);
-    m_infoAsked = true;
+    m_infoLink = m_link;
     if (out)
         *out = m_info;
+    // Another IMEI than the last link's: another modem on this connection.
+    const QString imei = m_info.imei();
+    if (!imei.isEmpty()) {
+        const QString before = m_lastImei;
+        m_lastImei = imei;
+        if (!before.isEmpty() && before != imei)
+            emit otherModem(before, imei);
+    }
     // Who the modem is, for the records: told again with what INFO says.
     if (m_modem.imei != m_info.imei() || m_modem.hardwareVersion != m_info.hardwareVersion()
         || m_modem.firmwareVersion != m_info.firmwareVersion()) {
@@ -434,13 +487,19 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bo
 VOutcome VModemSession::info(VModemInfo *out, const QString &progressText)
 {
     const QDateTime started = QDateTime::currentDateTime();
+    VOutcome outcome;
     if (m_spareInfo && m_channel && m_channel->isConnected()) {
         m_spareInfo = false;
         if (out)
             *out = m_info;
-        return finishStep(VSessionRecorder::Step::Info, started, VOutcome::done());
+        outcome = VOutcome::done();
+    } else {
+        outcome = askInfo(out, progressText);
     }
-    return finishStep(VSessionRecorder::Step::Info, started, askInfo(out, progressText));
+    // The radio status INFO carries is a signal reading like any other.
+    if (outcome.isDone() && !m_info.signal().isEmpty())
+        recordSignal(m_info.signalReading(QDateTime::currentDateTime()));
+    return finishStep(VSessionRecorder::Step::Info, started, outcome);
 }
 
 VOutcome VModemSession::signalReading(VSignalReading *out, bool leaveLinkUp)
@@ -548,20 +607,43 @@ VOutcome VModemSession::defaults()
 
 VOutcome VModemSession::finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome)
 {
+    return finishStep(step, started, outcome, outcome, QString());
+}
+
+VOutcome VModemSession::finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome,
+                                   const VOutcome &recorded, const QString &note)
+{
     if (!m_recorder)
         return outcome;
     VSessionRecorder::Operation operation;
     operation.step = step;
     operation.started = started;
     operation.finished = QDateTime::currentDateTime();
-    operation.outcome = outcome;
+    operation.outcome = recorded;
+    operation.note = note;
     operation.origin = m_origin;
     try {
         m_recorder->operationFinished(m_modem, operation);
     } catch (...) {
         qCWarning(lcSession) << "the recorder failed on" << VSessionRecorder::stepName(step);
     }
+    // The step's snapshot after the step: the records keep the order in
+    // which a step and what it took came about.
+    recordPendingSnapshot();
     return outcome;
+}
+
+void VModemSession::recordPendingSnapshot()
+{
+    if (!m_pendingSnapshot)
+        return;
+    const PendingSnapshot pending = *m_pendingSnapshot;
+    m_pendingSnapshot.reset();
+    try {
+        m_recorder->settingsSnapshot(m_modem, pending.values, pending.why, pending.taken);
+    } catch (...) {
+        qCWarning(lcSession) << "the recorder failed on a settings snapshot";
+    }
 }
 
 void VModemSession::recordReached()
@@ -580,12 +662,10 @@ void VModemSession::recordSnapshot(const VSettings &settings, VSessionRecorder::
 {
     if (!m_recorder)
         return;
-    try {
-        m_recorder->settingsSnapshot(m_modem, VSettingsSchema::textValues(settings.map()), why,
-                                     QDateTime::currentDateTime());
-    } catch (...) {
-        qCWarning(lcSession) << "the recorder failed on a settings snapshot";
-    }
+    // Recorded once the step's operation is (finishStep).
+    recordPendingSnapshot();
+    m_pendingSnapshot.reset(new PendingSnapshot{VSettingsSchema::textValues(settings.map()), why,
+                                                QDateTime::currentDateTime()});
 }
 
 void VModemSession::recordSignal(const VSignalReading &reading)

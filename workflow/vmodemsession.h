@@ -16,6 +16,8 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
+#include <memory>
 
 class ProgressSink;
 class VChannel;
@@ -40,8 +42,8 @@ class VSettings;
 // With a recorder set, every step is reported to it after it ended, from
 // one place (see VSessionRecorder); recording never changes an outcome.
 // So that the records know the modem by its IMEI, a session with a
-// recorder asks INFO once right after the link first comes up, unless it
-// has asked it already.
+// recorder asks INFO on every new link, as its first exchange: another
+// modem may answer behind the same address or cable on the next link.
 class VModemSession : public QObject
 {
     Q_OBJECT
@@ -68,7 +70,8 @@ public:
     // its IMEI; the description's text for a session that made its channel.
     QString connectionText() const { return m_modem.connection; }
     void setConnectionText(const QString &text) { m_modem.connection = text; }
-    // What the last INFO of this session said; empty before one.
+    // What the last INFO of this session said (of the last link that was
+    // asked); empty before one.
     const VModemInfo &lastInfo() const { return m_info; }
 
     // Makes the channel if need be and opens the link unless it is up.
@@ -142,6 +145,12 @@ public:
     // closes it (closeLink()) when it is done.
     VOutcome signalReading(VSignalReading *out, bool leaveLinkUp = false);
 
+signals:
+    // INFO on a new link told another IMEI than the modem this session
+    // last met: another modem stands behind the same connection now (its
+    // records are its own).
+    void otherModem(const QString &previousImei, const QString &imei);
+
 private:
     bool cancelRequested() const;
     // Makes the channel when the session makes its own; false (with the
@@ -159,6 +168,14 @@ private:
 
     // The one place that tells the recorder; never lets it fail a step.
     VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);
+    // The same, recording another outcome than the one returned (and a
+    // note for one that went through).
+    VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome,
+                        const VOutcome &recorded, const QString &note);
+    void recordPendingSnapshot();
+    void watchLinks();
+    void linkCameUp();
+    void forgetModem();
     void recordReached();
     void recordSnapshot(const VSettings &settings, VSessionRecorder::SnapshotReason why);
     void recordSignal(const VSignalReading &reading);
@@ -175,7 +192,19 @@ private:
     VSessionRecorder::Modem m_modem;
     bool m_reached = false;
     VModemInfo m_info;
-    bool m_infoAsked = false;
+    // Links counted as they come up; the one INFO last answered on.
+    quint64 m_link = 0;
+    quint64 m_infoLink = std::numeric_limits<quint64>::max();
+    QString m_lastImei; // the IMEI of the modem this session last met
+    bool m_linkWentDown = false; // during the opening under way
+    bool m_identityWanted = false; // a backup named by the IMEI: asked on the read's link
+    struct PendingSnapshot
+    {
+        QMap<QString, QString> values;
+        VSessionRecorder::SnapshotReason why;
+        QDateTime taken;
+    };
+    std::unique_ptr<PendingSnapshot> m_pendingSnapshot; // taken by the step that runs
     // The INFO asked for the records as the link came up, not yet handed
     // to an info step: the step that follows on the same link takes it
     // rather than asking the modem a second time.

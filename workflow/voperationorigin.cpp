@@ -1,5 +1,7 @@
 #include "workflow/voperationorigin.h"
 
+#include "inventory/vlocalaccount.h"
+
 #include <QHostInfo>
 #include <QtGlobal>
 
@@ -7,7 +9,7 @@ VOperationOrigin VOperationOrigin::local(FrontEnd frontEnd)
 {
     VOperationOrigin origin;
     origin.frontEnd = frontEnd;
-    origin.user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", qEnvironmentVariable("USERNAME")));
+    origin.user = VLocalAccount::userName();
     origin.host = QHostInfo::localHostName();
     return origin;
 }

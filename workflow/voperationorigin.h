@@ -13,7 +13,7 @@ struct VOperationOrigin
     QString jobList;   // batch only: the job list file
     int jobRow = -1;   // batch only: the row of the job list, from 0 (shown from 1)
     QString modemName; // batch only: the row's name, which the records give the modem
-    QString user;      // the local user name
+    QString user;      // the account the program runs as (from the system)
     QString host;      // the local host name
 
     // The front end, with the local user and host filled in.

@@ -49,6 +49,9 @@ public:
         QDateTime started;
         QDateTime finished;
         VOutcome outcome;
+        // What a step that went through found worth keeping (a check
+        // against a template that differs); empty otherwise.
+        QString note;
         VOperationOrigin origin;
     };
 
@@ -60,7 +63,9 @@ public:
     // One step ended, whatever its outcome.
     virtual void operationFinished(const Modem &modem, const Operation &operation) = 0;
     // The settings the modem holds, every value as text: after a read, a
-    // write whose read-back matched, and a backup.
+    // write whose read-back matched, and a backup. Told after the step's
+    // operationFinished(), so that the order of the calls is the order of
+    // the records.
     virtual void settingsSnapshot(const Modem &modem, const QMap<QString, QString> &values, SnapshotReason why,
                                   const QDateTime &when) = 0;
     // A reading of the modem's radio status.

@@ -6,21 +6,29 @@
 #include "batch/vbatchreportimport.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vinventorystatement.h"
+#include "inventory/vlocalaccount.h"
 #include "settings/vsettingsfile.h"
 #include "support/pgserver.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -88,6 +96,26 @@ private slots:
     void killedWriterLeavesSoundDatabase();
     void locationRules_data();
     void locationRules();
+    void acceptsLongValues();
+    void nulIsStoredAlikeOnBoth();
+    void schemaMessages_data();
+    void schemaMessages();
+    void prunesByAgeAndTrims();
+    void teamRolesShareOneInventory();
+    void serverThatStopsAnsweringIsBounded();
+    void secretsStayOutOfTheServerLog();
+    void lockedFileWaitIsBounded();
+    void fullDiskReadsAndNamesTheCause();
+    void serverWarningsStayOffStderr();
+
+    void foldsFailedLinksIntoTheModemFoundThere();
+    void forgetAndMerge();
+    void marksTwoModemsUnderOneIdentity_data();
+    void marksTwoModemsUnderOneIdentity();
+    void ordersOneMillisecondBySequence();
+    void recordsTheAccountAndTheRole();
+    void listsSignalReadings();
+    void importOfABatchRunsOwnFolder();
 
 private:
     // A new empty inventory of the current back end; empty on a skip.
@@ -663,6 +691,434 @@ void TstInventory::killedWriterLeavesSoundDatabase()
                                              " (SELECT 1 FROM contents c WHERE c.hash = s.hash)")), 0);
 }
 
+void TstInventory::acceptsLongValues()
+{
+    OPEN_FRESH(inventory);
+    // What a hostile or odd modem may answer: texts far longer than any
+    // index key PostgreSQL keeps.
+    const QString identity = QStringLiteral("tcp:") + QString(3000, QLatin1Char('h')) + QStringLiteral(":7000");
+    const QString name = QString(900, QLatin1Char('n'));
+    const QString hardware = QString(1000, QLatin1Char('x'));
+    QString firmware;
+    for (int i = 0; i < 400; ++i)
+        firmware += QStringLiteral("%1.").arg(1000000 + i);
+    const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
+    QString error;
+    QVERIFY2(inventory.modemReached(identity, hardware, firmware, QStringLiteral("tcp:x"), now, &error), qPrintable(error));
+    QVERIFY2(inventory.setModemName(identity, name, &error), qPrintable(error));
+    QVERIFY2(inventory.settingsSnapshot(identity, settings({{QStringLiteral("LOG1"), QString(5000, QLatin1Char('l'))}}),
+                                        QStringLiteral("read"), now, &error),
+             qPrintable(error));
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(name, &modem, &error), qPrintable(error));
+    QCOMPARE(modem.identity, identity);
+    QCOMPARE(modem.hardware, hardware);
+    QCOMPARE(modem.firmware, firmware);
+    // The same identity is the same modem, however long.
+    QVERIFY2(inventory.modemReached(identity, hardware, firmware, QStringLiteral("tcp:y"), now.addSecs(1), &error),
+             qPrintable(error));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM modems")), 1);
+    VInventory::Filter below;
+    below.firmwareBelow = QStringLiteral("2000000");
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(below, &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1);
+}
+
+void TstInventory::nulIsStoredAlikeOnBoth()
+{
+    OPEN_FRESH(inventory);
+    const QString nul(QChar(0));
+    const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
+    const QMap<QString, QString> values = settings({{QStringLiteral("APN1"), QStringLiteral("a") + nul + QStringLiteral("b")},
+                                                    {QStringLiteral("LOG1"), QStringLiteral("back\\0slash")}});
+    QString error;
+    // One transaction: the NUL costs none of the records beside it.
+    const bool written = inventory.batch([&] {
+        return inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("4A") + nul, QStringLiteral("2.13"),
+                                      QStringLiteral("tcp:a"), now, &error)
+               && inventory.settingsSnapshot(QStringLiteral("356938035643809"), values, QStringLiteral("read"), now, &error)
+               && inventory.operationFinished(QStringLiteral("356938035643809"), QStringLiteral("read"), now, 5,
+                                              QStringLiteral("done"), VInventory::Outcome::Done,
+                                              QStringLiteral("x") + nul + QStringLiteral("y"), commandLine(), &error);
+    }, &error);
+    QVERIFY2(written, qPrintable(error));
+    VInventory::Snapshot snapshot;
+    QVERIFY2(inventory.snapshot(QStringLiteral("356938035643809"), QDateTime(), &snapshot, &error), qPrintable(error));
+    // Settings come back byte for byte (their canonical text escapes a NUL
+    // as \0); other texts keep U+FFFD in its place.
+    QCOMPARE(snapshot.values, values);
+    QCOMPARE(snapshot.hash, VInventory::contentHash(VInventory::canonicalText(values)));
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(QStringLiteral("356938035643809"), &modem, &error), qPrintable(error));
+    QCOMPARE(modem.hardware, QStringLiteral("4A") + QChar(0xFFFD));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM operations")), 1);
+}
+
+void TstInventory::schemaMessages_data()
+{
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("expected");
+    // Another program's table of the same name, no inventory beside it.
+    QTest::newRow("another program's version 7") << QStringLiteral("foreign 7") << QStringLiteral("not the inventory's tables");
+    QTest::newRow("version -5") << QStringLiteral("set -5") << QStringLiteral("\"-5\" is no version");
+    QTest::newRow("version 0") << QStringLiteral("set 0") << QStringLiteral("\"0\" is no version");
+    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("schema_version is empty");
+    QTest::newRow("newer") << QStringLiteral("set 99") << QStringLiteral("use a newer Brenox");
+}
+
+void TstInventory::schemaMessages()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QString, expected);
+    FRESH_LOCATION(text);
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(text, &location, &error));
+    {
+        VInventory inventory;
+        QSqlDatabase db;
+        if (setUp.startsWith(QStringLiteral("foreign"))) {
+            // The inventory is opened only to reach the database; its tables go.
+            QVERIFY2(inventory.open(location, &error), qPrintable(error));
+            QVERIFY(inventory.connection(&db, &error));
+            QSqlQuery query(db);
+            for (const char *table : {"signal_readings", "snapshots", "operations", "modems", "contents"})
+                QVERIFY2(query.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))), qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = 7")));
+        } else {
+            QVERIFY2(inventory.open(location, &error), qPrintable(error));
+            QVERIFY(inventory.connection(&db, &error));
+            QSqlQuery query(db);
+            QVERIFY(query.exec(setUp == QLatin1String("empty")
+                                   ? QStringLiteral("DELETE FROM schema_version")
+                                   : QStringLiteral("UPDATE schema_version SET version = %1").arg(setUp.section(QLatin1Char(' '), 1))));
+        }
+        db = QSqlDatabase();
+    }
+    VInventory inventory;
+    QVERIFY(!inventory.open(location, &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY2(error.contains(location.displayName()), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("newer")) || setUp == QLatin1String("set 99"), qPrintable(error));
+}
+
+void TstInventory::prunesByAgeAndTrims()
+{
+    QFETCH_GLOBAL(QString, backend);
+    OPEN_FRESH(inventory);
+    QString error;
+    const QDateTime old = at(QStringLiteral("2026-01-01T10:00:00"));
+    const QDateTime recent = at(QStringLiteral("2027-01-01T10:00:00"));
+    const QString big(20000, QLatin1Char('v'));
+    // Two modems: one with old and recent snapshots, one with old ones only.
+    const bool filled = inventory.batch([&] {
+        bool ok = true;
+        for (int i = 0; i < 200 && ok; ++i) {
+            const QDateTime when = (i < 150 ? old : recent).addSecs(i);
+            ok = inventory.settingsSnapshot(QStringLiteral("A"), settings({{QStringLiteral("LOG1"), big + QString::number(i)}}),
+                                            QStringLiteral("read"), when, &error)
+                 && inventory.operationFinished(QStringLiteral("A"), QStringLiteral("read"), when, 1, QString(),
+                                                VInventory::Outcome::Done, QString(), commandLine(), &error)
+                 && inventory.signalReading(QStringLiteral("A"), 20, -73, QString(), QString(), when, &error);
+        }
+        for (int i = 0; i < 3 && ok; ++i)
+            ok = inventory.settingsSnapshot(QStringLiteral("B"), settings({{QStringLiteral("LOG1"), QString::number(i)}}),
+                                            QStringLiteral("read"), old.addSecs(i), &error);
+        return ok;
+    }, &error);
+    QVERIFY2(filled, qPrintable(error));
+    VInventory::PruneRequest request;
+    request.olderThan = at(QStringLiteral("2026-06-01T00:00:00"));
+    request.operations = true;
+    request.readings = true;
+    VInventory::PruneResult result;
+    QVERIFY2(inventory.prune(request, &result, &error), qPrintable(error));
+    // A's 150 old snapshots go; B keeps its newest although it is old.
+    QCOMPARE(result.snapshots, 150 + 2);
+    QCOMPARE(result.operations, 150);
+    QCOMPARE(result.readings, 150);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots")), 50 + 1);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM operations")), 50);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM signal_readings")), 50);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 50 + 1);
+    if (backend == Sqlite) {
+        // The space goes back to the file system.
+        QVERIFY(result.reclaimed);
+        QVERIFY2(result.bytesAfter < result.bytesBefore / 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(result.bytesBefore).arg(result.bytesAfter)));
+    }
+    // --keep and --older-than together: only what both let go.
+    request = VInventory::PruneRequest();
+    request.keep = 10;
+    request.olderThan = recent.addSecs(180);
+    QVERIFY2(inventory.prune(request, &result, &error), qPrintable(error));
+    QCOMPARE(result.snapshots, 30);
+    QVERIFY(!inventory.prune(VInventory::PruneRequest(), &result, &error));
+}
+
+void TstInventory::teamRolesShareOneInventory()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("roles are PostgreSQL's");
+    if (!m_serverProblem.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(m_serverProblem)));
+    // The documented set-up: a group role owns the database, one login
+    // role per engineer is a member of it.
+    QString why;
+    QVERIFY2(m_server.execute(QStringLiteral("postgres"),
+                              {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
+                               QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("CREATE ROLE carol LOGIN"),
+                               QStringLiteral("GRANT brenox_owner TO alice, bob"),
+                               QStringLiteral("CREATE DATABASE team OWNER brenox_owner"),
+                               QStringLiteral("CREATE DATABASE early OWNER brenox_owner")},
+                              &why),
+             qPrintable(why));
+    const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
+    const auto record = [&](const QString &database, const QString &user, const QString &identity, QString *error) {
+        VInventoryLocation location;
+        VInventory inventory;
+        return VInventoryLocation::parse(m_server.url(database, user), &location, error) && inventory.open(location, error)
+               && inventory.modemReached(identity, QStringLiteral("4A"), QStringLiteral("2.13"), QStringLiteral("tcp:a"), now, error)
+               && inventory.settingsSnapshot(identity, settings({{QStringLiteral("APN1"), user}}), QStringLiteral("read"), now, error)
+               && inventory.operationFinished(identity, QStringLiteral("read"), now, 1, QString(), VInventory::Outcome::Done,
+                                              QString(), commandLine(), error);
+    };
+    QString error;
+    QVERIFY2(record(QStringLiteral("team"), QStringLiteral("alice"), QStringLiteral("1"), &error), qPrintable(error));
+    QVERIFY2(record(QStringLiteral("team"), QStringLiteral("bob"), QStringLiteral("2"), &error), qPrintable(error));
+    QVERIFY2(record(QStringLiteral("team"), QStringLiteral("bob"), QStringLiteral("1"), &error), qPrintable(error));
+    // Not a member: refused, naming the table.
+    QVERIFY(!record(QStringLiteral("team"), QStringLiteral("carol"), QStringLiteral("3"), &error));
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+
+    // Tables an earlier version made as alice pass to the team's role with init.
+    {
+        VInventoryLocation location;
+        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location, &error));
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, VInventory::OpenMode::Migrate, QStringLiteral("alice"), &error), qPrintable(error));
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'modems'")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("alice"));
+    }
+    QVERIFY(!record(QStringLiteral("early"), QStringLiteral("bob"), QStringLiteral("2"), &error));
+    {
+        VInventoryLocation location;
+        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location, &error));
+        VInventory inventory;
+        QString owner;
+        QVERIFY2(inventory.initialize(location, QString(), &owner, &error), qPrintable(error));
+        QCOMPARE(owner, QStringLiteral("brenox_owner"));
+    }
+    QVERIFY2(record(QStringLiteral("early"), QStringLiteral("bob"), QStringLiteral("2"), &error), qPrintable(error));
+}
+
+void TstInventory::serverThatStopsAnsweringIsBounded()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("a server is PostgreSQL's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase db;
+    QString error;
+    QVERIFY(inventory.connection(&db, &error));
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next());
+    const pid_t serverProcess = static_cast<pid_t>(query.value(0).toLongLong());
+    query = QSqlQuery();
+    const pid_t postmaster = static_cast<pid_t>(m_server.postmasterPid());
+    QVERIFY(postmaster > 0);
+    inventory.setWaitLimitMs(1500);
+    // The server's processes stop as a machine that hangs does: no error,
+    // no answer, the socket open.
+    QCOMPARE(::kill(serverProcess, SIGSTOP), 0);
+    QCOMPARE(::kill(postmaster, SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const bool written = inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error);
+    const qint64 firstMs = clock.elapsed();
+    // A program told to end gives up at once, also while connecting again.
+    QTimer::singleShot(300, [] { VInventoryStatement::cancelAll(); });
+    clock.restart();
+    QVector<VInventory::Modem> modems;
+    QThread *asker = QThread::create([&] {
+        QString why;
+        inventory.list(VInventory::Filter(), &modems, &why);
+    });
+    asker->start();
+    while (!asker->wait(20))
+        QCoreApplication::processEvents();
+    const qint64 secondMs = clock.elapsed();
+    delete asker;
+    VInventoryStatement::resumeAll();
+    ::kill(postmaster, SIGCONT);
+    ::kill(serverProcess, SIGCONT);
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("did not answer")), qPrintable(error));
+    QVERIFY2(error.contains(inventory.location().displayName()), qPrintable(error));
+    QVERIFY2(firstMs < 5000, qPrintable(QString::number(firstMs)));
+    QVERIFY2(secondMs < VInventory::ConnectTimeoutS * 1000 + 1000, qPrintable(QString::number(secondMs)));
+    // Once the server answers again, so does the inventory.
+    QTRY_VERIFY_WITH_TIMEOUT(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), 20000);
+}
+
+void TstInventory::secretsStayOutOfTheServerLog()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("a server log is PostgreSQL's");
+    OPEN_FRESH(inventory);
+    if (!VInventoryStatement::boundOnPostgreSQL())
+        QSKIP("built without libpq's header: statements go through Qt's driver");
+    QString error;
+    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    // Another session holds the table: the statement runs into the lock
+    // time-out, and the server logs it.
+    VInventoryLocation location = inventory.location();
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+    holder.setDatabaseName(location.database);
+    holder.setHostName(location.host);
+    holder.setPort(location.port);
+    holder.setUserName(location.user);
+    QVERIFY(holder.open());
+    QVERIFY(holder.transaction());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE contents IN ACCESS EXCLUSIVE MODE")));
+    const QString secret = QStringLiteral("Secret-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const bool written = inventory.settingsSnapshot(QStringLiteral("1"), settings({{QStringLiteral("PSW1"), secret}}),
+                                                    QStringLiteral("read"), QDateTime::currentDateTimeUtc(), &error);
+    holder.rollback();
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("lock")), qPrintable(error));
+    QFile log(m_server.logFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY2(text.contains("INSERT INTO contents"), text.right(2000).constData()); // the statement is logged
+    QVERIFY2(!text.contains(secret.toUtf8()), "the secret reached the server's log");
+}
+
+void TstInventory::lockedFileWaitIsBounded()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Postgres)
+        QSKIP("a file lock is SQLite's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    holder.setDatabaseName(inventory.location().fileName);
+    QVERIFY(holder.open());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    inventory.setWaitLimitMs(800);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error));
+    const qint64 elapsed = clock.elapsed();
+    lock.exec(QStringLiteral("ROLLBACK"));
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QVERIFY2(error.contains(QStringLiteral("holds the inventory's write lock")), qPrintable(error));
+    QVERIFY2(elapsed >= 700 && elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+}
+
+void TstInventory::fullDiskReadsAndNamesTheCause()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Postgres)
+        QSKIP("a full disk under the file is SQLite's");
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir mountPoint;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=4m,mode=0700"), QStringLiteral("brenox-full"), mountPoint.path()});
+    if (!mount.waitForFinished(20000) || mount.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
+    } unmount{mountPoint.path()};
+    const QString file = mountPoint.filePath(QStringLiteral("inventory.sqlite"));
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(file, &location, &error));
+    {
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, &error), qPrintable(error));
+        QVERIFY2(inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("4A"), QStringLiteral("2.13"),
+                                        QStringLiteral("tcp:a"), QDateTime::currentDateTimeUtc(), &error),
+                 qPrintable(error));
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery checkpoint(db);
+        QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    // The WAL and its index go as when the last program to close the file
+    // checkpoints; then the disk fills up.
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    {
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        const QByteArray small(512, 'f');
+        while (filler.write(small) == small.size() && filler.flush()) {
+        }
+    }
+    VInventory inventory;
+    QVERIFY2(inventory.open(location, &error), qPrintable(error));
+    QVERIFY2(inventory.readOnlyReason().contains(QStringLiteral("disk is full")), qPrintable(inventory.readOnlyReason()));
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(VInventory::Filter(), &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1);
+    QVERIFY(!inventory.modemReached(QStringLiteral("356938035643809"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error));
+    QVERIFY2(error.contains(QStringLiteral("disk is full")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("not an inventory")), qPrintable(error));
+}
+
+void TstInventory::serverWarningsStayOffStderr()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite)
+        QSKIP("server notices are PostgreSQL's");
+    OPEN_FRESH(inventory);
+    QSqlDatabase db;
+    QString error;
+    QVERIFY(inventory.connection(&db, &error));
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(captured.handle(), 2);
+    const QString noisy = QStringLiteral("DO $$BEGIN RAISE WARNING 'noisy server'; RAISE NOTICE 'chatty server'; END$$");
+    VInventoryStatement statement(db);
+    const bool bound = statement.exec(noisy, &error);
+    // Qt's driver on the same connection (the migrations use it) too.
+    QSqlQuery query(db);
+    const bool viaQt = query.exec(noisy);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY2(bound, qPrintable(error));
+    QVERIFY(viaQt);
+    captured.seek(0);
+    const QByteArray text = captured.readAll();
+    QVERIFY2(!text.contains("server"), text.constData());
+}
+
 void TstInventory::locationRules_data()
 {
     QTest::addColumn<QString>("text");
@@ -694,6 +1150,339 @@ void TstInventory::locationRules()
     else
         QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY(!error.contains(QStringLiteral("hunter2")));
+}
+
+// A link that never reached a modem is recorded under the connection; once
+// a modem is reached over that connection and tells its IMEI, those
+// records are its own: no second modem, nothing left behind in --failed,
+// the name is one modem's.
+void TstInventory::foldsFailedLinksIntoTheModemFoundThere()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString connection = QStringLiteral("tcp:127.0.0.1:47110");
+    const QString imei = QStringLiteral("356938035643809");
+    VInventory::Origin row = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 0);
+    QVERIFY(inventory.setModemName(connection, QStringLiteral("m001"), &error));
+    QVERIFY2(inventory.operationFinished(connection, QStringLiteral("backup"), at(QStringLiteral("2027-01-03T08:00:00")), 300,
+                                         QStringLiteral("login-refused"), VInventory::Outcome::Refused,
+                                         QStringLiteral("Invalid password"), row, &error),
+             qPrintable(error));
+    // The next run reaches it.
+    QVERIFY2(inventory.modemReached(imei, QStringLiteral("3C"), QStringLiteral("V2.13"), connection,
+                                    at(QStringLiteral("2027-01-03T09:00:00")), &error),
+             qPrintable(error));
+    QVERIFY(inventory.setModemName(imei, QStringLiteral("m001"), &error));
+    QVERIFY(inventory.operationFinished(imei, QStringLiteral("backup"), at(QStringLiteral("2027-01-03T09:00:00")), 300,
+                                        QStringLiteral("done"), VInventory::Outcome::Done, QString(), row, &error));
+
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.list(VInventory::Filter(), &modems, &error));
+    QCOMPARE(modems.size(), 1);
+    QCOMPARE(modems.first().identity, imei);
+    VInventory::Filter failed;
+    failed.lastFailed = true;
+    QVERIFY(inventory.list(failed, &modems, &error));
+    QVERIFY(modems.isEmpty());
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(QStringLiteral("m001"), &modem, &error), qPrintable(error));
+    QCOMPARE(modem.identity, imei);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(imei, &entries, &since, &error));
+    QCOMPARE(since.size(), 2);
+    QCOMPARE(since.first().outcomeKind, QStringLiteral("refused"));
+    QCOMPARE(since.last().outcomeKind, QStringLiteral("done"));
+
+    // A connection record that holds a modem's own data (a modem that
+    // answers without an IMEI: its settings, its hardware) is a modem of
+    // its own and is never folded into another one.
+    const QString other = QStringLiteral("tcp:127.0.0.1:47111");
+    QVERIFY(inventory.modemReached(other, QStringLiteral("3C"), QStringLiteral("V2.13"), other,
+                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(other, settings({{QStringLiteral("APN1"), QStringLiteral("no.imei")}}),
+                                       QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:01")), &error));
+    QVERIFY(inventory.modemReached(QStringLiteral("356938035643810"), QStringLiteral("3C"), QStringLiteral("V2.13"), other,
+                                   at(QStringLiteral("2027-01-03T09:00:00")), &error));
+    QVERIFY(inventory.find(other, &modem, &error));
+    VInventory::Snapshot snapshot;
+    QVERIFY(inventory.snapshot(other, QDateTime(), &snapshot, &error));
+    QCOMPARE(snapshot.values.value(QStringLiteral("APN1")), QStringLiteral("no.imei"));
+    QVERIFY(!inventory.snapshot(QStringLiteral("356938035643810"), QDateTime(), &snapshot, &error));
+}
+
+// What a person decides: a modem forgotten with all its records, one
+// modem's records merged into another's, a modem renamed.
+void TstInventory::forgetAndMerge()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString a = QStringLiteral("356938035643801");
+    const QString b = QStringLiteral("356938035643802");
+    for (const QString &modem : {a, b}) {
+        QVERIFY(inventory.modemReached(modem, QStringLiteral("3C"), QStringLiteral("V2.13"), QStringLiteral("tcp:10.0.0.1:5000"),
+                                       at(QStringLiteral("2027-01-03T08:00:00")), &error));
+        QVERIFY(inventory.settingsSnapshot(modem, settings({{QStringLiteral("APN1"), modem}}), QStringLiteral("read"),
+                                           at(QStringLiteral("2027-01-03T08:00:01")), &error));
+        QVERIFY(inventory.operationFinished(modem, QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:00")), 900,
+                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), commandLine(), &error));
+    }
+    QVERIFY(inventory.signalReading(b, 20, -73, QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
+    QVERIFY(inventory.setModemName(b, QStringLiteral("north-7"), &error));
+    bool renamed = true;
+    QVERIFY2(inventory.merge(b, a, &renamed, &error), qPrintable(error));
+    QVERIFY(!renamed);
+    VInventory::Modem modem;
+    QVERIFY(!inventory.find(b, &modem, &error));
+    QVERIFY(inventory.find(a, &modem, &error));
+    QCOMPARE(modem.name, QStringLiteral("north-7"));
+    QCOMPARE(modem.signalDbm.toInt(), -73);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(a, &entries, &since, &error));
+    QCOMPARE(entries.size(), 2);
+    int operations = 0;
+    for (const VInventory::HistoryEntry &entry : qAsConst(entries))
+        operations += entry.operations.size();
+    QCOMPARE(operations + since.size(), 2);
+
+    QVERIFY(inventory.merge(a, QStringLiteral("356938035643899"), &renamed, &error));
+    QVERIFY(renamed);
+    QVERIFY(inventory.find(QStringLiteral("356938035643899"), &modem, &error));
+    QVERIFY(!inventory.merge(QStringLiteral("nothing"), a, &renamed, &error));
+    QVERIFY2(error.contains(QStringLiteral("no modem \"nothing\"")), qPrintable(error));
+
+    int snapshots = 0;
+    QVERIFY2(inventory.forget(QStringLiteral("356938035643899"), &operations, &snapshots, &error), qPrintable(error));
+    QCOMPARE(operations, 2);
+    QCOMPARE(snapshots, 2);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM modems")), 0);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 0);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM signal_readings")), 0);
+    QVERIFY(!inventory.forget(QStringLiteral("356938035643899"), &operations, &snapshots, &error));
+}
+
+// Two modems under one identity (an IMEI given twice; two modems that
+// tell none behind one address) are not mixed up silently: the modem is
+// marked, and list and show say so.
+void TstInventory::marksTwoModemsUnderOneIdentity_data()
+{
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<QString>("secondConnection");
+    QTest::newRow("one IMEI, two sites") << "356938035643809" << "tcp:10.0.0.2:5000";
+    QTest::newRow("no IMEI, one address") << "tcp:10.0.0.1:5000" << "tcp:10.0.0.1:5000";
+}
+
+void TstInventory::marksTwoModemsUnderOneIdentity()
+{
+    QFETCH(QString, identity);
+    QFETCH(QString, secondConnection);
+    OPEN_FRESH(inventory);
+    QString error;
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.13"), QStringLiteral("tcp:10.0.0.1:5000"),
+                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    // The same modem again, upgraded: no conflict.
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.14"), QStringLiteral("tcp:10.0.0.1:5000"),
+                                   at(QStringLiteral("2027-01-03T08:30:00")), &error));
+    VInventory::Modem modem;
+    QVERIFY(inventory.find(identity, &modem, &error));
+    QCOMPARE(modem.conflict, QString());
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3D"), QStringLiteral("V3.01"), secondConnection,
+                                   at(QStringLiteral("2027-01-03T09:00:00")), &error));
+    QVERIFY(inventory.find(identity, &modem, &error));
+    QVERIFY2(modem.conflict.contains(QStringLiteral("3C")) && modem.conflict.contains(QStringLiteral("3D")),
+             qPrintable(modem.conflict));
+    QVERIFY2(modem.conflict.contains(secondConnection), qPrintable(modem.conflict));
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.modemReached(QStringLiteral("356938035643801"), QStringLiteral("3C"), QString(), QString(),
+                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    QVERIFY(inventory.list(VInventory::Filter(), &modems, &error));
+    QCOMPARE(modems.size(), 2);
+    for (const VInventory::Modem &listed : qAsConst(modems))
+        QCOMPARE(listed.conflict.isEmpty(), listed.identity != identity);
+}
+
+// Against a modem that answers at once, a step, its snapshot and the next
+// step share a millisecond: the order they were recorded in decides, so a
+// read stays with its snapshot and a write's verify with the snapshot it
+// took.
+void TstInventory::ordersOneMillisecondBySequence()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString imei = QStringLiteral("356938035643809");
+    const QDateTime now = at(QStringLiteral("2027-01-03T13:16:25.417"));
+    const auto operation = [&](const QString &kind) {
+        return inventory.operationFinished(imei, kind, now, 0, QStringLiteral("done"), VInventory::Outcome::Done, QString(),
+                                           commandLine(), &error);
+    };
+    const auto snapshot = [&](const QString &apn, const QString &why) {
+        return inventory.settingsSnapshot(imei, settings({{QStringLiteral("APN1"), apn}}), why, now, &error);
+    };
+    // As a session records them: each step's operation, then its snapshot.
+    QVERIFY(operation(QStringLiteral("read")));
+    QVERIFY(snapshot(QStringLiteral("apn.A"), QStringLiteral("read")));
+    QVERIFY(operation(QStringLiteral("write")));
+    QVERIFY(operation(QStringLiteral("verify")));
+    QVERIFY(snapshot(QStringLiteral("apn.B"), QStringLiteral("verified-write")));
+    QVERIFY(operation(QStringLiteral("info")));
+
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY2(inventory.history(imei, &entries, &since, &error), qPrintable(error));
+    QCOMPARE(entries.size(), 2);
+    const auto kinds = [](const QVector<VInventory::Operation> &operations) {
+        QStringList list;
+        for (const VInventory::Operation &operation : operations)
+            list << operation.kind;
+        return list;
+    };
+    QCOMPARE(entries[0].snapshot.why, QStringLiteral("read"));
+    QCOMPARE(kinds(entries[0].operations), QStringList{"read"});
+    QCOMPARE(entries[1].snapshot.why, QStringLiteral("verified-write"));
+    QCOMPARE(kinds(entries[1].operations), (QStringList{"write", "verify"}));
+    QCOMPARE(kinds(since), QStringList{"info"});
+    VInventory::Snapshot newest;
+    QVERIFY(inventory.snapshot(imei, now, &newest, &error));
+    QCOMPARE(newest.values.value(QStringLiteral("APN1")), QStringLiteral("apn.B"));
+}
+
+// Who did it: the account the system runs the program as, whatever USER
+// says, and on PostgreSQL the role the server knows the connection as.
+void TstInventory::recordsTheAccountAndTheRole()
+{
+    QFETCH_GLOBAL(QString, backend);
+    OPEN_FRESH(inventory);
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "alice");
+    const VInventory::Origin origin = commandLine();
+    qputenv("USER", user);
+    const struct passwd *account = getpwuid(geteuid());
+    QVERIFY(account);
+    QCOMPARE(origin.user, QString::fromLocal8Bit(account->pw_name));
+    QCOMPARE(VLocalAccount::userName(), origin.user);
+    QVERIFY(!origin.host.isEmpty());
+
+    QString error;
+    QVERIFY(inventory.operationFinished(QStringLiteral("356938035643809"), QStringLiteral("read"),
+                                        at(QStringLiteral("2027-01-03T08:00:00")), 10, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), origin, &error));
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(QStringLiteral("356938035643809"), &entries, &since, &error));
+    QCOMPARE(since.size(), 1);
+    QCOMPARE(since.first().user, origin.user);
+    QCOMPARE(since.first().host, origin.host);
+    // The test's server logs its URL in as postgres.
+    QCOMPARE(since.first().role, backend == Postgres ? QStringLiteral("postgres") : QString());
+}
+
+void TstInventory::listsSignalReadings()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString imei = QStringLiteral("356938035643809");
+    QVERIFY(inventory.signalReading(imei, 20, -73, QStringLiteral("Velkora Net"), QStringLiteral("3G"),
+                                    at(QStringLiteral("2027-01-02T10:00:00")), &error));
+    QVERIFY(inventory.signalReading(imei, 99, QVariant(), QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
+    QVector<VInventory::SignalReading> readings;
+    QVERIFY2(inventory.signalReadings(imei, QDateTime(), &readings, &error), qPrintable(error));
+    QCOMPARE(readings.size(), 2);
+    QCOMPARE(readings[0].raw, 20);
+    QCOMPARE(readings[0].dbm.toInt(), -73);
+    QCOMPARE(readings[0].operatorName, QStringLiteral("Velkora Net"));
+    QCOMPARE(readings[0].technology, QStringLiteral("3G"));
+    QVERIFY(readings[1].dbm.isNull());
+    QVERIFY(inventory.signalReadings(imei, at(QStringLiteral("2027-01-03T00:00:00")), &readings, &error));
+    QCOMPARE(readings.size(), 1);
+    QCOMPARE(readings[0].raw, 99);
+}
+
+// A batch run's own folder, imported into the inventory it recorded into:
+// its rows are there already, under the modems they reached; the backups
+// of its steps without info (named by the row), a second backup of the
+// same second among them, are the modems' already too. Rows of a run that
+// did not record keep how they ended.
+void TstInventory::importOfABatchRunsOwnFolder()
+{
+    OPEN_FRESH(inventory);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString error;
+    const QString imei = QStringLiteral("356938035643801");
+    const QString connection = QStringLiteral("tcp:127.0.0.1:47110");
+    const QDateTime started = QDateTime(QDate(2027, 1, 3), QTime(8, 16, 3, 120));
+    const auto content = settings({{QStringLiteral("APN1"), QStringLiteral("north.apn")}});
+    // What the run recorded itself: the backup step of row 0, twice.
+    VInventory::Origin row0 = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 0);
+    row0.jobList = QStringLiteral("jobs.csv");
+    QVERIFY(inventory.modemReached(imei, QStringLiteral("3C"), QStringLiteral("V2.13"), connection, started, &error));
+    QVERIFY(inventory.setModemName(imei, QStringLiteral("m001"), &error));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(inventory.operationFinished(imei, QStringLiteral("backup"), started.addMSecs(10 + i), 30,
+                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), row0, &error));
+        QVERIFY(inventory.settingsSnapshot(imei, content, QStringLiteral("backup"), started.addMSecs(40 + i), &error));
+    }
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("m001-20270103-081603.vcfg"), "[General]\nAPN1=north.apn\n");
+    write(QStringLiteral("m001-20270103-081603-2.vcfg"), "[General]\nAPN1=north.apn\n");
+
+    VBatchReport report(folder.filePath(QStringLiteral("report.csv")));
+    VBatchResult done;
+    done.index = 0;
+    done.name = QStringLiteral("m001");
+    done.connection = connection;
+    done.status = VBatchResult::Status::Done;
+    done.step = QStringLiteral("backup");
+    done.backupFile = folder.filePath(QStringLiteral("m001-20270103-081603-2.vcfg"));
+    done.started = started;
+    done.durationMs = 200;
+    report.record(done);
+    // Rows of a run that did not record (no operations of theirs here).
+    const struct {
+        int index;
+        const char *name;
+        const char *outcome;
+        const char *kind;
+    } ended[] = {{1, "m002", "link-failed", "link failed"}, {2, "m003", "login-refused", "refused"},
+                 {3, "m004", "refused", "refused"}, {4, "m005", "", "failed"}};
+    for (const auto &row : ended) {
+        VBatchResult failed;
+        failed.index = row.index;
+        failed.name = QString::fromLatin1(row.name);
+        failed.connection = QStringLiteral("tcp:127.0.0.1:%1").arg(47110 + row.index);
+        failed.status = VBatchResult::Status::Failed;
+        failed.step = QStringLiteral("backup");
+        failed.error = QStringLiteral("no");
+        failed.outcome = QString::fromLatin1(row.outcome);
+        failed.started = started.addSecs(row.index);
+        failed.durationMs = 100;
+        report.record(failed);
+    }
+    QVERIFY2(report.write(&error), qPrintable(error));
+
+    VInventory::ImportSummary summary;
+    QVERIFY2(VBatchReportImport::importFolder(inventory, folder.path(), &summary, &error), qPrintable(error));
+    QVERIFY2(summary.problems.isEmpty(), qPrintable(summary.problems.join('\n')));
+    QCOMPARE(summary.snapshots, 0);
+    QCOMPARE(summary.operations, 4);
+    QCOMPARE(summary.skipped, 3); // row 0 and its two backups
+
+    QVector<VInventory::Modem> modems;
+    QVERIFY(inventory.list(VInventory::Filter(), &modems, &error));
+    QCOMPARE(modems.size(), 5);
+    QCOMPARE(modems.first().identity, imei);
+    for (const auto &row : ended) {
+        VInventory::Modem modem;
+        QVERIFY2(inventory.find(QString::fromLatin1(row.name), &modem, &error), qPrintable(error));
+        QCOMPARE(modem.lastOutcomeKind, QString::fromLatin1(row.kind));
+    }
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots")), 2);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM modems WHERE identity = 'tcp:127.0.0.1:47110'")), 0);
 }
 
 // The child of killedWriterLeavesSoundDatabase: records an operation and

@@ -7,17 +7,25 @@
 #include "channels/vchannelsocket.h"
 #include "channels/vconnectionspec.h"
 #include "inventory/vinventory.h"
+#include "inventory/vinventoryspool.h"
+#include "inventory/vinventorystatement.h"
+#include "support/pgserver.h"
 #include "settings/vsettings.h"
 #include "support/modemsim.h"
 #include "workflow/vinventoryrecorder.h"
 #include "workflow/vmodemsession.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <memory>
@@ -70,6 +78,9 @@ private slots:
     void manySessionsAtOnceAllLand();
     void readyMadeChannelIsNamedByItsConnection_data();
     void readyMadeChannelIsNamedByItsConnection();
+    void outageOfTheServerLosesNothing();
+    void lockedFileSpoolsWithinTheBound();
+    void interruptEndsWhateverTheServerDoes();
 };
 
 void TstInventoryRecorder::recordsASession()
@@ -330,6 +341,215 @@ void TstInventoryRecorder::readyMadeChannelIsNamedByItsConnection()
     QCOMPARE(modems.size(), 1);
     QCOMPARE(modems.first().identity, expected);
     QCOMPARE(modems.first().lastOutcomeKind, QStringLiteral("refused"));
+}
+
+namespace {
+
+// A modem's three records, as a session gives them.
+void recordModem(VInventoryRecorder &recorder, int index)
+{
+    VSessionRecorder::Modem modem;
+    modem.imei = QStringLiteral("35693803%1").arg(index, 7, 10, QLatin1Char('0'));
+    modem.hardwareVersion = QStringLiteral("4A");
+    modem.firmwareVersion = QStringLiteral("2.13");
+    modem.connection = QStringLiteral("tcp:127.0.0.1:%1").arg(7000 + index);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    recorder.modemReached(modem, now);
+    recorder.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("apn.%1").arg(index)}},
+                              VSessionRecorder::SnapshotReason::Backup, now);
+    VSessionRecorder::Operation operation;
+    operation.step = VSessionRecorder::Step::Backup;
+    operation.started = now;
+    operation.finished = now.addMSecs(5);
+    operation.outcome = VOutcome::done();
+    operation.origin = VOperationOrigin::local(VOperationOrigin::FrontEnd::Batch);
+    recorder.operationFinished(modem, operation);
+}
+
+int countIn(const VInventoryLocation &location, const QString &sql, QString *error)
+{
+    VInventory inventory;
+    if (!inventory.open(location, error))
+        return -1;
+    QSqlDatabase db;
+    if (!inventory.connection(&db, error))
+        return -1;
+    QSqlQuery query(db);
+    if (!query.exec(sql) || !query.next()) {
+        *error = query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+// The processes of a test server: its postmaster and every backend.
+QVector<pid_t> serverProcesses(qint64 postmaster)
+{
+    QVector<pid_t> pids{static_cast<pid_t>(postmaster)};
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == postmaster)
+            pids << static_cast<pid_t>(entry.toInt());
+    }
+    return pids;
+}
+
+} // namespace
+
+void TstInventoryRecorder::outageOfTheServerLosesNothing()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(server.createDatabase(QStringLiteral("fleet"), &why), qPrintable(why));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(server.url(QStringLiteral("fleet")), &location, &why));
+    constexpr int Modems = 200;
+    int written = 0;
+    int spooled = 0;
+    int lost = 0;
+    {
+        VInventoryRecorder recorder(location);
+        QElapsedTimer clock;
+        clock.start();
+        bool stopped = false;
+        bool started = false;
+        QElapsedTimer outage;
+        // 200 modems over about 8 s; the server is down for 4 s in the middle.
+        for (int i = 0; i < Modems; ++i) {
+            recordModem(recorder, i);
+            if (i == 60) {
+                QVERIFY2(server.shutDown(&why), qPrintable(why));
+                outage.start();
+                stopped = true;
+            }
+            if (stopped && !started && outage.elapsed() >= 4000) {
+                QVERIFY2(server.startAgain(&why), qPrintable(why));
+                started = true;
+            }
+            QThread::msleep(40);
+        }
+        if (!started) {
+            QThread::msleep(qMax<qint64>(0, 4000 - outage.elapsed()));
+            QVERIFY2(server.startAgain(&why), qPrintable(why));
+        }
+        QVERIFY(recorder.flush());
+        // The same run writes what waits once the server is back.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.waitingCount(), 0, 30000);
+        written = recorder.writtenCount();
+        spooled = recorder.spooledCount();
+        lost = recorder.lostCount();
+        QVERIFY2(recorder.warningText().contains(QStringLiteral("spool")), qPrintable(recorder.warningText()));
+    }
+    qInfo("outage of 4 s: %d records, %d written at once, %d spooled and written later, %d lost", 3 * Modems, written,
+          spooled, lost);
+    QCOMPARE(lost, 0);
+    QVERIFY(spooled > 0);
+    QCOMPARE(written + spooled, 3 * Modems);
+    QCOMPARE(countIn(location, QStringLiteral("SELECT COUNT(*) FROM modems"), &why), Modems);
+    QCOMPARE(countIn(location, QStringLiteral("SELECT COUNT(*) FROM snapshots"), &why), Modems);
+    QCOMPARE(countIn(location, QStringLiteral("SELECT COUNT(*) FROM operations"), &why), Modems);
+}
+
+void TstInventoryRecorder::lockedFileSpoolsWithinTheBound()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("inventory.sqlite");
+    const VInventoryLocation location = fileLocation(file);
+    {
+        VInventory inventory;
+        QString error;
+        QVERIFY2(inventory.open(location, &error), qPrintable(error));
+    }
+    // Another program holds a write transaction for the whole run.
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    holder.setDatabaseName(file);
+    QVERIFY(holder.open());
+    QSqlQuery lock(holder);
+    QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int Modems = 7;
+    {
+        VInventoryRecorder recorder(location);
+        for (int i = 0; i < Modems; ++i) {
+            recordModem(recorder, i);
+            // As a batch row does: finished once its records are kept.
+            const quint64 mark = recorder.mark();
+            QTRY_VERIFY_WITH_TIMEOUT(recorder.passed(mark), 30000);
+        }
+        QVERIFY(recorder.flush());
+        QCOMPARE(recorder.writtenCount(), 0);
+        QCOMPARE(recorder.spooledCount(), 3 * Modems);
+        QCOMPARE(recorder.lostCount(), 0);
+        QCOMPARE(recorder.waitingCount(), 3 * Modems);
+        QVERIFY2(recorder.warningText().contains(QStringLiteral("write lock")), qPrintable(recorder.warningText()));
+        QVERIFY2(recorder.spoolSummary().contains(QStringLiteral("21")), qPrintable(recorder.spoolSummary()));
+    }
+    const qint64 elapsed = clock.elapsed();
+    // One busy wait (10 s), not one per record or per row.
+    QVERIFY2(elapsed < VInventory::DefaultWaitLimitMs + 8000, qPrintable(QString::number(elapsed)));
+    lock.exec(QStringLiteral("ROLLBACK"));
+    lock = QSqlQuery();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    // The next program to open the inventory writes the spool first.
+    {
+        VInventoryRecorder next(location);
+        recordModem(next, Modems);
+        QVERIFY(next.flush());
+        QCOMPARE(next.waitingCount(), 0);
+    }
+    QString error;
+    QCOMPARE(countIn(location, QStringLiteral("SELECT COUNT(*) FROM modems"), &error), Modems + 1);
+    QCOMPARE(countIn(location, QStringLiteral("SELECT COUNT(*) FROM operations"), &error), Modems + 1);
+    QVERIFY(!QFile::exists(VInventorySpool(location).fileName()));
+}
+
+void TstInventoryRecorder::interruptEndsWhateverTheServerDoes()
+{
+    PgServer server;
+    QString why;
+    if (!server.start(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(server.createDatabase(QStringLiteral("fleet"), &why), qPrintable(why));
+    VInventoryLocation location;
+    QVERIFY(VInventoryLocation::parse(server.url(QStringLiteral("fleet")), &location, &why));
+    auto recorder = std::make_unique<VInventoryRecorder>(location);
+    recordModem(*recorder, 0);
+    QVERIFY(recorder->flush());
+    QCOMPARE(recorder->writtenCount(), 3);
+    // The server hangs: every process of it stops.
+    const QVector<pid_t> pids = serverProcesses(server.postmasterPid());
+    QVERIFY(pids.size() > 1);
+    for (pid_t pid : pids)
+        ::kill(pid, SIGSTOP);
+    for (int i = 1; i < 20; ++i)
+        recordModem(*recorder, i);
+    QThread::msleep(300); // the writer is in its statement now
+    QElapsedTimer clock;
+    clock.start();
+    recorder->interrupt();
+    recorder->flush(VInventoryRecorder::EndFlushMs);
+    recorder->close();
+    const int spooled = recorder->spooledCount();
+    const int lost = recorder->lostCount();
+    recorder.reset();
+    const qint64 elapsed = clock.elapsed();
+    for (pid_t pid : pids)
+        ::kill(pid, SIGCONT);
+    VInventoryStatement::resumeAll();
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(lost, 0);
+    QCOMPARE(spooled, 3 * 19);
+    QCOMPARE(VInventorySpool(location).count(), 3 * 19);
+    QVERIFY(!VInventoryRecorder::abandoned());
 }
 
 QTEST_GUILESS_MAIN(TstInventoryRecorder)

@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(VOutcome::Kind)
 
 namespace {
@@ -32,16 +34,19 @@ class ListRecorder : public VSessionRecorder
 {
 public:
     void modemReached(const Modem &modem, const QDateTime &) override { reached << modem.key(); }
-    void operationFinished(const Modem &, const Operation &operation) override
+    void operationFinished(const Modem &modem, const Operation &operation) override
     {
         operations << stepName(operation.step) + QLatin1Char(':') + VOutcome::kindName(operation.outcome.kind());
         origins << operation.origin.frontEnd;
+        notes << operation.note;
+        order << QStringLiteral("%1 %2").arg(stepName(operation.step), modem.key());
     }
-    void settingsSnapshot(const Modem &, const QMap<QString, QString> &values, SnapshotReason why,
+    void settingsSnapshot(const Modem &modem, const QMap<QString, QString> &values, SnapshotReason why,
                           const QDateTime &) override
     {
         snapshots << reasonName(why);
         lastSnapshot = values;
+        order << QStringLiteral("snapshot %1 %2").arg(modem.key(), values.value(QStringLiteral("APN1")));
     }
     void signalReading(const Modem &modem, const VSignalReading &reading) override
     {
@@ -54,6 +59,8 @@ public:
     QStringList snapshots;
     QMap<QString, QString> lastSnapshot;
     QStringList signals_;
+    QStringList notes;
+    QStringList order; // every operation and snapshot as it came, with the modem's key
 };
 
 // A recorder that fails on every call: the steps must not notice.
@@ -328,8 +335,11 @@ private slots:
         QVERIFY2(QFileInfo(first).fileName().startsWith("356938035643809-"), qPrintable(first));
         QVERIFY(first != second);
         QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(second));
-        // INFO is asked once per session.
-        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 1);
+        // INFO is asked once per link, on the read's own: a TCP connection
+        // stays up, on a cable each backup is a link of its own (and may
+        // reach another modem than the one before).
+        QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(),
+                 sim.receivedCommands().filter(QRegularExpression("^WRX=")).size());
         VSettings saved;
         QVERIFY(saved.load(second));
         QCOMPARE(saved.value("APN1").toString(), sim.state().value("APN1"));
@@ -405,7 +415,10 @@ private slots:
                                                    "verify:done", "password:refused", "reset:done"}));
         QCOMPARE(recorder.snapshots, (QStringList{"read", "verified-write"}));
         QCOMPARE(recorder.lastSnapshot.value("LOG1"), QStringLiteral("x"));
-        QCOMPARE(recorder.signals_, QStringList{"356938035643809:" + reading.raw});
+        // The info step's INFO carries the radio status too: a reading of
+        // its own, then the signal step's.
+        QCOMPARE(recorder.signals_.size(), 2);
+        QCOMPARE(recorder.signals_.last(), "356938035643809:" + reading.raw);
         QCOMPARE(recorder.reached.size(), 1); // the identity did not change again
         for (VOperationOrigin::FrontEnd origin : qAsConst(recorder.origins))
             QCOMPARE(origin, VOperationOrigin::FrontEnd::CommandLine);
@@ -462,6 +475,109 @@ private slots:
         session.closeLink();
         QVERIFY(session.info(&info).isDone());
         QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^INFO=")).size(), 2);
+    }
+
+    // Another modem behind the same address, or at the end of the same
+    // cable, on the next link: asked who it is before anything of the link
+    // is recorded, its records are its own, and the session says so.
+    void anotherModemOnTheSameConnection_data() { addMedia(); }
+
+    void anotherModemOnTheSameConnection()
+    {
+        QFETCH(QString, medium);
+        const QString first = QStringLiteral("356938035643801");
+        const QString second = QStringLiteral("356938035643802");
+        QTemporaryDir dir;
+        const QString cable = dir.filePath(QStringLiteral("bench-cable"));
+        auto sim = std::make_unique<ModemSim>();
+        QVERIFY2(sim->start({"--tcp", "0", "--info", "IMEI=" + first, "--set", "APN1=apn.A"}), qPrintable(sim->errorString()));
+        const quint16 port = sim->tcpPort();
+        QVERIFY(QFile::link(sim->ptyPath(), cable));
+        QString error;
+        const VConnectionSpec spec = VConnectionSpec::parse(
+            medium == QLatin1String("tcp") ? QStringLiteral("tcp:127.0.0.1:%1").arg(port) : QStringLiteral("serial:") + cable, &error);
+        QVERIFY2(spec.isValid(), qPrintable(error));
+        VModemSession session(spec, "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+        QSignalSpy other(&session, &VModemSession::otherModem);
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+
+        // The modem is swapped: the old one goes, another answers at the
+        // same address (the same port) or on the same cable.
+        sim->stop();
+        sim = std::make_unique<ModemSim>();
+        QVERIFY2(sim->start({"--tcp", QString::number(port), "--info", "IMEI=" + second, "--set", "APN1=apn.B"}),
+                 qPrintable(sim->errorString()));
+        QFile::remove(cable);
+        QVERIFY(QFile::link(sim->ptyPath(), cable));
+        QVERIFY(QTest::qWaitFor([&] {
+            session.closeLink(); // a TCP link the old modem left is seen as closed
+            return session.readSettings(&read).isDone();
+        }, 20000));
+        QCOMPARE(read.value("APN1").toString(), QStringLiteral("apn.B"));
+
+        QCOMPARE(recorder.order.filter(QStringLiteral("snapshot ")),
+                 (QStringList{"snapshot " + first + " apn.A", "snapshot " + second + " apn.B"}));
+        QCOMPARE(recorder.order.filter(QStringLiteral("read ")).first(), "read " + first);
+        QCOMPARE(recorder.order.filter(QStringLiteral("read ")).last(), "read " + second);
+        QCOMPARE(recorder.reached.last(), second);
+        QCOMPARE(other.count(), 1);
+        QCOMPARE(other.first().at(0).toString(), first);
+        QCOMPARE(other.first().at(1).toString(), second);
+        // The step's operation is told before the snapshot it took.
+        QCOMPARE(recorder.order.mid(0, 2), (QStringList{"read " + first, "snapshot " + first + " apn.A"}));
+    }
+
+    // A modem swapped for one that refuses the login: the refused link is
+    // recorded under the connection, not as the old modem's.
+    void refusedLinkIsNotTheModemBefore()
+    {
+        const QString first = QStringLiteral("356938035643801");
+        auto sim = std::make_unique<ModemSim>();
+        QVERIFY2(sim->start({"--tcp", "0", "--info", "IMEI=" + first}), qPrintable(sim->errorString()));
+        const quint16 port = sim->tcpPort();
+        const VConnectionSpec spec = connectionTo(*sim, "tcp");
+        VModemSession session(spec, "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+        VSettings read;
+        QVERIFY(session.readSettings(&read).isDone());
+        sim->stop();
+        sim = std::make_unique<ModemSim>();
+        QVERIFY2(sim->start({"--tcp", QString::number(port), "--password", "9999"}), qPrintable(sim->errorString()));
+        VOutcome outcome;
+        QVERIFY(QTest::qWaitFor([&] {
+            session.closeLink();
+            outcome = session.readSettings(&read);
+            return outcome.kind() == VOutcome::Kind::LoginRefused;
+        }, 20000));
+        QCOMPARE(recorder.order.first(), "read " + first);
+        QCOMPARE(recorder.order.last(), "read " + spec.text());
+    }
+
+    // A check against a template (no write before it) that finds other
+    // values did its work: recorded as done with what differs, not as a
+    // refusal; the caller still hears that the modem differs.
+    void templateCheckIsNoRefusal()
+    {
+        ModemSim sim;
+        QVERIFY2(sim.start({"--tcp", "0", "--set", "APN1=apn.A"}), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, "tcp"), "1234");
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
+        QScopedPointer<VSettings> wanted(storeOf({{"APN1", "apn.T"}}, nullptr));
+        QVector<VSettingsDiff::Entry> differences;
+        const VOutcome outcome = session.verifySettings(*wanted, &differences, false);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(differences.size(), 1);
+        QCOMPARE(recorder.operations, QStringList{"verify:done"});
+        QVERIFY2(recorder.notes.first().contains(QStringLiteral("APN1")), qPrintable(recorder.notes.first()));
+        QCOMPARE(recorder.snapshots, QStringList{"read"});
+        // After a write the same difference is a refusal.
+        QCOMPARE(session.verifySettings(*wanted, &differences, true).kind(), VOutcome::Kind::Refused);
+        QCOMPARE(recorder.operations.last(), QStringLiteral("verify:refused"));
     }
 
     void failingRecorderChangesNothing()

@@ -128,6 +128,71 @@ QString PgServer::url(const QString &database, const QString &user) const
     return QStringLiteral("postgresql://%1@localhost:%4/%2?host=%3").arg(user, database, socketFolder()).arg(m_port);
 }
 
+QString PgServer::logFile() const
+{
+    return m_folder ? m_folder->path() + QStringLiteral("/server.log") : QString();
+}
+
+qint64 PgServer::postmasterPid() const
+{
+    QFile file(m_folder ? m_folder->path() + QStringLiteral("/data/postmaster.pid") : QString());
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readLine().trimmed().toLongLong();
+}
+
+bool PgServer::shutDown(QString *why)
+{
+    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder->path() + QStringLiteral("/data"), QStringLiteral("-m"),
+                                        QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+             why))
+        return false;
+    m_running = false;
+    return true;
+}
+
+bool PgServer::startAgain(QString *why)
+{
+    const QString root = m_folder->path();
+    const QString options = QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(root).arg(m_port);
+    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root + QStringLiteral("/data"), QStringLiteral("-o"), options,
+                                        QStringLiteral("-l"), root + QStringLiteral("/server.log"), QStringLiteral("-w"),
+                                        QStringLiteral("start")},
+             why))
+        return false;
+    m_running = true;
+    return true;
+}
+
+bool PgServer::execute(const QString &database, const QStringList &statements, QString *why)
+{
+    const QString connection = QStringLiteral("pgserver-execute");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(socketFolder());
+        db.setPort(m_port);
+        db.setUserName(QStringLiteral("postgres"));
+        db.setDatabaseName(database);
+        if (!db.open()) {
+            *why = db.lastError().text();
+        } else {
+            ok = true;
+            QSqlQuery query(db);
+            for (const QString &statement : statements) {
+                if (!query.exec(statement)) {
+                    *why = statement + QStringLiteral(": ") + query.lastError().text();
+                    ok = false;
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
 bool PgServer::createDatabase(const QString &name, QString *why)
 {
     const QString connection = QStringLiteral("pgserver-admin");

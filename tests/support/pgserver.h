@@ -33,6 +33,15 @@ public:
     QString url(const QString &database, const QString &user = QStringLiteral("postgres")) const;
     QString socketFolder() const;
 
+    // Runs statements as the superuser in a database; false with the reason.
+    bool execute(const QString &database, const QStringList &statements, QString *why);
+    // The server's log file, and the process id of its postmaster.
+    QString logFile() const;
+    qint64 postmasterPid() const;
+    // Stops the server (fast shutdown) and starts it again on the same data.
+    bool shutDown(QString *why);
+    bool startAgain(QString *why);
+
     // Where the server's programs are, empty when none is installed.
     static QString binFolder();
 

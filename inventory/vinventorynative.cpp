@@ -1,0 +1,60 @@
+#include "inventory/vinventorynative.h"
+
+#include <QLibrary>
+
+namespace {
+
+template <typename Function>
+bool resolve(QLibrary &library, const char *name, Function *function)
+{
+    *function = reinterpret_cast<Function>(library.resolve(name));
+    return *function != nullptr;
+}
+
+} // namespace
+
+#ifdef BRENOX_HAVE_LIBPQ
+const VInventoryNative::LibPq *VInventoryNative::libpq()
+{
+    static const LibPq *const functions = []() -> const LibPq * {
+        static QLibrary library(QStringLiteral("pq"), 5);
+        static LibPq table;
+        if (!library.load())
+            return nullptr;
+        const bool ok = resolve(library, "PQstatus", &table.status)
+                        && resolve(library, "PQsendQueryParams", &table.sendQueryParams)
+                        && resolve(library, "PQerrorMessage", &table.errorMessage)
+                        && resolve(library, "PQisBusy", &table.isBusy) && resolve(library, "PQsocket", &table.socket)
+                        && resolve(library, "PQconsumeInput", &table.consumeInput)
+                        && resolve(library, "PQgetResult", &table.getResult)
+                        && resolve(library, "PQresultStatus", &table.resultStatus)
+                        && resolve(library, "PQresultErrorMessage", &table.resultErrorMessage)
+                        && resolve(library, "PQclear", &table.clear) && resolve(library, "PQntuples", &table.ntuples)
+                        && resolve(library, "PQnfields", &table.nfields)
+                        && resolve(library, "PQcmdTuples", &table.cmdTuples)
+                        && resolve(library, "PQgetisnull", &table.getisnull)
+                        && resolve(library, "PQgetvalue", &table.getvalue)
+                        && resolve(library, "PQgetlength", &table.getlength)
+                        && resolve(library, "PQsetNoticeProcessor", &table.setNoticeProcessor);
+        return ok ? &table : nullptr;
+    }();
+    return functions;
+}
+#endif
+
+#ifdef BRENOX_HAVE_SQLITE3
+const VInventoryNative::Sqlite *VInventoryNative::sqlite()
+{
+    static const Sqlite *const functions = []() -> const Sqlite * {
+        static QLibrary library(QStringLiteral("sqlite3"), 0);
+        static Sqlite table;
+        if (!library.load())
+            return nullptr;
+        const bool ok = resolve(library, "sqlite3_db_config", &table.dbConfig)
+                        && resolve(library, "sqlite3_file_control", &table.fileControl)
+                        && resolve(library, "sqlite3_busy_handler", &table.busyHandler);
+        return ok ? &table : nullptr;
+    }();
+    return functions;
+}
+#endif

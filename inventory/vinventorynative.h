@@ -1,0 +1,52 @@
+#pragma once
+
+// The C libraries under Qt's database drivers, for what the drivers do not
+// offer (bound PostgreSQL parameters in one round trip with a deadline of
+// their own; no SQLite checkpoint when a command's connection closes, a
+// busy wait that ends when the program is told to end). Resolved at run
+// time from the library the driver itself loaded (libpq.so.5,
+// libsqlite3.so.0), so that a program that never opens a database does not
+// load them and a build without their headers still works (through the
+// drivers alone).
+#ifdef BRENOX_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
+#ifdef BRENOX_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
+
+class VInventoryNative
+{
+public:
+#ifdef BRENOX_HAVE_LIBPQ
+    struct LibPq {
+        decltype(&::PQstatus) status = nullptr;
+        decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
+        decltype(&::PQerrorMessage) errorMessage = nullptr;
+        decltype(&::PQisBusy) isBusy = nullptr;
+        decltype(&::PQsocket) socket = nullptr;
+        decltype(&::PQconsumeInput) consumeInput = nullptr;
+        decltype(&::PQgetResult) getResult = nullptr;
+        decltype(&::PQresultStatus) resultStatus = nullptr;
+        decltype(&::PQresultErrorMessage) resultErrorMessage = nullptr;
+        decltype(&::PQclear) clear = nullptr;
+        decltype(&::PQntuples) ntuples = nullptr;
+        decltype(&::PQnfields) nfields = nullptr;
+        decltype(&::PQcmdTuples) cmdTuples = nullptr;
+        decltype(&::PQgetisnull) getisnull = nullptr;
+        decltype(&::PQgetvalue) getvalue = nullptr;
+        decltype(&::PQgetlength) getlength = nullptr;
+        decltype(&::PQsetNoticeProcessor) setNoticeProcessor = nullptr;
+    };
+    // Null when libpq cannot be loaded or lacks a function.
+    static const LibPq *libpq();
+#endif
+#ifdef BRENOX_HAVE_SQLITE3
+    struct Sqlite {
+        decltype(&::sqlite3_db_config) dbConfig = nullptr;
+        decltype(&::sqlite3_file_control) fileControl = nullptr;
+        decltype(&::sqlite3_busy_handler) busyHandler = nullptr;
+    };
+    static const Sqlite *sqlite();
+#endif
+};
