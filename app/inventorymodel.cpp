@@ -33,7 +33,7 @@ QString InventoryModel::timeText(const QDateTime &time)
 {
     if (!time.isValid())
         return QString();
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString InventoryModel::outcomeText(const QString &kind)

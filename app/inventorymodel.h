@@ -36,7 +36,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // A time as the window shows it: local, to the minute.
+    // A time as the window shows it: local, to the second (two operations
+    // of one minute are told apart, and the text is one --at takes).
     static QString timeText(const QDateTime &time);
     // The inventory's outcome name ("done", "link failed", ...), translated.
     static QString outcomeText(const QString &kind);

@@ -1,5 +1,6 @@
 #include "app/inventorywindow.h"
 
+#include "app/inventorychangesview.h"
 #include "app/inventorymodel.h"
 #include "app/inventoryworker.h"
 #include "settings/vsettings.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -71,6 +73,7 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     const int rowHeight = fontMetrics().height() + 6;
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->viewport()->installEventFilter(this);
 
     m_historyLabel = new QLabel(this);
     m_history = new QTreeWidget(this);
@@ -116,12 +119,32 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *modems = new QWidget(this);
+    auto *modemsLayout = new QVBoxLayout(modems);
+    modemsLayout->addLayout(top);
+    modemsLayout->addWidget(splitter, 1);
+    modemsLayout->addWidget(m_status);
+    m_changes = new InventoryChangesView(this);
+    m_changes->setInventory(&m_inventory, m_worker);
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(modems, QString());
+    m_tabs->addTab(m_changes, QString());
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
-    layout->addWidget(m_status);
+    layout->addWidget(m_tabs);
+    connect(m_changes, &InventoryChangesView::modemChosen, this, [this](const QString &identity) {
+        m_filter->clear();
+        m_tabs->setCurrentIndex(0);
+        selectModem(identity);
+    });
+    // The changes are asked for when the tab is first looked at.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_changes && m_changes->statusText().isEmpty())
+            m_changes->refresh();
+    });
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
+    // The count below the table is of the rows the filter leaves.
+    connect(m_filter, &QLineEdit::textChanged, this, &InventoryWindow::showCount);
     connect(m_templateButton, &QPushButton::clicked, this, &InventoryWindow::browseTemplate);
     connect(m_clearTemplateButton, &QPushButton::clicked, this, [this] { setTemplateFile(QString()); });
     connect(m_refreshButton, &QPushButton::clicked, this, &InventoryWindow::refresh);
@@ -149,6 +172,11 @@ void InventoryWindow::changeEvent(QEvent *event)
 void InventoryWindow::retranslate()
 {
     setWindowTitle(tr("Inventory"));
+    m_tabs->setTabText(0, tr("&Modems"));
+    m_tabs->setTabText(1, tr("&Changes"));
+    // The headers' words change with the language: their room too.
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, InventoryModel::ColumnCount - 1);
+    fitColumns();
     m_filterLabel->setText(tr("&Filter:"));
     m_filter->setPlaceholderText(tr("modem, name, firmware, ..."));
     m_templateLabel->setText(m_templateFile.isEmpty()
@@ -164,6 +192,52 @@ void InventoryWindow::retranslate()
     m_loadButton->setToolTip(tr("Put this snapshot's values into the main window's form as an unsaved change"));
     if (!m_shownModem.isEmpty())
         showHistory();
+}
+
+void InventoryWindow::showCount()
+{
+    if (!m_inventory.isOpen())
+        return;
+    const int all = m_model->rowCount();
+    const int shown = m_proxy->rowCount();
+    if (shown == all)
+        showStatus(tr("%n modem(s) in %1", nullptr, all).arg(m_inventory.location().displayName()));
+    else
+        showStatus(tr("%1 of %n modem(s) shown, in %2", nullptr, all).arg(shown).arg(m_inventory.location().displayName()));
+}
+
+void InventoryWindow::fitColumns()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    m_table->resizeColumnsToContents();
+    m_lastColumnWidth = header->count() > 0 ? header->sectionSize(header->count() - 1) : 0;
+    fitLastColumn();
+}
+
+void InventoryWindow::fitLastColumn()
+{
+    // The last column stretches to the window's edge; where the others
+    // leave it less room than its header needs, it keeps what the header
+    // needs and the table scrolls, rather than cut the header's words.
+    QHeaderView *header = m_table->horizontalHeader();
+    const int last = header->count() - 1;
+    if (last < 0)
+        return;
+    int others = 0;
+    for (int column = 0; column < last; ++column)
+        others += header->sectionSize(column);
+    const int needed = qMax(header->sectionSizeHint(last), m_lastColumnWidth);
+    header->setStretchLastSection(others + needed <= m_table->viewport()->width());
+    if (!header->stretchLastSection())
+        header->resizeSection(last, needed);
+}
+
+bool InventoryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitLastColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void InventoryWindow::showStatus(const QString &text)
@@ -242,8 +316,8 @@ bool InventoryWindow::refresh()
         rows << row;
     }
     m_model->setRows(rows, !m_template.isEmpty());
-    m_table->resizeColumnsToContents();
-    showStatus(tr("%n modem(s) in %1", nullptr, rows.size()).arg(m_inventory.location().displayName()));
+    fitColumns();
+    showCount();
     if (!selected.isEmpty())
         selectModem(selected);
     return true;
@@ -417,7 +491,11 @@ void InventoryWindow::showSnapshot()
     if (index < 0 || index >= m_entries.size())
         return;
     const VInventory::HistoryEntry &entry = m_entries.at(index);
-    const QMap<QString, QString> shown = VInventory::masked(entry.snapshot.values);
+    QMap<QString, QString> shown = VInventory::masked(entry.snapshot.values);
+    // A secret sealed with a key this window does not hold: its token
+    // tells whether it changed, nothing tells its value.
+    for (auto it = entry.snapshot.sealed.cbegin(); it != entry.snapshot.sealed.cend(); ++it)
+        shown.insert(it.key(), it.value().isEmpty() ? tr("(not kept)") : tr("(sealed)"));
     // The first snapshot's keys are all "changed"; highlighting them all
     // would say nothing.
     const QSet<QString> changed = index == 0 ? QSet<QString>()

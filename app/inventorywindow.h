@@ -10,12 +10,14 @@
 
 #include <functional>
 
+class InventoryChangesView;
 class InventoryModel;
 class InventoryWorker;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
+class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QTreeWidget;
@@ -26,6 +28,7 @@ class QTreeWidget;
 // against the one before highlighted, the operations between them, and
 // "Load into Form", which hands a snapshot's values to the main window.
 // Secret values are shown masked; the values handed on are the modem's.
+// A second tab, "Changes", lists what changed across the fleet in a time.
 class InventoryWindow : public QWidget
 {
     Q_OBJECT
@@ -58,7 +61,11 @@ public:
     QTreeWidget *historyView() const { return m_history; }
     QTableWidget *valuesView() const { return m_values; }
     QPushButton *loadButton() const { return m_loadButton; }
+    QTableView *table() const { return m_table; }
     QString statusText() const;
+    // The "Changes" tab: what changed across the fleet in a time.
+    InventoryChangesView *changesView() const { return m_changes; }
+    QTabWidget *tabs() const { return m_tabs; }
 
 signals:
     // The values of the chosen snapshot, as the modem held them.
@@ -66,6 +73,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslate();
@@ -74,6 +82,9 @@ private:
     void showSnapshot();
     void loadSelected();
     void showStatus(const QString &text);
+    void showCount();
+    void fitColumns();
+    void fitLastColumn();
     static QString operationText(const VInventory::Operation &operation);
 
     VInventory m_inventory;
@@ -92,6 +103,9 @@ private:
     QTableWidget *m_values = nullptr;
     QPushButton *m_loadButton = nullptr;
     QLabel *m_status = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    InventoryChangesView *m_changes = nullptr;
+    int m_lastColumnWidth = 0; // what the last column's contents need
 
     QString m_templateFile;
     QMap<QString, QString> m_template;

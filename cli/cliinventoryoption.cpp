@@ -1,5 +1,6 @@
 #include "cli/cliinventoryoption.h"
 
+#include "inventory/vsecretskey.h"
 #include "workflow/vinventoryrecorder.h"
 
 #include <QCommandLineParser>
@@ -29,6 +30,10 @@ void CliInventoryOption::addOptions(QCommandLineParser &parser)
         {QString::fromLatin1(StrictOption),
          tr("Exit with status 8 when the run went well but records could not be written to the inventory (they wait "
             "in the spool).")},
+        {QString::fromLatin1(SecretsKeyOption),
+         tr("The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. "
+            "Default: BRENOX_SECRETS_KEY_FILE, or the user's own key file."),
+         tr("FILE")},
     });
 }
 
@@ -47,6 +52,15 @@ bool CliInventoryOption::start(const QCommandLineParser &parser, std::function<v
 {
     finish();
     m_warn = std::move(warn);
+    // A key file named for this run that cannot be used is a bad
+    // argument: refused before any modem is reached.
+    const QString keyFile = parser.value(QString::fromLatin1(SecretsKeyOption));
+    VSecretsKey::setExplicitFile(keyFile);
+    if (!keyFile.isEmpty()) {
+        VSecretsKey key;
+        if (!VSecretsKey::load(keyFile, &key, error))
+            return false;
+    }
     QString problem;
     m_recorder.reset(VInventoryRecorder::fromLocation(parser.value(QString::fromLatin1(InventoryOption)),
                                                       parser.isSet(QString::fromLatin1(NoInventoryOption)), &problem));

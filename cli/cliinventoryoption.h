@@ -13,7 +13,7 @@ class VInventoryRecorder;
 class VSessionRecorder;
 
 // The options that say whether and where a modem command records into the
-// fleet inventory (--inventory URL, --no-inventory), and the recorder they
+// fleet inventory (--inventory URL, --no-inventory, --secrets-key FILE), and the recorder they
 // give for one run: made before the first session, flushed at the end so
 // that the run ends with its records written. A failure to record (or an
 // inventory location that cannot be used) is a warning on stderr, once;
@@ -29,6 +29,7 @@ public:
     static constexpr const char *InventoryOption = "inventory";
     static constexpr const char *NoInventoryOption = "no-inventory";
     static constexpr const char *StrictOption = "strict-inventory";
+    static constexpr const char *SecretsKeyOption = "secrets-key";
     static void addOptions(QCommandLineParser &parser);
     // True when both were given (the caller refuses the command line).
     static bool conflicting(const QCommandLineParser &parser);

@@ -7,8 +7,8 @@
 class VInventory;
 class VInventoryLocation;
 
-// "inventory list|show|history|signal|export|import|prune|forget|merge": the fleet inventory's
-// questions and upkeep, without a modem. The inventory is the one the
+// "inventory list|show|history|signal|export|import|prune|forget|merge|check|changes|diff|audit|key":
+// the fleet inventory's questions and upkeep, without a modem. The inventory is the one the
 // preferences name, BRENOX_INVENTORY or --inventory URL.
 class CliInventoryVerb : public CliVerb
 {
@@ -41,4 +41,11 @@ private:
     CliExitStatus merge(VInventory &inventory, const QString &from, const QString &into, CliOutput &output);
     CliExitStatus signalReadings(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
                                  CliOutput &output);
+    CliExitStatus check(VInventory &inventory, CliOutput &output);
+    CliExitStatus changes(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus diff(const QCommandLineParser &parser, VInventory &inventory, const QString &first,
+                       const QString &second, CliOutput &output);
+    CliExitStatus audit(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
+    CliExitStatus key(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output);
+    CliExitStatus sealSecrets(VInventory &inventory, CliOutput &output);
 };

@@ -642,7 +642,7 @@ bool VInventory::open(const VInventoryLocation &location, OpenMode mode, const Q
             }
         }
         if (ready)
-            return true;
+            return takeSecretsKey(error);
         close();
         // A full disk: read what is there, without the files a writer needs.
         const bool full = location.kind == VInventoryLocation::Kind::SQLite && !m_fullDisk
@@ -689,6 +689,33 @@ bool VInventory::initialize(const VInventoryLocation &location, const QString &o
         return false;
     }
     return true;
+}
+
+bool VInventory::takeSecretsKey(QString *error)
+{
+    VSecretsKey key;
+    bool configured = false;
+    if (!VSecretsKey::resolve(&key, error, &configured)) {
+        close();
+        return false;
+    }
+    QMutexLocker lock(&m_keyMutex);
+    m_secretsKey = key;
+    m_keyConfigured = configured;
+    return true;
+}
+
+void VInventory::setSecretsKey(const VSecretsKey &key)
+{
+    QMutexLocker lock(&m_keyMutex);
+    m_secretsKey = key;
+    m_keyConfigured = true;
+}
+
+VSecretsKey VInventory::secretsKey() const
+{
+    QMutexLocker lock(&m_keyMutex);
+    return m_secretsKey;
 }
 
 void VInventory::close()
@@ -927,7 +954,7 @@ bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, Q
                                   const QDateTime &time, QString *error)
 {
     const QString when = timeText(time);
-    const QString text = canonicalText(values);
+    const QString text = storedText(values);
     const QString hash = contentHash(text);
     return write([&](QSqlDatabase &db, QString *reason) {
         qint64 id = 0;
@@ -1022,10 +1049,33 @@ bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *err
                                             " (SELECT last_snapshot_hash FROM modems)"),
                              {}, why))
                 return false;
+            const VSecretsKey key = secretsKey();
             while (contents.next()) {
                 const QString hash = contents.value(0).toString();
-                if (wanted.contains(hash))
-                    driftOfHash.insert(hash, driftKeys(filter.driftTemplate, valuesOfText(contents.value(1).toString())));
+                if (!wanted.contains(hash))
+                    continue;
+                Snapshot stored;
+                if (!snapshotValues(hash, contents.value(1).toString(), &stored, why)) {
+                    QStringList modemsOfHash;
+                    for (const auto &row : qAsConst(rows))
+                        if (row.second == hash)
+                            modemsOfHash << row.first.identity;
+                    *why = tr("the newest settings of %1: %2").arg(modemsOfHash.join(QStringLiteral(", ")), *why);
+                    return false;
+                }
+                QStringList keys = driftKeys(filter.driftTemplate, stored.values);
+                // A sealed secret is judged by its token where the key is
+                // at hand, and left unjudged where it is not.
+                for (auto it = stored.sealed.cbegin(); it != stored.sealed.cend(); ++it) {
+                    if (!filter.driftTemplate.contains(it.key()))
+                        continue;
+                    // Sealed with this key: its token is compared. Not kept,
+                    // or sealed with another key: nothing can be judged.
+                    const bool judged = key.isValid() && it.value().startsWith(key.id() + QLatin1Char(':'));
+                    if (!judged || key.tokenOf(it.key(), filter.driftTemplate.value(it.key())) == it.value())
+                        keys.removeAll(it.key());
+                }
+                driftOfHash.insert(hash, keys);
             }
         }
         for (auto &row : rows) {
@@ -1095,8 +1145,10 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
             HistoryEntry entry;
             entry.snapshot.taken = timeOf(query.value(0));
             entry.snapshot.why = query.value(1).toString();
-            entry.snapshot.hash = query.value(2).toString();
-            entry.snapshot.values = valuesOfText(query.value(3).toString());
+            if (!snapshotValues(query.value(2).toString(), query.value(3).toString(), &entry.snapshot, why)) {
+                *why = tr("the snapshot of %1 taken %2: %3").arg(identity, timeText(entry.snapshot.taken), *why);
+                return false;
+            }
             entry.snapshot.seq = query.value(4).isNull() ? -1 : query.value(4).toLongLong();
             entries->append(entry);
         }
@@ -1109,9 +1161,10 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
                 return a.snapshot.taken < b.snapshot.taken;
             return a.snapshot.seq < b.snapshot.seq;
         });
+        // Sealed secrets compare by their tokens.
         for (int i = 0; i < entries->size(); ++i)
-            (*entries)[i].changedKeys = changedKeys(i == 0 ? QMap<QString, QString>() : entries->at(i - 1).snapshot.values,
-                                                    entries->at(i).snapshot.values);
+            (*entries)[i].changedKeys = changedKeys(i == 0 ? QMap<QString, QString>() : comparable(entries->at(i - 1).snapshot),
+                                                    comparable(entries->at(i).snapshot));
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
                                         " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq"
@@ -1242,7 +1295,8 @@ bool VInventory::merge(const QString &from, const QString &into, bool *renamed, 
     return done && missing.isEmpty();
 }
 
-bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const
+bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error,
+                          bool *missing) const
 {
     bool found = false;
     const bool done = read([&](QSqlDatabase &db, QString *why) {
@@ -1261,12 +1315,16 @@ bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot
         if (query.next()) {
             snapshot->taken = timeOf(query.value(0));
             snapshot->why = query.value(1).toString();
-            snapshot->hash = query.value(2).toString();
-            snapshot->values = valuesOfText(query.value(3).toString());
+            if (!snapshotValues(query.value(2).toString(), query.value(3).toString(), snapshot, why)) {
+                *why = tr("the snapshot of %1 taken %2: %3").arg(identity, timeText(snapshot->taken), *why);
+                return false;
+            }
             found = true;
         }
         return true;
     }, error);
+    if (missing)
+        *missing = done && !found;
     if (done && !found) {
         *error = at.isValid() ? named(tr("the modem %1 has no snapshot taken at or before %2").arg(identity, timeText(at)))
                               : named(tr("the modem %1 has no snapshot").arg(identity));
@@ -1473,7 +1531,7 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
         QMap<QString, QString> values;
         for (auto it = settings.values.cbegin(); it != settings.values.cend(); ++it)
             values.insert(it.key(), it.value().toString());
-        const QString hash = contentHash(canonicalText(values));
+        const QString hash = contentHash(storedText(values));
         bool present = false;
         // Imported before (taken as the name says), or recorded by the run
         // that saved it (a moment after the name's second).
@@ -1538,6 +1596,239 @@ QMap<QString, QString> VInventory::valuesOfText(const QString &text)
         values.insert(line.left(equals).toString(), value);
     }
     return values;
+}
+
+namespace {
+
+// Where a stored value begins with this, the rest is a sealed secret (its
+// form is VSecretsKey's), or "-": a secret recorded without a key, whose
+// value was not kept. No plain value can begin so: canonicalText() writes
+// each backslash of a value doubled.
+const QLatin1String SealedMark("\\e");
+const QLatin1String NotKept("-");
+
+} // namespace
+
+QString VInventory::storedText(const QMap<QString, QString> &values)
+{
+    bool secrets = false;
+    for (auto it = values.cbegin(); it != values.cend() && !secrets; ++it)
+        secrets = !it.value().isEmpty() && VSecretKeys::contains(it.key());
+    if (!secrets)
+        return canonicalText(values);
+    VSecretsKey key;
+    {
+        QMutexLocker lock(&m_keyMutex);
+        // An SQLite inventory is one user's: it gets that user's default
+        // key on its first secret, so that its snapshots stay restorable.
+        // A shared database waits for the key its team chose.
+        if (!m_secretsKey.isValid() && !m_keyConfigured && m_location.kind == VInventoryLocation::Kind::SQLite) {
+            QString why;
+            const QString file = VSecretsKey::defaultFile();
+            // Another program may make it at the same moment: whichever
+            // wins, both then load the one key.
+            if (!QFileInfo::exists(file))
+                VSecretsKey::make(file, &why);
+            if (VSecretsKey::load(file, &m_secretsKey, &why))
+                qCDebug(lcInventory) << "secrets key" << file;
+            else
+                qCWarning(lcInventory) << "no secrets key:" << why;
+            m_keyConfigured = true; // tried once
+        }
+        key = m_secretsKey;
+    }
+    QMap<QString, QString> plain;
+    QMap<QString, QString> sealed;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!it.value().isEmpty() && VSecretKeys::contains(it.key()))
+            sealed.insert(it.key(), key.isValid() ? key.seal(it.key(), it.value()) : QString(NotKept));
+        else
+            plain.insert(it.key(), it.value());
+    }
+    // The lines in key order, as canonicalText() writes them.
+    QString text;
+    auto p = plain.cbegin();
+    auto s = sealed.cbegin();
+    while (p != plain.cend() || s != sealed.cend()) {
+        if (s == sealed.cend() || (p != plain.cend() && p.key() < s.key())) {
+            text += canonicalText({{p.key(), p.value()}});
+            ++p;
+        } else {
+            text += s.key() + QLatin1Char('=') + SealedMark + s.value() + QLatin1Char('\n');
+            ++s;
+        }
+    }
+    return text;
+}
+
+bool VInventory::snapshotValues(const QString &hash, const QString &body, Snapshot *snapshot, QString *why) const
+{
+    if (contentHash(body) != hash) {
+        *why = tr("the stored settings are damaged (their SHA-256 is not %1); brenox-cli inventory check tells more")
+                   .arg(hash.left(12));
+        return false;
+    }
+    snapshot->hash = hash;
+    snapshot->sealed.clear();
+    // Most contents hold no sealed value ("=\e" stands nowhere else: a
+    // plain value's backslash is written doubled): read them in one go.
+    if (!body.contains(QLatin1String("=\\e"))) {
+        snapshot->values = valuesOfText(body);
+        return true;
+    }
+    snapshot->values.clear();
+    const VSecretsKey key = secretsKey();
+    for (const QStringRef &line : body.splitRef(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QStringRef raw = line.mid(equals + 1);
+        if (!raw.startsWith(SealedMark)) {
+            const QMap<QString, QString> one = valuesOfText(line.toString());
+            for (auto it = one.cbegin(); it != one.cend(); ++it)
+                snapshot->values.insert(it.key(), it.value());
+            continue;
+        }
+        const QString name = line.left(equals).toString();
+        const QString stored = raw.mid(SealedMark.size()).toString();
+        QString value;
+        if (stored != NotKept && key.open(name, stored, &value))
+            snapshot->values.insert(name, value);
+        else
+            snapshot->sealed.insert(name, stored == NotKept ? QString() : VSecretsKey::tokenOfStored(stored));
+    }
+    return true;
+}
+
+QMap<QString, QString> VInventory::comparable(const Snapshot &snapshot)
+{
+    QMap<QString, QString> values = snapshot.values;
+    for (auto it = snapshot.sealed.cbegin(); it != snapshot.sealed.cend(); ++it)
+        values.insert(it.key(), QLatin1Char('\x01') + it.value());
+    return values;
+}
+
+bool VInventory::sealPlainSecrets(int *sealed, QString *error)
+{
+    *sealed = 0;
+    if (!secretsKey().isValid()) {
+        *error = named(tr("no secrets key to seal with (--secrets-key, %1 or %2)")
+                           .arg(QLatin1String(VSecretsKey::EnvironmentVariable), VSecretsKey::defaultFile()));
+        return false;
+    }
+    const bool done = write([&](QSqlDatabase &db, QString *why) {
+        VInventoryStatement query(db);
+        query.setForwardOnly(true);
+        if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why))
+            return false;
+        QVector<QPair<QString, QString>> plain; // hash, body
+        while (query.next()) {
+            const QString body = query.value(1).toString();
+            // A content this version wrote is sealed whole already.
+            if (body.contains(QLatin1Char('=') + SealedMark))
+                continue;
+            const QMap<QString, QString> values = valuesOfText(body);
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (VSecretKeys::contains(it.key()) && !it.value().isEmpty()) {
+                    plain.append({query.value(0).toString(), body});
+                    break;
+                }
+            }
+        }
+        query.finish();
+        for (const auto &content : qAsConst(plain)) {
+            Snapshot snapshot;
+            if (!snapshotValues(content.first, content.second, &snapshot, why)) {
+                *why = tr("cannot seal settings %1: %2").arg(content.first.left(12), *why);
+                return false;
+            }
+            const QString text = storedText(snapshot.values);
+            const QString hash = contentHash(text);
+            VInventoryStatement change(db);
+            if (!prepareExec(change, QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
+                             {hash, text}, why)
+                || !prepareExec(change, QStringLiteral("UPDATE snapshots SET hash = ? WHERE hash = ?"), {hash, content.first}, why)
+                || !prepareExec(change, QStringLiteral("UPDATE modems SET last_snapshot_hash = ? WHERE last_snapshot_hash = ?"),
+                                {hash, content.first}, why)
+                || !prepareExec(change, QStringLiteral("DELETE FROM contents WHERE hash = ?"), {content.first}, why))
+                return false;
+            ++*sealed;
+        }
+        return true;
+    }, error);
+    if (!done || *sealed == 0 || m_location.kind != VInventoryLocation::Kind::SQLite)
+        return done;
+    // The old text is gone from the tables, not yet from the file's free
+    // pages and its journal.
+    QSqlDatabase db;
+    if (!connection(&db, error))
+        return false;
+    VInventoryStatement vacuum(db);
+    QString why;
+    if (!vacuum.exec(QStringLiteral("VACUUM"), &why) || !vacuum.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), &why)) {
+        *error = named(tr("sealed, but the old text is still in the file's free pages: %1").arg(why));
+        return false;
+    }
+    return true;
+}
+
+bool VInventory::check(QStringList *faults, QString *error) const
+{
+    faults->clear();
+    return read([&](QSqlDatabase &db, QString *why) {
+        VInventoryStatement query(db);
+        query.setForwardOnly(true);
+        if (m_location.kind == VInventoryLocation::Kind::SQLite) {
+            QString problem;
+            if (!query.exec(QStringLiteral("PRAGMA integrity_check"), &problem)) {
+                *faults << tr("integrity check: %1").arg(problem);
+            } else {
+                while (query.next()) {
+                    const QString line = query.value(0).toString();
+                    if (line != QLatin1String("ok"))
+                        *faults << tr("integrity check: %1").arg(line);
+                }
+            }
+            if (query.exec(QStringLiteral("PRAGMA foreign_key_check"), &problem)) {
+                while (query.next())
+                    *faults << tr("table %1 row %2 refers to a missing row of %3")
+                                   .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
+            }
+        }
+        // Every content against its hash, with the modems whose snapshots use it.
+        if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why)) {
+            *faults << tr("contents cannot be read: %1").arg(*why);
+            why->clear();
+            return true;
+        }
+        QStringList damaged;
+        while (query.next()) {
+            if (contentHash(query.value(1).toString()) != query.value(0).toString())
+                damaged << query.value(0).toString();
+        }
+        for (const QString &hash : qAsConst(damaged)) {
+            VInventoryStatement users(db);
+            QStringList modems;
+            if (prepareExec(users,
+                            QStringLiteral("SELECT DISTINCT m.identity FROM snapshots s JOIN modems m ON m.id = s.modem_id"
+                                           " WHERE s.hash = ? ORDER BY m.identity"),
+                            {hash}, why)) {
+                while (users.next())
+                    modems << users.value(0).toString();
+            }
+            *faults << tr("damaged settings %1 (their SHA-256 does not match), in snapshots of: %2")
+                           .arg(hash.left(12), modems.isEmpty() ? tr("no modem") : modems.join(QStringLiteral(", ")));
+        }
+        VInventoryStatement orphans(db);
+        if (prepareExec(orphans,
+                        QStringLiteral("SELECT COUNT(*) FROM snapshots s WHERE NOT EXISTS"
+                                       " (SELECT 1 FROM contents c WHERE c.hash = s.hash)"),
+                        {}, why)
+            && orphans.next() && orphans.value(0).toInt() > 0)
+            *faults << tr("%n snapshot(s) without their settings", nullptr, orphans.value(0).toInt());
+        why->clear();
+        return true;
+    }, error);
 }
 
 QString VInventory::contentHash(const QString &canonical)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/vinventorylocation.h"
+#include "inventory/vsecretskey.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -77,7 +78,11 @@ public:
         QDateTime taken;
         QString why;
         QString hash;
-        QMap<QString, QString> values;
+        QMap<QString, QString> values; // secrets only where this program could open them
+        // The secret keys whose values it could not open (no secrets key, or
+        // another one), each with the token of its value ("" where the value
+        // was not kept, recorded without a key).
+        QMap<QString, QString> sealed;
         qint64 seq = -1; // as Operation::seq
     };
 
@@ -162,6 +167,14 @@ public:
     bool isOpen() const { return m_open; }
     const VInventoryLocation &location() const { return m_location; }
 
+    // The key that seals the secrets of new snapshots and opens those of
+    // stored ones (open() takes the one VSecretsKey::resolve() names).
+    // Without one, a snapshot keeps its secrets' keys but not their values,
+    // except in an SQLite inventory, which makes the user's default key on
+    // its first secret.
+    void setSecretsKey(const VSecretsKey &key);
+    VSecretsKey secretsKey() const;
+
     // --- recording ---------------------------------------------------------
     bool modemReached(const QString &identity, const QString &hardware, const QString &firmware,
                       const QString &connection, const QDateTime &time, QString *error = nullptr);
@@ -188,7 +201,10 @@ public:
                  QString *error) const;
     // The newest snapshot taken at or before at (the newest of all for an
     // invalid at); false with the reason when there is none.
-    bool snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error) const;
+    // missing (when given) tells a modem without such a snapshot from a
+    // read that failed (a damaged content, a lost server).
+    bool snapshot(const QString &identity, const QDateTime &at, Snapshot *snapshot, QString *error,
+                  bool *missing = nullptr) const;
     // One operation from an earlier record (a batch report's row); added
     // is false when it is already in the inventory.
     struct ImportedRun {
@@ -235,6 +251,26 @@ public:
     // Keeps the newest keep snapshots of each modem (keep >= 1) and the
     // contents they use.
     bool prune(int keep, int *removed, QString *error);
+    // Seals the secrets that contents of an earlier version hold in the
+    // clear, with the key at hand (false without one): each such content
+    // is replaced by its sealed form under its new hash, in one
+    // transaction; an SQLite file is then vacuumed, so that the old text
+    // leaves the file too. sealed: how many contents.
+    bool sealPlainSecrets(int *sealed, QString *error);
+    // The database's own integrity check (SQLite) and every stored content
+    // against its SHA-256; each fault found, named, in faults.
+    bool check(QStringList *faults, QString *error) const;
+
+    // A question of another class (VInventoryReports) on the calling
+    // thread's connection; its failure is named as the inventory's own.
+    using Body = std::function<bool(QSqlDatabase &, QString *)>;
+    bool query(const Body &body, QString *error) const { return read(body, error); }
+    // A stored content as a snapshot's values: false (with the reason) when
+    // the body does not match its SHA-256, i.e. the database is damaged.
+    bool snapshotValues(const QString &hash, const QString &body, Snapshot *snapshot, QString *why) const;
+    // What changedKeys() compares: the values, with each sealed secret as
+    // its token.
+    static QMap<QString, QString> comparable(const Snapshot &snapshot);
 
     // What prune takes away. Snapshots: those beyond each modem's newest
     // keep (keep > 0) and taken before olderThan (when valid); a modem's
@@ -289,7 +325,6 @@ public:
     bool connection(QSqlDatabase *db, QString *error) const;
 
 private:
-    using Body = std::function<bool(QSqlDatabase &, QString *)>;
     bool write(const Body &body, QString *error) const;
     bool read(const Body &body, QString *error) const;
     bool openConnection(const QString &name, QSqlDatabase *db, QString *error) const;
@@ -310,4 +345,11 @@ private:
     // session_user), by connection name.
     mutable QHash<QString, QString> m_roles;
     QString roleOf(const QSqlDatabase &db) const;
+    // The key VSecretsKey::resolve() names, taken when the inventory opens.
+    bool takeSecretsKey(QString *error);
+    // The text a snapshot's content is stored as (secrets sealed).
+    QString storedText(const QMap<QString, QString> &values);
+    mutable QMutex m_keyMutex;
+    VSecretsKey m_secretsKey;
+    bool m_keyConfigured = false;
 };

@@ -395,6 +395,13 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, co
     case 5:
         ok = dialect == Dialect::SQLite || run(db, version5PostgreSQL(), dialect, error);
         break;
+    case 6:
+        // No table changes: from this version on a content may hold sealed
+        // secrets ("KEY=\e1:..."), which a program of an earlier version
+        // would take for the values themselves (and write to a modem as
+        // its password). The version alone keeps such a program out.
+        ok = true;
+        break;
     default:
         *error = tr("no step to version %1").arg(toVersion);
         break;

@@ -24,12 +24,14 @@
 // Version 5: PostgreSQL indexes hold bounded keys only (the identity's
 // uniqueness through its MD5), so that long texts can be recorded; SQLite
 // is unchanged.
+// Version 6: a content's secrets may be sealed (VSecretsKey); no table
+// changes, but an earlier program must not read them as values.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 5;
+    static constexpr int CurrentVersion = 6;
     static constexpr int MaxFirmwareParts = 24;
 
     enum class Dialect { SQLite, PostgreSQL };

@@ -366,6 +366,12 @@ void TstCli::completion_data()
     QTest::newRow("batch options") << L{"batch", "--"} << L{"--steps", "--json"} << L{"--tcp", "--password-file", "--log"};
     QTest::newRow("check options") << L{"check", "--"} << L{"--json"} << L{"--tcp", "--serial"};
     QTest::newRow("read options") << L{"read", "--"} << L{"--output", "--tcp", "--password-file", "--log"} << L{};
+    QTest::newRow("read's secrets key") << L{"read", "--sec"} << L{"--secrets-key"} << L{};
+    QTest::newRow("inventory actions") << L{"inventory", ""} << L{"changes", "diff", "audit", "check", "key"} << L{};
+    QTest::newRow("inventory changes") << L{"inventory", "changes", "--"} << L{"--since", "--until", "--key", "--csv"}
+                                       << L{"--tcp"};
+    QTest::newRow("inventory audit") << L{"inventory", "audit", "--"} << L{"--since", "--csv", "--secrets-key"} << L{};
+    QTest::newRow("inventory key") << L{"inventory", "key", ""} << L{"new", "id"} << L{};
 }
 
 void TstCli::completion()

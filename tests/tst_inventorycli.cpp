@@ -4,7 +4,9 @@
 // simulated modems: two shards at once into one PostgreSQL database (a
 // server the test starts itself), a run killed in its middle.
 
+#include "inventory/vinventory.h"
 #include "inventory/vinventorylocation.h"
+#include "inventory/vsecretskey.h"
 #include "support/clirun.h"
 #include "support/modemsim.h"
 #include "support/pgserver.h"
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,6 +26,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -41,6 +45,11 @@ private slots:
     void exportAtATimeOfDay();
     void shardsAtOnceLandComplete();
     void killedBatchRunKeepsFinishedRows();
+    void csvAndTextAreSafe();
+    void damagedFileIsFound();
+    void secretsNeedTheirKey();
+    void russianWords();
+    void recordedSecretsAreSealed();
     void unwrittenRecordsWaitInTheSpool();
     void heldRecordsNeverHoldTheRun_data();
     void heldRecordsNeverHoldTheRun();
@@ -117,6 +126,9 @@ void TstInventoryCli::initTestCase()
     write(m_folder.filePath(QStringLiteral("backups/356938035643809-20240201-100000.vcfg")), "[General]\nAPN1=b\nPSW1=secret1\n");
     write(m_folder.filePath(QStringLiteral("template.vcfg")), "[General]\nAPN1=a\n");
     write(m_folder.filePath(QStringLiteral("junk.sqlite")), QByteArray(4096, 'j'));
+    // A key file others may read: refused wherever it is named.
+    write(m_folder.filePath(QStringLiteral("open.key")), "# a key\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n");
+    QVERIFY(::chmod(QFile::encodeName(m_folder.filePath(QStringLiteral("open.key"))).constData(), 0644) == 0);
     const Run import = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"), m_folder.filePath(QStringLiteral("backups"))},
                                  m_folder.filePath(QStringLiteral("inventory.sqlite")));
     QVERIFY2(import.status == 0, qPrintable(import.err));
@@ -162,6 +174,37 @@ void TstInventoryCli::commands_data()
                                                     << "" << 2 << "" << "" << "carries a password";
     QTest::newRow("not a database") << "inventory list" << "JUNK" << 2 << "" << "" << "not an inventory database";
     QTest::newRow("help") << "inventory --help" << "" << 0 << "--with-secrets" << "" << "";
+    // Times: the forms the tool prints and ISO 8601; nothing that only
+    // begins like one.
+    QTest::newRow("time with garbage") << "inventory list --not-reached-since 2024-01-15garbage" << "" << 2 << "" << ""
+                                       << "--not-reached-since: \"2024-01-15garbage\" is no time";
+    QTest::newRow("time with offset") << "inventory list --not-reached-since 2030-01-01T00:00+03:00" << "" << 0
+                                      << "356938035643809" << "" << "1 modem";
+    QTest::newRow("check") << "inventory check" << "" << 0 << "" << "" << "no fault found";
+    QTest::newRow("changes") << "inventory changes --since 2024-01-15" << "" << 0 << "APN1  a -> b" << "secret1" << "1 change";
+    QTest::newRow("changes of one key") << "inventory changes --since 2024-01-15 --key PSW1" << "" << 0 << "" << "APN1" << "0 changes";
+    QTest::newRow("changes csv") << "inventory changes --since 2024-01-15 --csv" << "" << 0
+                                 << "time,modem,name,key,before,after,operation,origin" << "" << "";
+    QTest::newRow("changes json") << "--json inventory changes --since 2024-01-15" << "" << 0
+                                  << "\"after\":\"b\",\"before\":\"a\"" << "" << "";
+    QTest::newRow("changes need --since") << "inventory changes" << "" << 2 << "" << "" << "needs --since";
+    QTest::newRow("diff two snapshots") << "inventory diff 356938035643809@2024-01-15 356938035643809" << "" << 1 << "APN1  a  b"
+                                        << "PSW1" << "1 key differs";
+    QTest::newRow("diff the same") << "inventory diff 356938035643809 356938035643809@2024-02-01T10:00" << "" << 0 << "" << "APN1"
+                                   << "0 keys differ";
+    QTest::newRow("diff one") << "inventory diff 356938035643809" << "" << 2 << "" << "" << "needs two modems";
+    QTest::newRow("diff bad time") << "inventory diff 356938035643809@yesterday 356938035643809" << "" << 2 << "" << ""
+                                   << "\"yesterday\" is no time";
+    QTest::newRow("audit csv") << "inventory audit --since 2020-01-01 --csv" << "" << 0
+                               << "started,duration_ms,modem,name,operation,outcome,outcome_detail,error,origin,job_list,"
+                                  "job_row,user,role,host" << "" << "";
+    QTest::newRow("key id") << "inventory key id" << "" << 0 << "inventory-secrets.key" << "" << "";
+    QTest::newRow("key seal") << "inventory key seal" << "" << 0 << "Sealed the secrets of 0 stored settings" << "" << "";
+    QTest::newRow("key new never replaces") << "inventory key new" << "" << 2 << "" << "" << "never replaces";
+    QTest::newRow("key too open") << "inventory show 356938035643809 --secrets-key OPENKEY" << "" << 2 << "" << ""
+                                  << "can be read or written by other users";
+    QTest::newRow("modem command, key too open") << "--secrets-key OPENKEY --tcp 127.0.0.1:9 info" << "" << 2 << "" << ""
+                                                 << "can be read or written by other users";
 }
 
 void TstInventoryCli::commands()
@@ -173,7 +216,8 @@ void TstInventoryCli::commands()
     QFETCH(QString, stdoutLacks);
     QFETCH(QString, stderrHas);
     arguments.replace(QStringLiteral("TEMPLATE"), m_folder.filePath(QStringLiteral("template.vcfg")))
-        .replace(QStringLiteral("OUT"), m_folder.filePath(QStringLiteral("out.vcfg")));
+        .replace(QStringLiteral("OUT"), m_folder.filePath(QStringLiteral("out.vcfg")))
+        .replace(QStringLiteral("OPENKEY"), m_folder.filePath(QStringLiteral("open.key")));
     const QString location = inventory == QLatin1String("JUNK") ? m_folder.filePath(QStringLiteral("junk.sqlite"))
                                                                  : m_folder.filePath(QStringLiteral("inventory.sqlite"));
     const Run run = brenoxCli(arguments.split(QLatin1Char(' ')), location);
@@ -237,6 +281,13 @@ void TstInventoryCli::exportAtATimeOfDay_data()
     QTest::newRow("that morning") << "2024-02-01T09:30" << QByteArray("a");
     QTest::newRow("after the backup") << "2024-02-01T10:30" << QByteArray("b");
     QTest::newRow("with seconds") << "2024-02-01T10:00:30" << QByteArray("b");
+    // As the tool prints a time (history, show), one argument with a blank.
+    QTest::newRow("as printed, before") << "2024-02-01 09:59:59" << QByteArray("a");
+    QTest::newRow("as printed, after") << "2024-02-01 10:00:00" << QByteArray("b");
+    QTest::newRow("ISO with milliseconds") << "2024-02-01T10:00:00.000" << QByteArray("b");
+    // Refused, naming the value (empty: nothing written).
+    QTest::newRow("garbage after the day") << "2024-02-01garbage" << QByteArray();
+    QTest::newRow("garbage after the time") << "2024-02-01 10:00:00 tomorrow" << QByteArray();
 }
 
 void TstInventoryCli::exportAtATimeOfDay()
@@ -248,6 +299,12 @@ void TstInventoryCli::exportAtATimeOfDay()
     const Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"),
                                QStringLiteral("--at"), at, QStringLiteral("-o"), out},
                               m_folder.filePath(QStringLiteral("inventory.sqlite")));
+    if (apn.isEmpty()) {
+        QVERIFY2(run.status == 2, qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("--at: \"%1\" is no time").arg(at)), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -461,6 +518,216 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("killed"));
+}
+
+namespace {
+
+QDateTime utc(const QString &text)
+{
+    QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+bool openInventory(VInventory &inventory, const QString &file)
+{
+    VInventoryLocation location;
+    QString error;
+    if (VInventoryLocation::parse(file, &location, &error) && inventory.open(location, &error))
+        return true;
+    qWarning("%s", qPrintable(error));
+    return false;
+}
+
+} // namespace
+
+// What a modem answered (an INFO text with an ESC sequence, a name that a
+// spreadsheet would run) reaches CSV quoted and harmless and a text table
+// with its controls visible; a long connection name keeps the columns in
+// line, a long value is cut.
+void TstInventoryCli::csvAndTextAreSafe()
+{
+    const QString file = m_folder.filePath(QStringLiteral("hostile.sqlite"));
+    {
+        VInventory inventory;
+        QVERIFY(openInventory(inventory, file));
+        QString error;
+        const QDateTime when = utc(QStringLiteral("2024-05-01T10:00:00"));
+        QVERIFY(inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("@SUM(1+1)"), QStringLiteral("V2\x1b[31mred"),
+                                       QStringLiteral("tcp:10.0.0.1:7000\rX"), when, &error));
+        QVERIFY(inventory.setModemName(QStringLiteral("356938035643809"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), &error));
+        QVERIFY(inventory.signalReading(QStringLiteral("356938035643809"), 20, -73, QString(), QString(), when, &error));
+        QVERIFY(inventory.modemReached(QStringLiteral("tcp:192.168.100.200:47110"), QStringLiteral("3C"), QStringLiteral("2.17"),
+                                       QString(), when, &error));
+        QVERIFY(inventory.setModemName(QStringLiteral("tcp:192.168.100.200:47110"), QString(60, QLatin1Char('n')), &error));
+    }
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--csv")}, file);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("356938035643809,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'@SUM(1+1),V2\\x1b[31mred,")),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("\"tcp:10.0.0.1:7000\rX\"")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral(",-73,")), qPrintable(run.out)); // a number stays one
+    QVERIFY(!run.out.contains(QChar(0x1b)));
+
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, file);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(!run.out.contains(QChar(0x1b)) && !run.out.contains(QLatin1Char('\r')));
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    // The second column starts in one place on both lines.
+    const int first = lines[0].indexOf(QStringLiteral("=HYPERLINK"));
+    const int second = lines[1].indexOf(QStringLiteral("nnnn"));
+    QVERIFY2(first > 25 && first == second, qPrintable(run.out));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("tcp:192.168.100.200:47110  ")), qPrintable(run.out));
+    // Cut with an ellipsis (three dots where the terminal cannot show one).
+    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("n(\\.\\.\\.|\u2026)  "))) && !lines[1].contains(QString(60, QLatin1Char('n'))),
+             qPrintable(run.out));
+}
+
+// Overwritten pages of an SQLite file: a read of the damaged settings is an
+// error naming the modem (nothing exported), and check finds it.
+void TstInventoryCli::damagedFileIsFound()
+{
+    const QString file = m_folder.filePath(QStringLiteral("damaged.sqlite"));
+    const QString modem = QStringLiteral("356938035643809");
+    {
+        VInventory inventory;
+        QVERIFY(openInventory(inventory, file));
+        QString error;
+        QVERIFY(inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("NTPZ"), QStringLiteral("+3")}},
+                                           QStringLiteral("read"), utc(QStringLiteral("2024-05-01T10:00:00")), &error));
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery checkpoint(db);
+        QVERIFY(checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    // A page overwritten in place: a byte of the body changed as a disk
+    // would change it, not through the inventory.
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadWrite));
+    QByteArray bytes = raw.readAll();
+    const int at = bytes.indexOf("NTPZ=+3");
+    QVERIFY(at > 0);
+    bytes.replace(at, 7, "NTPZ=+9");
+    QVERIFY(raw.seek(0) && raw.write(bytes) == bytes.size());
+    raw.close();
+
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("check")}, file);
+    QVERIFY2(run.status == 1, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains(modem) && run.out.contains(QStringLiteral("damaged")), qPrintable(run.out));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), modem}, file);
+    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), modem}, file);
+    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
+    const QString out = m_folder.filePath(QStringLiteral("damaged.vcfg"));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("-o"), out}, file);
+    QVERIFY2(run.status == 2 && run.err.contains(modem), qPrintable(run.err));
+    QVERIFY(!QFile::exists(out));
+    write(m_folder.filePath(QStringLiteral("ntpz.vcfg")), "[General]\nNTPZ=+3\n");
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--drift"), m_folder.filePath(QStringLiteral("ntpz.vcfg"))},
+                    file);
+    QVERIFY2(run.status == 2 && run.err.contains(modem), qPrintable(run.out + run.err));
+}
+
+// Secrets recorded with a team's key: shown, exported and compared with it
+// (--secrets-key or BRENOX_SECRETS_KEY_FILE); without it left out, the
+// history saying only that they changed.
+void TstInventoryCli::secretsNeedTheirKey()
+{
+    const QString file = m_folder.filePath(QStringLiteral("sealed.sqlite"));
+    const QString key = m_folder.filePath(QStringLiteral("team.key"));
+    const QString modem = QStringLiteral("356938035643809");
+    QString error;
+    QVERIFY2(VSecretsKey::make(key, &error), qPrintable(error));
+    {
+        VInventory inventory;
+        QVERIFY(openInventory(inventory, file));
+        VSecretsKey team;
+        QVERIFY(VSecretsKey::load(key, &team, &error));
+        inventory.setSecretsKey(team);
+        QVERIFY(inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")}},
+                                           QStringLiteral("read"), utc(QStringLiteral("2024-05-01T10:00:00")), &error));
+        QVERIFY(inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("PSW1"), QStringLiteral("n3w")}},
+                                           QStringLiteral("read"), utc(QStringLiteral("2024-06-01T10:00:00")), &error));
+    }
+    for (const QString &name : {file, file + QStringLiteral("-wal")}) {
+        QFile raw(name);
+        if (raw.open(QIODevice::ReadOnly))
+            QVERIFY(!raw.readAll().contains("s3cret"));
+    }
+
+    // Without the key (the user's own default key is another one).
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), modem, QStringLiteral("--with-secrets")}, file);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("PSW1: changed (sealed; no secrets key)")), qPrintable(run.out));
+    QVERIFY(!run.out.contains(QStringLiteral("n3w")));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), modem, QStringLiteral("--with-secrets")}, file);
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("PSW1 (sealed")), qPrintable(run.out));
+    const QString out = m_folder.filePath(QStringLiteral("sealed.vcfg"));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("--with-secrets"), QStringLiteral("-o"), out}, file);
+    QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("Left out (sealed")), qPrintable(run.err));
+    QFile exported(out);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QCOMPARE(exported.readAll(), QByteArray("[General]\nAPN1=a\n"));
+    exported.close();
+
+    // With it, by option and by environment.
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), modem, QStringLiteral("--with-secrets"),
+                     QStringLiteral("--secrets-key"), key},
+                    file);
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("PSW1: s3cret -> n3w")), qPrintable(run.out + run.err));
+    QProcessEnvironment environment = cliEnvironment(file);
+    environment.insert(QString::fromLatin1(VSecretsKey::EnvironmentVariable), key);
+    const CliRun withKey = runBrenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("--with-secrets"),
+                                         QStringLiteral("-o"), out},
+                                        environment);
+    QVERIFY2(withKey.exitCode == 0, qPrintable(withKey.err));
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QCOMPARE(exported.readAll(), QByteArray("[General]\nAPN1=a\nPSW1=n3w\n"));
+}
+
+// The records' words ("backup", "done", "batch") in the language of the
+// terminal.
+void TstInventoryCli::russianWords()
+{
+    QProcessEnvironment environment = cliEnvironment(m_folder.filePath(QStringLiteral("inventory.sqlite")));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    const CliRun run = runBrenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")},
+                                    environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("снимок (импорт 356938035643809-20240101-100000.vcfg)")), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QStringLiteral("(import ")), qPrintable(run.out));
+}
+
+// A read recorded with the team's key (--secrets-key): the modem's access
+// point password never stands in the database's file; with the key it is
+// restored as the modem held it.
+void TstInventoryCli::recordedSecretsAreSealed()
+{
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--set"), QStringLiteral("PSW1=apn-pw-4711")}, false),
+             qPrintable(sim.errorString()));
+    const QString inventory = m_folder.filePath(QStringLiteral("team.sqlite"));
+    const QString key = m_folder.filePath(QStringLiteral("recording.key"));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("key"), QStringLiteral("new"), key}, inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    run = brenoxCli({QStringLiteral("--secrets-key"), key, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
+                     QStringLiteral("read"), QStringLiteral("-o"), m_folder.filePath(QStringLiteral("team-read.vcfg"))},
+                    inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    for (const QString &name : {inventory, inventory + QStringLiteral("-wal")}) {
+        QFile raw(name);
+        if (raw.open(QIODevice::ReadOnly))
+            QVERIFY2(!raw.readAll().contains("apn-pw-4711"), qPrintable(name));
+    }
+    const QString out = m_folder.filePath(QStringLiteral("team-export.vcfg"));
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"), QStringLiteral("--with-secrets"),
+                     QStringLiteral("--secrets-key"), key, QStringLiteral("-o"), out},
+                    inventory);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QFile exported(out);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QVERIFY(exported.readAll().contains("PSW1=apn-pw-4711\n"));
 }
 
 // Records a server could not take wait in the spool: the run says how

@@ -3,14 +3,23 @@
 // its history with the changed keys, and Load into Form into the window's
 // settings store.
 
+#include "app/inventorychangesview.h"
 #include "app/inventorymodel.h"
 #include "app/inventorywindow.h"
 #include "app/mainwindow.h"
 #include "inventory/vinventory.h"
+#include "inventory/vsecretskey.h"
+#include "settings/vpreferences.h"
 #include "settings/vsettings.h"
 #include "support/pgserver.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -62,6 +71,11 @@ private slots:
     void initTestCase();
     void showsFiltersAndLoadsIntoTheForm();
     void marksDriftFromATemplate();
+    void countFollowsTheFilterAndTimesHaveSeconds();
+    void lastHeaderFits_data();
+    void lastHeaderFits();
+    void changesViewFilters();
+    void sealedSecretsStayOut();
     void staysDrawnWhileTheServerHangs();
     void groupsAVerifyWithItsSnapshotAndMarksConflicts();
 
@@ -189,6 +203,147 @@ void TstInventoryWindow::marksDriftFromATemplate()
     QCOMPARE(drift.value(North), QStringLiteral("no"));
     QCOMPARE(drift.value(South), QStringLiteral("APN1"));
     QCOMPARE(drift.value(Old), QStringLiteral("APN1")); // no snapshot: nothing of the template
+}
+
+// The line below the table counts the modems the filter leaves, and the
+// times show their seconds (two operations of one minute told apart).
+void TstInventoryWindow::countFollowsTheFilterAndTimesHaveSeconds()
+{
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    QVERIFY2(inventory->statusText().startsWith("3 modems in "), qPrintable(inventory->statusText()));
+    auto *filter = inventory->findChild<QLineEdit *>("inventoryFilter");
+    QTest::keyClicks(filter, "south");
+    QVERIFY2(inventory->statusText().startsWith("1 of 3 modems shown"), qPrintable(inventory->statusText()));
+    filter->clear();
+    QVERIFY2(inventory->statusText().startsWith("3 modems in "), qPrintable(inventory->statusText()));
+    QVERIFY(inventory->selectModem(North));
+    const QString shown = inventory->historyView()->topLevelItem(0)->text(0);
+    QCOMPARE(shown, at("2024-05-02T10:00:02").toLocalTime().toString("yyyy-MM-dd HH:mm:ss"));
+}
+
+void TstInventoryWindow::lastHeaderFits_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Russian") << "ru";
+}
+
+// However long the headers run (Russian ones most), the last column's
+// header is never cut at the window's edge at the window's own size: the
+// table scrolls instead.
+void TstInventoryWindow::lastHeaderFits()
+{
+    QFETCH(QString, language);
+    QSettings preferences(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
+    preferences.setValue(QLatin1String(VPreferences::LanguageKey), language);
+    preferences.sync();
+    {
+        MainWindow window;
+        window.show();
+        InventoryWindow *inventory = openFromMenu(window);
+        QVERIFY(inventory);
+        const QString templateFile = m_folder.filePath("template.vcfg");
+        VSettings wanted;
+        wanted.setValue("APN1", "internet.new");
+        QVERIFY(wanted.save(templateFile));
+        QVERIFY(inventory->setTemplateFile(templateFile));
+        // Narrower than the columns need, as on a laptop beside another window.
+        inventory->resize(640, inventory->height());
+        QHeaderView *header = inventory->table()->horizontalHeader();
+        const int last = InventoryModel::DriftColumn;
+        const auto fits = [header](int column) {
+            return header->sectionSize(column) >= header->sectionSizeHint(column);
+        };
+        const auto why = [header](int column) {
+            return QStringLiteral("%1: %2 < %3").arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                .arg(header->sectionSize(column)).arg(header->sectionSizeHint(column));
+        };
+        QTRY_VERIFY2(fits(last), qPrintable(why(last)));
+        // The other language chosen while the window is open: the headers'
+        // new words get their room too.
+        auto *other = window.findChild<QAction *>(language == "ru" ? "actionEnglish" : "actionRussian");
+        QVERIFY(other);
+        other->trigger();
+        for (int column = 0; column <= last; ++column)
+            QTRY_VERIFY2(fits(column), qPrintable(why(column)));
+        // Made wide, it stretches to the edge again.
+        inventory->resize(2400, inventory->height());
+        QTRY_VERIFY(header->stretchLastSection());
+    }
+    preferences.remove(QLatin1String(VPreferences::LanguageKey));
+    preferences.sync();
+}
+
+// The Changes tab: every change of the fleet in a time, the keys asked
+// for, who made it; a time it cannot read is named.
+void TstInventoryWindow::changesViewFilters()
+{
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    inventory->tabs()->setCurrentWidget(inventory->changesView());
+    InventoryChangesView *changes = inventory->changesView();
+    QVERIFY2(changes->setFilter("2024-05-01", "", ""), qPrintable(changes->statusText()));
+    QStandardItemModel *model = changes->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->item(0, InventoryChangesView::ModemColumn)->text(), North);
+    QCOMPARE(model->item(0, InventoryChangesView::KeyColumn)->text(), QStringLiteral("APN1"));
+    QCOMPARE(model->item(0, InventoryChangesView::BeforeColumn)->text(), QStringLiteral("internet.old"));
+    QCOMPARE(model->item(0, InventoryChangesView::AfterColumn)->text(), QStringLiteral("internet.new"));
+    QVERIFY2(model->item(0, InventoryChangesView::ByColumn)->text().startsWith("window"),
+             qPrintable(model->item(0, InventoryChangesView::ByColumn)->text()));
+    QCOMPARE(changes->statusText(), QStringLiteral("1 change"));
+    // A change opens its modem's history.
+    const QModelIndex row = changes->model()->index(0, InventoryChangesView::KeyColumn);
+    changes->table()->scrollTo(row);
+    const QRect cell = changes->table()->visualRect(row);
+    QVERIFY(cell.isValid());
+    // A double click as the window system delivers it: a click, then the
+    // second press that makes it a double one.
+    QTest::mouseClick(changes->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(changes->table()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTRY_COMPARE(inventory->tabs()->currentIndex(), 0);
+    QCOMPARE(inventory->selectedModem(), North);
+    inventory->tabs()->setCurrentWidget(changes);
+    // Typed as the tool prints times; the key filter leaves it out.
+    QVERIFY(changes->setFilter("2024-05-01 00:00:00", "2024-05-03", "PSW1"));
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(changes->setFilter("2024-05-01", "2024-05-02T09:00Z", ""));
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!changes->setFilter("2024-05-01garbage", "", ""));
+    QVERIFY2(changes->statusText().contains("\"2024-05-01garbage\" is no time"), qPrintable(changes->statusText()));
+}
+
+// With another key than the one the secrets were recorded with, the window
+// shows them as sealed (not masked: no value is at hand) and Load into Form
+// leaves them out; the history still sees which changed.
+void TstInventoryWindow::sealedSecretsStayOut()
+{
+    const QString other = m_folder.filePath("other.key");
+    QString error;
+    QVERIFY2(VSecretsKey::make(other, &error), qPrintable(error));
+    qputenv(VSecretsKey::EnvironmentVariable, QFile::encodeName(other));
+    const auto restore = qScopeGuard([] { qunsetenv(VSecretsKey::EnvironmentVariable); });
+    MainWindow window;
+    window.show();
+    InventoryWindow *inventory = openFromMenu(window);
+    QVERIFY(inventory);
+    QVERIFY(inventory->selectModem(North));
+    QCOMPARE(inventory->historyView()->topLevelItem(0)->text(2), QStringLiteral("changed: APN1"));
+    QTableWidget *shown = inventory->valuesView();
+    QMap<QString, QString> cells;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        cells.insert(shown->item(row, 0)->text(), shown->item(row, 1)->text());
+    QCOMPARE(cells.value("PSW1"), QStringLiteral("(sealed)"));
+    QCOMPARE(cells.value("APN1"), QStringLiteral("internet.new"));
+    QVERIFY(inventory->selectSnapshot(0));
+    QTest::mouseClick(inventory->loadButton(), Qt::LeftButton);
+    QCOMPARE(window.settings()->value("APN1").toString(), QStringLiteral("internet.old"));
+    QVERIFY(window.settings()->value("PSW1").toString() != QStringLiteral("s3cret"));
 }
 
 // A server that stops answering holds the window's question, not the

@@ -66,6 +66,41 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: %n fault found</numerusform>
+            <numerusform>%1: %n faults found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>%n key differs</numerusform>
+            <numerusform>%n keys differ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Sealed the secrets of %n stored setting with the key %1</numerusform>
+            <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n signal reading of %1</numerusform>
+            <numerusform>%n signal readings of %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n record(s) from the spool written into the inventory</source>
         <translation>
             <numerusform>%n record from the spool written into the inventory</numerusform>
@@ -107,13 +142,6 @@
             <numerusform>%n records</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n signal reading of %1</numerusform>
-            <numerusform>%n signal readings of %1</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>CompareDialog</name>
@@ -122,6 +150,16 @@
         <translation>
             <numerusform>%n setting differs between the modem and the form.</numerusform>
             <numerusform>%n settings differ between the modem and the form.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>InventoryChangesView</name>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
         </translation>
     </message>
 </context>
@@ -146,6 +184,13 @@
         <translation>
             <numerusform>first snapshot, %n key</numerusform>
             <numerusform>first snapshot, %n keys</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n modem(s) shown, in %2</source>
+        <translation>
+            <numerusform>%1 of %n modem shown, in %2</numerusform>
+            <numerusform>%1 of %n modems shown, in %2</numerusform>
         </translation>
     </message>
 </context>
@@ -218,6 +263,16 @@
         <translation>
             <numerusform>%n not started</numerusform>
             <numerusform>%n not started</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VInventory</name>
+    <message numerus="yes">
+        <source>%n snapshot(s) without their settings</source>
+        <translation>
+            <numerusform>%n snapshot without their settings</numerusform>
+            <numerusform>%n snapshots without their settings</numerusform>
         </translation>
     </message>
 </context>

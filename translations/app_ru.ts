@@ -234,16 +234,16 @@
         <translation>[подключение]</translation>
     </message>
     <message>
+        <source>COMMAND [arguments]</source>
+        <translation>КОМАНДА [аргументы]</translation>
+    </message>
+    <message>
         <source>%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another file; nothing was touched</source>
         <translation>%1 %2 — тот же файл, что и %3, который команда читает: он был бы перезаписан. Укажите другой файл; ничего не тронуто</translation>
     </message>
     <message>
         <source>%1 and %2 name the same file %3: one would overwrite the other. Name another file; nothing was touched</source>
         <translation>%1 и %2 указывают на один и тот же файл %3: один перезаписал бы другой. Укажите другой файл; ничего не тронуто</translation>
-    </message>
-    <message>
-        <source>COMMAND [arguments]</source>
-        <translation>КОМАНДА [аргументы]</translation>
     </message>
 </context>
 <context>
@@ -602,6 +602,14 @@
         <translation>--inventory и --no-inventory исключают друг друга.</translation>
     </message>
     <message>
+        <source>The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
+        <translation>Файл ключа (права 0600), которым шифруются пароли точек доступа и PIN-коды в базе учёта. По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
         <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
         <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
     </message>
@@ -617,20 +625,12 @@
         <translation>URL</translation>
     </message>
     <message>
-        <source>list: print CSV instead of a table.</source>
-        <translation>list: вывести CSV вместо таблицы.</translation>
-    </message>
-    <message>
         <source>list: only modems whose firmware is below VERSION (compared number by number).</source>
         <translation>list: только модемы с прошивкой ниже VERSION (сравнение по числам).</translation>
     </message>
     <message>
         <source>VERSION</source>
         <translation>VERSION</translation>
-    </message>
-    <message>
-        <source>list: only modems not reached since TIME (yyyy-MM-dd or yyyy-MM-ddTHH:mm).</source>
-        <translation>list: только модемы, с которыми не было связи с TIME (yyyy-MM-dd или yyyy-MM-ddTHH:mm).</translation>
     </message>
     <message>
         <source>TIME</source>
@@ -687,10 +687,6 @@
     <message>
         <source>--firmware-below: &quot;%1&quot; is no version number</source>
         <translation>--firmware-below: &quot;%1&quot; — не номер версии</translation>
-    </message>
-    <message>
-        <source>--not-reached-since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--not-reached-since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
     </message>
     <message>
         <source>%1 dBm</source>
@@ -765,10 +761,6 @@
         <translation>inventory export: нужно указать -o FILE.vcfg</translation>
     </message>
     <message>
-        <source>--at: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--at: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
-    </message>
-    <message>
         <source>%1: the settings of %2 as of %3</source>
         <translation>%1: настройки модема %2 на %3</translation>
     </message>
@@ -813,6 +805,266 @@
         </translation>
     </message>
     <message>
+        <source>read</source>
+        <translation>чтение</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>запись</translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <translation>проверка</translation>
+    </message>
+    <message>
+        <source>backup</source>
+        <translation>резервная копия</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>информация</translation>
+    </message>
+    <message>
+        <source>firmware</source>
+        <translation>прошивка</translation>
+    </message>
+    <message>
+        <source>password change</source>
+        <translation>смена пароля</translation>
+    </message>
+    <message>
+        <source>reset</source>
+        <translation>перезагрузка</translation>
+    </message>
+    <message>
+        <source>defaults</source>
+        <translation>настройки по умолчанию</translation>
+    </message>
+    <message>
+        <source>signal</source>
+        <translation>сигнал</translation>
+    </message>
+    <message>
+        <source>batch</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>выполнено</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>отказ</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>вход отклонён</translation>
+    </message>
+    <message>
+        <source>link failed</source>
+        <translation>нет связи</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>отменено</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>ошибка</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>verified write</source>
+        <translation>проверенная запись</translation>
+    </message>
+    <message>
+        <source>import %1</source>
+        <translation>импорт %1</translation>
+    </message>
+    <message>
+        <source>(not kept: recorded without a secrets key)</source>
+        <translation>(не сохранено: записано без ключа секретов)</translation>
+    </message>
+    <message>
+        <source>(sealed; no secrets key to open it)</source>
+        <translation>(зашифровано; нет ключа секретов, чтобы открыть)</translation>
+    </message>
+    <message>
+        <source>list, changes, diff, audit: print CSV instead of a table.</source>
+        <translation>list, changes, diff, audit: вывести CSV вместо таблицы.</translation>
+    </message>
+    <message>
+        <source>list: only modems not reached since TIME (%1).</source>
+        <translation>list: только модемы, с которыми не было связи с TIME (%1).</translation>
+    </message>
+    <message>
+        <source>signal, changes, audit: from TIME on (%1).</source>
+        <translation>signal, changes, audit: начиная с TIME (%1).</translation>
+    </message>
+    <message>
+        <source>changes, audit: up to TIME.</source>
+        <translation>changes, audit: до TIME включительно.</translation>
+    </message>
+    <message>
+        <source>changes: only this settings key (may be given more than once).</source>
+        <translation>changes: только этот ключ настроек (можно указать несколько раз).</translation>
+    </message>
+    <message>
+        <source>KEY</source>
+        <translation>KEY</translation>
+    </message>
+    <message>
+        <source>The key file that seals and opens the secrets the inventory keeps (mode 0600). Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
+        <translation>Файл ключа, которым шифруются и открываются секреты в базе учёта (права 0600). По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>inventory diff needs two modems or snapshots: MODEM[@TIME] MODEM[@TIME]</source>
+        <translation>inventory diff: нужно указать два модема или снимка: MODEM[@TIME] MODEM[@TIME]</translation>
+    </message>
+    <message>
+        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge, init, sync, check, changes, diff, audit, key.</source>
+        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge, init, sync, check, changes, diff, audit, key.</translation>
+    </message>
+    <message>
+        <source>changed (sealed; no secrets key)</source>
+        <translation>изменено (зашифровано; нет ключа секретов)</translation>
+    </message>
+    <message>
+        <source>Left out (sealed; the secrets key they were recorded with opens them): %1</source>
+        <translation>Пропущены (зашифрованы; их открывает ключ секретов, с которым они записаны): %1</translation>
+    </message>
+    <message>
+        <source>%1: no fault found</source>
+        <translation>%1: ошибок не найдено</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: найдена %n ошибка</numerusform>
+            <numerusform>%1: найдено %n ошибки</numerusform>
+            <numerusform>%1: найдено %n ошибок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory changes needs --since TIME</source>
+        <translation>inventory changes: нужно указать --since TIME</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>%1 against %2</source>
+        <translation>%1 против %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>различается %n ключ</numerusform>
+            <numerusform>различаются %n ключа</numerusform>
+            <numerusform>различаются %n ключей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory audit needs --since TIME</source>
+        <translation>inventory audit: нужно указать --since TIME</translation>
+    </message>
+    <message>
+        <source>New secrets key %1 in %2</source>
+        <translation>Новый ключ секретов %1 в %2</translation>
+    </message>
+    <message>
+        <source>Keep it private (it is 0600), keep a copy where it cannot be lost, and give it only to those who may restore modems: whoever holds it reads the secrets it seals.</source>
+        <translation>Храните его в тайне (права 0600), держите копию там, где она не потеряется, и давайте его только тем, кому можно восстанавливать модемы: владелец ключа читает зашифрованные им секреты.</translation>
+    </message>
+    <message>
+        <source>No secrets key: none is named (--secrets-key, %1) and %2 does not exist.</source>
+        <translation>Нет ключа секретов: он не указан (--secrets-key, %1), и файла %2 нет.</translation>
+    </message>
+    <message>
+        <source>%1  %2</source>
+        <translation>%1  %2</translation>
+    </message>
+    <message>
+        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it); what changed across the fleet (changes), two modems or snapshots side by side (diff), who did what (audit), the database&apos;s check (check), the secrets key (key new, key id, key seal).</source>
+        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его измерения сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, забыть модем, перенести записи одного модема в другой (или переименовать его); что изменилось по всему парку (changes), два модема или снимка рядом (diff), кто что делал (audit), проверка базы (check), ключ секретов (key new, key id, key seal).</translation>
+    </message>
+    <message>
+        <source>inventory key needs new [FILE], id or seal</source>
+        <translation>inventory key: нужно указать new [FILE], id или seal</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Зашифрованы секреты %n сохранённого набора настроек ключом %1</numerusform>
+            <numerusform>Зашифрованы секреты %n сохранённых наборов настроек ключом %1</numerusform>
+            <numerusform>Зашифрованы секреты %n сохранённых наборов настроек ключом %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
+        <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
+    </message>
+    <message>
         <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
         <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
     </message>
@@ -855,10 +1107,6 @@
     <message>
         <source>inventory prune: --keep needs N at least 1, not &quot;%1&quot;</source>
         <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>--older-than: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--older-than: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
     </message>
     <message>
         <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
@@ -919,62 +1167,6 @@
             <numerusform>%n записи</numerusform>
             <numerusform>%n записей</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
-    <message>
-        <source>The fleet inventory: list the modems (filters: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), show one, its history, its signal readings, export a snapshot as a settings file, import backups and batch reports, prune old snapshots, forget a modem, merge one modem&apos;s records into another&apos;s (or rename it).</source>
-        <translation>Учёт парка модемов: список модемов (отборы: --firmware-below, --not-reached-since, --failed, --drift FILE.vcfg), один модем, его история, его замеры сигнала, снимок в файл настроек, импорт резервных копий и отчётов пакетной обработки, удаление старых снимков, удаление модема из учёта, перенос записей одного модема к другому (или переименование).</translation>
-    </message>
-    <message>
-        <source>signal: only the readings taken at or after TIME.</source>
-        <translation>signal: только замеры, сделанные не раньше TIME.</translation>
-    </message>
-    <message>
-        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
-        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems under one identity</source>
-        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
-        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
-    </message>
-    <message>
-        <source>--since: &quot;%1&quot; is no time (yyyy-MM-dd or yyyy-MM-ddTHH:mm)</source>
-        <translation>--since: &quot;%1&quot; — не время (yyyy-MM-dd или yyyy-MM-ddTHH:mm)</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n замер сигнала модема %1</numerusform>
-            <numerusform>%n замера сигнала модема %1</numerusform>
-            <numerusform>%n замеров сигнала модема %1</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Forgot %1: %2 and %3</source>
-        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
-    </message>
-    <message>
-        <source>inventory merge: the identity to merge into is empty</source>
-        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
-    </message>
-    <message>
-        <source>Renamed %1 to %2</source>
-        <translation>%1 переименован в %2</translation>
-    </message>
-    <message>
-        <source>Merged the records of %1 into %2</source>
-        <translation>Записи %1 перенесены к %2</translation>
-    </message>
-    <message>
-        <source>Unknown inventory command &quot;%1&quot;; one of list, show, history, signal, export, import, prune, forget, merge, init, sync.</source>
-        <translation>Неизвестная команда учёта &quot;%1&quot;; допустимы list, show, history, signal, export, import, prune, forget, merge, init, sync.</translation>
     </message>
 </context>
 <context>
@@ -1621,6 +1813,113 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>InventoryChangesView</name>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;С:</translation>
+    </message>
+    <message>
+        <source>T&amp;o:</source>
+        <translation>&amp;По:</translation>
+    </message>
+    <message>
+        <source>&amp;Keys:</source>
+        <translation>&amp;Ключи:</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message>
+        <source>all, or APN1, PSW1, ...</source>
+        <translation>все или APN1, PSW1, ...</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>По&amp;казать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Было</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Стало</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Кем</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No inventory is open.</source>
+        <translation>База учёта не открыта.</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>batch run</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>The inventory is busy; try again.</source>
+        <translation>База учёта занята; повторите запрос.</translation>
+    </message>
+</context>
+<context>
     <name>InventoryModel</name>
     <message>
         <source>done</source>
@@ -1888,6 +2187,30 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Changed against the snapshot before</source>
         <translation>Изменено по сравнению с предыдущим снимком</translation>
+    </message>
+    <message>
+        <source>&amp;Modems</source>
+        <translation>&amp;Модемы</translation>
+    </message>
+    <message>
+        <source>&amp;Changes</source>
+        <translation>&amp;Изменения</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n modem(s) shown, in %2</source>
+        <translation>
+            <numerusform>показано %1 из %n модема, в %2</numerusform>
+            <numerusform>показано %1 из %n модемов, в %2</numerusform>
+            <numerusform>показано %1 из %n модемов, в %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(not kept)</source>
+        <translation>(не сохранено)</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
     </message>
     <message>
         <source>role %1</source>
@@ -2898,17 +3221,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>OutcomeText</name>
-    <message>
-        <source>The modem refused the password</source>
-        <translation>Модем не принял пароль</translation>
-    </message>
-    <message>
-        <source>%1. %2</source>
-        <translation>%1. %2</translation>
-    </message>
-</context>
-<context>
     <name>PasswordChangeDlg</name>
     <message>
         <source>Change Password</source>
@@ -3703,57 +4015,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>VFileTrust</name>
-    <message>
-        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
-        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>the folder %1 is a link placed by another user</source>
-        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
-    </message>
-    <message>
-        <source>the folder %1 does not exist</source>
-        <translation>папки %1 не существует</translation>
-    </message>
-    <message>
-        <source>%1 is not a folder</source>
-        <translation>%1 — не папка</translation>
-    </message>
-    <message>
-        <source>the folder %1 belongs to another user</source>
-        <translation>папка %1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>the folder %1 can be written by other users</source>
-        <translation>папка %1 доступна для записи другим пользователям</translation>
-    </message>
-    <message>
-        <source>%1: no such file</source>
-        <translation>%1: файл не найден</translation>
-    </message>
-    <message>
-        <source>%1 is outside the folder %2 (links followed)</source>
-        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
-    </message>
-    <message>
-        <source>%1 can be read or written by other users (chmod 600 %1)</source>
-        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
-    </message>
-</context>
-<context>
     <name>VFirmwareUpgrade</name>
     <message>
         <source>Fail to read harwave version from firmware file</source>
@@ -3859,6 +4120,62 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
     </message>
     <message>
+        <source>the newest settings of %1: %2</source>
+        <translation>последние настройки %1: %2</translation>
+    </message>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+    <message>
+        <source>the stored settings are damaged (their SHA-256 is not %1); brenox-cli inventory check tells more</source>
+        <translation>сохранённые настройки повреждены (их SHA-256 не %1); подробнее — brenox-cli inventory check</translation>
+    </message>
+    <message>
+        <source>integrity check: %1</source>
+        <translation>проверка целостности: %1</translation>
+    </message>
+    <message>
+        <source>table %1 row %2 refers to a missing row of %3</source>
+        <translation>таблица %1, строка %2 ссылается на отсутствующую строку %3</translation>
+    </message>
+    <message>
+        <source>contents cannot be read: %1</source>
+        <translation>содержимое не читается: %1</translation>
+    </message>
+    <message>
+        <source>damaged settings %1 (their SHA-256 does not match), in snapshots of: %2</source>
+        <translation>повреждённые настройки %1 (SHA-256 не совпадает), в снимках: %2</translation>
+    </message>
+    <message>
+        <source>no modem</source>
+        <translation>ни одного модема</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshot(s) without their settings</source>
+        <translation>
+            <numerusform>%n снимок без своих настроек</numerusform>
+            <numerusform>%n снимка без своих настроек</numerusform>
+            <numerusform>%n снимков без своих настроек</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no secrets key to seal with (--secrets-key, %1 or %2)</source>
+        <translation>нет ключа секретов для шифрования (--secrets-key, %1 или %2)</translation>
+    </message>
+    <message>
+        <source>cannot seal settings %1: %2</source>
+        <translation>не удаётся зашифровать настройки %1: %2</translation>
+    </message>
+    <message>
+        <source>sealed, but the old text is still in the file&apos;s free pages: %1</source>
+        <translation>зашифровано, но старый текст ещё остаётся в свободных страницах файла: %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
+    </message>
+    <message>
         <source>the disk is full (%1 bytes free on %2)</source>
         <translation>диск заполнен (свободно %1 байт на %2)</translation>
     </message>
@@ -3889,10 +4206,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
         <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
-    </message>
-    <message>
-        <source>%1 cannot be merged into itself</source>
-        <translation>%1 нельзя объединить с самим собой</translation>
     </message>
 </context>
 <context>
@@ -3958,6 +4271,13 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VInventoryReports</name>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>VInventorySchema</name>
     <message>
         <source>the database holds other tables than an inventory&apos;s (%1)</source>
@@ -4009,53 +4329,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>VInventorySpool</name>
+    <name>VInventoryTime</name>
     <message>
-        <source>the spool %1 is held by another program</source>
-        <translation>очередь %1 занята другой программой</translation>
+        <source>%1: &quot;%2&quot; is no time (%3)</source>
+        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
     </message>
     <message>
-        <source>cannot open the spool %1: %2</source>
-        <translation>не удаётся открыть очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot write the spool %1: %2</source>
-        <translation>не удаётся записать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot read the spool %1: %2</source>
-        <translation>не удаётся прочитать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>cannot remove the spool %1</source>
-        <translation>не удаётся удалить очередь %1</translation>
-    </message>
-    <message>
-        <source>cannot rewrite the spool %1: %2</source>
-        <translation>не удаётся перезаписать очередь %1: %2</translation>
-    </message>
-    <message>
-        <source>a spooled record names no modem</source>
-        <translation>запись в очереди не называет модем</translation>
-    </message>
-    <message>
-        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
-        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VInventoryStatement</name>
-    <message>
-        <source>cancelled: the program is ending</source>
-        <translation>отменено: программа завершается</translation>
-    </message>
-    <message>
-        <source>the connection to the server is lost</source>
-        <translation>соединение с сервером потеряно</translation>
-    </message>
-    <message>
-        <source>the server did not answer within %1 s</source>
-        <translation>сервер не ответил за %1 с</translation>
+        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
+        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
     </message>
 </context>
 <context>
@@ -4216,49 +4497,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>VPrivateFile</name>
-    <message>
-        <source>%1 exists already and is not replaced</source>
-        <translation>%1 уже существует и не заменяется</translation>
-    </message>
-    <message>
-        <source>%1 could not be written: %2; nothing was changed</source>
-        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
-    </message>
-    <message>
-        <source>%1 was written, but its folder could not be synced to disk: %2</source>
-        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made: %2</source>
-        <translation>не удаётся создать папку %1: %2</translation>
-    </message>
-    <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>не удаётся создать папку %1</translation>
-    </message>
-    <message>
-        <source>%1 is a symbolic link: it is not written through</source>
-        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
-    </message>
-    <message>
-        <source>%1 cannot be opened: %2</source>
-        <translation>%1 не открывается: %2</translation>
-    </message>
-    <message>
-        <source>%1 is not a regular file</source>
-        <translation>%1 — не обычный файл</translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation>%1 принадлежит другому пользователю</translation>
-    </message>
-    <message>
-        <source>%1 can be written by other users</source>
-        <translation>%1 доступен для записи другим пользователям</translation>
-    </message>
-</context>
-<context>
     <name>VProtocol</name>
     <message>
         <source>Communication Channel is not provided</source>
@@ -4306,6 +4544,41 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Invalid settings format</source>
         <translation>Неверный формат настроек</translation>
+    </message>
+</context>
+<context>
+    <name>VSecretsKey</name>
+    <message>
+        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
+        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
+        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
+    </message>
+    <message>
+        <source>The secrets key cannot be used: %1.</source>
+        <translation>Ключ секретов нельзя использовать: %1.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
+        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
+    </message>
+    <message>
+        <source>No secrets key made: libsodium does not start.</source>
+        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
+        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
+    </message>
+    <message>
+        <source>Cannot write the secrets key %1: %2</source>
+        <translation>Не удаётся записать ключ секретов %1: %2</translation>
     </message>
 </context>
 <context>
@@ -4665,6 +4938,161 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
+    </message>
+</context>
+<context>
+    <name>OutcomeText</name>
+    <message>
+        <source>The modem refused the password</source>
+        <translation>Модем не принял пароль</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+</context>
+<context>
+    <name>VFileTrust</name>
+    <message>
+        <source>%1 is a symbolic link to %2: it is not written through; name the file itself if that is the one to write</source>
+        <translation>%1 — символическая ссылка на %2: запись через неё не выполняется; если писать нужно туда, укажите сам файл</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a link placed by another user</source>
+        <translation>папка %1 — ссылка, созданная другим пользователем</translation>
+    </message>
+    <message>
+        <source>the folder %1 does not exist</source>
+        <translation>папки %1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 — не папка</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>папка %1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>the folder %1 can be written by other users</source>
+        <translation>папка %1 доступна для записи другим пользователям</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: файл не найден</translation>
+    </message>
+    <message>
+        <source>%1 is outside the folder %2 (links followed)</source>
+        <translation>%1 находится вне папки %2 (с учётом ссылок)</translation>
+    </message>
+    <message>
+        <source>%1 can be read or written by other users (chmod 600 %1)</source>
+        <translation>%1 доступен другим пользователям для чтения или записи (chmod 600 %1)</translation>
+    </message>
+</context>
+<context>
+    <name>VPrivateFile</name>
+    <message>
+        <source>%1 exists already and is not replaced</source>
+        <translation>%1 уже существует и не заменяется</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2; nothing was changed</source>
+        <translation>%1 записать не удалось: %2; ничего не изменено</translation>
+    </message>
+    <message>
+        <source>%1 was written, but its folder could not be synced to disk: %2</source>
+        <translation>%1 записан, но его папку не удалось сбросить на диск: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>не удаётся создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>не удаётся создать папку %1</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link: it is not written through</source>
+        <translation>%1 — символическая ссылка: запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 не открывается: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>%1 can be written by other users</source>
+        <translation>%1 доступен для записи другим пользователям</translation>
+    </message>
+</context>
+<context>
+    <name>VInventorySpool</name>
+    <message>
+        <source>the spool %1 is held by another program</source>
+        <translation>очередь %1 занята другой программой</translation>
+    </message>
+    <message>
+        <source>cannot open the spool %1: %2</source>
+        <translation>не удаётся открыть очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the spool %1: %2</source>
+        <translation>не удаётся записать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the spool %1: %2</source>
+        <translation>не удаётся прочитать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot remove the spool %1</source>
+        <translation>не удаётся удалить очередь %1</translation>
+    </message>
+    <message>
+        <source>cannot rewrite the spool %1: %2</source>
+        <translation>не удаётся перезаписать очередь %1: %2</translation>
+    </message>
+    <message>
+        <source>a spooled record names no modem</source>
+        <translation>запись в очереди не называет модем</translation>
+    </message>
+    <message>
+        <source>a spooled record of an unknown kind &quot;%1&quot;</source>
+        <translation>запись в очереди неизвестного вида &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryStatement</name>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the connection to the server is lost</source>
+        <translation>соединение с сервером потеряно</translation>
+    </message>
+    <message>
+        <source>the server did not answer within %1 s</source>
+        <translation>сервер не ответил за %1 с</translation>
     </message>
 </context>
 </TS>

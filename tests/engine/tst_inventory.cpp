@@ -5,13 +5,19 @@
 #include "batch/vbatchreport.h"
 #include "batch/vbatchreportimport.h"
 #include "inventory/vinventory.h"
+#include "inventory/vinventoryreports.h"
 #include "inventory/vinventoryschema.h"
+#include "inventory/vinventorytime.h"
+#include "inventory/vsecretskey.h"
 #include "inventory/vinventorystatement.h"
 #include "inventory/vlocalaccount.h"
 #include "settings/vsettingsfile.h"
 #include "support/pgserver.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -96,6 +102,17 @@ private slots:
     void killedWriterLeavesSoundDatabase();
     void locationRules_data();
     void locationRules();
+    void timeForms_data();
+    void timeForms();
+    void damagedContentIsAnError();
+    void secretsSealedAtRest();
+    void secretsWithoutAKey();
+    void secretsKeyFileRules_data();
+    void secretsKeyFileRules();
+    void secretsKeyMadeOnceByMany();
+    void plainSecretsOfEarlierVersionsSealed();
+    void changesAcrossTheFleet();
+    void auditListsEveryOperation();
     void acceptsLongValues();
     void nulIsStoredAlikeOnBoth();
     void schemaMessages_data();
@@ -138,6 +155,11 @@ void TstInventory::initTestCase_data()
 void TstInventory::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    // The team's key, as every case but those about keys uses it.
+    const QString key = m_folder.filePath(QStringLiteral("team.key"));
+    QString error;
+    QVERIFY2(VSecretsKey::make(key, &error), qPrintable(error));
+    qputenv(VSecretsKey::EnvironmentVariable, QFile::encodeName(key));
     if (!m_server.start(&m_serverProblem))
         qWarning("PostgreSQL cases skipped: %s", qPrintable(m_serverProblem));
 }
@@ -478,9 +500,9 @@ void TstInventory::migratesFromEveryEarlierVersion()
         for (const QString &sql : {
                  QStringLiteral("INSERT INTO modems (identity, firmware, last_reached) VALUES ('356938035643801', 'V2.9', '2024-01-01T00:00:00.000Z')"),
                  QStringLiteral("INSERT INTO modems (identity, firmware, last_reached) VALUES ('356938035643802', 'V2.17', '2024-01-01T00:00:00.000Z')"),
-                 QStringLiteral("INSERT INTO contents (hash, body) VALUES ('h1', 'APN1=a\n'), ('h2', 'APN1=b\n')"),
-                 QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-01-01T00:00:00.000Z', 'read', 'h1' FROM modems"),
-                 QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-02-01T00:00:00.000Z', 'read', 'h2' FROM modems WHERE identity = '356938035643802'"),
+                 QStringLiteral("INSERT INTO contents (hash, body) VALUES ('f57fe5de0818307ec6919870e83a31f349a46915f80e4f43af14f9da1eee733d', 'APN1=a\n'), ('5109ea63f664e1170b060b483aaacf43913935ef4400c9b9186f5fdfe096ff25', 'APN1=b\n')"),
+                 QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-01-01T00:00:00.000Z', 'read', 'f57fe5de0818307ec6919870e83a31f349a46915f80e4f43af14f9da1eee733d' FROM modems"),
+                 QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-02-01T00:00:00.000Z', 'read', '5109ea63f664e1170b060b483aaacf43913935ef4400c9b9186f5fdfe096ff25' FROM modems WHERE identity = '356938035643802'"),
              })
             QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
         if (version >= 2) {
@@ -1522,3 +1544,505 @@ int main(int argc, char **argv)
 }
 
 #include "tst_inventory.moc"
+
+void TstInventory::timeForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected"); // invalid: refused
+    const QDate day(2027, 1, 3);
+    QTest::newRow("a day") << "2027-01-03" << day.startOfDay();
+    QTest::newRow("as the tool prints") << "2027-01-03 13:16:25" << QDateTime(day, QTime(13, 16, 25));
+    QTest::newRow("printed, minutes") << "2027-01-03 13:16" << QDateTime(day, QTime(13, 16));
+    QTest::newRow("ISO local") << "2027-01-03T13:16:25" << QDateTime(day, QTime(13, 16, 25));
+    QTest::newRow("ISO UTC with ms") << "2027-01-03T13:16:25.250Z" << QDateTime(day, QTime(13, 16, 25, 250), Qt::UTC);
+    QTest::newRow("ISO offset") << "2027-01-03T13:16+03:00" << QDateTime(day, QTime(10, 16), Qt::UTC);
+    QTest::newRow("ISO offset, no colon") << "2027-01-03T13:16:00-0130" << QDateTime(day, QTime(14, 46), Qt::UTC);
+    QTest::newRow("garbage after a day") << "2027-01-03garbage" << QDateTime();
+    QTest::newRow("garbage after a time") << "2027-01-03 13:16:25x" << QDateTime();
+    QTest::newRow("no such day") << "2027-02-30" << QDateTime();
+    QTest::newRow("no such hour") << "2027-01-03T25:00" << QDateTime();
+    QTest::newRow("zone without a time") << "2027-01-03Z" << QDateTime();
+    QTest::newRow("day first") << "03.01.2027" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+void TstInventory::timeForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime parsed = VInventoryTime::parse(text);
+    QCOMPARE(parsed.isValid(), expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(parsed.toUTC(), expected.toUTC());
+    QDateTime time;
+    QString error;
+    QCOMPARE(VInventoryTime::parse(text, QStringLiteral("--at"), &time, &error), expected.isValid());
+    if (!expected.isValid())
+        QVERIFY2(error.contains(QStringLiteral("--at: \"%1\"").arg(text)), qPrintable(error));
+}
+
+// Overwritten pages leave a content that no longer matches its hash: every
+// question that reads it fails naming the modem, and the check finds it.
+void TstInventory::damagedContentIsAnError()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString modem = QStringLiteral("356938035643809");
+    const auto first = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
+    auto second = first;
+    second[QStringLiteral("NTPZ")] = QStringLiteral("+3");
+    QVERIFY(inventory.settingsSnapshot(modem, first, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(modem, second, QStringLiteral("read"), at(QStringLiteral("2024-02-01T10:00:00")), &error));
+    QStringList faults;
+    QVERIFY2(inventory.check(&faults, &error), qPrintable(error));
+    QCOMPARE(faults, QStringList());
+
+    QSqlDatabase db;
+    QVERIFY(inventory.connection(&db, &error));
+    QSqlQuery query(db);
+    QVERIFY(query.prepare(QStringLiteral("UPDATE contents SET body = ? WHERE hash = ?")));
+    query.addBindValue(QStringLiteral("APN1=fleet.apn\n")); // cut short
+    query.addBindValue(VInventory::contentHash(VInventory::canonicalText(second)));
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+
+    VInventory::Snapshot snapshot;
+    QVERIFY(!inventory.snapshot(modem, QDateTime(), &snapshot, &error));
+    QVERIFY2(error.contains(modem) && error.contains(QStringLiteral("damaged")), qPrintable(error));
+    // The older one is sound and still read.
+    QVERIFY2(inventory.snapshot(modem, at(QStringLiteral("2024-01-15T00:00:00")), &snapshot, &error), qPrintable(error));
+    QCOMPARE(snapshot.values, first);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(!inventory.history(modem, &entries, &since, &error));
+    QVERIFY2(error.contains(modem) && error.contains(QStringLiteral("damaged")), qPrintable(error));
+    VInventory::Filter filter;
+    filter.driftTemplate = settings({{QStringLiteral("NTPZ"), QStringLiteral("+3")}});
+    QVector<VInventory::Modem> modems;
+    QVERIFY(!inventory.list(filter, &modems, &error));
+    QVERIFY2(error.contains(modem) && error.contains(QStringLiteral("damaged")), qPrintable(error));
+    QVERIFY(inventory.check(&faults, &error));
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults[0].contains(modem) && faults[0].contains(QStringLiteral("damaged")), qPrintable(faults[0]));
+}
+
+namespace {
+
+QString storedBodies(VInventory &inventory)
+{
+    QSqlDatabase db;
+    QString error;
+    if (!inventory.connection(&db, &error))
+        return error;
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT body FROM contents"));
+    QString bodies;
+    while (query.next())
+        bodies += query.value(0).toString();
+    return bodies;
+}
+
+} // namespace
+
+// With the team's key: the secrets are stored sealed (nothing of them in
+// the database's text), read back as the modem held them; a fleet holding
+// one template is still one content. Without the key: left out of the
+// values, yet the history and drift still see what changed.
+void TstInventory::secretsSealedAtRest()
+{
+    FRESH_LOCATION(text);
+    VInventoryLocation location;
+    QString error;
+    QVERIFY(VInventoryLocation::parse(text, &location, &error));
+    VInventory inventory;
+    QVERIFY2(inventory.open(location, &error), qPrintable(error));
+    QVERIFY(inventory.secretsKey().isValid());
+    const QString north = QStringLiteral("356938035643809");
+    const QString south = QStringLiteral("356938035643817");
+    const auto fleet = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")},
+                                 {QStringLiteral("PIN1"), QStringLiteral("4711")}, {QStringLiteral("PIN2"), QString()}});
+    QVERIFY(inventory.settingsSnapshot(north, fleet, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(south, fleet, QStringLiteral("read"), at(QStringLiteral("2024-01-01T11:00:00")), &error));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 1);
+    auto changed = fleet;
+    changed[QStringLiteral("PSW1")] = QStringLiteral("n3w");
+    QVERIFY(inventory.settingsSnapshot(north, changed, QStringLiteral("verified-write"), at(QStringLiteral("2024-02-01T10:00:00")), &error));
+    const QString bodies = storedBodies(inventory);
+    QVERIFY2(bodies.contains(QStringLiteral("APN1=fleet.apn")), qPrintable(bodies));
+    for (const QString &secret : {QStringLiteral("s3cret"), QStringLiteral("4711"), QStringLiteral("n3w")})
+        QVERIFY2(!bodies.contains(secret), qPrintable(bodies));
+
+    VInventory::Snapshot snapshot;
+    QVERIFY2(inventory.snapshot(north, QDateTime(), &snapshot, &error), qPrintable(error));
+    QCOMPARE(snapshot.values, changed);
+    QVERIFY(snapshot.sealed.isEmpty());
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY(inventory.history(north, &entries, &since, &error));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[1].changedKeys, QStringList{"PSW1"});
+
+    // The same database, no key.
+    VInventory keyless;
+    QVERIFY(keyless.open(location, &error));
+    keyless.setSecretsKey(VSecretsKey());
+    QVERIFY(keyless.snapshot(north, QDateTime(), &snapshot, &error));
+    QCOMPARE(snapshot.values, settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PIN2"), QString()}}));
+    QCOMPARE(snapshot.sealed.keys(), (QStringList{"PIN1", "PSW1"}));
+    QVERIFY(keyless.history(north, &entries, &since, &error));
+    QCOMPARE(entries[1].changedKeys, QStringList{"PSW1"}); // PIN1 is the same token, PSW1 another
+    QVector<VInventoryReports::Change> changes;
+    VInventoryReports::Range range;
+    range.since = at(QStringLiteral("2024-01-15T00:00:00"));
+    QVERIFY2(VInventoryReports::changes(keyless, range, &changes, &error), qPrintable(error));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].key, QStringLiteral("PSW1"));
+    QVERIFY(changes[0].sealed);
+    QVERIFY(changes[0].before.isEmpty() && changes[0].after.isEmpty());
+    // Drift: with the key, a template's secret is judged by its token;
+    // without it, left unjudged rather than reported.
+    VInventory::Filter filter;
+    filter.driftTemplate = settings({{QStringLiteral("PSW1"), QStringLiteral("s3cret")}, {QStringLiteral("APN1"), QStringLiteral("fleet.apn")}});
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(filter, &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1);
+    QCOMPARE(modems[0].identity, north);
+    QCOMPARE(modems[0].driftKeys, QStringList{"PSW1"});
+    QVERIFY(keyless.list(filter, &modems, &error));
+    QCOMPARE(modems.size(), 0);
+    // Another key opens nothing, and says nothing of the values.
+    const QString otherFile = m_folder.filePath(QStringLiteral("other-%1.key").arg(m_databases));
+    VSecretsKey other;
+    QVERIFY(VSecretsKey::make(otherFile, &error) && VSecretsKey::load(otherFile, &other, &error));
+    keyless.setSecretsKey(other);
+    QVERIFY(keyless.snapshot(north, QDateTime(), &snapshot, &error));
+    QCOMPARE(snapshot.sealed.keys(), (QStringList{"PIN1", "PSW1"}));
+}
+
+// No key anywhere: a shared database keeps no secret at all (the keys,
+// not the values); an SQLite file makes the user's own key on its first
+// secret, 0600 in a 0700 folder, and seals with it.
+void TstInventory::secretsWithoutAKey()
+{
+    QFETCH_GLOBAL(QString, backend);
+    const QByteArray team = qgetenv(VSecretsKey::EnvironmentVariable);
+    qunsetenv(VSecretsKey::EnvironmentVariable);
+    QFile::remove(VSecretsKey::defaultFile());
+    const auto restore = qScopeGuard([team] { qputenv(VSecretsKey::EnvironmentVariable, team); });
+    OPEN_FRESH(inventory);
+    QVERIFY(!inventory.secretsKey().isValid());
+    QString error;
+    const QString modem = QStringLiteral("356938035643809");
+    const auto values = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")}});
+    QVERIFY2(inventory.settingsSnapshot(modem, values, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error),
+             qPrintable(error));
+    QVERIFY(!storedBodies(inventory).contains(QStringLiteral("s3cret")));
+    VInventory::Snapshot snapshot;
+    QVERIFY(inventory.snapshot(modem, QDateTime(), &snapshot, &error));
+    if (backend == Sqlite) {
+        const QFileInfo key(VSecretsKey::defaultFile());
+        QVERIFY(key.exists());
+        struct stat file {}, folder {};
+        QCOMPARE(::stat(QFile::encodeName(key.filePath()).constData(), &file), 0);
+        QCOMPARE(::stat(QFile::encodeName(key.path()).constData(), &folder), 0);
+        QCOMPARE(int(file.st_mode & 0777), 0600);
+        QCOMPARE(int(folder.st_mode & 0077), 0);
+        QCOMPARE(snapshot.values, values);
+        QFile::remove(VSecretsKey::defaultFile());
+    } else {
+        QVERIFY(!QFile::exists(VSecretsKey::defaultFile()));
+        QCOMPARE(snapshot.values, settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}}));
+        QCOMPARE(snapshot.sealed, settings({{QStringLiteral("PSW1"), QString()}}));
+    }
+}
+
+void TstInventory::secretsKeyFileRules_data()
+{
+    QTest::addColumn<QString>("content"); // "MADE": a key made by make()
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem"); // empty: loads
+    QTest::newRow("made") << "MADE" << 0600 << "";
+    QTest::newRow("readable by the group") << "MADE" << 0640 << "can be read or written by other users";
+    QTest::newRow("readable by all") << "MADE" << 0644 << "can be read or written by other users";
+    QTest::newRow("no key in it") << "# nothing\n" << 0600 << "holds no key";
+    QTest::newRow("short key") << "c2hvcnQ=\n" << 0600 << "holds no key";
+    QTest::newRow("missing") << "" << 0 << "does not exist";
+    QTest::newRow("another user's") << "OTHER" << 0600 << "belongs to another user";
+}
+
+void TstInventory::secretsKeyFileRules()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != Sqlite)
+        QSKIP("a key file is the same for both back ends");
+    QFETCH(QString, content);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    const QString file = m_folder.filePath(QStringLiteral("rule-%1.key").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QString error;
+    if (content == QLatin1String("OTHER")) {
+        // Made, then given to nobody: only root can do that here.
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QVERIFY2(VSecretsKey::make(file, &error), qPrintable(error));
+        QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+    } else if (content == QLatin1String("MADE")) {
+        QVERIFY2(VSecretsKey::make(file, &error), qPrintable(error));
+        // Never over an existing file: the old key's secrets would be lost.
+        QVERIFY(!VSecretsKey::make(file, &error));
+        QVERIFY2(error.contains(QStringLiteral("never replaces")), qPrintable(error));
+    } else if (mode) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content.toUtf8());
+    }
+    if (mode)
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)) == 0);
+    VSecretsKey key;
+    error.clear();
+    QCOMPARE(VSecretsKey::load(file, &key, &error), problem.isEmpty());
+    if (problem.isEmpty()) {
+        QVERIFY(key.isValid());
+        QCOMPARE(key.id().size(), 16);
+        // A modem's value may hold a NUL: it comes back whole.
+        const QString secret = QStringLiteral("s3") + QChar(0) + QStringLiteral("cret");
+        const QString stored = key.seal(QStringLiteral("PSW1"), secret);
+        QVERIFY(!stored.contains(QChar(0)));
+        QString value;
+        QVERIFY(key.open(QStringLiteral("PSW1"), stored, &value));
+        QCOMPARE(value, secret);
+        // Sealed under another name, or tampered with, it does not open.
+        QVERIFY(!key.open(QStringLiteral("PSW2"), stored, &value));
+        QString tampered = stored;
+        // A character of the box itself (the last four of base64 may carry
+        // padding bits that decode to nothing).
+        const int at = tampered.size() - 10;
+        tampered[at] = tampered[at] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        QVERIFY(!key.open(QStringLiteral("PSW1"), tampered, &value));
+    } else {
+        QVERIFY2(error.contains(problem) && error.contains(file), qPrintable(error));
+    }
+}
+
+// Every change of every modem since a time, who made it, the keys asked for.
+void TstInventory::changesAcrossTheFleet()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString north = QStringLiteral("356938035643809");
+    const QString south = QStringLiteral("356938035643817");
+    const auto base = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("NTPZ"), QStringLiteral("+3")}});
+    auto onSite = base;
+    onSite[QStringLiteral("APN1")] = QStringLiteral("field.apn");
+    auto later = onSite;
+    later[QStringLiteral("NTPZ")] = QStringLiteral("+4");
+    later.remove(QStringLiteral("APN1"));
+    const VInventory::Origin window = VInventory::Origin::here(VInventory::Origin::Kind::Window);
+    VInventory::Origin batch = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 4);
+    batch.jobList = QStringLiteral("rollout.csv");
+    QVERIFY(inventory.settingsSnapshot(north, base, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(south, base, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    QVERIFY(inventory.operationFinished(north, QStringLiteral("write"), at(QStringLiteral("2024-02-01T10:00:00")), 10, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), window, &error));
+    QVERIFY(inventory.settingsSnapshot(north, onSite, QStringLiteral("verified-write"), at(QStringLiteral("2024-02-01T10:00:01")), &error));
+    QVERIFY(inventory.operationFinished(south, QStringLiteral("backup"), at(QStringLiteral("2024-03-01T10:00:00")), 10, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), batch, &error));
+    QVERIFY(inventory.settingsSnapshot(south, later, QStringLiteral("backup"), at(QStringLiteral("2024-03-01T10:00:01")), &error));
+    // No change: not listed.
+    QVERIFY(inventory.settingsSnapshot(north, onSite, QStringLiteral("read"), at(QStringLiteral("2024-03-02T10:00:00")), &error));
+
+    VInventoryReports::Range range;
+    range.since = at(QStringLiteral("2024-01-15T00:00:00"));
+    QVector<VInventoryReports::Change> changes;
+    QVERIFY2(VInventoryReports::changes(inventory, range, &changes, &error), qPrintable(error));
+    QStringList lines;
+    for (const auto &change : qAsConst(changes))
+        lines << QStringLiteral("%1 %2 %3>%4 %5 %6").arg(change.identity.right(2), change.key,
+                                                        change.hadBefore ? change.before : QStringLiteral("-"),
+                                                        change.hasAfter ? change.after : QStringLiteral("-"), change.by.origin)
+                     .arg(change.by.jobRow);
+    QCOMPARE(lines, (QStringList{"09 APN1 fleet.apn>field.apn window -1", "17 APN1 fleet.apn>- batch 4", "17 NTPZ +3>+4 batch 4"}));
+    QCOMPARE(changes[2].by.jobList, QStringLiteral("rollout.csv"));
+    QCOMPARE(changes[0].when, at(QStringLiteral("2024-02-01T10:00:01")));
+    // The first snapshot of a modem is where its record starts.
+    range.since = QDateTime();
+    QVERIFY(VInventoryReports::changes(inventory, range, &changes, &error));
+    QCOMPARE(changes.size(), 3);
+    range.since = at(QStringLiteral("2024-01-15T00:00:00"));
+    range.until = at(QStringLiteral("2024-02-15T00:00:00"));
+    QVERIFY(VInventoryReports::changes(inventory, range, &changes, &error));
+    QCOMPARE(changes.size(), 1);
+    range.until = QDateTime();
+    range.keys = QStringList{"ntpz"};
+    QVERIFY(VInventoryReports::changes(inventory, range, &changes, &error));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].key, QStringLiteral("NTPZ"));
+
+    // A modem that answers at once: read, snapshot, write, snapshot, all in
+    // one millisecond; the change is the write's, by the records' order.
+    const QString quick = QStringLiteral("356938035643825");
+    const QDateTime now = at(QStringLiteral("2024-04-01T10:00:00"));
+    QVERIFY(inventory.operationFinished(quick, QStringLiteral("read"), now, 0, QStringLiteral("done"), VInventory::Outcome::Done,
+                                        QString(), commandLine(), &error));
+    QVERIFY(inventory.settingsSnapshot(quick, base, QStringLiteral("read"), now, &error));
+    QVERIFY(inventory.operationFinished(quick, QStringLiteral("write"), now, 0, QStringLiteral("done"), VInventory::Outcome::Done,
+                                        QString(), window, &error));
+    QVERIFY(inventory.settingsSnapshot(quick, onSite, QStringLiteral("verified-write"), now, &error));
+    range = VInventoryReports::Range();
+    range.since = now;
+    range.modem = quick;
+    QVERIFY2(VInventoryReports::changes(inventory, range, &changes, &error), qPrintable(error));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].key, QStringLiteral("APN1"));
+    QCOMPARE(changes[0].by.kind, QStringLiteral("write"));
+    QCOMPARE(changes[0].by.origin, QStringLiteral("window"));
+}
+
+void TstInventory::auditListsEveryOperation()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString north = QStringLiteral("356938035643809");
+    VInventory::Origin alice = VInventory::Origin::here(VInventory::Origin::Kind::CommandLine);
+    alice.user = QStringLiteral("alice");
+    alice.host = QStringLiteral("bench-1");
+    QVERIFY(inventory.setModemName(north, QStringLiteral("north"), &error));
+    QVERIFY(inventory.operationFinished(north, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), 10, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), alice, &error));
+    QVERIFY(inventory.operationFinished(north, QStringLiteral("write"), at(QStringLiteral("2024-02-01T10:00:00")), 20,
+                                        QStringLiteral("login-refused"), VInventory::Outcome::Refused, QStringLiteral("Login failed"),
+                                        alice, &error));
+    QVERIFY(inventory.operationFinished(QStringLiteral("tcp:10.0.0.1:7000"), QStringLiteral("info"), at(QStringLiteral("2024-03-01T10:00:00")),
+                                        30, QStringLiteral("link-failed"), VInventory::Outcome::LinkFailed, QStringLiteral("no answer"),
+                                        VInventory::Origin::here(VInventory::Origin::Kind::Batch, 2), &error));
+    VInventoryReports::Range range;
+    range.since = at(QStringLiteral("2024-01-15T00:00:00"));
+    QVector<VInventoryReports::AuditEntry> entries;
+    QVERIFY2(VInventoryReports::audit(inventory, range, &entries, &error), qPrintable(error));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].identity, north);
+    QCOMPARE(entries[0].name, QStringLiteral("north"));
+    QCOMPARE(entries[0].operation.kind, QStringLiteral("write"));
+    QCOMPARE(entries[0].operation.outcome, QStringLiteral("login-refused"));
+    QCOMPARE(entries[0].operation.user, QStringLiteral("alice"));
+    QCOMPARE(entries[0].operation.host, QStringLiteral("bench-1"));
+    QCOMPARE(entries[1].operation.origin, QStringLiteral("batch"));
+    QCOMPARE(entries[1].operation.jobRow, 2);
+    // The database role the records hold: the server's login, none on SQLite.
+    QFETCH_GLOBAL(QString, backend);
+    QCOMPARE(entries[0].role.isEmpty(), backend == Sqlite);
+    range.until = at(QStringLiteral("2024-02-15T00:00:00"));
+    QVERIFY(VInventoryReports::audit(inventory, range, &entries, &error));
+    QCOMPARE(entries.size(), 1);
+}
+
+// Several programs meeting a new SQLite inventory at once all make the
+// user's key: one of them does, and every one reads that whole key.
+void TstInventory::secretsKeyMadeOnceByMany()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != Sqlite)
+        QSKIP("a key file is the same for both back ends");
+    const QString file = m_folder.filePath(QStringLiteral("raced/inventory-secrets.key"));
+    constexpr int Makers = 8;
+    QAtomicInt made;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < Makers; ++i) {
+        threads.emplace_back(QThread::create([&] {
+            QString ignored;
+            if (VSecretsKey::make(file, &ignored))
+                made.fetchAndAddOrdered(1);
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(made.loadAcquire(), 1);
+    VSecretsKey key;
+    QString error;
+    QVERIFY2(VSecretsKey::load(file, &key, &error), qPrintable(error));
+    QCOMPARE(QDir(m_folder.filePath(QStringLiteral("raced"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Secrets that an earlier version kept in the clear are sealed on request:
+// the snapshots keep their values (opened with the key), their history and
+// the newest snapshot of each modem; the clear text is gone from the
+// database (and from an SQLite file's pages).
+void TstInventory::plainSecretsOfEarlierVersionsSealed()
+{
+    OPEN_FRESH(inventory);
+    QString error;
+    const QString modem = QStringLiteral("356938035643809");
+    const auto legacy = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("legacy-s3cret")}});
+    auto newer = legacy;
+    newer[QStringLiteral("APN1")] = QStringLiteral("other.apn");
+    {
+        // As an earlier version stored them: the canonical text, in the clear.
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery query(db);
+        const QVariantList rows{VInventory::canonicalText(legacy), VInventory::canonicalText(newer)};
+        for (const QVariant &text : rows) {
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?)")));
+            query.addBindValue(VInventory::contentHash(text.toString()));
+            query.addBindValue(text);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        }
+    }
+    const QString legacyHash = VInventory::contentHash(VInventory::canonicalText(legacy));
+    const QString newerHash = VInventory::contentHash(VInventory::canonicalText(newer));
+    QVERIFY(inventory.modemReached(modem, QString(), QString(), QString(), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    {
+        QSqlDatabase db;
+        QVERIFY(inventory.connection(&db, &error));
+        QSqlQuery query(db);
+        for (const auto &row : {std::make_pair(QStringLiteral("2024-01-01T10:00:00.000Z"), legacyHash),
+                                std::make_pair(QStringLiteral("2024-02-01T10:00:00.000Z"), newerHash)}) {
+            QVERIFY(query.prepare(QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash)"
+                                                 " SELECT id, ?, 'read', ? FROM modems WHERE identity = ?")));
+            query.addBindValue(row.first);
+            query.addBindValue(row.second);
+            query.addBindValue(modem);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        }
+        QVERIFY(query.prepare(QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?")));
+        query.addBindValue(newerHash);
+        query.addBindValue(QStringLiteral("2024-02-01T10:00:00.000Z"));
+        QVERIFY(query.exec());
+    }
+    QVERIFY(storedBodies(inventory).contains(QStringLiteral("legacy-s3cret")));
+
+    int sealed = 0;
+    QVERIFY2(inventory.sealPlainSecrets(&sealed, &error), qPrintable(error));
+    QCOMPARE(sealed, 2);
+    QVERIFY2(!storedBodies(inventory).contains(QStringLiteral("legacy-s3cret")), qPrintable(storedBodies(inventory)));
+    QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 2);
+    QVector<VInventory::HistoryEntry> entries;
+    QVector<VInventory::Operation> since;
+    QVERIFY2(inventory.history(modem, &entries, &since, &error), qPrintable(error));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].snapshot.values, legacy);
+    QCOMPARE(entries[1].snapshot.values, newer);
+    QCOMPARE(entries[1].changedKeys, QStringList{"APN1"});
+    VInventory::Filter filter;
+    filter.driftTemplate = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}});
+    QVector<VInventory::Modem> modems;
+    QVERIFY2(inventory.list(filter, &modems, &error), qPrintable(error));
+    QCOMPARE(modems.size(), 1); // found by the newest snapshot's new hash
+    QStringList faults;
+    QVERIFY(inventory.check(&faults, &error));
+    QCOMPARE(faults, QStringList());
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == Sqlite) {
+        for (const QString &name : {inventory.location().fileName, inventory.location().fileName + QStringLiteral("-wal")}) {
+            QFile raw(name);
+            if (raw.open(QIODevice::ReadOnly))
+                QVERIFY2(!raw.readAll().contains("legacy-s3cret"), qPrintable(name));
+        }
+    }
+    // Once sealed, nothing more to do; without a key, nothing can be.
+    QVERIFY(inventory.sealPlainSecrets(&sealed, &error));
+    QCOMPARE(sealed, 0);
+    inventory.setSecretsKey(VSecretsKey());
+    QVERIFY(!inventory.sealPlainSecrets(&sealed, &error));
+    QVERIFY2(error.contains(QStringLiteral("no secrets key")), qPrintable(error));
+}

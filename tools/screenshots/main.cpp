@@ -17,6 +17,7 @@
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/batchwindow.h"
+#include "app/inventorychangesview.h"
 #include "app/inventorywindow.h"
 #include "inventory/vinventory.h"
 #include "workflow/vinventoryrecorder.h"
@@ -43,6 +44,7 @@
 #include "app/signalmonitor.h"
 #include "widgets/ipctrl.h"
 
+#include <QTabWidget>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -732,6 +734,20 @@ void addInventoryShots(std::vector<Shot> &shots)
     // found by its name; its newest snapshot names the key.
     shots.push_back({QStringLiteral("inventory-history"), []() {
                          return grabInventory(QStringLiteral("substation-03"), QStringLiteral("356938030000002"));
+                     }});
+    // What changed across the fleet in the last week: the roll-out's keys
+    // and the change made on site, each with who made it.
+    shots.push_back({QStringLiteral("inventory-changes"), []() {
+                         const std::shared_ptr<InventoryFleet> fleet = inventoryFleet();
+                         auto *window = new InventoryWindow;
+                         window->resize(1180, 700);
+                         window->openInventory(fleet->location);
+                         window->tabs()->setCurrentWidget(window->changesView());
+                         window->changesView()->setFilter(QDate::currentDate().addDays(-7).toString(Qt::ISODate), QString(),
+                                                          QString());
+                         QPixmap picture = grabWindow(window);
+                         delete window;
+                         return picture;
                      }});
 }
 
