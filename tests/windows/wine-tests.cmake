@@ -119,7 +119,9 @@ foreach(source ${_window_tests} ${_engine_tests})
     target_link_libraries(${name} PRIVATE brenoxtestfolders brenoxtestsupport ws2_32)
     add_dependencies(${name} translations)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${BRENOX_WINE_ENVIRONMENT}")
+    # The longest takes some 20 s: a program that hangs under Wine costs
+    # three minutes, not ten.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 180 ENVIRONMENT "${BRENOX_WINE_ENVIRONMENT}")
     list(APPEND WINE_TESTS ${name})
 endforeach()
 
