@@ -55,9 +55,9 @@ BackupsDialog::BackupsDialog(QWidget *parent)
     m_table->setWordWrap(false);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_load = buttons->addButton(tr("Load into Form"), QDialogButtonBox::AcceptRole);
+    m_load = buttons->addButton(tr("&Load into Form"), QDialogButtonBox::AcceptRole);
     m_load->setObjectName(QStringLiteral("btnLoadIntoForm"));
-    QPushButton *close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(m_load, &QPushButton::clicked, this, &BackupsDialog::loadSelected);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

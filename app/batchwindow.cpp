@@ -1,9 +1,12 @@
 #include "app/batchwindow.h"
+#include "app/lastfolder.h"
+#include "app/messageboxtexts.h"
 
 #include "app/savefiledialog.h"
 
 #include "batch/vbatchmodel.h"
 #include "batch/vbatchplan.h"
+#include "batch/vbatchresume.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
 #include "workflow/vinventoryrecorder.h"
@@ -12,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QEvent>
 #include <QFormLayout>
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -105,8 +110,13 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_runner = new VBatchRunner(this);
     m_model->attach(m_runner);
 
+    // Typed or pasted like the other files; Enter or leaving it opens it.
     m_jobListEdit = new QLineEdit(this);
-    m_jobListEdit->setReadOnly(true);
+    connect(m_jobListEdit, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = m_jobListEdit->text().trimmed();
+        if (!typed.isEmpty() && typed != m_loadedJobList)
+            loadJobList(typed);
+    });
     m_templateEdit = new QLineEdit(this);
     m_firmwareEdit = new QLineEdit(this);
     m_backupDirEdit = new QLineEdit(this);
@@ -154,14 +164,20 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_retriesSpin->setRange(0, VBatchPlan::MaxRetries);
     m_retriesSpin->setValue(VBatchPlan().retries);
     m_startButton = new QPushButton(this);
+    m_resumeButton = new QPushButton(this);
+    m_resumeButton->setObjectName(QStringLiteral("btnResume"));
     m_stopButton = new QPushButton(this);
     m_exportButton = new QPushButton(this);
     onRetranslate([this] {
         m_startButton->setText(tr("Start"));
+        m_resumeButton->setText(tr("Resume"));
+        m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
+                                      "job list, template and firmware file"));
         m_stopButton->setText(tr("Stop"));
         m_exportButton->setText(tr("Export Report..."));
     });
-    connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::start);
+    connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
+    connect(m_resumeButton, &QPushButton::clicked, this, &BatchWindow::resume);
     connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
@@ -171,6 +187,7 @@ BatchWindow::BatchWindow(QWidget *parent)
     controls->addWidget(m_retriesSpin);
     controls->addStretch();
     controls->addWidget(m_startButton);
+    controls->addWidget(m_resumeButton);
     controls->addWidget(m_stopButton);
     controls->addWidget(m_exportButton);
 
@@ -193,7 +210,9 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_table->setColumnWidth(VBatchModel::ConnectionColumn, 180);
     m_table->setColumnWidth(VBatchModel::StatusColumn, 110);
     m_table->setColumnWidth(VBatchModel::ProgressColumn, 120);
-    m_table->setColumnWidth(VBatchModel::StepColumn, 120);
+    // Room for "Backup (attempt 2)" in either language; a longer text is
+    // whole in its tool tip.
+    m_table->setColumnWidth(VBatchModel::StepColumn, 190);
 
     m_summaryLabel = new QLabel(this);
 
@@ -218,6 +237,9 @@ BatchWindow::BatchWindow(QWidget *parent)
 
 BatchWindow::~BatchWindow()
 {
+    // Leaving the job-list field as the window goes would open the list
+    // in a window half gone.
+    disconnect(m_jobListEdit, &QLineEdit::editingFinished, this, nullptr);
     // The workers record through the recorder: they end first.
     delete m_runner;
     m_runner = nullptr;
@@ -244,14 +266,27 @@ bool BatchWindow::loadJobList(const QString &fileName)
     if (m_runner->isRunning())
         return false;
     m_jobListEdit->setText(fileName);
-    if (m_backupDirEdit->text().isEmpty())
-        m_backupDirEdit->setText(QFileInfo(fileName).absolutePath());
+    m_loadedJobList = fileName;
+    // The backup folder follows the list until the user chooses one.
+    if (m_backupDirEdit->text().isEmpty() || m_backupDirEdit->text() == m_backupDirFromList) {
+        m_backupDirFromList = QFileInfo(fileName).absolutePath();
+        m_backupDirEdit->setText(m_backupDirFromList);
+    }
     VJobList list;
     const bool ok = list.load(fileName);
-    m_model->setJobs(list.jobs());
+    // A row with faults stays in the table, after the others, its faults
+    // beside it: a list of four rows shows four.
     QStringList problems;
-    for (const VJobList::Error &error : list.errors())
+    QMap<int, QStringList> faultsOfLine;
+    for (const VJobList::Error &error : list.errors()) {
         problems << error.toString();
+        if (error.line > 0)
+            faultsOfLine[error.line] << error.text;
+    }
+    QVector<VBatchModel::Fault> faults;
+    for (auto it = faultsOfLine.cbegin(); it != faultsOfLine.cend(); ++it)
+        faults.append({it.key(), it.value().join(QStringLiteral("; "))});
+    m_model->setJobs(list.jobs(), faults);
     showProblems(problems);
     updateButtons();
     return ok;
@@ -300,6 +335,16 @@ bool BatchWindow::isRunning() const
 
 bool BatchWindow::start()
 {
+    return run(false);
+}
+
+bool BatchWindow::resume()
+{
+    return run(true);
+}
+
+bool BatchWindow::run(bool resuming)
+{
     if (m_runner->isRunning())
         return false;
     VBatchPlan plan;
@@ -331,9 +376,24 @@ bool BatchWindow::start()
         showProblems(problems << tr("Nothing was sent to any modem."));
         return false;
     }
+    const QString report = m_reportEdit->text().trimmed();
+    VBatchResume resumed;
+    if (resuming) {
+        QString refusal;
+        if (report.isEmpty() || !QFileInfo::exists(report))
+            refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
+        else if (!resumed.prepare(report, plan.record, list.jobs(), list.jobs()))
+            refusal = resumeRefusal(resumed, report);
+        if (!refusal.isEmpty()) {
+            showProblems({refusal, tr("Nothing was sent to any modem.")});
+            return false;
+        }
+    } else {
+        resumed.prepare(QString(), plan.record, list.jobs(), list.jobs());
+    }
     showProblems({});
     m_model->setJobs(list.jobs());
-    m_model->prepareRun(plan.steps);
+    m_model->prepareRun(plan.steps, resumed.done());
     // Each run its own recorder, as on the command line (none when
     // Settings > Record in Inventory is off); the last run's is written
     // out first.
@@ -347,12 +407,47 @@ bool BatchWindow::start()
     }
     plan.recorder = m_recorder.get();
     QString error;
-    if (!m_runner->start(list.jobs(), plan, m_reportEdit->text().trimmed(), {}, &error)) {
+    if (!m_runner->start(resumed.remaining(), plan, report, resumed.carried(), &error)) {
         showProblems({error});
         return false;
     }
     updateButtons();
     return true;
+}
+
+QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &report)
+{
+    const QString shown = QDir::toNativeSeparators(report);
+    switch (resume.refusal()) {
+    case VBatchResume::Refusal::NoRunRecord:
+        return tr("%1 does not record which run wrote it (an older report, or rows of several runs), so it cannot "
+                  "tell what is done; press Start, or choose another report.")
+            .arg(shown);
+    case VBatchResume::Refusal::OtherRun:
+        return tr("%1 is the report of another run; not the same: %2. Resume with the same steps, job list, "
+                  "template and firmware file, or choose another report.")
+            .arg(shown, resume.detail());
+    default:
+        return tr("The report %1 cannot be read: %2").arg(shown, resume.detail());
+    }
+}
+
+void BatchWindow::startAsked()
+{
+    // A report from an earlier run is not overwritten unasked.
+    const QString report = m_reportEdit->text().trimmed();
+    if (!report.isEmpty() && QFileInfo(report).exists()) {
+        QMessageBox box(QMessageBox::Question, tr("Batch"),
+                        tr("The report %1 exists already. Replace it with this run's report?")
+                            .arg(QDir::toNativeSeparators(report)),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("questionReplaceReport"));
+        box.setDefaultButton(QMessageBox::No);
+        MessageBoxTexts::apply(box);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    start();
 }
 
 void BatchWindow::stop()
@@ -401,32 +496,46 @@ void BatchWindow::updateButtons()
         return;
     const bool running = m_runner->isRunning();
     m_startButton->setEnabled(!running && m_model->rowCount() > 0);
+    m_resumeButton->setEnabled(!running && m_model->rowCount() > 0);
     m_stopButton->setEnabled(running && !m_runner->isCancelled());
-    m_exportButton->setEnabled(!m_runner->report().rows().isEmpty());
+    // The report is exported once the run has ended.
+    m_exportButton->setEnabled(!running && !m_runner->report().rows().isEmpty());
+}
+
+QString BatchWindow::startAt(const QLineEdit *field, const char *kind)
+{
+    // What the field names, else the kind's last folder.
+    return field->text().isEmpty() ? LastFolder::start(QLatin1String(kind)) : field->text();
 }
 
 void BatchWindow::browseJobList()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open Job List"), m_jobListEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open Job List"), startAt(m_jobListEdit, "joblists"),
                                                       tr("Job lists (*.csv);;All files (*)"));
-    if (!file.isEmpty())
-        loadJobList(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("joblists"), file);
+    loadJobList(file);
 }
 
 void BatchWindow::browseTemplate()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Template"), m_templateEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, tr("Template"), startAt(m_templateEdit, "settings"),
                                                       tr("Velkora settings (*.vcfg)"));
-    if (!file.isEmpty())
-        m_templateEdit->setText(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("settings"), file);
+    m_templateEdit->setText(file);
 }
 
 void BatchWindow::browseFirmware()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Firmware"), m_firmwareEdit->text(),
+    const QString file = QFileDialog::getOpenFileName(this, tr("Firmware"), startAt(m_firmwareEdit, "firmware"),
                                                       tr("Firmware files (*.vka);;All files (*)"));
-    if (!file.isEmpty())
-        m_firmwareEdit->setText(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("firmware"), file);
+    m_firmwareEdit->setText(file);
 }
 
 void BatchWindow::browseBackupDir()
@@ -438,18 +547,23 @@ void BatchWindow::browseBackupDir()
 
 void BatchWindow::browseReport()
 {
-    const QString file = SaveFileDialog::ask(this, tr("Report"), m_reportEdit->text(),
+    const QString file = SaveFileDialog::ask(this, tr("Report"), startAt(m_reportEdit, "reports"),
                                                 {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
                                                  {tr("JSON report (*.json)"), QStringLiteral("json")}});
-    if (!file.isEmpty())
-        m_reportEdit->setText(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("reports"), file);
+    m_reportEdit->setText(file);
 }
 
 void BatchWindow::exportReportAs()
 {
-    const QString file = SaveFileDialog::ask(this, tr("Export Report"), QString(),
+    // The reports' folder, never the job list's.
+    const QString file = SaveFileDialog::ask(this, tr("Export Report"), LastFolder::start(QStringLiteral("reports")),
                                                 {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
                                                  {tr("JSON report (*.json)"), QStringLiteral("json")}});
-    if (!file.isEmpty())
-        exportReport(file);
+    if (file.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("reports"), file);
+    exportReport(file);
 }

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class VBatchResume;
 class QSpinBox;
 class QTableView;
 class VBatchModel;
@@ -41,6 +42,9 @@ public:
 
     // Starts the run; false, with the findings shown, when it cannot.
     bool start();
+    // Starts the run on the rows the report does not have as done (the
+    // report of the same run); false, saying why, when it cannot.
+    bool resume();
     void stop();
     bool isRunning() const;
     bool exportReport(const QString &fileName);
@@ -61,6 +65,13 @@ private:
     // Sets a text now and again on every change of language.
     void onRetranslate(std::function<void()> setTexts);
     QLabel *label(std::function<QString()> text);
+    // Where a file field's dialog opens: at what it names, else at the
+    // kind's last folder.
+    static QString startAt(const QLineEdit *field, const char *kind);
+    // Start: asks before a report of an earlier run is replaced.
+    void startAsked();
+    bool run(bool resuming);
+    static QString resumeRefusal(const VBatchResume &resume, const QString &report);
     void browseJobList();
     void browseTemplate();
     void browseFirmware();
@@ -75,6 +86,10 @@ private:
     VBatchRunner *m_runner = nullptr;
     std::unique_ptr<VInventoryRecorder> m_recorder;
     QLineEdit *m_jobListEdit = nullptr;
+    QString m_loadedJobList;
+    // The backup folder the window chose from the list; a folder the user
+    // chose stays.
+    QString m_backupDirFromList;
     QLineEdit *m_templateEdit = nullptr;
     QLineEdit *m_firmwareEdit = nullptr;
     QLineEdit *m_backupDirEdit = nullptr;
@@ -83,6 +98,7 @@ private:
     QSpinBox *m_parallelSpin = nullptr;
     QSpinBox *m_retriesSpin = nullptr;
     QPushButton *m_startButton = nullptr;
+    QPushButton *m_resumeButton = nullptr;
     QPushButton *m_stopButton = nullptr;
     QPushButton *m_exportButton = nullptr;
     QTableView *m_table = nullptr;

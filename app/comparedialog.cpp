@@ -43,11 +43,11 @@ CompareDialog::CompareDialog(const QVector<VSettingsDiff::Entry> &entries, QWidg
     m_table->setTextElideMode(Qt::ElideMiddle);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *take = buttons->addButton(tr("Take Modem Values"), QDialogButtonBox::ActionRole);
+    QPushButton *take = buttons->addButton(tr("&Take Modem Values"), QDialogButtonBox::ActionRole);
     take->setObjectName(QStringLiteral("btnTakeModemValues"));
-    QPushButton *write = buttons->addButton(tr("Write Form Values"), QDialogButtonBox::ActionRole);
+    QPushButton *write = buttons->addButton(tr("&Write Form Values"), QDialogButtonBox::ActionRole);
     write->setObjectName(QStringLiteral("btnWriteFormValues"));
-    QPushButton *close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(take, &QPushButton::clicked, this, [this] { done(TakeModemValues); });
     connect(write, &QPushButton::clicked, this, [this] { done(WriteFormValues); });

@@ -1,6 +1,8 @@
 #include "app/connect.h"
 #include "ui_connect.h"
 
+#include "app/messageboxtexts.h"
+#include "app/textfit.h"
 #include "app/passwordvalidator.h"
 #include "channels/vchannelcsd.h"
 #include "channels/vchanneldirectserial.h"
@@ -9,8 +11,13 @@
 #include "channels/vconnectionspec.h"
 #include "settings/vpreferences.h"
 #include "vocabulary/vmodemcommands.h"
+#include "widgets/hostvalidator.h"
 
+#include <QCompleter>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QTimer>
@@ -37,6 +44,11 @@ Connect::Connect(VChannel *current, QWidget *parent)
     PasswordValidator::attach(ui->txtPassword);
     PasswordValidator::attach(ui->txtMeterPassword);
 
+    // A modem on the network is reached by its address or its host name,
+    // as on the command line.
+    ui->txtIP->setPlaceholderText(tr("Address or host name"));
+    ui->txtIP->setValidator(new HostValidator(ui->txtIP));
+
     // Ports the system does not list (a pseudo-terminal, a link made by
     // another program, some virtual adapters) can still be typed by name.
     for (QComboBox *list : {ui->cmbSerialPort, ui->cmbDialupSerialPort}) {
@@ -54,6 +66,167 @@ Connect::Connect(VChannel *current, QWidget *parent)
     restoreLastChoice();
     if (current)
         prefill(current);
+    setUpKnownModems();
+    TextFit::apply(this);
+}
+
+void Connect::setUpKnownModems()
+{
+    // Beside the password, where the form has room; placed by hand as the
+    // rest of the form is.
+    m_knownList = new QComboBox(this);
+    m_knownList->setObjectName(QStringLiteral("cmbKnownModems"));
+    m_knownList->setGeometry(280, 18, 211, 22);
+    m_knownList->setEditable(true);
+    m_knownList->setInsertPolicy(QComboBox::NoInsert);
+    m_knownList->lineEdit()->setPlaceholderText(tr("Site or known modem"));
+    m_knownList->setToolTip(tr("Saved sites and the modems the inventory knows: type a part of a name or "
+                               "connection to filter, pick one to fill in the form"));
+    QCompleter *completer = m_knownList->completer();
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    connect(m_knownList, qOverload<int>(&QComboBox::activated), this, &Connect::pickKnown);
+
+    m_saveSite = new QPushButton(tr("Save &Site..."), this);
+    m_saveSite->setObjectName(QStringLiteral("btnSaveSite"));
+    m_saveSite->setGeometry(335, 430, 156, 23);
+    m_saveSite->setAutoDefault(false);
+    connect(m_saveSite, &QPushButton::clicked, this, &Connect::saveSite);
+
+    // In the tab order after the password, and Save Site after Cancel.
+    QWidget::setTabOrder(ui->txtPassword, m_knownList);
+    QWidget::setTabOrder(ui->btnCancel, m_saveSite);
+    fillKnownList();
+}
+
+void Connect::setKnownModems(const QVector<KnownModems::Entry> &modems)
+{
+    m_inventoryModems = modems;
+    fillKnownList();
+}
+
+void Connect::fillKnownList()
+{
+    const QString typed = m_knownList->currentText();
+    m_known = KnownModems::sites() + m_inventoryModems;
+    m_knownList->clear();
+    for (int i = 0; i < m_known.size(); ++i) {
+        const KnownModems::Entry &entry = m_known.at(i);
+        const QString when = entry.site ? tr("saved site")
+                                        : tr("last reached %1").arg(entry.lastReached.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        m_knownList->addItem(QStringLiteral("%1 \u2014 %2 (%3)").arg(entry.name, entry.connection, when), i);
+        m_knownList->setItemData(i, m_knownList->itemText(i), Qt::ToolTipRole);
+    }
+    m_knownList->setCurrentIndex(-1);
+    m_knownList->setEditText(typed);
+}
+
+void Connect::pickKnown(int index)
+{
+    const int which = m_knownList->itemData(index).toInt();
+    if (index < 0 || which < 0 || which >= m_known.size())
+        return;
+    const KnownModems::Entry entry = m_known.at(which);
+    QString error;
+    const VConnectionSpec spec = VConnectionSpec::parse(entry.connection, &error);
+    if (!spec.isValid()) {
+        showHint(m_knownList, error);
+        return;
+    }
+    switch (spec.medium()) {
+    case VConnectionSpec::Medium::Serial:
+    case VConnectionSpec::Medium::Opto:
+        chooseGroup(ui->groupSerialPort);
+        selectPort(ui->cmbSerialPort, spec.port());
+        ui->chkOpticalMode->setChecked(spec.medium() == VConnectionSpec::Medium::Opto);
+        break;
+    case VConnectionSpec::Medium::Dial:
+        chooseGroup(ui->groupDialup);
+        selectPort(ui->cmbDialupSerialPort, spec.port());
+        if (ui->cmbBaud->findText(QString::number(spec.baudRate())) >= 0)
+            ui->cmbBaud->setCurrentText(QString::number(spec.baudRate()));
+        ui->txtPhone->setText(spec.number());
+        break;
+    case VConnectionSpec::Medium::Tcp:
+        chooseGroup(ui->groupInternet);
+        ui->txtIP->setText(spec.host());
+        ui->txtPort->setText(QString::number(spec.tcpPort()));
+        break;
+    case VConnectionSpec::Medium::None:
+        return;
+    }
+    // The site's password when the keyring holds one; else what is typed
+    // stays, and is what is left to type.
+    const QString kept = entry.site ? KnownModems::sitePassword(entry.name) : QString();
+    if (!kept.isEmpty()) {
+        ui->txtPassword->setText(kept);
+        ui->btnOk->setFocus();
+    } else {
+        ui->txtPassword->setFocus();
+        ui->txtPassword->selectAll();
+    }
+}
+
+QString Connect::formConnection()
+{
+    QString error;
+    VConnectionSpec spec;
+    QWidget *at = nullptr;
+    if (ui->groupSerialPort->isChecked()) {
+        const QString port = chosenPort(ui->cmbSerialPort);
+        at = ui->cmbSerialPort;
+        // The meter password is the site's default, not the site's own.
+        spec = ui->chkOpticalMode->isChecked()
+            ? VConnectionSpec::opto(port, VPreferences::defaultMeterPassword(), &error)
+            : VConnectionSpec::serial(port, 0, &error);
+    } else if (ui->groupDialup->isChecked()) {
+        at = ui->txtPhone;
+        spec = VConnectionSpec::dial(chosenPort(ui->cmbDialupSerialPort), ui->txtPhone->text(),
+                                     ui->cmbBaud->currentText().toInt(nullptr, 10), &error);
+    } else if (ui->groupInternet->isChecked()) {
+        at = ui->txtIP;
+        spec = VConnectionSpec::tcp(ui->txtIP->text().trimmed(), ui->txtPort->text().toUShort(nullptr, 10), &error);
+    }
+    if (spec.isValid())
+        return spec.text();
+    if (at) {
+        showHint(at, error);
+        at->setFocus();
+    }
+    return QString();
+}
+
+void Connect::saveSite()
+{
+    const QString connection = formConnection();
+    if (connection.isEmpty())
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Save Site"), tr("Name of the site (\"Substation 14\"):"),
+                                               QLineEdit::Normal, QString(), &ok)
+                             .trimmed();
+    if (!ok || name.isEmpty())
+        return;
+    QString password;
+    if (!ui->txtPassword->text().isEmpty()) {
+        QMessageBox question(QMessageBox::Question, tr("Save Site"),
+                             tr("Remember the modem password for %1 in the system's keyring?").arg(name),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setObjectName(QStringLiteral("questionRememberPassword"));
+        question.setInformativeText(tr("It is never written to the preferences file."));
+        question.setDefaultButton(QMessageBox::No);
+        MessageBoxTexts::apply(question);
+        if (question.exec() == QMessageBox::Yes)
+            password = ui->txtPassword->text();
+    }
+    QString error;
+    if (!KnownModems::saveSite(name, connection, password, &error)) {
+        MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Save Site"), error);
+        return;
+    }
+    fillKnownList();
+    m_knownList->setEditText(name);
 }
 
 Connect::~Connect() = default;
@@ -193,8 +366,9 @@ void Connect::restoreLastChoice()
     if (ui->cmbBaud->findText(baudRate) >= 0)
         ui->cmbBaud->setCurrentText(baudRate);
     ui->txtPhone->setText(remembered(VPreferences::ConnectionPhoneNumberKey));
+    // Older versions remembered an empty address as 0.0.0.0.
     const QString address = remembered(VPreferences::ConnectionAddressKey);
-    if (!address.isEmpty())
+    if (address != QLatin1String("0.0.0.0"))
         ui->txtIP->setText(address);
     ui->txtPort->setText(remembered(VPreferences::ConnectionTcpPortKey));
 }
@@ -317,7 +491,15 @@ VChannel *Connect::createChannel()
                                      &error);
         refusedAt = ui->txtPhone;
     } else if (ui->groupInternet->isChecked()) {
-        spec = VConnectionSpec::tcpAsTyped(ui->txtIP->text(), ui->txtPort->text().toUShort(nullptr, 10));
+        const QString host = ui->txtIP->text().trimmed();
+        if (!HostValidator::isHost(host)) {
+            showHint(ui->txtIP, host.isEmpty() ? tr("No address or host name entered")
+                                               : tr("Not an IP address or a host name"));
+            ui->txtIP->setFocus();
+            ui->txtIP->selectAll();
+            return nullptr;
+        }
+        spec = VConnectionSpec::tcpAsTyped(host, ui->txtPort->text().toUShort(nullptr, 10));
         refusedAt = ui->txtIP;
     } else {
         return nullptr;

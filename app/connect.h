@@ -5,8 +5,12 @@
 #include <QPair>
 #include <QScopedPointer>
 #include <QString>
+#include <QVector>
+
+#include "app/knownmodems.h"
 
 class QComboBox;
+class QPushButton;
 class QTimer;
 class VChannel;
 
@@ -42,6 +46,9 @@ public:
     // serial ports. For tests, which cannot plug adapters in and out.
     static void setPortLister(PortLister lister);
 
+    // The modems the inventory knows, offered beside the saved sites.
+    void setKnownModems(const QVector<KnownModems::Entry> &modems);
+
 private slots:
     void on_groupSerialPort_clicked();
     void on_groupDialup_clicked();
@@ -67,8 +74,23 @@ private:
     // The system name of the chosen port: the list item's, or what was typed.
     static QString chosenPort(const QComboBox *list);
     static PortList presentPorts();
+    // The list of sites and known modems: filter as you type, pick one to
+    // fill the form.
+    void setUpKnownModems();
+    void fillKnownList();
+    void pickKnown(int index);
+    // Save Site...: the form's connection under a name, its password in
+    // the keyring only when the user says so.
+    void saveSite();
+    // The form's connection as a job list writes it; empty, with the hint
+    // shown at the field, when the form names none.
+    QString formConnection();
 
     QScopedPointer<Ui::Connect> ui;
     QTimer *refreshTimer = nullptr;
     VChannel *m_channel = nullptr;
+    QComboBox *m_knownList = nullptr;
+    QPushButton *m_saveSite = nullptr;
+    QVector<KnownModems::Entry> m_inventoryModems;
+    QVector<KnownModems::Entry> m_known; // what the list shows, by its item data
 };

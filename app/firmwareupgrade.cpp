@@ -1,4 +1,5 @@
 #include "app/firmwareupgrade.h"
+#include "app/lastfolder.h"
 #include "app/outcometext.h"
 #include "app/progress.h"
 #include "ui_firmwareupgrade.h"
@@ -48,8 +49,11 @@ void FirmwareUpgrade::setFileName(const QString &fileName)
 void FirmwareUpgrade::on_btnSelectFirmware_clicked()
 {
     // Cancelling gives an empty path, which replaces the previous choice.
-    setFileName(QFileDialog::getOpenFileName(this, tr("Select Firmware file"), QString(),
-                                             tr("Velkora firmware (*.vka)")));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Select Firmware file"),
+                                                      LastFolder::start(QStringLiteral("firmware")),
+                                                      tr("Velkora firmware (*.vka)"));
+    LastFolder::remember(QStringLiteral("firmware"), file);
+    setFileName(file);
 }
 
 void FirmwareUpgrade::on_btnUpgrade_clicked()

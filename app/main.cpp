@@ -1,13 +1,21 @@
+#include "app/endingsignals.h"
 #include "app/mainwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // The window and its dialogs scale as a whole with the display's
+    // scaling (a 150 % laptop, QT_SCALE_FACTOR): their forms are laid out
+    // in fixed device-independent pixels. 150 % stays 150 %, not 200 %.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     // --version prints the name and the version: "brenox 1.0.4".
     QCoreApplication::setApplicationName(QStringLiteral("brenox"));
@@ -33,6 +41,8 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window;
+    EndingSignals endingSignals;
+    QObject::connect(&endingSignals, &EndingSignals::received, &window, &MainWindow::endOnSignal);
     window.show();
     // A file that cannot be loaded leaves the window open on the defaults,
     // with the failure in its status bar.

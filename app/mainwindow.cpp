@@ -2,21 +2,28 @@
 #include "ui_mainwindow.h"
 
 #include "app/mainformtexts.h"
+#include "app/messageboxtexts.h"
 #include "app/progress.h"
 #include "app/connect.h"
 #include "channels/vchannel.h"
+#include "channels/vchannelcsd.h"
+#include "channels/vchannelsocket.h"
 #include "app/vcommlogdialog.h"
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/inventorywindow.h"
+#include "app/knownmodems.h"
+#include "app/lastfolder.h"
 #include "app/backupsdialog.h"
 #include "app/comparedialog.h"
 #include "app/modembackups.h"
 #include "app/outcometext.h"
 #include "app/savefiledialog.h"
 #include "app/passwordchangedlg.h"
+#include "app/preferencesdialog.h"
 #include "app/batchwindow.h"
 #include "app/signalmonitor.h"
+#include "app/textfit.h"
 #include "inventory/vinventorylocation.h"
 #include "settings/vsettings.h"
 #include "settings/vsettingsdiff.h"
@@ -40,14 +47,18 @@
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTranslator>
@@ -119,6 +130,12 @@ MainWindow::MainWindow(QWidget *parent)
 
     // Not by-name slots: the window's slot list stays as others know it.
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    // F10 goes to the menu bar, as on other desktops' windows.
+    auto *toMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(toMenuBar, &QShortcut::activated, this, [this] {
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
+        menuBar()->setActiveAction(menuBar()->actions().value(0));
+    });
     rebuildRecentFilesMenu();
     setAcceptDrops(true);
 
@@ -132,6 +149,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->actionCompareWithModem, &QAction::triggered, this, &MainWindow::compareWithModem);
     connect(ui->actionBackups, &QAction::triggered, this, &MainWindow::showBackups);
+    connect(ui->actionPreferences, &QAction::triggered, this, &MainWindow::editPreferences);
     ui->actionVerifyAfterWriting->setChecked(
         m_preferences->value(QLatin1String(VPreferences::VerifyAfterWritingKey), true).toBool());
     ui->actionAutomaticBackups->setChecked(
@@ -183,9 +201,28 @@ MainWindow::~MainWindow()
     m_recorder = nullptr;
 }
 
+void MainWindow::endOnSignal()
+{
+    if (m_endRequested)
+        return;
+    m_endRequested = true;
+    m_progress->cancel();
+    // The operation's waits see the Cancel and it returns; the window
+    // closes once nothing runs on the channel any more.
+    auto *waiting = new QTimer(this);
+    waiting->setInterval(50);
+    connect(waiting, &QTimer::timeout, this, [this, waiting] {
+        if (m_channel && m_channel->isBusy())
+            return;
+        waiting->stop();
+        close();
+    });
+    waiting->start();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!confirmDiscard()) {
+    if (!m_endRequested && !confirmDiscard()) {
         event->ignore();
         return;
     }
@@ -195,11 +232,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showConnectionStatus(const QString &state)
 {
     ui->lblConnectionStatus->setText(tr("Connection Status: %1").arg(state));
+    TextFit::fit(ui->lblConnectionStatus);
 }
 
 void MainWindow::showConnectionTime(int seconds)
 {
     ui->lblConnectionTime->setText(tr("Connection Time: %1 sec").arg(seconds));
+    TextFit::fit(ui->lblConnectionTime);
 }
 
 void MainWindow::showStatus(const QString &text)
@@ -232,7 +271,7 @@ void MainWindow::askAboutRefusedPassword(const VOutcome &outcome)
     box.setInformativeText(tr("Check the modem password in the connection dialog. "
                               "Trying the same password again may lock the modem."));
     QPushButton *change = box.addButton(tr("Connection..."), QMessageBox::AcceptRole);
-    box.button(QMessageBox::Close)->setText(tr("Close"));
+    MessageBoxTexts::apply(box);
     box.setDefaultButton(QMessageBox::Close);
     box.exec();
     if (box.clickedButton() == change)
@@ -351,6 +390,7 @@ void MainWindow::adoptChannel(VChannel *channel)
         m_channel->setParent(this);
         m_channel->setCommLog(m_commLogDialog->commLog());
         m_channel->setProgress(m_progress);
+        applyTimeouts(m_channel);
         connect(m_channel, &VChannel::connected, this, &MainWindow::on_channelConnected);
         m_session = new VModemSession(m_channel, this);
         connect(m_session, &VModemSession::otherModem, this, &MainWindow::showOtherModem);
@@ -362,6 +402,16 @@ void MainWindow::adoptChannel(VChannel *channel)
     m_otherModem->hide();
     retireChannel(previous);
     showConnectionState();
+}
+
+void MainWindow::applyTimeouts(VChannel *channel)
+{
+    // Settings > Preferences...: the remote links' answer time-outs.
+    const char *key = qobject_cast<VChannelSocket *>(channel) ? VPreferences::TcpTimeoutKey
+        : qobject_cast<VChannelCSD *>(channel)                ? VPreferences::DialTimeoutKey
+                                                              : nullptr;
+    if (key)
+        channel->setTimeoutOverride(m_preferences->value(QLatin1String(key), 0).toInt() * 1000);
 }
 
 void MainWindow::retireChannel(VChannel *channel)
@@ -390,6 +440,12 @@ bool MainWindow::selectChannel()
     if (m_channel && m_channel->isBusy())
         return false;
     Connect dialog(m_channel, this);
+    // The modems the window's inventory knows, with what it was told so far.
+    if (m_recorder) {
+        m_recorder->flush(InventoryFlushMs);
+        QString error;
+        dialog.setKnownModems(KnownModems::fromInventory(m_recorder->location(), &error));
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (VChannel *chosen = dialog.channel())
@@ -422,8 +478,7 @@ void MainWindow::on_actionReset_triggered()
     question.setObjectName(QStringLiteral("questionReset"));
     question.setInformativeText(tr("The modem stops its work while it restarts, and the link to it drops."));
     question.setDefaultButton(QMessageBox::No);
-    question.button(QMessageBox::Yes)->setText(tr("Yes"));
-    question.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(question);
     if (question.exec() != QMessageBox::Yes || !ensureChannel())
         return;
     showStatus(tr("Resetting Modem..."));
@@ -446,8 +501,7 @@ void MainWindow::on_actionDefaultSettings_triggered()
                                     ? tr("A backup of the modem's settings is taken first.")
                                     : tr("Automatic Backups are off: no backup will be taken."));
     question.setDefaultButton(QMessageBox::No);
-    question.button(QMessageBox::Yes)->setText(tr("Yes"));
-    question.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(question);
     if (question.exec() != QMessageBox::Yes || !backUpModem())
         return;
     if (!ensureChannel())
@@ -462,8 +516,7 @@ void MainWindow::on_actionDefaultSettings_triggered()
                       QMessageBox::Yes | QMessageBox::No, this);
     offer.setObjectName(QStringLiteral("questionReadAfterDefaults"));
     offer.setDefaultButton(QMessageBox::Yes);
-    offer.button(QMessageBox::Yes)->setText(tr("Yes"));
-    offer.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(offer);
     if (offer.exec() == QMessageBox::Yes)
         on_actionReadSettings_triggered();
 }
@@ -492,7 +545,7 @@ void MainWindow::on_actionReadSettings_triggered()
 
 void MainWindow::on_actionWriteSettings_triggered()
 {
-    if (m_closingDown || !ensureChannel())
+    if (m_closingDown || refusedFieldShown(tr("Write Settings")) || !ensureChannel())
         return;
     setOperationRunning(true);
     const auto ended = qScopeGuard([this] { setOperationRunning(false); });
@@ -520,7 +573,31 @@ void MainWindow::on_actionWriteSettings_triggered()
         ? tr("Written, but the modem kept other values for: %1").arg(report.differingKeys().join(QStringLiteral(", ")))
         : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
     showStatus(message);
-    QMessageBox::warning(this, tr("Write Settings"), message);
+    MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Write Settings"), message);
+}
+
+bool MainWindow::refusedFieldShown(const QString &title)
+{
+    const auto refused = m_settingsView->refusedFields();
+    if (refused.isEmpty())
+        return false;
+    QLineEdit *field = refused.first().first;
+    const VSettingDef *def = VSettingsSchema::instance().find(refused.first().second);
+    const QString name = def ? def->name() : refused.first().second;
+    for (QWidget *w = field; w; w = w->parentWidget()) {
+        const int tab = ui->tabWidget->indexOf(w);
+        if (tab >= 0) {
+            ui->tabWidget->setCurrentIndex(tab);
+            break;
+        }
+    }
+    const QString message = tr("%1 holds \"%2\", which is neither an IP address nor a host name.")
+                                .arg(name, field->text());
+    showStatus(message);
+    MessageBoxTexts::tell(this, QMessageBox::Warning, title, message);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return true;
 }
 
 void MainWindow::offerBackupAfterCutWrite(const VOutcome &outcome, const QString &backup, bool verify)
@@ -533,14 +610,15 @@ void MainWindow::offerBackupAfterCutWrite(const VOutcome &outcome, const QString
     QPushButton *restore = nullptr;
     if (backup.isEmpty()) {
         box.setInformativeText(tr("Write the settings again once the link is sound."));
-        box.addButton(QMessageBox::Close)->setText(tr("Close"));
+        box.addButton(QMessageBox::Close);
     } else {
         box.setInformativeText(tr("Write back the backup taken just before the write (%1)?")
                                    .arg(QDir::toNativeSeparators(backup)));
         restore = box.addButton(tr("Write the Backup Back"), QMessageBox::AcceptRole);
-        box.addButton(QMessageBox::Close)->setText(tr("Close"));
+        box.addButton(QMessageBox::Close);
         box.setDefaultButton(restore);
     }
+    MessageBoxTexts::apply(box);
     box.exec();
     if (!restore || box.clickedButton() != restore)
         return;
@@ -576,8 +654,7 @@ bool MainWindow::backUpModem(QString *savedPath)
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setInformativeText(tr("Go on without a backup?"));
     box.setDefaultButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
+    MessageBoxTexts::apply(box);
     if (box.exec() == QMessageBox::Yes)
         return true;
     showStatus(tr("Stopped: the modem's settings were not backed up"));
@@ -605,7 +682,7 @@ void MainWindow::compareWithModem()
             entries.append(entry);
     }
     if (entries.isEmpty()) {
-        QMessageBox::information(this, tr("Compare with Modem"),
+        MessageBoxTexts::tell(this, QMessageBox::Information, tr("Compare with Modem"),
                                  tr("The modem holds the same settings as the form."));
         return;
     }
@@ -642,6 +719,24 @@ void MainWindow::showBackups()
     // A backup is a record of the modem: the form takes its values, but it
     // does not become the file that Save writes over.
     loadSettingsFile(dialog.selectedFile(), false);
+}
+
+void MainWindow::editPreferences()
+{
+    PreferencesDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The location may have changed while recording stays on: the
+    // recorder is made again from the preferences either way.
+    {
+        const QSignalBlocker quiet(ui->actionRecordInInventory);
+        ui->actionRecordInInventory->setChecked(dialog.recordInInventory());
+    }
+    m_preferences->sync();
+    startRecording();
+    if (m_channel)
+        applyTimeouts(m_channel);
+    chooseLanguage(dialog.language());
 }
 
 QStringList MainWindow::unknownKeys() const
@@ -691,10 +786,12 @@ void MainWindow::on_actionLoadSettings_triggered()
 {
     if (!confirmDiscard())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Load Settings file"), QString(),
+    const QString path = QFileDialog::getOpenFileName(this, tr("Load Settings file"),
+                                                      LastFolder::start(QStringLiteral("settings")),
                                                       tr("Velkora settings (*.vcfg)"));
     if (path.isEmpty())
         return;
+    LastFolder::remember(QStringLiteral("settings"), path);
     openSettingsFile(path);
 }
 
@@ -724,10 +821,13 @@ bool MainWindow::saveSettingsAs()
 {
     // Starts at the file in use, if any, so that Save writes over it with
     // one click.
-    const QString path = SaveFileDialog::ask(this, tr("Save Settings file"), m_currentFile,
+    const QString path = SaveFileDialog::ask(this, tr("Save Settings file"),
+                                             m_currentFile.isEmpty() ? LastFolder::start(QStringLiteral("settings"))
+                                                                     : m_currentFile,
                                              {{tr("Velkora settings (*.vcfg)"), SettingsSuffix}});
     if (path.isEmpty())
         return false;
+    LastFolder::remember(QStringLiteral("settings"), path);
     if (!m_settings->save(path)) {
         showStatus(tr("Fail to save settings"));
         return false;
@@ -742,7 +842,7 @@ void MainWindow::loadSettingsFile(const QString &path, bool asCurrentFile)
 {
     if (!QFileInfo(path).isFile()) {
         forgetRecentFile(path);
-        QMessageBox::warning(this, tr("Load Settings file"),
+        MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Load Settings file"),
                              tr("The file %1 no longer exists; it is removed from the recent files.")
                                  .arg(QDir::toNativeSeparators(path)));
         return;
@@ -757,6 +857,17 @@ void MainWindow::loadSettingsFile(const QString &path, bool asCurrentFile)
 bool MainWindow::hasUnsavedChanges() const
 {
     return asText(m_settings->map()) != m_unchangedValues;
+}
+
+void MainWindow::showChangedFields()
+{
+    const QMap<QString, QString> now = asText(m_settings->map());
+    QStringList changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (m_unchangedValues.value(it.key()) != it.value() || !m_unchangedValues.contains(it.key()))
+            changed << it.key();
+    }
+    m_settingsView->markChanged(changed);
 }
 
 void MainWindow::markUnchanged()
@@ -774,10 +885,7 @@ bool MainWindow::confirmDiscard()
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setInformativeText(tr("Save them to a file first?"));
     box.setDefaultButton(QMessageBox::Save);
-    // The standard buttons' own texts would stay English in Russian.
-    box.button(QMessageBox::Save)->setText(tr("Save"));
-    box.button(QMessageBox::Discard)->setText(tr("Discard"));
-    box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    MessageBoxTexts::apply(box);
     switch (box.exec()) {
     case QMessageBox::Save:
         return saveSettingsAs();
@@ -792,6 +900,7 @@ void MainWindow::updateTitle()
 {
     if (m_baseTitle.isEmpty())
         return; // the form's texts are not set yet
+    showChangedFields();
     QString title = m_baseTitle + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     if (!m_currentFile.isEmpty())
         title = QFileInfo(m_currentFile).fileName() + QStringLiteral(" - ") + title;
@@ -962,6 +1071,8 @@ void MainWindow::applyLanguage()
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);
+    m_settingsView->retranslate();
+    TextFit::apply(ui->centralWidget);
     const bool connected = m_channel && m_channel->isConnected();
     showConnectionStatus(connected ? tr("Connected") : tr("Disconnected"));
     showConnectionTime(m_channel ? m_channel->connectionTime() : 0);

@@ -70,6 +70,11 @@ public:
     QStringList recentFiles() const;
     VSettings *settings() const { return m_settings; }
     Progress *progress() const { return m_progress; }
+    // A signal asks the program to end (SIGTERM, SIGHUP at a logout): the
+    // running operation is cancelled, its link closed as after Cancel
+    // (START on a cable), and the window then closes without asking about
+    // unsaved edits.
+    void endOnSignal();
     VCommLogDialog *commLogDialog() const { return m_commLogDialog; }
 
 private slots:
@@ -118,6 +123,7 @@ private:
     // may run event loops (START pause, hang-up, TCP disconnect): by then
     // nothing in the window points at it any more.
     void retireChannel(VChannel *channel);
+    void applyTimeouts(VChannel *channel);
     // Makes sure a channel is current; false when the user cancelled.
     bool ensureChannel();
     // Settings > Record in Inventory, and at start: makes the recorder
@@ -132,6 +138,8 @@ private:
     // Settings > Compare with Modem..., Backups...: not by-name slots either.
     void compareWithModem();
     void showBackups();
+    // Settings > Preferences...
+    void editPreferences();
     // Takes a backup of the modem's settings before they are overwritten,
     // when automatic backups are on; false when the user would rather not
     // go on without one.
@@ -139,6 +147,9 @@ private:
     // A write cut part of the way: the modem may hold a mix of old and new
     // settings; offers to write back the backup taken before it, if any.
     void offerBackupAfterCutWrite(const VOutcome &outcome, const QString &backup, bool verify);
+    // A field holding no address (a server's "512"): shown on its tab with
+    // a message under title; false when every field can go.
+    bool refusedFieldShown(const QString &title);
     // The status bar's note about values the form cannot show; empty when
     // the form shows every value.
     QString unshownValuesNote() const;
@@ -161,6 +172,8 @@ private:
     bool saveSettingsAs();
     // What was just read, loaded or saved becomes the unchanged state.
     void markUnchanged();
+    // The form's fields (and their tabs) that differ from the unchanged state.
+    void showChangedFields();
     void updateTitle();
     // Loads after asking about unsaved edits; a vanished file is dropped
     // from the recent files with a message.
@@ -197,5 +210,6 @@ private:
     QString m_baseTitle;
     // Set while the window goes away: no modem action may start then.
     bool m_closingDown = false;
+    bool m_endRequested = false;
     int m_operationsRunning = 0;
 };

@@ -1,11 +1,13 @@
 #include "app/modembackups.h"
 
 #include "channels/vchannel.h"
+#include "settings/vpreferences.h"
 #include "workflow/vmodemsession.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -16,6 +18,11 @@ const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 QString ModemBackups::folder()
 {
+    const QString chosen = QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application))
+                               .value(QLatin1String(VPreferences::BackupFolderKey))
+                               .toString();
+    if (!chosen.isEmpty())
+        return chosen;
     // The machine's own data, not roaming with the user's profile: on
     // Windows %LOCALAPPDATA%, elsewhere the same folder as AppDataLocation.
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/backups");

@@ -21,7 +21,8 @@ public:
         QDateTime taken;
     };
 
-    // AppDataLocation + "/backups"; not made until a backup is saved.
+    // The folder Settings > Preferences... names, else AppDataLocation +
+    // "/backups"; not made until a backup is saved.
     static QString folder();
     // Newest first; files not named as backups are left out.
     static QVector<Entry> list();

@@ -33,7 +33,7 @@ void Progress::start()
 {
     ui->progressBar->setMaximum(100);
     showTimer->start();
-    cancelled = false;
+    cancelled = ending;
     ui->lblMessage->clear();
 }
 

@@ -25,6 +25,13 @@ public:
     void report(double fraction, const QString &text) override;
     void stop() override;
     bool isCancelled() const override;
+    // Cancel from outside the dialog (a signal that ends the program), as
+    // the Cancel button does; it holds for every later piece of work too.
+    void cancel()
+    {
+        cancelled = true;
+        ending = true;
+    }
 
     // Escape and the title bar's close button mean Cancel: the work stops
     // as Cancel stops it (START and all), and the dialog stays up until it
@@ -41,5 +48,6 @@ private:
 
     QScopedPointer<Ui::Progress> ui;
     bool cancelled = false;
+    bool ending = false;
     QTimer *showTimer = nullptr;
 };

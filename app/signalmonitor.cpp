@@ -1,4 +1,6 @@
 #include "app/signalmonitor.h"
+#include "app/lastfolder.h"
+#include "app/savefiledialog.h"
 
 #include "app/signalbars.h"
 #include "workflow/vsignalmonitor.h"
@@ -525,8 +527,12 @@ void SignalMonitor::on_btnExport_clicked()
 {
     const QString suggested = QStringLiteral("signal-%1.csv")
                                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Export CSV"), suggested, tr("CSV files (*.csv);;All files (*)"));
-    if (!fileName.isEmpty())
-        exportCsv(fileName);
+    // Saved as .csv however the name is typed.
+    const QString fileName = SaveFileDialog::ask(this, tr("Export CSV"),
+                                                 LastFolder::start(QStringLiteral("signal"), suggested),
+                                                 {{tr("CSV files (*.csv)"), QStringLiteral("csv")}});
+    if (fileName.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("signal"), fileName);
+    exportCsv(fileName);
 }

@@ -1,4 +1,6 @@
 #include "app/vcommlogdialog.h"
+#include "app/lastfolder.h"
+#include "app/savefiledialog.h"
 #include "ui_vcommlogdialog.h"
 
 #include "app/vcommlogview.h"
@@ -89,10 +91,14 @@ void VCommLogDialog::on_btnSave_clicked()
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suggested = QStringLiteral("brenox-log-%1.txt").arg(now);
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Communication Log"), suggested,
-                                                      tr("Text files (*.txt);;All files (*)"));
-    if (!path.isEmpty())
-        saveLog(path);
+    // Saved as .txt however the name is typed.
+    const QString path = SaveFileDialog::ask(this, tr("Save Communication Log"),
+                                             LastFolder::start(QStringLiteral("logs"), suggested),
+                                             {{tr("Text files (*.txt)"), QStringLiteral("txt")}});
+    if (path.isEmpty())
+        return;
+    LastFolder::remember(QStringLiteral("logs"), path);
+    saveLog(path);
 }
 
 bool VCommLogDialog::saveLog(const QString &path)

@@ -3,8 +3,12 @@
 #include "settings/vsettings.h"
 #include "settings/vsettingsschema.h"
 #include "ui_mainwindow.h"
+#include "widgets/hostvalidator.h"
 
+#include <QAction>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QSet>
 
 namespace {
 
@@ -22,6 +26,216 @@ VSettingsGUI::VSettingsGUI(Ui::MainWindow *form, QObject *parent)
     , m_binding(form->MPSZ->window())
 {
     connectSignals();
+    guardHostFields();
+    maskSecrets();
+    retranslate();
+}
+
+void VSettingsGUI::maskSecrets()
+{
+    // An eye drawn once: the style has none.
+    QPixmap eye(16, 16);
+    eye.fill(Qt::transparent);
+    {
+        QPainter painter(&eye);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x44, 0x44, 0x44), 1.5));
+        painter.drawEllipse(QRectF(1.5, 4.5, 13, 7));
+        painter.setBrush(QColor(0x44, 0x44, 0x44));
+        painter.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    }
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        if (!def.isSecret())
+            continue;
+        const QList<QWidget *> widgets = m_binding.widgets(def);
+        auto *edit = widgets.isEmpty() ? nullptr : qobject_cast<QLineEdit *>(widgets.first());
+        if (!edit)
+            continue;
+        edit->setEchoMode(QLineEdit::Password);
+        QAction *reveal = edit->addAction(QIcon(eye), QLineEdit::TrailingPosition);
+        reveal->setObjectName(edit->objectName() + QStringLiteral("_reveal"));
+        reveal->setCheckable(true);
+        connect(reveal, &QAction::toggled, edit, [edit](bool shown) {
+            edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        });
+    }
+}
+
+QString VSettingsGUI::fieldToolTip(const VSettingDef &def)
+{
+    using Kind = VSettingDef::Kind;
+    QString values;
+    switch (def.kind) {
+    case Kind::Number:
+        values = def.bounded ? tr("A whole number from %1 to %2").arg(def.minimum).arg(def.maximum)
+                             : tr("A whole number");
+        break;
+    case Kind::Flag:
+        values = tr("On (1) or off (0)");
+        break;
+    case Kind::Choice: {
+        QStringList labels;
+        for (const VSettingDef::Choice &choice : def.choices)
+            labels << QStringLiteral("%1 = %2").arg(choice.value).arg(choice.label.toString());
+        values = labels.size() <= 8 ? tr("One of: %1").arg(labels.join(QStringLiteral(", ")))
+                                    : tr("One of %n choices", nullptr, labels.size());
+        break;
+    }
+    case Kind::Text:
+    case Kind::Password:
+    case Kind::PhoneNumber:
+        values = tr("Text of up to %n character(s)", nullptr, def.maxLength);
+        break;
+    case Kind::Pin:
+        values = tr("Up to %n digit(s)", nullptr, def.maxLength);
+        break;
+    case Kind::Host:
+        values = tr("An IP address or a host name of up to %n character(s); empty: none", nullptr, def.maxLength);
+        break;
+    case Kind::HostAndPort:
+        values = tr("An IP address or a host name, and a port from %1 to %2").arg(def.minimum).arg(def.maximum);
+        break;
+    case Kind::IPv4Address:
+        values = tr("A dotted IPv4 address; 0.0.0.0: none");
+        break;
+    case Kind::PhoneGroups:
+        values = tr("Ten phone groups, each on or off");
+        break;
+    case Kind::Time:
+        values = tr("A time of day hh:mm, the hours from %1 to %2").arg(def.minimum).arg(def.maximum);
+        break;
+    case Kind::ScheduleEvent:
+        values = tr("On or off, a day, an hour and a minute");
+        break;
+    }
+    QStringList lines;
+    lines << tr("%1 (key %2)").arg(def.name(), def.key);
+    if (!def.groupName().isEmpty())
+        lines << def.groupName();
+    lines << values;
+    if (!def.isSecret()) {
+        QString byDefault = def.defaultValue.toString();
+        if (def.kind == Kind::Choice)
+            byDefault = def.choiceLabel(def.defaultValue.toInt());
+        else if (def.kind == Kind::Flag)
+            byDefault = def.defaultValue.toInt() != 0 ? tr("on") : tr("off");
+        lines << (byDefault.isEmpty() ? tr("Factory default: none") : tr("Factory default: %1").arg(byDefault));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void VSettingsGUI::retranslate()
+{
+    // A widget that shows several keys (the phone book) has no one key to name.
+    QHash<QWidget *, int> shown;
+    const auto &definitions = VSettingsSchema::instance().definitions();
+    for (const VSettingDef &def : definitions) {
+        for (QWidget *widget : m_binding.widgets(def))
+            ++shown[widget];
+    }
+    for (const VSettingDef &def : definitions) {
+        if (!def.shownInWindow)
+            continue;
+        const QString tip = fieldToolTip(def);
+        for (QWidget *widget : m_binding.widgets(def)) {
+            if (shown.value(widget) != 1)
+                continue;
+            // A field marked for another reason keeps that tool tip now and
+            // gets this one back when the mark goes.
+            if (widget->property("hostRefused").toBool())
+                widget->setProperty("toolTipBeforeRefusal", tip);
+            else
+                widget->setToolTip(tip);
+            for (QList<SavedLook> &looks : m_savedLooks) {
+                for (SavedLook &look : looks) {
+                    if (look.widget == widget)
+                        look.toolTip = tip;
+                }
+            }
+        }
+    }
+}
+
+void VSettingsGUI::markChanged(const QStringList &changedKeys)
+{
+    for (const QPointer<QWidget> &widget : qAsConst(m_changedWidgets)) {
+        if (!widget)
+            continue;
+        QFont font = widget->font();
+        font.setBold(false);
+        widget->setFont(font);
+        widget->setProperty("changedFromModem", false);
+    }
+    m_changedWidgets.clear();
+    QSet<int> tabs;
+    for (const QString &key : changedKeys) {
+        for (QWidget *widget : fieldWidgets(key)) {
+            QFont font = widget->font();
+            font.setBold(true);
+            widget->setFont(font);
+            widget->setProperty("changedFromModem", true);
+            m_changedWidgets.append(widget);
+            for (QWidget *w = widget; w; w = w->parentWidget()) {
+                const int tab = ui->tabWidget->indexOf(w);
+                if (tab >= 0) {
+                    tabs.insert(tab);
+                    break;
+                }
+            }
+        }
+    }
+    const QString dot = QStringLiteral("\u25CF ");
+    for (int tab = 0; tab < ui->tabWidget->count(); ++tab) {
+        QString title = ui->tabWidget->tabText(tab);
+        if (title.startsWith(dot))
+            title = title.mid(dot.size());
+        ui->tabWidget->setTabText(tab, tabs.contains(tab) ? dot + title : title);
+    }
+}
+
+void VSettingsGUI::guardHostFields()
+{
+    // A server's address that is none ("512") is refused at its field: the
+    // field shows why, and the window does not write it to the modem.
+    for (const VSettingDef &def : VSettingsSchema::instance().definitions()) {
+        if (def.kind != VSettingDef::Kind::Host && def.kind != VSettingDef::Kind::HostAndPort)
+            continue;
+        const QList<QWidget *> widgets = m_binding.widgets(def);
+        auto *edit = widgets.isEmpty() ? nullptr : qobject_cast<QLineEdit *>(widgets.first());
+        if (!edit)
+            continue;
+        edit->setValidator(new HostValidator(edit));
+        m_hostFields.append({edit, def.key});
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { showHostRefusal(edit); });
+    }
+}
+
+void VSettingsGUI::showHostRefusal(QLineEdit *edit)
+{
+    const bool refused = !edit->hasAcceptableInput();
+    if (refused == edit->property("hostRefused").toBool())
+        return;
+    edit->setProperty("hostRefused", refused);
+    QPalette palette = edit->palette();
+    if (refused) {
+        edit->setProperty("toolTipBeforeRefusal", edit->toolTip());
+        palette.setColor(QPalette::Base, QColor(0xff, 0xc8, 0xc8));
+        edit->setToolTip(tr("Not an IP address or a host name: Write Settings refuses it."));
+    } else {
+        palette.setColor(QPalette::Base, edit->parentWidget()->palette().color(QPalette::Base));
+        edit->setToolTip(edit->property("toolTipBeforeRefusal").toString());
+    }
+    edit->setPalette(palette);
+}
+
+QList<QPair<QLineEdit *, QString>> VSettingsGUI::refusedFields() const
+{
+    QList<QPair<QLineEdit *, QString>> refused;
+    for (const auto &field : m_hostFields) {
+        if (!field.first->hasAcceptableInput())
+            refused.append(field);
+    }
+    return refused;
 }
 
 void VSettingsGUI::connectSignals()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 
@@ -39,6 +40,18 @@ public:
     // Keys whose value in the store the form cannot show, as of the last
     // refresh, less those the user has edited since; in form order.
     QStringList unshownKeys() const;
+    // The address fields whose text is no address or host name ("512"),
+    // each with its key, in form order; the window writes none of them.
+    QList<QPair<QLineEdit *, QString>> refusedFields() const;
+
+    // Marks the fields of the keys that differ from what was last read,
+    // loaded or saved (their text bold), and each tab holding one (a dot
+    // before its title); the others unmarked.
+    void markChanged(const QStringList &changedKeys);
+    // Sets every field's tool tip in the current language: its name and
+    // key, the values it takes and the factory default, from the table of
+    // settings.
+    void retranslate();
 
 private slots:
     // SIM cards
@@ -180,6 +193,12 @@ private:
     };
 
     void connectSignals();
+    void guardHostFields();
+    // Secrets are shown as dots, with a button in the field that reveals
+    // them while it is pressed in.
+    void maskSecrets();
+    static QString fieldToolTip(const VSettingDef &def);
+    void showHostRefusal(QLineEdit *edit);
     // Marks or unmarks the fields of every key the schema knows.
     void markUnshownValues(VSettings *settings);
     void markField(const QString &key, const QString &heldValue, const QString &finding, bool secret);
@@ -208,4 +227,7 @@ private:
         QString styleSheet;
     };
     QHash<QString, QList<SavedLook>> m_savedLooks;
+    QList<QPair<QLineEdit *, QString>> m_hostFields;
+    // The widgets marked as changed, to unmark them.
+    QList<QPointer<QWidget>> m_changedWidgets;
 };

@@ -7,10 +7,11 @@ VBatchModel::VBatchModel(QObject *parent)
 {
 }
 
-void VBatchModel::setJobs(const QVector<VBatchJob> &jobs)
+void VBatchModel::setJobs(const QVector<VBatchJob> &jobs, const QVector<Fault> &faults)
 {
     beginResetModel();
     m_jobs = jobs;
+    m_faults = faults;
     m_rows = QVector<Row>(jobs.size());
     m_rowOfJob.clear();
     for (int i = 0; i < jobs.size(); ++i)
@@ -166,8 +167,12 @@ VBatchModel::Counts VBatchModel::counts() const
         case State::NotStarted:
             ++c.notStarted;
             break;
+        case State::Faulty:
+            ++c.faulty;
+            break;
         }
     }
+    c.faulty += m_faults.size();
     return c;
 }
 
@@ -182,6 +187,8 @@ QString VBatchModel::summaryText() const
         parts << tr("%n skipped", nullptr, c.skipped);
     if (c.notStarted)
         parts << tr("%n not started", nullptr, c.notStarted);
+    if (c.faulty)
+        parts << tr("%n with faults", nullptr, c.faulty);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -204,6 +211,8 @@ QString VBatchModel::stateText(State state)
         return tr("Skipped (done earlier)");
     case State::NotStarted:
         return tr("Not started");
+    case State::Faulty:
+        return tr("Fault");
     }
     return QString();
 }
@@ -219,7 +228,7 @@ double VBatchModel::rowFraction(const Row &row) const
 
 int VBatchModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : m_rows.size() + m_faults.size();
 }
 
 int VBatchModel::columnCount(const QModelIndex &parent) const
@@ -229,16 +238,19 @@ int VBatchModel::columnCount(const QModelIndex &parent) const
 
 QVariant VBatchModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
+    if (index.row() >= m_rows.size())
+        return faultData(m_faults.at(index.row() - m_rows.size()), index.column(), role);
     const Row &row = m_rows.at(index.row());
     const VBatchJob &job = m_jobs.at(index.row());
     if (role == StateRole)
         return int(row.state);
     if (role == ProgressRole)
         return rowFraction(row);
-    if (role == Qt::ToolTipRole && index.column() == ErrorColumn)
-        return row.error;
+    // A text cut by its column is whole in the tool tip.
+    if (role == Qt::ToolTipRole)
+        return index.column() == ProgressColumn ? QVariant() : data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
@@ -258,6 +270,26 @@ QVariant VBatchModel::data(const QModelIndex &index, int role) const
         return row.step;
     case ErrorColumn:
         return row.error;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant VBatchModel::faultData(const Fault &fault, int column, int role) const
+{
+    if (role == StateRole)
+        return int(State::Faulty);
+    if (role == ProgressRole)
+        return -1.0; // nothing to be said: it does not run
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return QVariant();
+    switch (column) {
+    case NameColumn:
+        return tr("line %1").arg(fault.line);
+    case StatusColumn:
+        return stateText(State::Faulty);
+    case ErrorColumn:
+        return fault.text;
     default:
         return QVariant();
     }

@@ -28,7 +28,9 @@ public:
     // The row's state as an int (State).
     static constexpr int StateRole = Qt::UserRole + 2;
 
-    enum class State { Waiting, Running, Retrying, Done, Failed, Cancelled, Skipped, NotStarted };
+    // Faulty: a row of the job list that cannot run (its faults in the
+    // error column); it stays in the table so the list reads as written.
+    enum class State { Waiting, Running, Retrying, Done, Failed, Cancelled, Skipped, NotStarted, Faulty };
 
     struct Counts
     {
@@ -39,11 +41,20 @@ public:
         int cancelled = 0;
         int skipped = 0;
         int notStarted = 0;
+        int faulty = 0;
+    };
+
+    // A row of the job list that has faults: its line and what is wrong.
+    struct Fault
+    {
+        int line = 0;
+        QString text;
     };
 
     explicit VBatchModel(QObject *parent = nullptr);
 
-    void setJobs(const QVector<VBatchJob> &jobs);
+    // The rows with faults come after the rows that can run.
+    void setJobs(const QVector<VBatchJob> &jobs, const QVector<Fault> &faults = {});
     const QVector<VBatchJob> &jobs() const { return m_jobs; }
     // Follows the runner's signals from now on.
     void attach(VBatchRunner *runner);
@@ -51,9 +62,10 @@ public:
     // skipped, every other row waits; steps tell how far a row has got.
     void prepareRun(const QList<VBatchStep::Step> &steps, const QSet<QString> &done = {});
 
-    State state(int row) const { return m_rows.at(row).state; }
+    State state(int row) const { return row < m_rows.size() ? m_rows.at(row).state : State::Faulty; }
     Counts counts() const;
-    // "12 done, 1 failed, 8 running, 979 waiting" and the rest when not zero.
+    // "12 done, 1 failed, 8 running, 979 waiting" and the rest (rows with
+    // faults among them) when not zero.
     QString summaryText() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -86,9 +98,11 @@ private:
     void rowChanged(int row);
     int rowOf(int jobIndex) const { return m_rowOfJob.value(jobIndex, -1); }
     double rowFraction(const Row &row) const;
+    QVariant faultData(const Fault &fault, int column, int role) const;
 
     QVector<VBatchJob> m_jobs;
     QVector<Row> m_rows;
+    QVector<Fault> m_faults;
     QHash<int, int> m_rowOfJob;
     QList<VBatchStep::Step> m_steps;
 };

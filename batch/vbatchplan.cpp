@@ -162,3 +162,11 @@ QMap<QString, QString> VBatchPlan::targetSettings(const QMap<QString, QString> &
         target.insert(it.key(), it.value());
     return target;
 }
+
+qint64 VBatchPlan::rowTimeLimit() const
+{
+    if (!has(VBatchStep::Firmware) || firmwareFile.isEmpty())
+        return rowTimeLimitMs;
+    const qint64 blocks = (QFileInfo(firmwareFile).size() + 511) / 512;
+    return rowTimeLimitMs + blocks * FirmwareBlockLimitMs;
+}

@@ -1,5 +1,7 @@
 #include "batch/vbatchrunrecord.h"
 
+#include "settings/vsecretkeys.h"
+
 #include "batch/vbatchjob.h"
 
 #include <QCryptographicHash>
@@ -89,10 +91,16 @@ QString VBatchRunRecord::jobsDigest(const QVector<VBatchJob> &jobs)
     const QChar unit(0x1F);
     const QChar record(0x1E);
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    // The digest stands in the report: no secret goes into it. An unsalted
+    // hash of a short password is undone by trying them all, so a new
+    // password and the value of a secret setting count only by being there.
     for (const VBatchJob &job : jobs) {
-        QString text = job.name + unit + job.connection.text() + unit + job.newPassword;
-        for (auto it = job.overrides.cbegin(); it != job.overrides.cend(); ++it)
-            text += unit + it.key() + QLatin1Char('=') + it.value();
+        QString text = job.name + unit + job.connection.text() + unit
+            + (job.newPassword.isEmpty() ? QString() : QStringLiteral("new password"));
+        for (auto it = job.overrides.cbegin(); it != job.overrides.cend(); ++it) {
+            const bool secret = VSecretKeys::contains(it.key().toLatin1());
+            text += unit + it.key() + QLatin1Char('=') + (secret ? QStringLiteral("secret") : it.value());
+        }
         hash.addData((text + record).toUtf8());
     }
     return QString::fromLatin1(hash.result().toHex());

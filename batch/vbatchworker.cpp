@@ -72,6 +72,11 @@ void VBatchWorker::run()
     m_session->setCancelCheck([this] { return m_sink.cancelRequested(); });
     if (m_plan.recorder)
         m_session->setRecorder(m_plan.recorder, VOperationOrigin::batchRow(m_plan.jobListFile, m_job.index, m_job.name));
+    // However the modem answers (a byte now and then, a retry after each
+    // failure), a row ends within its limit.
+    const qint64 limitMs = m_plan.rowTimeLimit();
+    m_session->setDeadline(limitMs, tr("The row did not finish within its time limit of %n min", nullptr,
+                                       int((limitMs + 59999) / 60000)));
 
     for (VBatchStep::Step step : qAsConst(m_plan.steps)) {
         m_result.step = VBatchStep::name(step);
@@ -84,7 +89,7 @@ void VBatchWorker::run()
             }
             emit stepStarted(m_job.index, step, attempt);
             outcome = runStep(step);
-            if (!outcome.mayRetry() || attempt > m_plan.retries)
+            if (!outcome.mayRetry() || attempt > m_plan.retries || m_session->deadlinePassed())
                 break;
             // Another attempt on a fresh link, after a pause that grows.
             const int pauseMs = m_plan.retryPauseMs << qMin(attempt - 1, 16);
@@ -183,7 +188,7 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
     case VBatchStep::Info:
         return info();
     case VBatchStep::Firmware:
-        return m_session->firmware(m_plan.firmwareFile, false);
+        return firmware();
     case VBatchStep::Write:
         return write();
     case VBatchStep::Verify:
@@ -194,6 +199,16 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
         return m_session->reset();
     }
     return VOutcome::refused(QString());
+}
+
+VOutcome VBatchWorker::firmware()
+{
+    VModemSession::FirmwareReport flashed;
+    const VOutcome outcome = m_session->firmware(m_plan.firmwareFile, false, &flashed);
+    // The report's row says what the modem holds after a cut update.
+    if (!outcome.isDone() && !flashed.advice().isEmpty())
+        return outcome.withText(tr("%1. %2").arg(errorOf(outcome), flashed.advice()));
+    return outcome;
 }
 
 VOutcome VBatchWorker::backup()

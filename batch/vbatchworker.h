@@ -52,6 +52,7 @@ private:
     VOutcome openLink();
 
     VOutcome backup();
+    VOutcome firmware();
     VOutcome info();
     VOutcome write();
     VOutcome verify();

@@ -4,7 +4,7 @@
 // (no modem: the cost of starting the program at all). The difference of
 // the two reads is what recording costs a command (goal: under 1 ms).
 //
-//   bench_cli [--count N]
+//   bench_cli [--count N] [--help]
 //
 // Prints one summary line per case: median, 95th percentile, minimum.
 
@@ -67,6 +67,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     int count = 50;
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::printf("Usage: bench_cli [--count N]\n"
+                    "Times whole brenox-cli processes against the simulated modem: version, and read over TCP\n"
+                    "recording into an SQLite inventory of its own and with --no-inventory, interleaved.\n"
+                    "  --count N   runs of each case (default 50), after one of each to warm the caches\n");
+        return 0;
+    }
     const int at = args.indexOf(QStringLiteral("--count"));
     if (at > 0 && at + 1 < args.size())
         count = qMax(1, args.at(at + 1).toInt());

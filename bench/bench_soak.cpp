@@ -1,7 +1,7 @@
 // A long run of operations against the simulated modem with faults
 // switched on, over TCP and over a pseudo-terminal.
 //
-//   bench_soak [--count N] [--seed S] [--phase P]
+//   bench_soak [--count N] [--seed S] [--phase P] [--drip-every K]
 //
 // The run is cut into phases of P operations (default 25). Each phase
 // starts the simulator afresh with a fault drawn from the seed (or none),
@@ -22,6 +22,7 @@
 #include "settings/vsettings.h"
 #include "support/modemsim.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,6 +41,8 @@ constexpr int ChannelTimeoutMs = 300;
 // The most an operation may take: a GET of about 2 KB trickled at 1 ms a
 // byte is the slowest honest case.
 constexpr qint64 OperationBudgetMs = 12000;
+// Operations in a drip phase.
+constexpr int DripPhaseLength = 10;
 
 class SoakSocket : public VChannelSocket
 {
@@ -86,6 +89,7 @@ QStringList drawFault(std::mt19937 &random)
         {QStringLiteral("--fault"), QStringLiteral("badpass")},
         {QStringLiteral("--fault"), QStringLiteral("silent")},
         {QStringLiteral("--latency"), QStringLiteral("40")},
+        {QStringLiteral("--fault"), QStringLiteral("echo")},
     };
     return faults.at(static_cast<int>(random() % faults.size()));
 }
@@ -130,18 +134,36 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    int count = 10000;
-    unsigned seed = 1;
-    int phaseLength = 25;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--count"))
-            count = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--seed"))
-            seed = args.at(i + 1).toUInt();
-        else if (args.at(i) == QLatin1String("--phase"))
-            phaseLength = qMax(1, args.at(i + 1).toInt());
-    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A long run of operations against the simulated modem with faults switched on, over TCP and a "
+        "pseudo-terminal; prints the outcomes, the slowest operation and the memory."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("count"), QStringLiteral("Operations in all (default 10000)."), QStringLiteral("N"),
+         QStringLiteral("10000")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the faults and operations (default 1)."), QStringLiteral("S"),
+         QStringLiteral("1")},
+        {QStringLiteral("phase"), QStringLiteral("Operations per phase (default 25)."), QStringLiteral("P"),
+         QStringLiteral("25")},
+        {QStringLiteral("drip-every"), QStringLiteral("Every K-th phase drips its answers (default 5; 0: never)."),
+         QStringLiteral("K"), QStringLiteral("5")},
+    });
+    parser.process(app);
+    const int count = parser.value(QStringLiteral("count")).toInt();
+    const unsigned seed = parser.value(QStringLiteral("seed")).toUInt();
+    const int phaseLength = qMax(1, parser.value(QStringLiteral("phase")).toInt());
+    const int dripEvery = qMax(0, parser.value(QStringLiteral("drip-every")).toInt());
+    // Each byte just within the idle allowance of its answer, each line
+    // longer than the answer's deadline: only that deadline ends it. One
+    // drip phase drips the login (400 ms allowed between bytes), the next
+    // the answers after it (GET 3 s, INFO and VER 1.7 s, RST and PUT 1 s).
+    const QList<QStringList> drips = {
+        {QStringLiteral("--drip"), QStringLiteral("WRX:300")},
+        {QStringLiteral("--drip"), QStringLiteral("GET:1500"), QStringLiteral("--drip"), QStringLiteral("INFO:1500"),
+         QStringLiteral("--drip"), QStringLiteral("VER:1500"), QStringLiteral("--drip"), QStringLiteral("RST:800"),
+         QStringLiteral("--drip"), QStringLiteral("PUT:800")},
+    };
 
     std::mt19937 random(seed);
     const long rssStart = residentKb();
@@ -201,7 +223,8 @@ int main(int argc, char **argv)
         const bool overTcp = phase % 2 == 0;
         const QString medium = overTcp ? QStringLiteral("TCP") : QStringLiteral("pty");
         VChannel *channel = overTcp ? static_cast<VChannel *>(&socket) : static_cast<VChannel *>(&serial);
-        const QStringList fault = drawFault(random);
+        const bool dripping = dripEvery > 0 && phase % dripEvery == dripEvery - 1;
+        const QStringList fault = dripping ? drips.at((phase / dripEvery) % drips.size()) : drawFault(random);
         const QString faultText = fault.join(QLatin1Char(' '));
         const QStringList link = overTcp ? QStringList{QStringLiteral("--tcp"), QStringLiteral("0")}
                                          : QStringList{QStringLiteral("--pty")};
@@ -216,7 +239,10 @@ int main(int argc, char **argv)
             channel->close();
             socket.setPort(sim.tcpPort());
             serial.setPortName(sim.ptyPath());
-            for (int i = 0; i < phaseLength && done < count; ++i)
+            // A drip phase costs its answers' deadlines: a few operations
+            // show it.
+            const int length = dripping ? qMin(phaseLength, DripPhaseLength) : phaseLength;
+            for (int i = 0; i < length && done < count; ++i)
                 phaseFailed |= !runOne(channel, medium, faultText, true);
             channel->close();
         }

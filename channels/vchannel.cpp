@@ -12,6 +12,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcChannel, "brenox.channel", QtWarningMsg)
 
 namespace {
@@ -23,6 +25,9 @@ constexpr int LinkCheckPasses = 3;
 // The longest answer line of the modem, CR LF included, and its zero.
 constexpr int LoginAnswerSize = 1024;
 const QByteArray NoCarrier = QByteArrayLiteral("NO CARRIER");
+const QString SecretMask = QStringLiteral("********");
+// A modem answer line is at most this long; longer reads are cut there.
+constexpr qint64 LongestAnswer = 1024;
 const QByteArray LoginOk = QByteArrayLiteral("OK\r\n");
 } // namespace
 
@@ -35,6 +40,7 @@ VChannel::~VChannel() = default;
 
 bool VChannel::open()
 {
+    m_closingProblem.clear();
     m_connectTime = QTime::currentTime();
     m_connectClock.start();
     m_connected = true;
@@ -142,25 +148,138 @@ qint64 VChannel::idleAllowanceMs(int budgetMs)
     return qint64(budgetMs) * 4 / 3;
 }
 
+qint64 VChannel::lineTimeMs(qint64) const
+{
+    return 0;
+}
+
+qint64 VChannel::answerDeadlineMs(int budgetMs, qint64 maxSize) const
+{
+    return 2 * idleAllowanceMs(budgetMs) + lineTimeMs(qMin(maxSize, LongestAnswer));
+}
+
+VChannel::OperationDeadline::OperationDeadline(VChannel *channel, qint64 limitMs, const QString &what)
+    : m_channel(channel)
+{
+    if (!channel)
+        return;
+    m_previous = channel->m_operationDeadline;
+    m_previousText = channel->m_operationLimitText;
+    if (limitMs < 0)
+        return; // no limit of its own: the enclosing one holds
+    const QDeadlineTimer mine(limitMs, Qt::CoarseTimer);
+    if (mine < m_previous) {
+        channel->m_operationDeadline = mine;
+        channel->m_operationLimitText = !what.isEmpty()
+            ? what
+            : VChannel::tr("The operation did not finish within its time limit of %n s", nullptr,
+                           int((limitMs + 999) / 1000));
+    }
+}
+
+VChannel::OperationDeadline::~OperationDeadline()
+{
+    if (!m_channel)
+        return;
+    m_channel->m_operationDeadline = m_previous;
+    m_channel->m_operationLimitText = m_previousText;
+}
+
+bool VChannel::operationDeadlinePassed() const
+{
+    return !m_operationDeadline.isForever() && m_operationDeadline.hasExpired();
+}
+
+VChannel::ClosingScope::ClosingScope(VChannel *channel)
+    : m_channel(channel)
+    , m_outer(channel->m_closing)
+{
+    channel->m_closing = true;
+}
+
+VChannel::ClosingScope::~ClosingScope()
+{
+    m_channel->m_closing = m_outer;
+}
+
+void VChannel::addKnownSecret(const QString &secret)
+{
+    if (!secret.isEmpty())
+        m_knownSecrets.append(secret);
+}
+
+void VChannel::removeKnownSecret(const QString &secret)
+{
+    m_knownSecrets.removeOne(secret);
+}
+
+QString VChannel::scrubbed(const QString &modemText) const
+{
+    QStringList secrets = m_knownSecrets;
+    if (!m_password.isEmpty())
+        secrets.append(m_password);
+    // The longest first: a password that holds another is masked whole.
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    // Only where it stands on its own: a password "1234" is no reason to
+    // mask part of an IMEI.
+    const auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    QString text = modemText;
+    for (const QString &secret : qAsConst(secrets)) {
+        if (secret.isEmpty())
+            continue;
+        for (int at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at)) {
+            const int end = at + secret.size();
+            const bool alone = (at == 0 || !isWordCharacter(text.at(at - 1)) || !isWordCharacter(secret.at(0)))
+                && (end >= text.size() || !isWordCharacter(text.at(end)) || !isWordCharacter(secret.at(secret.size() - 1)));
+            if (alone) {
+                text.replace(at, secret.size(), SecretMask);
+                at += SecretMask.size();
+            } else {
+                at = end;
+            }
+        }
+    }
+    return text;
+}
+
+void VChannel::setLoginRefusal(const QString &text, int code)
+{
+    m_loginRefusal = text;
+    m_loginRefusalCode = code;
+}
+
 VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::function<bool()> &ready,
                                          const QElapsedTimer &clock, qint64 budgetMs)
 {
     const bool cancellable = purpose != WaitPurpose::Disconnect;
+    // The operation's overall limit holds for its reads and writes, never
+    // for the closing steps that must go out after it.
+    const bool limited = purpose != WaitPurpose::Disconnect && !m_closing && !m_operationDeadline.isForever();
     for (;;) {
         WaitResult result = WaitResult::Ready;
+        qint64 left = budgetMs - clock.elapsed();
+        bool limitReached = false;
+        if (limited && m_operationDeadline.remainingTime() < left) {
+            left = m_operationDeadline.remainingTime();
+            limitReached = left <= 0;
+        }
         if (cancellable && isCancelled())
             result = WaitResult::Cancelled;
         else if (ready())
             return WaitResult::Ready;
         else if (linkLost(purpose))
             result = WaitResult::Closed;
-        else if (budgetMs - clock.elapsed() <= 0)
+        else if (left <= 0)
             result = WaitResult::TimedOut;
         if (result != WaitResult::Ready) {
-            setWaitFailure(result, purpose);
+            if (limitReached)
+                setErrorText(m_operationLimitText);
+            else
+                setWaitFailure(result, purpose);
             return result;
         }
-        waitForEvent(static_cast<int>(qMin<qint64>(budgetMs - clock.elapsed(), WaitStepMs)));
+        waitForEvent(static_cast<int>(qMin<qint64>(left, WaitStepMs)));
     }
 }
 
@@ -239,6 +358,10 @@ bool VChannel::login()
 {
     m_loginRefusal.clear();
     m_loginRefusalCode = -1;
+    // Whatever came before WRX went out (an answer to STOP, a late line of
+    // an earlier link) cannot be the answer to it.
+    QCoreApplication::processEvents();
+    discardStaleInput();
     const QString command = VModemCommands::command(VModemCommands::Command::Login, m_password);
     if (!write(command, timeout()))
         return false;
@@ -251,7 +374,7 @@ bool VChannel::login()
         m_passwordMayHaveChanged = false;
         return true;
     }
-    m_loginRefusal = VModemError::isErrorLine(line) ? VModemError::text(line) : QString();
+    m_loginRefusal = VModemError::isErrorLine(line) ? scrubbed(VModemError::text(line)) : QString();
     if (!VModemError::code(line, &m_loginRefusalCode))
         m_loginRefusalCode = -1;
     return false;
@@ -259,12 +382,21 @@ bool VChannel::login()
 
 qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
 {
+    return read(buffer, maxSize, timeoutMs, answerDeadlineMs(timeoutMs, maxSize));
+}
+
+qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answerMs)
+{
     if (maxSize <= 0)
         return 0;
     qint64 count = 0;
     bool noCarrier = false;
     QElapsedTimer idle;
     idle.start();
+    // The idle time restarts with every byte; the answer's own deadline
+    // does not, so a peer that drips bytes cannot hold the read for ever.
+    QElapsedTimer whole;
+    whole.start();
     const qint64 allowance = idleAllowanceMs(timeoutMs);
     QIODevice *dev = device();
 
@@ -277,14 +409,25 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs)
             r = dev->read(buffer + count, 1);
             return r != 0;
         };
-        if (waitUntil(WaitPurpose::Read, byteTaken, idle, allowance) != WaitResult::Ready)
+        const qint64 answerLeft = answerMs - whole.elapsed();
+        const bool answerLimits = answerLeft < allowance - idle.elapsed();
+        const qint64 budget = answerLimits ? idle.elapsed() + answerLeft : allowance;
+        const quint64 failuresBefore = m_failureCount;
+        if (waitUntil(WaitPurpose::Read, byteTaken, idle, budget) != WaitResult::Ready) {
+            // The answer's own deadline, not silence, ended it: say so.
+            if (answerLimits && m_failureCount == failuresBefore + 1 && m_errorText == tr("Channel read timeout.")
+                && count > 0)
+                setErrorText(tr("Channel read timeout: the answer did not arrive whole within %n s.", nullptr,
+                                int((answerMs + 999) / 1000)));
             break;
+        }
         if (r < 0) {
             setErrorText(dev->errorString());
             break;
         }
         const char byte = buffer[count++];
         idle.restart();
+        m_atLineStart = byte == '\n';
         if (byte == '\n') {
             noCarrier = QByteArray::fromRawData(buffer, int(count)).startsWith(NoCarrier);
             break;
@@ -315,6 +458,11 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
     QElapsedTimer budget;
     budget.start();
     QIODevice *dev = device();
+    // Past the operation's limit nothing more goes out but its closing.
+    if (!m_closing && operationDeadlinePassed()) {
+        setErrorText(m_operationLimitText);
+        return false;
+    }
 
     // Every byte is logged once, before the device is asked to take it,
     // with the command's secrets masked.
@@ -364,6 +512,7 @@ void VChannel::discardStaleInput()
     if (!dev || !dev->isOpen() || dev->bytesAvailable() <= 0)
         return;
     const QByteArray stale = dev->readAll();
+    m_atLineStart = true;
     qCDebug(lcChannel) << "discarding" << stale.size() << "stale bytes";
     logIncoming(stale.constData(), stale.size());
 }

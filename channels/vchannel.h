@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QPointer>
 #include <QString>
 #include <QTime>
@@ -30,6 +32,10 @@ public:
     virtual QIODevice *device() const = 0;
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
+    // A longer (or shorter) answer time-out than the medium's own, for a
+    // slow remote link (the window's preferences); 0 goes back to the
+    // medium's. The remote media (TCP, dial-up) honour it.
+    void setTimeoutOverride(int ms) { m_timeoutOverrideMs = ms > 0 ? ms : 0; }
 
     // Sends WRX and reads the whole answer line. A refused login leaves the
     // modem's reason in loginRefusal().
@@ -51,11 +57,68 @@ public:
     // of real time; modems in the field are tuned to that, so every idle
     // budget keeps its 4/3 of real time.
     static qint64 idleAllowanceMs(int budgetMs);
+    // How long one answer may take in all, however its bytes trickle in:
+    // twice its idle allowance, plus the time maxSize bytes take at the
+    // line's rate. A peer that sends a byte now and then never holds a
+    // read longer than this.
+    qint64 answerDeadlineMs(int budgetMs, qint64 maxSize) const;
+
+    // The overall time limit of the operation that runs now (its opening
+    // included): every wait of a read or write ends when it has passed,
+    // with timeLimitText(). Closing steps (START, the hang-up) ignore it.
+    // A limit already set by an enclosing scope (a batch row) is only
+    // ever shortened; a negative limit sets none of its own.
+    class OperationDeadline
+    {
+    public:
+        OperationDeadline(VChannel *channel, qint64 limitMs, const QString &what = QString());
+        ~OperationDeadline();
+        OperationDeadline(const OperationDeadline &) = delete;
+        OperationDeadline &operator=(const OperationDeadline &) = delete;
+
+    private:
+        QPointer<VChannel> m_channel;
+        QDeadlineTimer m_previous;
+        QString m_previousText;
+    };
+    // Runs the closing steps of a link (the hang-up): Cancel counts only
+    // as isClosingCancelled(), and the operation's time limit not at all.
+    class ClosingScope
+    {
+    public:
+        explicit ClosingScope(VChannel *channel);
+        ~ClosingScope();
+        ClosingScope(const ClosingScope &) = delete;
+        ClosingScope &operator=(const ClosingScope &) = delete;
+
+    private:
+        VChannel *m_channel;
+        bool m_outer;
+    };
+    // Whether the current operation's time limit has passed.
+    bool operationDeadlinePassed() const;
+
+    // Passwords the tool knows for this modem besides the login password
+    // (a new password on its way, the meter's): removed, like it, from
+    // every text that came from the modem (scrubbed()).
+    void addKnownSecret(const QString &secret);
+    void removeKnownSecret(const QString &secret);
+    // Text that came from the modem with every known password replaced by
+    // "********": a line that echoes a command would otherwise show it.
+    QString scrubbed(const QString &modemText) const;
+
+    // What went wrong while the link was closed (a hang-up the local modem
+    // never confirmed); empty when the closing went as it should. Cleared
+    // when the link is opened.
+    QString closingProblem() const { return m_closingProblem; }
 
     // Reads one answer line (up to and including its line feed) or up to
     // maxSize bytes. The time-out is an idle time that restarts with every
     // byte. Never negative; on failure errorText() says why.
     qint64 read(char *buffer, qint64 maxSize, int timeoutMs);
+    // The same with an answer deadline of the caller's (answerDeadlineMs()
+    // otherwise).
+    qint64 read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answerMs);
     bool write(const char *data, qint64 size, int timeoutMs);
     bool write(const QString &text, int timeoutMs);
     // Writes a closing command that must go out even after a Cancel (START
@@ -95,6 +158,8 @@ protected slots:
     void on_bytesWritten(qint64 bytes);
 
 protected:
+    // The medium's own time-out, unless an override is set.
+    int timeoutOr(int mediumMs) const { return m_timeoutOverrideMs > 0 ? m_timeoutOverrideMs : mediumMs; }
     // Why a wait ended.
     enum class WaitResult { Ready, TimedOut, Cancelled, Closed };
     // What a wait is for; it decides which link check applies, whether
@@ -102,6 +167,15 @@ protected:
     enum class WaitPurpose { Read, Write, Connect, Disconnect };
 
     virtual void handleReadyRead() {}
+    // How long count bytes take on the line (0 for a network link).
+    virtual qint64 lineTimeMs(qint64 count) const;
+    // Whether the next byte a read takes begins a line: the last byte
+    // taken was a line feed, or none was taken since the link opened.
+    bool atLineStart() const { return m_atLineStart; }
+    void setClosingProblem(const QString &text) { m_closingProblem = text; }
+    // The login was refused by what stands in front of the modem (a meter
+    // that refused its password): a refused login, never to be retried.
+    void setLoginRefusal(const QString &text, int code = -1);
     virtual void handleBytesWritten(qint64) {}
 
     void attachDevice(QIODevice *device);
@@ -158,4 +232,10 @@ private:
     qint64 m_bytesWritten = 0;
     quint64 m_failureCount = 0;
     QEventLoop *m_waitLoop = nullptr;
+    QDeadlineTimer m_operationDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    QString m_operationLimitText;
+    QStringList m_knownSecrets;
+    QString m_closingProblem;
+    bool m_atLineStart = true;
+    int m_timeoutOverrideMs = 0;
 };

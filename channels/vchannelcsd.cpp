@@ -2,6 +2,7 @@
 
 #include "channels/delaywithevents.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -23,6 +24,11 @@ constexpr int PeekLimit = 131072;
 const QByteArray OkAnswer = QByteArrayLiteral("OK\r\n");
 const QByteArray ConnectAnswer = QByteArrayLiteral("CONNECT");
 const QByteArray NoCarrierLine = QByteArrayLiteral("NO CARRIER\r\n");
+// Lines some local modems send before CONNECT when their reports are on.
+const QList<QByteArray> DialProgress = {
+    QByteArrayLiteral("CARRIER"), QByteArrayLiteral("PROTOCOL"), QByteArrayLiteral("COMPRESSION"),
+    QByteArrayLiteral("RINGING"), QByteArrayLiteral("DIALING"),
+};
 // Final result codes of a dial that placed no call. NO CARRIER is left to
 // the NO CARRIER watch, which closes the port whenever it appears.
 const QList<QByteArray> DialFailures = {
@@ -79,8 +85,18 @@ bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lin
 {
     write(text, CommandWriteMs);
     char buffer[AnswerBufferSize];
+    // An echo and blank lines may come before the answer, all within one
+    // deadline; silence ends it at once.
+    QElapsedTimer answering;
+    answering.start();
+    const qint64 deadline = 2 * idleAllowanceMs(lineTimeoutMs);
     for (int line = 0; line < AnswerLines; ++line) {
-        const qint64 n = read(buffer, AnswerBufferSize, lineTimeoutMs);
+        const qint64 left = deadline - answering.elapsed();
+        if (left <= 0)
+            break;
+        const qint64 n = read(buffer, AnswerBufferSize, lineTimeoutMs, left);
+        if (n <= 0)
+            break;
         if (n >= answer.size() && QByteArray::fromRawData(buffer, answer.size()) == answer)
             return true;
         if (failure) {
@@ -88,6 +104,46 @@ bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lin
             if (!failure->isEmpty())
                 return false;
         }
+    }
+    return false;
+}
+
+bool VChannelCSD::dialCommand(const QString &text, QString *failure)
+{
+    write(text, CommandWriteMs);
+    const QByteArray echo = text.toLatin1().trimmed().toUpper();
+    char buffer[AnswerBufferSize];
+    // One deadline for the whole answer to ATD, however many lines come.
+    QElapsedTimer dialling;
+    dialling.start();
+    const qint64 allowance = idleAllowanceMs(DialLineMs);
+    for (int line = 0; line < AnswerLines * 4; ++line) {
+        const qint64 left = allowance - dialling.elapsed();
+        if (left <= 0)
+            break;
+        const qint64 n = read(buffer, AnswerBufferSize, DialLineMs, left);
+        if (n <= 0)
+            return false;
+        const QByteArray answer = QByteArray(buffer, static_cast<int>(n)).trimmed();
+        if (answer.startsWith(ConnectAnswer))
+            return true;
+        if (answer.isEmpty() || answer.toUpper() == echo)
+            continue;
+        *failure = QString::fromLatin1(dialFailure(answer));
+        if (!failure->isEmpty())
+            return false;
+        bool progress = answer.startsWith('+') && !answer.startsWith(ExtendedError);
+        for (const QByteArray &word : DialProgress)
+            progress = progress || answer.startsWith(word);
+        if (progress)
+            continue;
+        // Waiting on for a CONNECT after an answer that is none of the
+        // above would cost the whole dial time again for every such line.
+        QString shown;
+        for (const char c : answer.left(ExtendedErrorMaxSize))
+            shown += (c >= 0x20 && c <= 0x7E) ? QLatin1Char(c) : QLatin1Char('?');
+        *failure = tr("unexpected answer \"%1\"").arg(shown);
+        return false;
     }
     return false;
 }
@@ -100,12 +156,12 @@ bool VChannelCSD::dial()
     }
     const QString number = dialString(m_phoneNumber);
     qCDebug(lcCsd) << "dialling" << number;
-    QByteArray failure;
-    if (!command(QStringLiteral("ATD%1\r").arg(number), ConnectAnswer, DialLineMs, &failure)) {
+    QString failure;
+    if (!dialCommand(QStringLiteral("ATD%1\r").arg(number), &failure)) {
         // The local modem's final answer, when it gave one, says it all;
         // waiting on for a CONNECT that cannot come would only cost minutes.
         if (!failure.isEmpty())
-            setErrorText(tr("Dial failed: %1").arg(QString::fromLatin1(failure)));
+            setErrorText(tr("Dial failed: %1").arg(failure));
         else
             setErrorText(tr("No response from local modem: %1").arg(errorText()));
         return false;
@@ -113,11 +169,24 @@ bool VChannelCSD::dial()
     return true;
 }
 
-void VChannelCSD::hangUp()
+bool VChannelCSD::hangUp()
 {
+    // The hang-up goes out after a Cancel and after the operation's time
+    // limit: a call left up costs money and blocks the modem's line.
+    ClosingScope closing(this);
     delayWithEvents(EscapeGuardMs);
-    command(QStringLiteral("+++"), OkAnswer, HangUpLineMs);
-    command(QStringLiteral("ATH0\r"), OkAnswer, HangUpLineMs);
+    const bool escaped = command(QStringLiteral("+++"), OkAnswer, HangUpLineMs);
+    const bool hungUp = command(QStringLiteral("ATH0\r"), OkAnswer, HangUpLineMs);
+    if (escaped || hungUp)
+        return true;
+    // A local modem that takes neither may still drop the call when DTR
+    // goes low (not on every port: a refusal is no reason to stop).
+    port()->setDataTerminalReady(false);
+    port()->clearError();
+    qCDebug(lcCsd) << "the local modem confirmed neither +++ nor ATH0";
+    setClosingProblem(tr("The local modem did not confirm the hang-up (+++, ATH0): the call may still be up. "
+                         "Switch the local modem off or pull its telephone line"));
+    return false;
 }
 
 bool VChannelCSD::open()
@@ -165,7 +234,11 @@ void VChannelCSD::handleReadyRead()
 {
     QSerialPort *serial = port();
     const QByteArray pending = serial->peek(PeekLimit);
-    if (!pending.contains(NoCarrierLine))
+    // Only a line that begins with NO CARRIER ends the call: a setting
+    // whose value is "NO CARRIER" is data (KEY=NO CARRIER).
+    const bool dropped = (atLineStart() && pending.startsWith(NoCarrierLine))
+        || pending.contains("\n" + NoCarrierLine);
+    if (!dropped)
         return;
     qCDebug(lcCsd) << "call dropped";
     closePort();

@@ -16,7 +16,7 @@ public:
     bool open() override;
     void close() override;
     bool keepsConnection() const override { return true; }
-    int timeout() const override { return 10000; }
+    int timeout() const override { return timeoutOr(10000); }
 
     QString phoneNumber() const { return m_phoneNumber; }
     void setPhoneNumber(const QString &number) { m_phoneNumber = number; }
@@ -30,7 +30,9 @@ protected:
     void handleReadyRead() override;
 
     bool dial();
-    void hangUp();
+    // +++ and ATH0, each bounded; false when the local modem confirmed
+    // neither, and the call may still be up (closingProblem() says so).
+    bool hangUp();
 
 private:
     // Sends a command to the local modem and reads up to five lines for an
@@ -38,6 +40,10 @@ private:
     // result code of a failed dial (BUSY, NO ANSWER, ...) ends the reading
     // at once and is left there.
     bool command(const QString &text, const QByteArray &answer, int lineTimeoutMs, QByteArray *failure = nullptr);
+    // ATD: the first line that is not empty, an echo of the command or an
+    // intermediate report decides at once (CONNECT, a failure, or an
+    // answer it does not know).
+    bool dialCommand(const QString &text, QString *failure);
     void closeCall();
 
     QString m_phoneNumber;

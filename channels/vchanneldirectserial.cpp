@@ -58,6 +58,13 @@ void VChannelDirectSerial::setBaudRate(int rate)
     m_port->setBaudRate(rate, QSerialPort::AllDirections);
 }
 
+qint64 VChannelDirectSerial::lineTimeMs(qint64 count) const
+{
+    // Ten bit times a byte (start, eight data bits, stop).
+    const qint64 rate = m_port->baudRate(QSerialPort::Input);
+    return rate > 0 ? (count * 10 * 1000 + rate - 1) / rate : 0;
+}
+
 bool VChannelDirectSerial::openPort(int rate)
 {
     if (!m_port->open(QIODevice::ReadWrite)) {

@@ -36,6 +36,7 @@ public:
 
 protected:
     QSerialPort *port() const { return m_port; }
+    qint64 lineTimeMs(qint64 count) const override;
     // Opens the port read-write at 8N1, no flow control, with the given
     // rate. Settings a port cannot hold (a pseudo-terminal's line control)
     // are not fatal. Sets the error text and returns false when the port

@@ -17,6 +17,8 @@ constexpr unsigned long RateSwitchPauseUs = 220000;
 constexpr int TransparentSettleMs = 1000;
 constexpr int TransparentAnswerSize = 5;
 constexpr int StandardTimeoutMs = 3000;
+// NAK: the meter's "no" to a message.
+constexpr char MeterRefusal = 0x15;
 
 const QByteArray RequestMessage = QByteArrayLiteral("/?!\r\n");
 // ACK, normal protocol "0", 9600 baud "5", programming mode "1".
@@ -136,7 +138,17 @@ bool VChannelOpto::activateTransparentMode()
     // so nothing needs filling in: zeros would pad a shorter one.
     const QByteArray password = passwordMessage(m_meterPassword, QString());
     write(password.constData(), password.size(), meterBudget(1000));
-    read(buffer, 1, meterBudget(5000));
+    // The meter's answer to P1: a NAK is a refused password. W1 would only
+    // be refused too, and every further wrong password brings a meter
+    // nearer to locking its port. Silence lets W1 decide, as it always did.
+    const qint64 acknowledged = read(buffer, 1, meterBudget(5000));
+    if (acknowledged == 1 && buffer[0] == MeterRefusal) {
+        qCDebug(lcOpto) << "the meter refused the password";
+        const QString text = tr("The meter refused the meter password");
+        setLoginRefusal(text);
+        setErrorText(text);
+        return false;
+    }
 
     const QByteArray w1 = transparentModeMessage();
     write(w1.constData(), w1.size(), meterBudget(500));

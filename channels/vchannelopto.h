@@ -22,7 +22,12 @@ public:
     int timeout() const override { return 3000; }
 
     QString meterPassword() const { return m_meterPassword; }
-    void setMeterPassword(const QString &password) { m_meterPassword = password; }
+    void setMeterPassword(const QString &password)
+    {
+        removeKnownSecret(m_meterPassword);
+        m_meterPassword = password;
+        addKnownSecret(password);
+    }
 
     // The 16-byte P1 message that carries the meter password: the digits of
     // defaultPassword (the site's default meter password, zeros past its

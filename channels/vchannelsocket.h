@@ -21,7 +21,7 @@ public:
     bool isOpen() const override { return m_socketConnected; }
     QIODevice *device() const override;
     bool keepsConnection() const override { return true; }
-    int timeout() const override { return 10000; }
+    int timeout() const override { return timeoutOr(10000); }
 
     QString host() const { return m_host; }
     void setHost(const QString &host) { m_host = host; }

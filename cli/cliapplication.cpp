@@ -140,9 +140,13 @@ int CliApplication::run(const QStringList &arguments)
     // error comes as a result object and stays quiet.
     output.setJson(arguments.contains(QStringLiteral("--") + JsonOption));
     output.setQuiet(arguments.contains(QStringLiteral("--") + QuietOption) || arguments.contains(QStringLiteral("-q")));
-    const int status = static_cast<int>(dispatch(arguments, output));
+    int status = static_cast<int>(dispatch(arguments, output));
+    if (status == 0)
+        status = output.statusAfterWork();
+    if (output.isOutputClosed())
+        status = static_cast<int>(CliExitStatus::OutputClosed);
     output.finish(status);
-    return status;
+    return output.isOutputClosed() ? static_cast<int>(CliExitStatus::OutputClosed) : status;
 }
 
 CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &output)

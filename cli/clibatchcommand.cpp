@@ -3,6 +3,7 @@
 #include "cli/cliinventoryoption.h"
 
 #include "batch/vbatchreport.h"
+#include "batch/vbatchresume.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
 
@@ -140,55 +141,28 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
 
     // Rows an earlier run finished stay in the report as skipped; the rest
     // of what it said is superseded by this run.
-    QSet<QString> complete;
     QVector<VBatchResult> carried;
     QVector<VBatchJob> rows = VJobList::shard(list.jobs(), shardIndex, shardCount);
-    if (parser.isSet(QStringLiteral("resume")) && QFileInfo::exists(reportFile)) {
-        QVector<VBatchResult> earlier;
-        VBatchRunRecord earlierRun;
-        if (!VBatchReport::read(reportFile, &earlier, &error, &earlierRun))
-            return fail(tr("batch: --resume: %1").arg(error), CliExitStatus::Usage);
-        // A row is done only for the run that did it: the report of another
-        // run (other steps, list, template or firmware) has done nothing of
-        // this one.
-        if (!earlier.isEmpty() && earlierRun.isEmpty())
-            return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
-                           "several runs), so it cannot tell what is done; run without --resume or give another "
-                           "--report").arg(reportFile),
-                        CliExitStatus::Usage);
-        if (!earlier.isEmpty() && earlierRun != plan.record)
-            return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
-                           "same steps, job list, template and firmware file, or give another --report")
-                            .arg(reportFile, plan.record.differencesFrom(earlierRun).join(QStringLiteral("; "))),
-                        CliExitStatus::Usage);
-        QSet<QString> selected;
-        for (const VBatchJob &job : qAsConst(rows))
-            selected.insert(job.name);
-        QSet<QString> passwordChanged;
-        for (VBatchResult row : qAsConst(earlier)) {
-            if (!row.isComplete() && row.passwordChanged)
-                passwordChanged.insert(row.name);
-            if (!row.isComplete())
-                continue;
-            complete.insert(row.name);
-            if (selected.contains(row.name))
-                row.status = VBatchResult::Status::Skipped;
-            carried.append(row);
+    if (parser.isSet(QStringLiteral("resume"))) {
+        VBatchResume resume;
+        if (!resume.prepare(reportFile, plan.record, rows, list.jobs())) {
+            switch (resume.refusal()) {
+            case VBatchResume::Refusal::NoRunRecord:
+                return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
+                               "several runs), so it cannot tell what is done; run without --resume or give another "
+                               "--report").arg(reportFile),
+                            CliExitStatus::Usage);
+            case VBatchResume::Refusal::OtherRun:
+                return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
+                               "same steps, job list, template and firmware file, or give another --report")
+                                .arg(reportFile, resume.detail()),
+                            CliExitStatus::Usage);
+            default:
+                return fail(tr("batch: --resume: %1").arg(resume.detail()), CliExitStatus::Usage);
+            }
         }
-        QVector<VBatchJob> remaining;
-        for (VBatchJob job : qAsConst(rows)) {
-            if (complete.contains(job.name))
-                continue;
-            job.passwordChanged = passwordChanged.contains(job.name);
-            remaining.append(job);
-        }
-        rows = remaining;
-    }
-    for (VBatchResult &row : carried) {
-        for (const VBatchJob &job : list.jobs()) {
-            if (job.name == row.name)
-                row.index = job.index;
-        }
+        rows = resume.remaining();
+        carried = resume.carried();
     }
 
     // Every row is recorded through one recorder; it is flushed when it

@@ -3,6 +3,7 @@
 #include "cli/clibatchcommand.h"
 #include "cli/cliinterrupt.h"
 #include "cli/clioutput.h"
+#include "cli/clipassword.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
@@ -65,7 +66,14 @@ CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringL
         command.interrupt();
     });
 
+    // A reader of the results that went away (batch ... | head -1) stops
+    // the run as an interrupt does: the report keeps every finished row.
+    output.setOnOutputClosed([&command] { command.interrupt(); });
+    // Passwords of a whole fleet are held from here on.
+    CliPassword::protectProcess();
+
     const CliExitStatus status = command.run(parser, arguments);
+    output.setOnOutputClosed(nullptr);
     const CliBatchCommand::Counts counts = command.counts();
     QJsonObject rows;
     rows.insert(QStringLiteral("done"), counts.done);

@@ -12,5 +12,6 @@ enum class CliExitStatus : int {
     SomeFailed = 6,     // batch: the run went through, but a row failed or was cancelled
     LoginRefused = 7,   // the modem answered the login with an error line (a wrong password)
     NotRecorded = 8,    // --strict-inventory: all went well, but records wait in the inventory's spool
-    Interrupted = 130,  // SIGINT or SIGTERM; the link was closed first
+    Interrupted = 130,  // SIGINT, SIGTERM, SIGHUP or SIGQUIT; the link was closed first
+    OutputClosed = 141, // stdout was closed (a pipe whose reader left); the link was closed first
 };

@@ -91,9 +91,14 @@ CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStri
     }
 
     session.progress()->setTotalBytes(size);
-    status = session.report(session.modem().firmware(image, parser.isSet(EraseSettingsOption)));
+    VModemSession::FirmwareReport flashed;
+    status = session.report(session.modem().firmware(image, parser.isSet(EraseSettingsOption), &flashed));
     session.progress()->setTotalBytes(0);
     session.finish();
+    // What the modem holds now, and what to do, after an update that
+    // touched the flash and did not finish.
+    if (status != CliExitStatus::Done && !flashed.advice().isEmpty())
+        output.error(flashed.advice());
     output.setField(QStringLiteral("bytes"), size);
     if (status == CliExitStatus::Done)
         output.message(tr("Update Done"));

@@ -8,8 +8,27 @@
 
 namespace {
 int signalPipe[2] = {-1, -1};
-struct sigaction previousInt;
-struct sigaction previousTerm;
+// The signals that end the program the way Ctrl+C does.
+const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
+struct sigaction previousActions[EndingSignalCount];
+
+void installHandlers(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls resume; the event loop sees the pipe.
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < EndingSignalCount; ++i)
+        sigaction(EndingSignals[i], &action, &previousActions[i]);
+}
+
+void restoreHandlers()
+{
+    for (int i = 0; i < EndingSignalCount; ++i)
+        sigaction(EndingSignals[i], &previousActions[i], nullptr);
+}
 
 void onSignal(int)
 {
@@ -29,21 +48,22 @@ CliInterrupt::CliInterrupt(QObject *parent)
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &CliInterrupt::takeSignals);
 
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    // Interrupted system calls resume; the event loop sees the pipe.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    installHandlers(onSignal);
+}
+
+void CliInterrupt::ignoreBrokenPipe()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 CliInterrupt::~CliInterrupt()
 {
     if (signalPipe[0] < 0)
         return;
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    restoreHandlers();
     delete m_notifier;
     m_notifier = nullptr;
     ::close(signalPipe[0]);

@@ -111,6 +111,7 @@ void CliInventoryOption::finish()
     // its output is not shared with the writer thread.
     if (m_interrupted)
         m_recorder->interrupt();
+    m_recorder->endRecords();
     // In slices, with the events between: SIGINT and SIGTERM come through
     // the event loop, and one that comes now shortens the wait.
     QDeadlineTimer deadline(VInventoryRecorder::DefaultFlushMs);
@@ -128,13 +129,16 @@ void CliInventoryOption::finish()
     // Spools what the writer could not take.
     m_recorder->close();
     const int notWritten = m_recorder->failedCount();
-    const QString summary = m_recorder->spoolSummary();
+    // The spool is read only when something went wrong (a run that wrote
+    // all its records touches no spool file).
+    const bool troubled = notWritten > 0 || !warning.isEmpty();
+    const QString summary = troubled && m_warn ? m_recorder->spoolSummary() : QString();
     m_recorder.reset();
     notRecordedRecords += notWritten;
     if (m_warn) {
         if (!warning.isEmpty())
             m_warn(warning);
-        if (!summary.isEmpty() && (notWritten > 0 || !warning.isEmpty()))
+        if (!summary.isEmpty())
             m_warn(summary);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "cli/cliprogress.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -38,9 +39,24 @@ void CliOutput::resultBytes(const QByteArray &bytes)
 {
     if (m_json)
         return;
-    fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    writeOut(bytes);
+}
+
+void CliOutput::writeOut(const QByteArray &bytes)
+{
+    if (m_outputClosed)
+        return;
+    const size_t written = fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     // A reader at the other end of a pipe (monitor) sees each line at once.
-    fflush(stdout);
+    if (written == static_cast<size_t>(bytes.size()) && fflush(stdout) == 0)
+        return;
+    // The reader is gone (SIGPIPE is ignored, so this is EPIPE): nobody
+    // will see further results, so the work stops as after Ctrl+C.
+    m_outputClosed = true;
+    clearerr(stdout);
+    writeErr(QCoreApplication::translate("CliOutput", "brenox-cli: standard output is closed: stopping"));
+    if (m_onOutputClosed)
+        m_onOutputClosed();
 }
 
 QString CliOutput::printable(const QString &text)
@@ -71,8 +87,9 @@ void CliOutput::finish(int exitStatus)
         if (!m_error.isEmpty())
             object.insert(QStringLiteral("error"), m_error);
         const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-        fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+        writeOut(text);
     }
-    fflush(stdout);
+    if (!m_outputClosed && fflush(stdout) != 0)
+        m_outputClosed = true;
     fflush(stderr);
 }

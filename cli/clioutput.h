@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 class CliProgress;
 
 // Where the command line's words go: results on stdout, progress and
@@ -29,6 +31,17 @@ public:
     // What the result object carries besides ok, exitStatus and error.
     void setField(const QString &name, const QJsonValue &value) { m_fields.insert(name, value); }
 
+    // Whether a write to stdout failed (a pipe whose reader is gone): the
+    // command then stops its work and ends with OutputClosed.
+    bool isOutputClosed() const { return m_outputClosed; }
+    // Called once, when stdout is first found closed.
+    void setOnOutputClosed(std::function<void()> handler) { m_onOutputClosed = std::move(handler); }
+
+    // A failure found after the command's work (a call left up): the exit
+    // status is at least this, when it would otherwise be 0.
+    void setStatusAfterWork(int status) { m_statusAfterWork = status; }
+    int statusAfterWork() const { return m_statusAfterWork; }
+
     // Writes the result object (with --json) and flushes both streams.
     void finish(int exitStatus);
 
@@ -39,10 +52,14 @@ public:
 
 private:
     void writeErr(const QString &text);
+    void writeOut(const QByteArray &bytes);
 
     bool m_quiet = false;
     bool m_json = false;
     CliProgress *m_progress = nullptr;
     QString m_error;
     QJsonObject m_fields;
+    bool m_outputClosed = false;
+    int m_statusAfterWork = 0;
+    std::function<void()> m_onOutputClosed;
 };

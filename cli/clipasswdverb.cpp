@@ -66,9 +66,27 @@ CliExitStatus CliPasswdVerb::run(const QCommandLineParser &parser, const QString
         return CliExitStatus::Usage;
     }
 
-    status = session.report(session.modem().changePassword(password));
+    VModemSession::PasswordAfterChange holds = VModemSession::PasswordAfterChange::Old;
+    status = session.report(session.modem().changePassword(password, &holds));
     session.finish();
-    if (status == CliExitStatus::Done)
+    if (status == CliExitStatus::Done) {
         output.message(tr("Password changed"));
+        return status;
+    }
+    // Interrupted or cut off after PSW went out: the next run must know
+    // which password to give.
+    switch (holds) {
+    case VModemSession::PasswordAfterChange::Old:
+        if (status != CliExitStatus::Usage)
+            output.error(tr("The modem still has the old password."));
+        break;
+    case VModemSession::PasswordAfterChange::New:
+        output.error(tr("The modem took the new password: it has the new password now."));
+        break;
+    case VModemSession::PasswordAfterChange::Unknown:
+        output.error(tr("It is not known which password the modem has now (the answer to the change was lost): "
+                        "try the new password first, then the old one."));
+        break;
+    }
     return status;
 }

@@ -12,7 +12,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -79,6 +83,27 @@ bool CliPassword::readFile(const QString &fileName, QString *secret, QString *er
         *error = tr("Cannot read %1: %2").arg(fileName, what);
         return false;
     }
+#ifdef Q_OS_UNIX
+    // As ssh does with its keys: a file someone else can change may hold
+    // a password that person chose for a modem of their choosing.
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+        ::close(fd);
+        *error = tr("Cannot use %1: it belongs to another user").arg(fileName);
+        return false;
+    }
+    if (status.st_mode & (S_IWGRP | S_IWOTH)) {
+        ::close(fd);
+        *error = tr("Cannot use %1: other users can write it (chmod 600 %1)").arg(fileName);
+        return false;
+    }
+    if (status.st_mode & (S_IRGRP | S_IROTH)) {
+        const QByteArray warning =
+            (tr("Warning: other users can read %1 (chmod 600 %1)").arg(fileName) + QLatin1Char('\n')).toLocal8Bit();
+        fwrite(warning.constData(), 1, static_cast<size_t>(warning.size()), stderr);
+        fflush(stderr);
+    }
+#endif
+    protectProcess();
     QByteArray bytes(MaxFileBytes, Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < MaxFileBytes) {
@@ -107,6 +132,36 @@ bool CliPassword::readFile(const QString &fileName, QString *secret, QString *er
     return true;
 }
 
+void CliPassword::protectProcess()
+{
+#ifdef Q_OS_UNIX
+    struct rlimit none = {};
+    if (::getrlimit(RLIMIT_CORE, &none) == 0) {
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
+#endif
+#ifdef Q_OS_LINUX
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
+}
+
+void CliPassword::removeFromEnvironment()
+{
+#ifdef Q_OS_UNIX
+    // The strings the process started with stay in its memory (and in
+    // /proc/PID/environ) after unsetenv: wipe the value in place first.
+    const size_t nameLength = strlen(EnvironmentVariable);
+    for (char **entry = environ; entry && *entry; ++entry) {
+        if (strncmp(*entry, EnvironmentVariable, nameLength) == 0 && (*entry)[nameLength] == '=') {
+            char *value = *entry + nameLength + 1;
+            memset(value, 0, strlen(value));
+        }
+    }
+#endif
+    qunsetenv(EnvironmentVariable);
+}
+
 bool CliPassword::canAsk()
 {
     return isatty(STDIN_FILENO) == 1;
@@ -123,10 +178,15 @@ bool CliPassword::ask(const QString &prompt, QString *answer)
     struct sigaction quit = {};
     quit.sa_handler = restoreAndQuit;
     sigemptyset(&quit.sa_mask);
+    // Every signal that ends the program gives the terminal its echo back.
     struct sigaction previousInt;
     struct sigaction previousTerm;
+    struct sigaction previousHup;
+    struct sigaction previousQuit;
     sigaction(SIGINT, &quit, &previousInt);
     sigaction(SIGTERM, &quit, &previousTerm);
+    sigaction(SIGHUP, &quit, &previousHup);
+    sigaction(SIGQUIT, &quit, &previousQuit);
     termios silent = savedTerminal;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL;
@@ -138,6 +198,8 @@ bool CliPassword::ask(const QString &prompt, QString *answer)
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGHUP, &previousHup, nullptr);
+    sigaction(SIGQUIT, &previousQuit, nullptr);
     *answer = withoutLineEnd(QString::fromLocal8Bit(line.data(), static_cast<int>(line.size())));
     return ok;
 }
@@ -149,8 +211,11 @@ bool CliPassword::modemPassword(const QString &fileName, QString *password, QStr
         if (!readFile(fileName, password, error))
             return false;
     } else if (qEnvironmentVariableIsSet(EnvironmentVariable)) {
+        protectProcess();
         *password = qEnvironmentVariable(EnvironmentVariable);
+        removeFromEnvironment();
     } else if (canAsk()) {
+        protectProcess();
         if (!ask(tr("Modem password: "), password)) {
             *error = tr("No modem password was typed");
             return false;

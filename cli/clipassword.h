@@ -22,8 +22,19 @@ public:
 
     // The first line of a regular file, without its line end; anything else
     // (a pipe, a device, a folder) is refused, and so is a first line that
-    // does not end within MaxFileBytes.
+    // does not end within MaxFileBytes. A file another user owns or can
+    // write is refused (the secret may not be the user's own); one other
+    // users can read is taken with a warning on stderr.
     static bool readFile(const QString &fileName, QString *secret, QString *error);
+
+    // While the process holds a secret it leaves no core dump (which would
+    // carry the secret) and no other process of the user may read its
+    // memory. Called whenever a secret is taken; once is enough.
+    static void protectProcess();
+    // Takes BRENOX_PASSWORD out of the environment, its text wiped where
+    // the process started with it: child processes and /proc/PID/environ
+    // do not see it.
+    static void removeFromEnvironment();
 
     // Whether a person can be asked: standard input is a terminal.
     static bool canAsk();

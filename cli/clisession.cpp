@@ -37,17 +37,28 @@ CliSession::CliSession(const QCommandLineParser &parser, CliOutput &output, QObj
     m_output.setProgress(m_progress);
     m_interrupt = new CliInterrupt(this);
     connect(m_interrupt, &CliInterrupt::interrupted, this, &CliSession::onInterrupted);
+    // Nobody reads the results any more: the work stops as after Ctrl+C,
+    // and the link closes properly.
+    m_output.setOnOutputClosed([this] {
+        m_progress->cancel();
+        emit interrupted();
+    });
 }
 
 CliSession::~CliSession()
 {
+    m_output.setOnOutputClosed(nullptr);
     finish();
+    // The records are waited for last, when the command has told its
+    // result: the writer writes them meanwhile (during the link's goodbye
+    // and the output), and a run still ends with them written or spooled.
+    m_inventory.finish();
     m_output.setProgress(nullptr);
 }
 
 bool CliSession::isInterrupted() const
 {
-    return m_interrupt->count() > 0;
+    return m_interrupt->count() > 0 || m_output.isOutputClosed();
 }
 
 void CliSession::onInterrupted(int count)
@@ -73,6 +84,12 @@ CliExitStatus CliSession::prepare()
     }
     const VConnectionSpec connection = CliConnection::connection(m_parser, &error);
     if (!connection.isValid()) {
+        m_output.error(error);
+        return CliExitStatus::Usage;
+    }
+    // The recorder first: its writer opens the inventory while the rest is
+    // set up and the link is talked to.
+    if (!m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
         m_output.error(error);
         return CliExitStatus::Usage;
     }
@@ -106,10 +123,6 @@ CliExitStatus CliSession::prepare()
         return isInterrupted();
     });
     m_session->setCommLog(m_commLog);
-    if (!m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
-        m_output.error(error);
-        return CliExitStatus::Usage;
-    }
     if (VSessionRecorder *recorder = m_inventory.recorder())
         m_session->setRecorder(recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
     return CliExitStatus::Done;
@@ -171,8 +184,14 @@ CliExitStatus CliSession::open()
 
 void CliSession::finish()
 {
-    if (m_session)
+    if (m_session) {
         m_session->finish();
+        if (!m_session->closingProblem().isEmpty() && !m_closingReported) {
+            m_closingReported = true;
+            m_output.error(tr("Error: %1").arg(m_session->closingProblem()));
+            m_output.setStatusAfterWork(static_cast<int>(CliExitStatus::Link));
+        }
+    }
     if (m_commLog && m_logSink)
         m_commLog->removeSink(m_logSink.data());
     if (m_logSink && !m_logSink->errorString().isEmpty())
@@ -180,5 +199,4 @@ void CliSession::finish()
     m_logSink.reset();
     if (m_logFile.isOpen())
         m_logFile.close();
-    m_inventory.finish();
 }

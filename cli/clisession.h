@@ -54,11 +54,14 @@ public:
 
     bool isInterrupted() const;
 
-    // Closes the link if it is still up. Called by the destructor too.
+    // Closes the link if it is still up. Called by the destructor too,
+    // which then waits for the inventory's records (the command's output
+    // goes out before that).
     void finish();
 
 signals:
-    // Ctrl+C or SIGTERM came (the running step is being cancelled).
+    // Ctrl+C, SIGTERM, SIGHUP or SIGQUIT came, or stdout was found closed
+    // (the running step is being cancelled).
     void interrupted();
 
 private:
@@ -73,6 +76,8 @@ private:
     QFile m_logFile;
     QString m_logName;
     QScopedPointer<VCommLogFile> m_logSink;
-    // Declared last: flushed after the session has ended its steps.
+    bool m_closingReported = false;
+    // Declared last; flushed by the destructor, after the session has
+    // ended its steps and the command has told its result.
     CliInventoryOption m_inventory;
 };

@@ -1,5 +1,6 @@
 #include "cli/cliapplication.h"
 #include "cli/cliconsole.h"
+#include "cli/cliinterrupt.h"
 #include "cli/clilanguage.h"
 
 #include "workflow/vinventoryrecorder.h"
@@ -12,6 +13,9 @@
 int main(int argc, char *argv[])
 {
     CliConsole::prepare();
+#ifdef Q_OS_UNIX
+    CliInterrupt::ignoreBrokenPipe();
+#endif
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brenox-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));

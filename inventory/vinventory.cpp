@@ -15,10 +15,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QPluginLoader>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlDriverPlugin>
 #include <QSqlError>
 #include <QSqlField>
 #include <QStorageInfo>
@@ -62,20 +65,58 @@ bool prepareExec(VInventoryStatement &query, const QString &sql, const QVariantL
     return query.exec(sql, values, error);
 }
 
+// The statements a command's records run, named once: the recording
+// functions run them, and prepareRecording() prepares them ahead while the
+// link is still being talked to.
+namespace Sql {
+const QString InsertModem = QStringLiteral("INSERT INTO modems (identity) VALUES (?) ON CONFLICT DO NOTHING");
+const QString NextSeq = QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + 1"
+                                       " WHERE identity = ? RETURNING id, record_seq");
+const QString ModemIdOf = QStringLiteral("SELECT id FROM modems WHERE identity = ?");
+const QString OnlyFailedLinks = QStringLiteral("SELECT 1 FROM modems m WHERE m.id = ? AND m.hardware IS NULL"
+                                               " AND m.firmware IS NULL AND m.last_snapshot_hash IS NULL"
+                                               " AND m.last_signal_time IS NULL"
+                                               " AND NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.modem_id = m.id)");
+const QString ReachedBefore = QStringLiteral("SELECT first_reached, last_reached, hardware, last_connection, conflict"
+                                             " FROM modems WHERE id = ?");
+const QString FirstReached = QStringLiteral("UPDATE modems SET first_reached = ? WHERE id = ?");
+// The newest reach's columns: last_reached, then those it tells.
+const QString Reached = QStringLiteral("UPDATE modems SET %1 WHERE id = ?");
+const QStringList ReachedColumnsAll{QStringLiteral("last_reached = ?"), QStringLiteral("hardware = ?"),
+                                    QStringLiteral("firmware = ?"), QStringLiteral("firmware_key = ?"),
+                                    QStringLiteral("last_connection = ?")};
+const QString InsertOperation = QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
+                                               " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq)"
+                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString LastOutcome = QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
+                                           " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)");
+const QString InsertContent = QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING");
+const QString InsertSnapshot = QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash, seq) VALUES (?, ?, ?, ?, ?)");
+const QString LastSnapshot = QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?"
+                                            " WHERE id = ? AND (last_snapshot_taken IS NULL OR last_snapshot_taken <= ?)");
+const QString InsertSignal = QStringLiteral("INSERT INTO signal_readings (modem_id, taken, raw, dbm, operator_name, technology)"
+                                            " VALUES (?, ?, ?, ?, ?, ?)");
+const QString LastSignal = QStringLiteral("UPDATE modems SET last_signal_raw = ?, last_signal_dbm = ?, last_signal_time = ?"
+                                          " WHERE id = ? AND (last_signal_time IS NULL OR last_signal_time <= ?)");
+const QString ModemName = QStringLiteral("UPDATE modems SET name = ? WHERE id = ?");
+
+QStringList recording()
+{
+    return {InsertModem, NextSeq, ModemIdOf, OnlyFailedLinks, ReachedBefore, Reached.arg(ReachedColumnsAll.join(QStringLiteral(", "))),
+            InsertOperation, LastOutcome, InsertContent, InsertSnapshot, LastSnapshot, InsertSignal, LastSignal};
+}
+} // namespace Sql
+
 // The modem's row, made when it is not there yet; with seq, the next place
 // in the modem's order of records (taken by the same statement, so two
 // writers of one modem take two places).
 bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error, qint64 *seq = nullptr)
 {
     VInventoryStatement query(db);
-    if (!query.exec(QStringLiteral("INSERT INTO modems (identity) VALUES (?) ON CONFLICT DO NOTHING"),
-                     {identity}, error))
+    if (!query.exec(Sql::InsertModem, {identity}, error))
         return false;
-    const bool found = seq ? prepareExec(query,
-                                         QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + 1"
-                                                        " WHERE identity = ? RETURNING id, record_seq"),
-                                         {identity}, error)
-                           : prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error);
+    const bool found = seq ? prepareExec(query, Sql::NextSeq, {identity}, error)
+                           : prepareExec(query, Sql::ModemIdOf, {identity}, error);
     if (!found)
         return false;
     if (!query.next()) {
@@ -92,7 +133,7 @@ bool modemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *err
 bool existingModemId(QSqlDatabase &db, const QString &identity, qint64 *id, QString *error)
 {
     VInventoryStatement query(db);
-    if (!prepareExec(query, QStringLiteral("SELECT id FROM modems WHERE identity = ?"), {identity}, error))
+    if (!prepareExec(query, Sql::ModemIdOf, {identity}, error))
         return false;
     *id = query.next() ? query.value(0).toLongLong() : -1;
     return true;
@@ -167,11 +208,7 @@ bool mergeRows(QSqlDatabase &db, qint64 from, qint64 into, QString *error)
 bool onlyFailedLinks(QSqlDatabase &db, qint64 id, bool *only, QString *error)
 {
     VInventoryStatement query(db);
-    if (!prepareExec(query,
-                     QStringLiteral("SELECT 1 FROM modems m WHERE m.id = ? AND m.hardware IS NULL AND m.firmware IS NULL"
-                                    " AND m.last_snapshot_hash IS NULL AND m.last_signal_time IS NULL"
-                                    " AND NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.modem_id = m.id)"),
-                     {id}, error))
+    if (!prepareExec(query, Sql::OnlyFailedLinks, {id}, error))
         return false;
     *only = query.next();
     return true;
@@ -419,7 +456,21 @@ void tuneSqlite(QSqlDatabase &db, int busyMs)
 
 bool isSqlite(const QSqlDatabase &db)
 {
-    return db.driverName() == QLatin1String("QSQLITE");
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::SQLite;
+}
+
+// Qt's SQLite driver, loaded from the folder Qt keeps it in: asking for
+// it by name first reads every database driver's metadata in every plugin
+// folder, a good part of what opening costs a command. Null when it is
+// not there (another installation): then it is asked for by name.
+QSqlDriver *sqliteDriver()
+{
+    static QSqlDriverPlugin *const plugin = []() -> QSqlDriverPlugin * {
+        static QPluginLoader loader(QLibraryInfo::location(QLibraryInfo::PluginsPath)
+                                    + QStringLiteral("/sqldrivers/libqsqlite"));
+        return qobject_cast<QSqlDriverPlugin *>(loader.instance());
+    }();
+    return plugin ? plugin->create(QStringLiteral("QSQLITE")) : nullptr;
 }
 
 // BEGIN, COMMIT, ROLLBACK: through the bounded statement on PostgreSQL.
@@ -451,7 +502,9 @@ QString VInventory::cause(const QString &why) const
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const
 {
     const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
-    QSqlDatabase connection = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+    QSqlDriver *driver = sqlite ? sqliteDriver() : nullptr;
+    QSqlDatabase connection = driver ? QSqlDatabase::addDatabase(driver, name)
+                                     : QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
     m_connections << name;
     if (!connection.isValid()) {
         *error = named(tr("the Qt database driver %1 is not installed").arg(connection.driverName()));
@@ -862,9 +915,7 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
             if (named >= 0 && (!onlyFailedLinks(db, named, &only, why) || (only && !mergeRows(db, named, id, why))))
                 return false;
         }
-        if (!prepareExec(query, QStringLiteral("SELECT first_reached, last_reached, hardware, last_connection, conflict"
-                                               " FROM modems WHERE id = ?"), {id}, why)
-            || !query.next()) {
+        if (!prepareExec(query, Sql::ReachedBefore, {id}, why) || !query.next()) {
             if (why->isEmpty())
                 *why = VInventory::tr("the modem %1 is not in the inventory").arg(identity);
             return false;
@@ -887,30 +938,29 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
                 return false;
         }
         if (first.isEmpty() || when < first) {
-            if (!query.exec(QStringLiteral("UPDATE modems SET first_reached = ? WHERE id = ?"), {when, id}, why))
+            if (!query.exec(Sql::FirstReached, {when, id}, why))
                 return false;
         }
         // Hardware, firmware and connection are those of the newest reach;
         // an older one (from an import) only moves the first reach back.
         if (!last.isEmpty() && when < last)
             return true;
-        QStringList columns{QStringLiteral("last_reached = ?")};
+        QStringList columns{Sql::ReachedColumnsAll.at(0)};
         QVariantList values{when};
         if (!hardware.isEmpty()) {
-            columns << QStringLiteral("hardware = ?");
+            columns << Sql::ReachedColumnsAll.at(1);
             values << hardware;
         }
         if (!firmware.isEmpty()) {
-            columns << QStringLiteral("firmware = ?") << QStringLiteral("firmware_key = ?");
+            columns << Sql::ReachedColumnsAll.at(2) << Sql::ReachedColumnsAll.at(3);
             values << firmware << VInventorySchema::firmwareKey(firmware);
         }
         if (!connectionText.isEmpty()) {
-            columns << QStringLiteral("last_connection = ?");
+            columns << Sql::ReachedColumnsAll.at(4);
             values << connectionText;
         }
         values << id;
-        return query.exec(QStringLiteral("UPDATE modems SET %1 WHERE id = ?").arg(columns.join(QStringLiteral(", "))),
-                           values, why);
+        return query.exec(Sql::Reached.arg(columns.join(QStringLiteral(", "))), values, why);
     }, error);
 }
 
@@ -920,7 +970,7 @@ bool VInventory::setModemName(const QString &identity, const QString &name, QStr
         qint64 id = 0;
         VInventoryStatement query(db);
         return modemId(db, identity, &id, why)
-               && query.exec(QStringLiteral("UPDATE modems SET name = ? WHERE id = ?"), {textOrNull(name), id}, why);
+               && query.exec(Sql::ModemName, {textOrNull(name), id}, why);
     }, error);
 }
 
@@ -935,18 +985,13 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
         if (!modemId(db, identity, &id, why, &seq))
             return false;
         VInventoryStatement query(db);
-        return prepareExec(query,
-                           QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                          " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq)"
-                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        return prepareExec(query, Sql::InsertOperation,
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
                             origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
                             textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq},
                            why)
-               && query.exec(QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
-                                             " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)"),
-                              {textOrNull(outcomeText), outcomeName(outcome), when, id, when}, why);
+               && query.exec(Sql::LastOutcome, {textOrNull(outcomeText), outcomeName(outcome), when, id, when}, why);
     }, error);
 }
 
@@ -962,14 +1007,9 @@ bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, Q
         if (!modemId(db, identity, &id, reason, &seq))
             return false;
         VInventoryStatement query(db);
-        return query.exec(QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
-                           {hash, text}, reason)
-               && prepareExec(query, QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash, seq) VALUES (?, ?, ?, ?, ?)"),
-                              {id, when, textOrNull(why), hash, seq}, reason)
-               && prepareExec(query,
-                              QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?"
-                                             " WHERE id = ? AND (last_snapshot_taken IS NULL OR last_snapshot_taken <= ?)"),
-                              {hash, when, id, when}, reason);
+        return query.exec(Sql::InsertContent, {hash, text}, reason)
+               && prepareExec(query, Sql::InsertSnapshot, {id, when, textOrNull(why), hash, seq}, reason)
+               && prepareExec(query, Sql::LastSnapshot, {hash, when, id, when}, reason);
     }, error);
 }
 
@@ -983,12 +1023,9 @@ bool VInventory::signalReading(const QString &identity, int raw, const QVariant 
         if (!modemId(db, identity, &id, why))
             return false;
         VInventoryStatement query(db);
-        return query.exec(QStringLiteral("INSERT INTO signal_readings (modem_id, taken, raw, dbm, operator_name, technology)"
-                                          " VALUES (?, ?, ?, ?, ?, ?)"),
-                           {id, when, raw, dbmValue, textOrNull(operatorName), textOrNull(technology)}, why)
-               && query.exec(QStringLiteral("UPDATE modems SET last_signal_raw = ?, last_signal_dbm = ?, last_signal_time = ?"
-                                             " WHERE id = ? AND (last_signal_time IS NULL OR last_signal_time <= ?)"),
-                              {raw, dbmValue, when, id, when}, why);
+        return query.exec(Sql::InsertSignal, {id, when, raw, dbmValue, textOrNull(operatorName), textOrNull(technology)},
+                          why)
+               && query.exec(Sql::LastSignal, {raw, dbmValue, when, id, when}, why);
     }, error);
 }
 
@@ -1345,6 +1382,31 @@ bool VInventory::prune(int keep, int *removed, QString *error)
     const bool ok = prune(request, &result, error);
     *removed = result.snapshots;
     return ok;
+}
+
+bool VInventory::prepareRecording(const std::function<bool()> &recordsWait, QString *error)
+{
+    if (m_fullDisk)
+        return true;
+    return read([&](QSqlDatabase &db, QString *why) {
+        if (isSqlite(db)) {
+            VInventoryStatement query(db);
+            // The WAL file is cut back to what it holds when it starts over
+            // after a checkpoint, so that its size tells how much is in it.
+            if (!query.exec(QStringLiteral("PRAGMA journal_size_limit = 0"), why))
+                return false;
+            if (QFileInfo(m_location.fileName + QStringLiteral("-wal")).size() > WalCheckpointBytes
+                && !query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why))
+                return false;
+        }
+        for (const QString &sql : Sql::recording()) {
+            if (recordsWait && recordsWait())
+                break;
+            if (!VInventoryStatement::prepare(db, sql, why))
+                return false;
+        }
+        return true;
+    }, error);
 }
 
 bool VInventory::checkpoint(QString *error)

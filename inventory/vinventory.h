@@ -187,6 +187,17 @@ public:
     bool signalReading(const QString &identity, int raw, const QVariant &dbm, const QString &operatorName,
                        const QString &technology, const QDateTime &time, QString *error = nullptr);
 
+    // Readies this thread's connection for the recording functions, for a
+    // writer to call while it waits for its first records (a command's
+    // link is being talked to): on SQLite a WAL file that has grown past
+    // WalCheckpointBytes written into the database (a passive checkpoint:
+    // it waits for no one), so that the next program does not read a long
+    // WAL to open the file; then their statements prepared, one by one
+    // until recordsWait() says that records came. False with the reason;
+    // the records can be written all the same.
+    bool prepareRecording(const std::function<bool()> &recordsWait, QString *error);
+    static constexpr qint64 WalCheckpointBytes = 256 * 1024;
+
     // Runs records (calls of the recording functions above, from this
     // thread) in one transaction: all of them are kept, or, when records
     // returns false or the commit fails, none. Many small records cost one

@@ -1,6 +1,5 @@
 #include "inventory/vinventoryschema.h"
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -177,7 +176,9 @@ const QStringList &version5PostgreSQL()
 
 VInventorySchema::Dialect VInventorySchema::dialectOf(const QSqlDatabase &db)
 {
-    return db.driverName() == QLatin1String("QPSQL") ? Dialect::PostgreSQL : Dialect::SQLite;
+    // By the driver itself: a connection may be made on a driver loaded
+    // without its name (VInventory's SQLite).
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL ? Dialect::PostgreSQL : Dialect::SQLite;
 }
 
 bool VInventorySchema::isCurrent(QSqlDatabase &db)
@@ -429,13 +430,24 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, co
 
 QString VInventorySchema::firmwareKey(const QString &firmware)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    // The runs of the digits 0-9, found by hand: a pattern would cost the
+    // first record of every program its compiling.
+    const auto isDigit = [&firmware](int at) {
+        return firmware.at(at) >= QLatin1Char('0') && firmware.at(at) <= QLatin1Char('9');
+    };
     QStringList parts;
-    auto it = digits.globalMatch(firmware);
+    int at = 0;
     // The first MaxFirmwareParts numbers decide: the key stays short
     // enough for any index.
-    while (it.hasNext() && parts.size() < MaxFirmwareParts) {
-        QString part = it.next().captured();
+    while (at < firmware.size() && parts.size() < MaxFirmwareParts) {
+        if (!isDigit(at)) {
+            ++at;
+            continue;
+        }
+        const int start = at;
+        while (at < firmware.size() && isDigit(at))
+            ++at;
+        QString part = firmware.mid(start, at - start);
         while (part.size() > 1 && part.startsWith(QLatin1Char('0')))
             part.remove(0, 1);
         parts << part.rightJustified(10, QLatin1Char('0'));

@@ -186,6 +186,24 @@ bool VInventoryStatement::exec(const QString &sql, const QVariantList &values, Q
     return true;
 }
 
+bool VInventoryStatement::prepare(QSqlDatabase db, const QString &sql, QString *error)
+{
+    if (db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return true;
+    const QString key = cacheKey(db, sql);
+    PreparedCache &cache = prepared();
+    if (cache.contains(key))
+        return true;
+    // As exec() makes it (a query is not forward-only unless asked to).
+    QSqlQuery query(db);
+    if (!query.prepare(sql)) {
+        *error = query.lastError().text();
+        return false;
+    }
+    cache.insert(key, query);
+    return true;
+}
+
 bool VInventoryStatement::next()
 {
     if (!m_libpq)

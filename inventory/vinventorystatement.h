@@ -61,6 +61,12 @@ public:
     // libpq) or through Qt's driver.
     static bool boundOnPostgreSQL();
 
+    // SQLite: prepares sql on this thread's connection db and keeps it for
+    // exec(), so that the first exec() of it costs no preparing (a writer
+    // readies a command's statements while the modem is talked to). True
+    // on PostgreSQL, where nothing is prepared.
+    static bool prepare(QSqlDatabase db, const QString &sql, QString *error);
+
     // Drops this thread's prepared statements of a connection (before it
     // is closed).
     static void forget(const QString &connectionName);

@@ -1,13 +1,20 @@
 #include "protocol/vfirmwareupgrade.h"
 
+#include "channels/vchannel.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstring>
 
 namespace {
 // 512 data bytes and their checksum.
 constexpr int PacketPayloadSize = VFirmwareUpgrade::BlockSize + 1;
+// Besides its bytes on the line, what one block may take: the modem
+// writes it to flash before it answers.
+constexpr qint64 BlockAllowanceMs = 2000;
+constexpr int PacketHeaderSize = 32;
 } // namespace
 
 VFirmwareUpgrade::VFirmwareUpgrade(VChannel *channel, ProgressSink *progress, QObject *parent)
@@ -69,16 +76,30 @@ bool VFirmwareUpgrade::checkBeforeOpen()
     return false;
 }
 
+qint64 VFirmwareUpgrade::deadlineMs() const
+{
+    // answerDeadlineMs() without an idle allowance is the packet's time on
+    // the line at its rate.
+    const qint64 lineTime = channel() ? channel()->answerDeadlineMs(0, PacketHeaderSize + PacketPayloadSize) : 0;
+    return ExchangeDeadlineMs + qint64(blocksTotal()) * (BlockAllowanceMs + lineTime);
+}
+
 bool VFirmwareUpgrade::execute()
 {
     reportProgress(0, tr("Firmware Update..."));
+    m_flashState = FlashState::Untouched;
+    m_blocksWritten = 0;
+    m_checkedAfter = false;
 
     if (!checkHardwareVersion(m_hardwareVersion))
         return false;
     if (m_checkOnly)
         return true;
+    // Counted as erased once ERF went out: the modem may have begun.
+    m_flashState = FlashState::MayBeErased;
     if (!sendStep(VModemCommands::Command::EraseFirmware))
         return false;
+    m_flashState = FlashState::Erased;
     if (m_resetSettings && !sendStep(VModemCommands::Command::EraseSettings))
         return false;
 
@@ -108,9 +129,36 @@ bool VFirmwareUpgrade::execute()
         bytesSent += count;
         reportProgress(static_cast<double>(bytesSent) / static_cast<double>(size), QString());
         ++blockNumber;
+        m_blocksWritten = blockNumber;
     }
 
-    return sendStep(VModemCommands::Command::EndFirmware);
+    if (!sendStep(VModemCommands::Command::EndFirmware))
+        return false;
+    m_flashState = FlashState::Complete;
+    return checkAfterUpdate(m_hardwareVersion);
+}
+
+bool VFirmwareUpgrade::checkAfterUpdate(quint8 expectedVersion)
+{
+    // The protocol cannot read the image back; what it can tell is that
+    // the modem still answers, and for the hardware the image was for.
+    QStringList lines;
+    if (!send(VModemCommands::command(VModemCommands::Command::Version, password())) || !readLines(lines, 1, 500)
+        || lines.size() != 1) {
+        const QString why = errorText();
+        takeChannelError();
+        setErrorText(tr("The update was sent, but the modem does not answer VER after it: %1")
+                         .arg(errorText().isEmpty() ? why : errorText()));
+        return false;
+    }
+    const QString expected = QStringLiteral("%1").arg(expectedVersion, 2, 16, QLatin1Char('0')).toUpper();
+    if (lines.first().left(2).toUpper() != expected) {
+        setErrorText(tr("The update was sent, but the modem now reports hardware version %1, not %2")
+                         .arg(scrubbed(lines.first().trimmed()), expected));
+        return false;
+    }
+    m_checkedAfter = true;
+    return true;
 }
 
 bool VFirmwareUpgrade::checkHardwareVersion(quint8 expectedVersion)
@@ -131,7 +179,17 @@ bool VFirmwareUpgrade::checkHardwareVersion(quint8 expectedVersion)
         QString reported = lines.first();
         while (reported.endsWith(QLatin1Char('\n')) || reported.endsWith(QLatin1Char('\r')))
             reported.chop(1);
-        setErrorText(tr("Unexpected Modem hardware version %1 %2").arg(reported, expected));
+        setErrorText(tr("Unexpected Modem hardware version %1 %2").arg(scrubbed(reported), expected));
+        return false;
+    }
+    // INFO's HARD names the same hardware, when it names one at all: a
+    // modem that contradicts itself is not one to erase.
+    const QString info = m_infoHardware.trimmed().toUpper();
+    static const QRegularExpression twoHexDigits(QStringLiteral("^[0-9A-F]{2}$"));
+    if (twoHexDigits.match(info).hasMatch() && info != actual) {
+        setErrorText(tr("The modem contradicts itself: VER reports hardware version %1, INFO (HARD) %2; nothing "
+                        "was erased")
+                         .arg(actual, info));
         return false;
     }
     return true;

@@ -37,6 +37,25 @@ public:
     // nothing is erased or sent. Lets a caller refuse a wrong file before
     // work of its own, such as a backup.
     void setCheckOnly(bool checkOnly) { m_checkOnly = checkOnly; }
+    // The hardware version INFO reported (HARD): VER must say the same, or
+    // the modem contradicts itself and nothing is erased. Empty: not known.
+    void setInfoHardware(const QString &hardware) { m_infoHardware = hardware; }
+
+    // What the flash holds after a run, for the words after a failure.
+    enum class FlashState {
+        Untouched,   // nothing was erased: the old firmware is in place
+        MayBeErased, // ERF went out without its OK: the flash may be erased
+        Erased,      // erased, and the image not (all) written
+        Complete,    // every block and ENF were acknowledged
+    };
+    FlashState flashState() const { return m_flashState; }
+    int blocksWritten() const { return m_blocksWritten; }
+    int blocksTotal() const { return int((m_image.size() + BlockSize - 1) / BlockSize); }
+    // After ENF the modem was asked VER again and answered with the same
+    // hardware version. The protocol has no way to read the image back.
+    bool checkedAfterUpdate() const { return m_checkedAfter; }
+
+    qint64 deadlineMs() const override;
 
 protected:
     // A file that cannot be sent is refused before the channel opens: no
@@ -46,6 +65,7 @@ protected:
 
 private:
     bool checkHardwareVersion(quint8 expectedVersion);
+    bool checkAfterUpdate(quint8 expectedVersion);
     // Fails with the channel's words when the channel gave up, else keeps
     // what the engine said about the answer.
     bool sendStep(VModemCommands::Command command);
@@ -57,4 +77,8 @@ private:
     // read error can stop the transfer after the flash was erased.
     QByteArray m_image;
     quint8 m_hardwareVersion = 0;
+    QString m_infoHardware;
+    FlashState m_flashState = FlashState::Untouched;
+    int m_blocksWritten = 0;
+    bool m_checkedAfter = false;
 };

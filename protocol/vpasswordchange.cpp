@@ -27,6 +27,9 @@ bool VPasswordChange::checkBeforeOpen()
 bool VPasswordChange::execute()
 {
     reportProgress(-1, tr("Changing Password..."));
+    m_result = Result::NotSent;
+    // An echo of PSW, or the modem quoting it, must not show either one.
+    channel()->addKnownSecret(m_newPassword);
     const QString command = VModemCommands::passwordChange(password(), m_newPassword);
     const quint64 channelFailures = channel()->failureCount();
     if (!sendCommand(command, 500)) {
@@ -34,14 +37,43 @@ bool VPasswordChange::execute()
         // link, Cancel, failed write): the modem may have taken the command
         // all the same, and a later refused login must not look like a mere
         // typing error. When an answer line came, the modem has spoken.
-        if (channel()->failureCount() != channelFailures)
+        m_result = Result::Kept;
+        if (channel()->failureCount() != channelFailures) {
             channel()->setPasswordMayHaveChanged(true);
-        takeChannelError();
+            takeChannelError();
+            const QString error = errorText();
+            m_result = probeAfterLostAnswer();
+            setErrorText(error);
+        }
         return false;
     }
+    m_result = Result::Changed;
+    channel()->addKnownSecret(password());
     // The modem now knows only the new password: the closing command of
     // this run, the next operation and the next login must carry it.
     channel()->setPassword(m_newPassword);
     channel()->setPasswordMayHaveChanged(false);
     return true;
+}
+
+VPasswordChange::Result VPasswordChange::probeAfterLostAnswer()
+{
+    VChannel *link = channel();
+    if (!link->isOpen())
+        return Result::Unknown;
+    const QString oldPassword = link->password();
+    const VChannel::ClosingScope closing(link);
+    link->setPassword(m_newPassword);
+    if (link->login()) {
+        link->setPasswordMayHaveChanged(false);
+        link->addKnownSecret(oldPassword);
+        return Result::Changed;
+    }
+    link->setPassword(oldPassword);
+    if (!link->loginRefusal().isEmpty()) {
+        // The modem refused the new password: it still has the old one.
+        link->setPasswordMayHaveChanged(false);
+        return Result::Kept;
+    }
+    return Result::Unknown;
 }

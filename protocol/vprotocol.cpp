@@ -44,9 +44,26 @@ bool VProtocol::run()
         return false;
     }
     m_channel->setBusy(true);
+    const VChannel::OperationDeadline limit(m_channel, deadlineMs());
     const bool result = openAndExecute();
     m_channel->setBusy(false);
     return result;
+}
+
+qint64 VProtocol::deadlineMs() const
+{
+    return ExchangeDeadlineMs;
+}
+
+QString VProtocol::scrubbed(const QString &modemText) const
+{
+    return m_channel ? m_channel->scrubbed(modemText) : modemText;
+}
+
+void VProtocol::rememberCommand(const QByteArray &command)
+{
+    const int end = command.indexOf('\r');
+    m_lastCommand = end < 0 ? command : command.left(end);
 }
 
 bool VProtocol::check()
@@ -92,10 +109,31 @@ void VProtocol::takeChannelError()
 
 qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
 {
+    const quint64 failuresBefore = m_channel->failureCount();
     const qint64 count = m_channel->read(buffer, AnswerBufferSize, m_timeout + extraTimeoutMs);
+    // A line the channel gave up on half-way (its deadline, Cancel, a lost
+    // link) is no line: its rest would come as the next one.
+    if (count > 0 && count < AnswerBufferSize && buffer[count - 1] != '\n'
+        && m_channel->failureCount() != failuresBefore) {
+        m_errorText = m_channel->errorText();
+        return -1;
+    }
     if (count >= AnswerBufferSize) {
         m_errorText = tr("Too long modem response");
         return -1;
+    }
+    // A loopback plug, or a local modem fallen back to command mode with
+    // its echo on, sends the command back: taken as an answer, it would
+    // show the password as an INFO item or store "GET=..." as a setting.
+    if (!m_lastCommand.isEmpty() && count > 0) {
+        QByteArray line(buffer, static_cast<int>(count));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line == m_lastCommand) {
+            m_errorText = tr("The line sends the commands back (a loopback plug, or a local modem in command "
+                             "mode?): no modem answers on it");
+            return -1;
+        }
     }
     return count;
 }
@@ -103,6 +141,7 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
 bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
 {
     m_modemRefused = false;
+    rememberCommand(command);
     if (!m_channel->write(command.constData(), command.size(), m_timeout)) {
         m_errorText = m_channel->errorText();
         return false;
@@ -130,6 +169,7 @@ bool VProtocol::sendCommand(const QString &command, int extraTimeoutMs)
 
 bool VProtocol::send(const QString &command)
 {
+    rememberCommand(command.toLatin1());
     if (!m_channel->write(command, m_timeout)) {
         m_errorText = m_channel->errorText();
         return false;
@@ -173,7 +213,7 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
 void VProtocol::parseError(const QString &line)
 {
     // The line came in as Latin-1, so this gives back its bytes.
-    m_errorText = VModemError::text(line.toLatin1());
+    m_errorText = scrubbed(VModemError::text(line.toLatin1()));
     if (!VModemError::code(line.toLatin1(), &m_modemErrorCode))
         m_modemErrorCode = -1;
 }

@@ -32,6 +32,11 @@ public:
     // that follows at once, which then closes it. The caller must run that
     // operation, or close the channel itself.
     void setLeavesLinkUp(bool leaves) { m_leavesLinkUp = leaves; }
+    // The overall time limit of one run, its opening included: every
+    // answer has a deadline of its own, and this bounds their sum. Asked
+    // after check() (a firmware image's size is known then).
+    virtual qint64 deadlineMs() const;
+    static constexpr qint64 ExchangeDeadlineMs = 180000;
 
 protected:
     virtual bool execute() = 0;
@@ -44,6 +49,8 @@ protected:
     bool sendCommand(const QString &command, int extraTimeoutMs);
     bool send(const QString &command);
     bool readLines(QStringList &lines, int maxLines, int extraTimeoutMs);
+    // Text that came from the modem, without any password the tool knows.
+    QString scrubbed(const QString &modemText) const;
     void parseError(const QString &line);
     void reportProgress(double fraction, const QString &text);
 
@@ -66,11 +73,15 @@ private:
     // Reads one answer line into buffer; returns the byte count, or -1
     // (error text set) when the line does not fit.
     qint64 readAnswerLine(char *buffer, int extraTimeoutMs);
+    void rememberCommand(const QByteArray &command);
 
     VChannel *m_channel = nullptr;
     ProgressSink *m_progress = nullptr;
     QString m_password;
     QString m_errorText;
+    // The last command sent, up to its first CR: an answer line equal to
+    // it is the line echoing, not a modem answering.
+    QByteArray m_lastCommand;
     int m_timeout = 0;
     quint64 m_channelFailuresAtStart = 0;
     bool m_modemRefused = false;

@@ -16,6 +16,15 @@
 
 namespace {
 
+// A process that has already ended has no id: kill(0, ...) would signal
+// the test's whole process group.
+void signalProcess(const QProcess &process, int signal)
+{
+    const qint64 id = process.processId();
+    if (id > 0)
+        ::kill(static_cast<pid_t>(id), signal);
+}
+
 struct CliResult
 {
     int exitCode = -1;
@@ -821,7 +830,7 @@ void TstCli::monitorEnds()
     if (killSimulator)
         m_sim->stop();
     else
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        signalProcess(process, SIGINT);
     QVERIFY(waitForEnd(process, 10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
@@ -970,7 +979,8 @@ void TstCli::firmwareBackupComesFirst()
     // the step's own link, not on one of its own.
     QCOMPARE(sequence.mid(0, 5), (QStringList{"STOP", "WRX", "INFO", "GET", "START"}));
     QCOMPARE(sequence.mid(5, 6), (QStringList{"STOP", "WRX", "INFO", "VER", "ERF", "ERS"}));
-    QCOMPARE(sequence.mid(sequence.size() - 2), (QStringList{"ENF", "START"}));
+    // After ENF the modem is asked VER again, on the same link.
+    QCOMPARE(sequence.mid(sequence.size() - 3), (QStringList{"ENF", "VER", "START"}));
     QFile image(path(QStringLiteral("small.vka")));
     QVERIFY(image.open(QIODevice::ReadOnly));
     QCOMPARE(m_sim->image().left(int(image.size())), image.readAll());
@@ -999,7 +1009,7 @@ void TstCli::interruptDuringFirmwareClosesLink()
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^BLK="))).size() >= 3,
                              15000);
 
-    ::kill(static_cast<pid_t>(process.processId()), signal);
+    signalProcess(process, signal);
     QVERIFY(waitForEnd(process, 15000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
@@ -1037,7 +1047,7 @@ void TstCli::cableModemIsStartedAfterAFailure()
     QVERIFY(process.waitForStarted(5000));
     if (signal != 0) {
         QVERIFY(m_sim->waitForCommand(signalOn, 10000));
-        ::kill(static_cast<pid_t>(process.processId()), signal);
+        signalProcess(process, signal);
     }
     QVERIFY(waitForEnd(process, 20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -1078,7 +1088,7 @@ void TstCli::interruptedWriteKeepsMixedWarning()
     QVERIFY(process.waitForStarted(5000));
     // The simulator has stored the packet; its OK is still on the way.
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().count(QLatin1String("PUT stored")) >= packetsStored, 20000);
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    signalProcess(process, SIGINT);
     QVERIFY(waitForEnd(process, 15000));
     QCOMPARE(process.exitCode(), 130);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());

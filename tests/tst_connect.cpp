@@ -132,9 +132,8 @@ private slots:
         row("groupInternet", "QGroupBox", "Connect", {20, 330, 471, 81},
             {{"title", "Internet"}, {"checkable", true}, {"checked", false}});
         row("label_5", "QLabel", "groupInternet", {10, 20, 131, 16}, {{"text", html.arg("IP address")}});
-        // Placed 131 wide; the address editor is never wider than 120.
-        row("txtIP", "IPCtrl", "groupInternet", {10, 40, 120, 21},
-            {{"frameShape", QFrame::Box}, {"frameShadow", QFrame::Sunken}});
+        // An address or a host name, as the command line takes them.
+        row("txtIP", "QLineEdit", "groupInternet", {10, 40, 181, 20}, {{"maxLength", 253}, {"text", ""}});
         row("label_6", "QLabel", "groupInternet", {210, 20, 101, 16}, {{"text", html.arg("Port number")}});
         row("txtPort", "QLineEdit", "groupInternet", {210, 40, 61, 20}, {{"maxLength", 5}, {"text", ""}});
         row("btnOk", "QPushButton", "Connect", {150, 430, 75, 23}, {{"text", "OK"}});
@@ -169,6 +168,10 @@ private slots:
                 have = items;
             } else if (it.key() == "enabled") {
                 have = !widget->testAttribute(Qt::WA_ForceDisabled);
+            } else if (it.key() == "text" && widget->property("fullText").isValid()) {
+                // A text the test's font gives no room is shown cut, whole
+                // in the tool tip.
+                have = widget->property("fullText");
             } else {
                 have = widget->property(it.key().toLatin1().constData());
             }
@@ -280,7 +283,7 @@ private slots:
         // The baud list belongs to the dial-up group only.
         child<QComboBox>(&dialog, "cmbBaud")->setCurrentText("38400");
         child<QLineEdit>(&dialog, "txtPhone")->setText("+7 495 1234");
-        child<IPCtrl>(&dialog, "txtIP")->setText("10.0.0.5");
+        child<QLineEdit>(&dialog, "txtIP")->setText("10.0.0.5");
         child<QLineEdit>(&dialog, "txtPort")->setText(tcpPort);
         QToolTip::hideText();
 
@@ -303,6 +306,50 @@ private slots:
 
     // A phone number holds what the dial-up rule of every front end takes;
     // one that cannot be dialled is refused at its field, nothing is built.
+    void hostIsAnAddressOrAName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("built");
+        QTest::newRow("address") << "10.0.0.5" << "" << "internet 10.0.0.5:4001 1234";
+        // Looked up once, where every front end looks a name up.
+        QTest::newRow("host name") << "localhost" << "" << "internet 127.0.0.1:4001 1234";
+        QTest::newRow("name not found") << "modem-7.site.invalid" << "Host \"modem-7.site.invalid\" not found: "
+                                        << "";
+        QTest::newRow("a number") << "512" << "Not an IP address or a host name" << "";
+        QTest::newRow("octet out of range") << "10.0.0.256" << "Not an IP address or a host name" << "";
+        QTest::newRow("three octets") << "10.0.0" << "Not an IP address or a host name" << "";
+        QTest::newRow("blank inside") << "modem 7" << "Not an IP address or a host name" << "";
+        QTest::newRow("nothing") << "" << "No address or host name entered" << "";
+    }
+
+    // Typed into the Internet group's one field as on the command line; a
+    // text that is no address or name is refused there.
+    void hostIsAnAddressOrAName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, hint);
+        QFETCH(QString, built);
+        Connect dialog(nullptr);
+        child<QLineEdit>(&dialog, "txtPassword")->setText("1234");
+        QMetaObject::invokeMethod(child<QGroupBox>(&dialog, "groupInternet"), "clicked", Q_ARG(bool, true));
+        child<QLineEdit>(&dialog, "txtPort")->setText("4001");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *address = child<QLineEdit>(&dialog, "txtIP");
+        address->setFocus();
+        QTest::keyClicks(address, typed);
+        QCOMPARE(address->text(), typed);
+        QToolTip::hideText();
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QScopedPointer<VChannel> channel(dialog.channel());
+        QCOMPARE(describe(channel.data()), built);
+        if (!hint.isEmpty()) {
+            QTRY_VERIFY2(QToolTip::text().startsWith(hint), qPrintable(QToolTip::text()));
+            QCOMPARE(dialog.focusWidget(), address);
+        }
+    }
+
     void undialablePhoneNumberIsRefused_data()
     {
         QTest::addColumn<QString>("phone");
@@ -376,13 +423,14 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("fields");
 
-        QTest::newRow("none") << "" << "groupSerialPort" << "||off|13572468|9600||0.0.0.0|";
+        // No address is shown as none, never as 0.0.0.0.
+        QTest::newRow("none") << "" << "groupSerialPort" << "||off|13572468|9600|||";
         QTest::newRow("serial") << "serial" << "groupSerialPort"
-                                << "12|ttyUSB1|off|13572468|9600||0.0.0.0|";
+                                << "12|ttyUSB1|off|13572468|9600|||";
         QTest::newRow("optical") << "optical" << "groupSerialPort"
-                                 << "12|ttyUSB1|on|87654321|9600||0.0.0.0|";
+                                 << "12|ttyUSB1|on|87654321|9600|||";
         QTest::newRow("dial-up") << "dialup" << "groupDialup"
-                                 << "12|ttyUSB1|off|13572468|57600|5551234|0.0.0.0|";
+                                 << "12|ttyUSB1|off|13572468|57600|5551234||";
         QTest::newRow("internet") << "internet" << "groupInternet"
                                   << "12||off|13572468|9600||10.1.2.3|4001";
     }
@@ -426,7 +474,7 @@ private slots:
             child<QLineEdit>(&dialog, "txtMeterPassword")->text(),
             child<QComboBox>(&dialog, "cmbBaud")->currentText(),
             child<QLineEdit>(&dialog, "txtPhone")->text(),
-            child<IPCtrl>(&dialog, "txtIP")->text(),
+            child<QLineEdit>(&dialog, "txtIP")->text(),
             child<QLineEdit>(&dialog, "txtPort")->text(),
         };
         QCOMPARE(shown.join('|'), fields);
@@ -547,7 +595,7 @@ private slots:
             child<QComboBox>(&dialog, "cmbDialupSerialPort")->setCurrentIndex(1);
             child<QComboBox>(&dialog, "cmbBaud")->setCurrentText("57600");
             child<QLineEdit>(&dialog, "txtPhone")->setText("+7 495 1234");
-            child<IPCtrl>(&dialog, "txtIP")->setText("10.0.0.5");
+            child<QLineEdit>(&dialog, "txtIP")->setText("10.0.0.5");
             child<QLineEdit>(&dialog, "txtPort")->setText("4001");
             child<QPushButton>(&dialog, "btnOk")->click();
             QScopedPointer<VChannel> channel(dialog.channel());
@@ -563,7 +611,7 @@ private slots:
         QCOMPARE(child<QComboBox>(&next, "cmbDialupSerialPort")->currentData().toString(), QString("ttyUSB1"));
         QCOMPARE(child<QComboBox>(&next, "cmbBaud")->currentText(), QString("57600"));
         QCOMPARE(child<QLineEdit>(&next, "txtPhone")->text(), QString("+7 495 1234"));
-        QCOMPARE(child<IPCtrl>(&next, "txtIP")->text(), QString("10.0.0.5"));
+        QCOMPARE(child<QLineEdit>(&next, "txtIP")->text(), QString("10.0.0.5"));
         QCOMPARE(child<QLineEdit>(&next, "txtPort")->text(), QString("4001"));
         QCOMPARE(child<QLineEdit>(&next, "txtPassword")->text(), QString());
         QCOMPARE(child<QLineEdit>(&next, "txtMeterPassword")->text(), QString("13572468"));

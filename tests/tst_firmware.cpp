@@ -108,9 +108,9 @@ private slots:
 
         const QStringList session{"STOP", "WRX"};
         QTest::newRow("smallest usable file") << 1281 << false << QStringList() << QString() << 3
-                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "START"};
+                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
         QTest::newRow("reset settings") << 1281 << true << QStringList() << QString() << 3
-                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "START"};
+                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
         QTest::newRow("other hardware") << 1281 << true << QStringList{"--hw-version", "41"}
                                         << "Unexpected Modem hardware version 41 V2.17 build 0412 3C" << 0
                                         << session + QStringList{"VER", "START"};
@@ -204,8 +204,11 @@ private slots:
         QCOMPARE(modem.commands.first(), QStringLiteral("VER=pw"));
         QCOMPARE(modem.commands.at(1), QStringLiteral("ERF=pw"));
         QCOMPARE(modem.commands.at(2), QStringLiteral("BLK=pw;000;"));
-        QCOMPARE(modem.commands.last(), QStringLiteral("ENF=pw"));
-        QCOMPARE(modem.commands.size(), blocks + 3);
+        // After ENF the modem is asked VER again: it must still answer, for
+        // the same hardware.
+        QCOMPARE(modem.commands.at(modem.commands.size() - 2), QStringLiteral("ENF=pw"));
+        QCOMPARE(modem.commands.last(), QStringLiteral("VER=pw"));
+        QCOMPARE(modem.commands.size(), blocks + 4);
         if (blocks > 1000) {
             QCOMPARE(modem.commands.at(2 + 999), QStringLiteral("BLK=pw;999;"));
             QCOMPARE(modem.commands.at(2 + 1000), QStringLiteral("BLK=pw;1000;"));
@@ -424,6 +427,44 @@ private slots:
         QCOMPARE(channel.closeCount, 1);
     }
 
+    // After ENF the modem must answer VER for the hardware the image was
+    // for; the protocol cannot read the image back, so that is the check.
+    void checkAfterTheUpdate_data()
+    {
+        QTest::addColumn<QByteArray>("verAfter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("same hardware") << QByteArray("3C\r\nOK\r\n") << QString();
+        QTest::newRow("other hardware") << QByteArray("41 V0.01\r\nOK\r\n")
+                                        << "The update was sent, but the modem now reports hardware version 41 V0.01, "
+                                           "not 3C";
+        QTest::newRow("no answer") << QByteArray()
+                                   << "The update was sent, but the modem does not answer VER after it: Channel "
+                                      "read timeout.";
+    }
+
+    void checkAfterTheUpdate()
+    {
+        QFETCH(QByteArray, verAfter);
+        QFETCH(QString, error);
+        const QString path = writeFile(QStringLiteral("after.vka"), firmwareImage(1281, 0x3C));
+        TestChannel channel;
+        channel.timeoutMs = 50;
+        channel.setPassword(QStringLiteral("pw"));
+        ScriptedModem modem(&channel);
+        modem.answers.insert("VER", "3C\r\nOK\r\n");
+        modem.onCommand = [&modem, verAfter](const QByteArray &mnemonic, int) {
+            if (mnemonic == "ENF")
+                modem.answers.insert("VER", verAfter);
+        };
+        VFirmwareUpgrade upgrade(&channel, nullptr);
+        upgrade.setFileName(path);
+        QCOMPARE(upgrade.run(), error.isEmpty());
+        QCOMPARE(upgrade.errorText(), error);
+        QCOMPARE(upgrade.flashState(), VFirmwareUpgrade::FlashState::Complete);
+        QCOMPARE(upgrade.checkedAfterUpdate(), error.isEmpty());
+        QCOMPARE(upgrade.blocksWritten(), 3);
+    }
+
     // The dialog: the chosen file, the "Reset settings" box and the status.
     void dialog_data()
     {
@@ -432,15 +473,16 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("status");
 
+        // INFO first (its HARD is checked against VER), VER again after ENF.
         QTest::newRow("plain") << false << QByteArray("3C\r\nOK\r\n")
-                               << QStringList{"VER=pw", "ERF=pw", "BLK=pw;000;", "BLK=pw;001;",
-                                              "BLK=pw;002;", "ENF=pw"}
+                               << QStringList{"INFO=pw", "VER=pw", "ERF=pw", "BLK=pw;000;", "BLK=pw;001;",
+                                              "BLK=pw;002;", "ENF=pw", "VER=pw"}
                                << "Update Done";
         QTest::newRow("reset settings") << true << QByteArray("3C\r\nOK\r\n")
-                                        << QStringList{"VER=pw", "ERF=pw", "ERS=pw", "BLK=pw;000;",
-                                                       "BLK=pw;001;", "BLK=pw;002;", "ENF=pw"}
+                                        << QStringList{"INFO=pw", "VER=pw", "ERF=pw", "ERS=pw", "BLK=pw;000;",
+                                                       "BLK=pw;001;", "BLK=pw;002;", "ENF=pw", "VER=pw"}
                                         << "Update Done";
-        QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"VER=pw"}
+        QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"INFO=pw", "VER=pw"}
                                         << "Error: Unexpected Modem hardware version 41 3C";
     }
 

@@ -480,7 +480,8 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
         run.waitForReadyRead(5000);
         take();
     }
-    ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+    if (run.processId() > 0) // an ended process has none: kill(0) would hit the test's own group
+        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
     QVERIFY(run.waitForFinished(10000));
     take();
     QCOMPARE(run.exitStatus(), QProcess::CrashExit);
@@ -843,7 +844,8 @@ void TstInventoryCli::heldRecordsNeverHoldTheRun()
                                 .arg(clock.elapsed())
                                 .arg(QString::fromUtf8(progress + cli.readAllStandardError()))));
         clock.restart();
-        ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+        if (cli.processId() > 0) // an ended process has none: kill(0) would hit the test's own group
+            ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
         QVERIFY(cli.waitForFinished(60000));
         elapsed = clock.elapsed();
     } else {

@@ -40,6 +40,8 @@ private slots:
     void dotInAnEmptyFieldDoesNothing();
     void pastedAddressFillsAllFields_data();
     void pastedAddressFillsAllFields();
+    void addressTypedOverShownOne_data();
+    void addressTypedOverShownOne();
 
 private:
     QLineEdit *field(int index) const { return fields.at(index); }
@@ -418,6 +420,57 @@ void TestIPCtrl::pastedAddressFillsAllFields()
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("10.20.30.40"));
     for (QLineEdit *f : fields)
         QVERIFY(!f->text().contains(QLatin1Char('.')));
+}
+
+void TestIPCtrl::addressTypedOverShownOne_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("entry"); // click, tab, or end: how the first field is entered
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("click over zeros") << "0.0.0.0" << "click" << "127.0.0.2";
+    QTest::newRow("click over an address") << "10.20.30.40" << "click" << "127.0.0.2";
+    QTest::newRow("click, full octets") << "10.0.0.5" << "click" << "192.168.100.200";
+    QTest::newRow("tab over an address") << "10.0.0.5" << "tab" << "127.0.0.2";
+    QTest::newRow("typed behind the zeros") << "0.0.0.0" << "end" << "127.0.0.1";
+}
+
+// An address typed over what the fields show, each key to the field that
+// has the focus, is that address: no octet keeps a part of the old one and
+// no leading zero is made.
+void TestIPCtrl::addressTypedOverShownOne()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    auto *before = new QLineEdit(window);
+    before->move(0, 40);
+    before->show();
+    ctrl->setText(shown);
+    if (entry == QLatin1String("click")) {
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        // Right of the middle of the first field, where a user clicks.
+        QTest::mouseClick(field(0), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(field(0)->width() * 3 / 4, field(0)->height() / 2));
+        QTRY_VERIFY(field(0)->hasFocus());
+    } else if (entry == QLatin1String("tab")) {
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        QWidget::setTabOrder(before, field(0));
+        QTest::keyClick(before, Qt::Key_Tab);
+        QTRY_VERIFY(field(0)->hasFocus());
+    } else {
+        focusField(0);
+        field(0)->deselect();
+        field(0)->end(false);
+    }
+    for (const QChar c : typed) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(ctrl->text(), typed);
 }
 
 QTEST_MAIN(TestIPCtrl)

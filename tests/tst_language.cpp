@@ -156,7 +156,8 @@ int neededWidth(QWidget *w)
     if (!button)
         return w->sizeHint().width();
     QStyle *style = button->style();
-    return button->fontMetrics().horizontalAdvance(button->text())
+    // The mnemonic's "&" is not drawn.
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
             + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
             + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
@@ -172,7 +173,9 @@ QStringList cutOffTexts(QWidget *root)
             continue;
         const QString name = w->parentWidget()->objectName() + QLatin1Char('/') + w->objectName();
         auto *combo = qobject_cast<QComboBox *>(w);
-        const bool holdsText = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+        // An icon-only button (a field's reveal button) holds no text to cut.
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        const bool holdsText = qobject_cast<QLabel *>(w) || (button && !button->text().isEmpty())
                 || (combo && !combo->isEditable());
         if (holdsText && neededWidth(w) > w->width())
             cut << name + QStringLiteral(" needs %1 px, has %2").arg(neededWidth(w)).arg(w->width());
@@ -271,7 +274,7 @@ void TestLanguage::mainWindowShowsRussian()
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
     QVERIFY(tabs);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Режим"));
-    QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("Файл"));
+    QCOMPARE(window.menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblConnectionStatus"))->text(),
              QStringLiteral("Состояние: отключено"));
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Готово"));

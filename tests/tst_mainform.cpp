@@ -158,11 +158,11 @@ void TestMainForm::widgets_data()
     row("groupConnection", "QGroupBox", "centralWidget",
         {{"title", QString()}, {"flat", true},
          {"styleSheet", QStringLiteral("#groupConnection{background-color:lightblue;}")}});
-    row("btnConfiguration", "QPushButton", "groupConnection", {{"text", QStringLiteral("Connection")}});
+    row("btnConfiguration", "QPushButton", "groupConnection", {{"text", QStringLiteral("Co&nnection")}});
     label("lblConnectionStatus", "groupConnection", QStringLiteral("Connection Status: Disconnected"));
     label("lblConnectionTime", "groupConnection", QStringLiteral("Connection Time: 0"));
     row("btnDisconnect", "QPushButton", "groupConnection",
-        {{"text", QStringLiteral("Disconnect")}, {"ownEnabled", false}});
+        {{"text", QStringLiteral("&Disconnect")}, {"ownEnabled", false}});
 
     // Mode
     radio("radioModeModem", "tabMode", QStringLiteral("Modem Mode"), true);
@@ -574,12 +574,14 @@ void TestMainForm::menus()
     auto describe = [](const QList<QAction *> &actions) {
         QStringList items;
         for (QAction *action : actions) {
+            // The texts as shown; each item's mnemonic is the keyboard test's.
+            const QString shown = QString(action->text()).remove(QLatin1Char('&'));
             if (action->isSeparator())
                 items << QStringLiteral("-");
             else if (action->menu())
-                items << action->menu()->objectName() + QLatin1Char(':') + action->text();
+                items << action->menu()->objectName() + QLatin1Char(':') + shown;
             else
-                items << action->objectName() + QLatin1Char(':') + action->text();
+                items << action->objectName() + QLatin1Char(':') + shown;
         }
         return items;
     };
@@ -597,7 +599,8 @@ void TestMainForm::menus()
                           "actionCompareWithModem:Compare with Modem...", "actionBackups:Backups...", "-",
                           "actionVerifyAfterWriting:Verify After Writing",
                           "actionAutomaticBackups:Automatic Backups",
-                          "actionRecordInInventory:Record in Inventory"}));
+                          "actionRecordInInventory:Record in Inventory", "-",
+                          "actionPreferences:Preferences..."}));
     QCOMPARE(describe(ui->menuOptions->actions()),
              QStringList({"actionInfo:Info", "actionPassword_Change:Change Password",
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));
@@ -614,6 +617,11 @@ void TestMainForm::menus()
         {"actionExit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"actionReadSettings", QKeySequence(Qt::Key_F5)},
         {"actionWriteSettings", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+        {"actionCompareWithModem", QKeySequence(Qt::Key_F6)},
+        {"actionBackups", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"actionInfo", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"actionCommunication_Log", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"actionSignal_Monitor", QKeySequence(Qt::CTRL | Qt::Key_M)},
     };
     const auto actions = window_->findChildren<QAction *>();
     for (QAction *action : actions) {
@@ -689,12 +697,12 @@ void TestMainForm::retranslationResetsTextsAndKeepsItemOrder()
 
     QCOMPARE(window_->windowTitle(), QStringLiteral("Brenox!"));
     QCOMPARE(ui->tabWidget->tabText(6), QStringLiteral("Restart/Time!"));
-    QCOMPARE(ui->menuTools->title(), QStringLiteral("Tools!"));
-    QCOMPARE(ui->actionReset->text(), QStringLiteral("Reset!"));
+    QCOMPARE(ui->menuTools->title(), QStringLiteral("&Tools!"));
+    QCOMPARE(ui->actionReset->text(), QStringLiteral("R&eset!"));
     QCOMPARE(ui->groupBox_8->title(), QStringLiteral("Allowed IP Adresses!"));
     QCOMPARE(ui->lblConnectionStatus->text(), QStringLiteral("Connection Status: Disconnected!"));
     // A language's own name is never translated.
-    QCOMPARE(ui->actionRussian->text(), QStringLiteral("Русский"));
+    QCOMPARE(ui->actionRussian->text(), QStringLiteral("&Русский"));
 
     // The five start texts are put back; other fields keep what they hold.
     QCOMPARE(ui->txtPIN1->text(), QString());

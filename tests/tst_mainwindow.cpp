@@ -1,3 +1,4 @@
+#include "app/endingsignals.h"
 #include "app/mainwindow.h"
 #include "app/progress.h"
 #include "app/connect.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -128,6 +130,8 @@ private slots:
     void serviceCommandsAgainstModem();
     void cableModemIsStartedAfterAFailure_data();
     void cableModemIsStartedAfterAFailure();
+    void endingSignalCancelsAndCloses_data();
+    void endingSignalCancelsAndCloses();
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
@@ -694,6 +698,56 @@ void TstMainWindow::cableModemIsStartedAfterAFailure()
     QCOMPARE(sim.receivedCommands().first(), QStringLiteral("STOP=1234\r"));
     QCOMPARE(sim.receivedCommands().last(), QStringLiteral("START=1234\r"));
     QVERIFY(sim.log().contains(QStringLiteral("# started")));
+}
+
+void TstMainWindow::endingSignalCancelsAndCloses_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP (a session logout)") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
+}
+
+// A signal that ends the program while an operation runs over a cable:
+// the operation is cancelled, START follows STOP, and the window closes
+// without asking about the unsaved form.
+void TstMainWindow::endingSignalCancelsAndCloses()
+{
+    QFETCH(int, signalNumber);
+    ModemSim sim;
+    QVERIFY2(sim.start({QStringLiteral("--silent"), QStringLiteral("RST")}), qPrintable(sim.errorString()));
+    action("actionAutomaticBackups")->setChecked(false);
+    auto *channel = new VChannelDirectSerial;
+    channel->setPortName(sim.ptyPath());
+    channel->setPassword(QStringLiteral("1234"));
+    m_window->adoptChannel(channel);
+    m_window->show();
+    // The form holds edits that a close would otherwise ask about.
+    m_window->settings()->setValue(QStringLiteral("APN1"), QStringLiteral("unsaved.example"));
+    // Closing the last window would end the test program's event loops.
+    qApp->setQuitOnLastWindowClosed(false);
+    EndingSignals endingSignals;
+    connect(&endingSignals, &EndingSignals::received, m_window.get(), &MainWindow::endOnSignal);
+
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (sim.receivedCommands().contains(QStringLiteral("RST=1234\r"))) {
+            poll.stop();
+            ::raise(signalNumber);
+        }
+    });
+    poll.start(10);
+    // The question before the reset.
+    ModalDriver driver([](QWidget *dialog) {
+        if (!answerServiceQuestions(dialog))
+            ModalDriver::reject(dialog);
+    });
+    action("actionReset")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 10000);
+    qApp->setQuitOnLastWindowClosed(true);
+    QVERIFY(sim.waitForCommand(QStringLiteral("START")));
+    QCOMPARE(sim.receivedCommands().last(), QStringLiteral("START=1234\r"));
+    QVERIFY(status().startsWith(QStringLiteral("Error")));
 }
 
 void TstMainWindow::serviceCommandsAgainstModem_data()

@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QTemporaryDir>
-#include "widgets/ipctrl.h"
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +143,7 @@ ModalDriver::Handler TstMainWindowInventory::connectOverTcp(quint16 port)
         }
         if (!requireChild<QGroupBox>(dialog, QStringLiteral("groupInternet"))->isChecked())
             QMetaObject::invokeMethod(connect, "on_groupInternet_clicked");
-        requireChild<IPCtrl>(dialog, QStringLiteral("txtIP"))->setText(QStringLiteral("127.0.0.1"));
+        requireChild<QLineEdit>(dialog, QStringLiteral("txtIP"))->setText(QStringLiteral("127.0.0.1"));
         requireChild<QLineEdit>(dialog, QStringLiteral("txtPort"))->setText(QString::number(port));
         requireChild<QLineEdit>(dialog, QStringLiteral("txtPassword"))->setText(QStringLiteral("1234"));
         requireChild<QPushButton>(dialog, QStringLiteral("btnOk"))->click();

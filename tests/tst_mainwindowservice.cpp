@@ -15,7 +15,6 @@
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
 #include "support/testwidgets.h"
-#include "widgets/ipctrl.h"
 #include "workflow/vsignalmonitor.h"
 
 #include <QAction>
@@ -51,7 +50,7 @@ void fillConnection(QWidget *dialog, const ModemSim &sim, const Link &link)
     auto field = [dialog](const char *name) { return requireChild<QLineEdit>(dialog, QLatin1String(name)); };
     if (link.kind == QLatin1String("tcp")) {
         QMetaObject::invokeMethod(dialog, "on_groupInternet_clicked");
-        requireChild<IPCtrl>(dialog, QStringLiteral("txtIP"))->setText(QStringLiteral("127.0.0.1"));
+        requireChild<QLineEdit>(dialog, QStringLiteral("txtIP"))->setText(QStringLiteral("127.0.0.1"));
         field("txtPort")->setText(QString::number(sim.tcpPort()));
     } else {
         QMetaObject::invokeMethod(dialog, "on_groupSerialPort_clicked");

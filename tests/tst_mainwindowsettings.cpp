@@ -375,7 +375,7 @@ void TstMainWindowSettings::switchingLanguageKeepsFormAndTitle()
     QVERIFY(!child<QAction>("actionEnglish")->isChecked());
     QCOMPARE(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).value("Language").toString(),
              QStringLiteral("ru"));
-    const QString russianRead = russian("MainWindow", "Read Settings");
+    const QString russianRead = russian("MainWindow", "&Read Settings");
     if (!russianRead.isEmpty())
         QTRY_COMPARE(action("actionReadSettings")->text(), russianRead);
     QCOMPARE(snapshot(), shown);
@@ -383,7 +383,7 @@ void TstMainWindowSettings::switchingLanguageKeepsFormAndTitle()
 
     action("actionEnglish")->trigger();
     QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("*Brenox 1.0.4"));
-    QTRY_COMPARE(action("actionReadSettings")->text(), QStringLiteral("Read Settings"));
+    QTRY_COMPARE(action("actionReadSettings")->text(), QStringLiteral("&Read Settings"));
     QCOMPARE(child<QLabel>("lblConnectionStatus")->text(), QStringLiteral("Connection Status: Disconnected"));
     QCOMPARE(child<QLabel>("lblConnectionTime")->text(), QStringLiteral("Connection Time: 0 sec"));
     QVERIFY(child<QAction>("actionEnglish")->isChecked());
@@ -451,7 +451,7 @@ void TstMainWindowSettings::firstStartOnRussianSystem()
     QVERIFY(!QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).contains("Language"));
     QCOMPARE(m_window->windowTitle().count(QStringLiteral("1.0.4")), 1);
 
-    const QString expected = russian("MainWindow", "Read Settings");
+    const QString expected = russian("MainWindow", "&Read Settings");
     if (expected.isEmpty())
         QSKIP("translations/app_ru.qm has no Russian text for \"Read Settings\" yet");
     QTRY_COMPARE(action("actionReadSettings")->text(), expected);

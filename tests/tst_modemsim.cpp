@@ -137,6 +137,48 @@ private slots:
             << QStringList() << QByteArray("BLK=1234\r") << QByteArray("ERROR: 2\r\n");
         QTest::newRow("answer to STOP by fault switch")
             << QStringList{"--garbage", "STOP"} << QByteArray("STOP=1234\r") << QByteArray("#?GARBAGE?#\r\n");
+        QTest::newRow("answered STOP")
+            << QStringList{"--answer-stop"} << QByteArray("STOP=1234\r") << QByteArray("OK\r\n");
+    }
+
+    // A drip sends an answer a byte at a time; the echo sends every line
+    // back after the login; a lost answer is carried out all the same.
+    void dripEchoAndLostAnswers()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--drip", "WRX:120", "--fault", "echo", "--lose-answer", "PSW"}, false));
+        QTcpSocket socket;
+        QVERIFY(connectSocket(socket, sim.tcpPort()));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+        // Four bytes, the first after one step.
+        QVERIFY2(clock.elapsed() >= 4 * 120 - 20, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(exchange(socket, "RST=1234\r", "OK\r\n"), QByteArray("RST=1234\r\nOK\r\n"));
+        QCOMPARE(exchange(socket, "PSW=1234;abcd\r", "\r\n"), QByteArray("PSW=1234;abcd\r\n"));
+        QTRY_COMPARE(sim.state().value("#password"), QStringLiteral("abcd"));
+        // The echo follows the login, which is never echoed.
+        QCOMPARE(exchange(socket, "WRX=abcd\r"), QByteArray("OK\r\n"));
+    }
+
+    // During a call a local modem that ignores the hang-up passes +++ and
+    // ATH0 on to the modem, which does not answer them.
+    void atModemIgnoringTheHangUp()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--atmodem", "--at-guard-ms", "100", "--at-ignore-hangup"}));
+        QSerialPort port;
+        QVERIFY(openPort(port, sim.ptyPath(), 9600));
+        QCOMPARE(exchange(port, "ATD5551234\r"), QByteArray("CONNECT 9600\r\n"));
+        QTest::qWait(150);
+        port.write("+++");
+        QCOMPARE(readUntil(port, "\r\n", -1, 1500), QByteArray());
+        // The modem took "+++" as the start of a line; the line's end
+        // makes it one it does not know.
+        port.write("ATH0\r");
+        QCOMPARE(readUntil(port, "\r\n", -1, 1500), QByteArray());
+        QCOMPARE(exchange(port, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(sim.logged("AT RX"), (QList<QByteArray>{"ATD5551234\r"}));
     }
 
     void answers()

@@ -92,8 +92,10 @@ private slots:
                                        << "Error: Invalid password" << QByteArray("PSW=old;new\r") << "old";
         QTest::newRow("data line") << "old" << "new" << "new" << QByteArray("PSW\r\nOK\r\n")
                                    << "Error: Invalid response format" << QByteArray("PSW=old;new\r") << "old";
+        // The answer to PSW was lost: a login with the new password tells
+        // whether the modem took it (this one takes any password).
         QTest::newRow("no answer") << "old" << "new" << "new" << QByteArray() << "Error: Channel read timeout."
-                                   << QByteArray("PSW=old;new\r") << "old";
+                                   << QByteArray("PSW=old;new\rWRX=new\r") << "new";
     }
 
     void dialog()

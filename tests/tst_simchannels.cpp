@@ -60,7 +60,7 @@ private slots:
                                              << true << QString() << false;
         QTest::newRow("full opening") << QStringList{"--meter", "87654321"} << true << QString() << true;
         QTest::newRow("wrong meter password") << QStringList{"--meter", "11112222"} << false
-                                              << "Unable to activate transparent mode" << true;
+                                              << "The meter refused the meter password" << true;
         QTest::newRow("meter stays a meter") << QStringList{"--meter", "87654321", "--meter-never-transparent"}
                                              << false << "Transparent mode is enabled but modem still not responding"
                                              << true;
@@ -108,7 +108,9 @@ private slots:
         }
         if (args.contains("--meter")) {
             QVERIFY(meter.contains(withBcc("\x01P1\x02(87654321)\x03")));
-            QVERIFY(meter.contains(QByteArray::fromHex("0157310253304E283041353029033F")));
+            // After a refused password the meter is not asked to switch.
+            QCOMPARE(meter.contains(QByteArray::fromHex("0157310253304E283041353029033F")),
+                     QByteArray(QTest::currentDataTag()) != "wrong meter password");
         }
         if (ok)
             QCOMPARE(sim.receivedCommands(), QStringList({"WRX=1234\r", "RST=1234\r"}));

@@ -59,7 +59,7 @@ private slots:
         TestChannel channel;
         channel.timeoutMs = 50;
         channel.setPassword("p;1");
-        channel.fake->feed(answer);
+        channel.fake->feedAfterWrite(answer);
         QCOMPARE(channel.login(), ok);
         QCOMPARE(channel.fake->written, QByteArray("WRX=p;1\r"));
         QCOMPARE(channel.errorText(), error);
@@ -121,19 +121,34 @@ private slots:
         QTest::addColumn<QString>("pswError");
         QTest::addColumn<QByteArray>("loginAnswer");
         QTest::addColumn<QString>("loginError");
+        // What the modem answers the login with the new password that
+        // follows a PSW whose answer was lost (on a link still up).
+        QTest::addColumn<QByteArray>("probeAnswer");
+        QTest::addColumn<QString>("passwordAfter");
 
         const QString warning = ". The password may have been changed by the last password change, whose answer "
                                 "was lost.";
         QTest::newRow("answer timed out") << QByteArray() << false << "Channel read timeout."
-                                          << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning;
+                                          << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning
+                                          << QByteArray() << "old";
         QTest::newRow("link dropped") << QByteArray() << true << "Channel closed unexpectedly"
-                                      << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning;
+                                      << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning
+                                      << QByteArray("OK\r\n") << "old";
         QTest::newRow("then a silent login") << QByteArray() << false << "Channel read timeout." << QByteArray()
-                                             << "Login failed" + warning;
+                                             << "Login failed" + warning << QByteArray() << "old";
         QTest::newRow("refused") << QByteArray("ERROR: 0\r\n") << false << "Invalid password"
-                                 << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password";
+                                 << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password"
+                                 << QByteArray("OK\r\n") << "old";
         QTest::newRow("changed") << QByteArray("OK\r\n") << false << QString() << QByteArray("ERROR: 0\r\n")
-                                 << "Login failed: Invalid password";
+                                 << "Login failed: Invalid password" << QByteArray("OK\r\n") << "new";
+        // The login with the new password tells: taken, the change went
+        // through; refused, the modem kept the old one. Either way no doubt.
+        QTest::newRow("answer timed out, new password taken")
+            << QByteArray() << false << "Channel read timeout." << QByteArray("ERROR: 0\r\n")
+            << "Login failed: Invalid password" << QByteArray("OK\r\n") << "new";
+        QTest::newRow("answer timed out, new password refused")
+            << QByteArray() << false << "Channel read timeout." << QByteArray("ERROR: 0\r\n")
+            << "Login failed: Invalid password" << QByteArray("ERROR: 0\r\n") << "old";
     }
 
     void loginAfterPasswordChange()
@@ -143,6 +158,8 @@ private slots:
         QFETCH(QString, pswError);
         QFETCH(QByteArray, loginAnswer);
         QFETCH(QString, loginError);
+        QFETCH(QByteArray, probeAnswer);
+        QFETCH(QString, passwordAfter);
 
         TestChannel channel;
         channel.loginOnOpen = true;
@@ -150,18 +167,22 @@ private slots:
         channel.setPassword("old");
         ScriptedModem modem(&channel);
         modem.answers.insert("PSW", pswAnswer);
-        if (dropLink) {
-            modem.onCommand = [&channel](const QByteArray &mnemonic, int) {
-                if (mnemonic == "PSW")
-                    channel.fake->close();
-            };
-        }
+        modem.onCommand = [&channel, &modem, dropLink, probeAnswer](const QByteArray &mnemonic, int) {
+            if (mnemonic != "PSW")
+                return;
+            modem.answers.insert("WRX", probeAnswer);
+            if (dropLink)
+                channel.fake->close();
+        };
 
         VPasswordChange change(&channel, nullptr);
         change.setNewPassword("new");
         QCOMPARE(change.run(), pswError.isEmpty());
         QCOMPARE(change.errorText(), pswError);
         QVERIFY(!channel.isConnected());
+        QCOMPARE(channel.password(), passwordAfter);
+        modem.onCommand = nullptr;
+        modem.answers.remove("WRX");
 
         modem.answers.insert("WRX", loginAnswer);
         QVERIFY(!channel.open());
@@ -242,10 +263,93 @@ private slots:
     {
         TestChannel channel;
         const QByteArray line("ABCDEFGHIJ\r\n");
-        channel.fake->trickle(line, 40); // 12 bytes over ~480 ms, budget 150 ms
+        channel.fake->trickle(line, 40); // 12 bytes over ~480 ms, budget 400 ms
         char buf[32];
-        QCOMPARE(channel.read(buf, 32, 150), qint64(line.size()));
+        QCOMPARE(channel.read(buf, 32, 400), qint64(line.size()));
         QCOMPARE(QByteArray(buf, line.size()), line);
+    }
+
+    // Every password the tool knows leaves the modem's texts where it stands
+    // on its own; a password of digits leaves an IMEI alone.
+    void scrubbedModemText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("echoed INFO") << "INFO=1234" << "INFO=********";
+        QTest::newRow("echoed VER") << "VER=1234\r\n" << "VER=********\r\n";
+        QTest::newRow("both passwords of PSW") << "PSW=1234;n3w" << "PSW=********;********";
+        QTest::newRow("the meter's") << "(87654321)" << "(********)";
+        QTest::newRow("inside an IMEI") << "IMEI=351234000" << "IMEI=351234000";
+        QTest::newRow("inside a word") << "x1234y" << "x1234y";
+        QTest::newRow("nothing known") << "SOFT=V2.17" << "SOFT=V2.17";
+    }
+
+    void scrubbedModemText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestChannel channel;
+        channel.setPassword(QStringLiteral("1234"));
+        channel.addKnownSecret(QStringLiteral("n3w"));
+        channel.addKnownSecret(QStringLiteral("87654321"));
+        QCOMPARE(channel.scrubbed(text), expected);
+    }
+
+    // A peer that sends a byte just before every idle time-out ran out
+    // holds the read no longer than the answer's own deadline: twice the
+    // idle allowance (and the line time, none on this device).
+    void dripEndsAtTheAnswerDeadline()
+    {
+        TestChannel channel;
+        const QByteArray line(40, 'X');
+        channel.fake->trickle(line + "\r\n", 100); // 42 bytes over 4.2 s, idle budget 150 ms
+        QElapsedTimer clock;
+        clock.start();
+        char buf[64];
+        const qint64 n = channel.read(buf, sizeof buf, 150);
+        QVERIFY2(n > 0 && n < line.size(), qPrintable(QString::number(n)));
+        QVERIFY2(channel.errorText().startsWith("Channel read timeout: the answer did not arrive whole within"),
+                 qPrintable(channel.errorText()));
+        QCOMPARE(channel.answerDeadlineMs(150, sizeof buf), qint64(400));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // What came before WRX went out is no answer to it: an OK that the
+    // modem sent in the pause after STOP must not log a wrong password in.
+    void staleAnswerBeforeLoginIsDropped()
+    {
+        TestChannel channel;
+        channel.timeoutMs = 200;
+        channel.setPassword("wrong");
+        channel.fake->feed("OK\r\n");
+        channel.fake->feedAfterWrite("ERROR: 0\r\n");
+        QVERIFY(!channel.login());
+        QCOMPARE(channel.loginRefusal(), QString("Invalid password"));
+    }
+
+    // An operation's overall limit ends its waits with its own words, and
+    // spares the closing command that follows it.
+    void operationDeadlineEndsWaits()
+    {
+        TestChannel channel;
+        channel.fake->trickle(QByteArray(200, 'Y'), 50);
+        char buf[16];
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const VChannel::OperationDeadline limit(&channel, 300);
+            qint64 total = 0;
+            for (int i = 0; i < 100 && !channel.operationDeadlinePassed(); ++i)
+                total += channel.read(buf, sizeof buf, 150);
+            QVERIFY(total > 0);
+            QVERIFY2(channel.errorText().startsWith("The operation did not finish within its time limit"),
+                     qPrintable(channel.errorText()));
+            // START after STOP still goes out.
+            QVERIFY(channel.writeClosing(QStringLiteral("START=pw\r"), 500));
+            QVERIFY(!channel.write(QStringLiteral("GET=pw\r"), 500));
+        }
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(channel.write(QStringLiteral("GET=pw\r"), 500));
     }
 
     void gapLongerThanBudgetTimesOut()

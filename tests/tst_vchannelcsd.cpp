@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("CONNECT on the fifth line")
             << QByteArray("OK\r\n") << QByteArray("ATD5551234\r\r\n\r\nRINGING\r\n\r\nCONNECT 9600\r\n")
             << true << At + Dial + Login;
+        // An answer to ATD that is none of the known ones ends the dial
+        // at once: waiting on would cost the whole dial time again.
         QTest::newRow("CONNEC is no connection")
             << QByteArray("OK\r\n") << QByteArray("CONNEC\r\n").repeated(5) << false << At + Dial;
     }
@@ -150,8 +152,9 @@ private slots:
             call.channel->close();
             QCOMPARE(call.modem.received(), sent + HangUp);
         } else {
-            QVERIFY2(call.channel->errorText().startsWith("No response from local modem: "),
-                     qPrintable(call.channel->errorText()));
+            const QString expected = sent.contains(Dial) ? QStringLiteral("Dial failed: unexpected answer \"CONNEC\"")
+                                                         : QStringLiteral("No response from local modem: ");
+            QVERIFY2(call.channel->errorText().startsWith(expected), qPrintable(call.channel->errorText()));
             QCOMPARE(call.spy.count(), 0);
         }
     }
@@ -169,10 +172,12 @@ private slots:
         QTest::newRow("NO DIAL TONE") << echo + "\r\nNO DIAL TONE\r\n" << "Dial failed: NO DIAL TONE";
         QTest::newRow("ERROR") << QByteArray("ERROR\r\n") << "Dial failed: ERROR";
         QTest::newRow("extended error") << QByteArray("+CME ERROR: 30\r\n") << "Dial failed: +CME ERROR: 30";
+        // Answers it does not know end the dial at once, shown printable.
         QTest::newRow("extended error, not printable")
-            << QByteArray("+CME ERROR: \x01\r\n").repeated(5) << "No response from local modem: ";
+            << QByteArray("+CME ERROR: \x01\r\n").repeated(5) << "Dial failed: unexpected answer \"+CME ERROR: ?\"";
         QTest::newRow("busy inside a line") << QByteArray("LINE BUSY\r\n").repeated(5)
-                                            << "No response from local modem: ";
+                                            << "Dial failed: unexpected answer \"LINE BUSY\"";
+        QTest::newRow("garbage") << QByteArray("\x7f#?GARBAGE?#\r\n") << "Dial failed: unexpected answer \"?#?GARBAGE?#\"";
     }
 
     void dialFailures()

@@ -152,10 +152,11 @@ private slots:
             << QByteArrayList{Login, "", Request, "/VLK5METER\r\n", OptionSelect, P0,
                               P1, "\x06", W1, "\x06\x01\x02\x03\x04", Login, "OK\r\n"}
             << true << QString() << Login + Dialogue + Login;
+        // The meter's NAK to P1 is a refused password: no W1 after it.
         QTest::newRow("wrong meter password")
             << QByteArrayList{Login, "", Request, "/VLK5METER\r\n", OptionSelect, P0,
                               P1, "\x15", W1, "\x15"}
-            << false << "Unable to activate transparent mode" << Login + Dialogue;
+            << false << "The meter refused the meter password" << Login + Request + OptionSelect + P1;
         QTest::newRow("no meter")
             << QByteArrayList{} << false << "Unable to activate transparent mode"
             << Login + Dialogue;

@@ -66,41 +66,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1: %n fault(s) found</source>
-        <translation>
-            <numerusform>%1: %n fault found</numerusform>
-            <numerusform>%1: %n faults found</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n change(s)</source>
-        <translation>
-            <numerusform>%n change</numerusform>
-            <numerusform>%n changes</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n key(s) differ</source>
-        <translation>
-            <numerusform>%n key differs</numerusform>
-            <numerusform>%n keys differ</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
-        <translation>
-            <numerusform>Sealed the secrets of %n stored setting with the key %1</numerusform>
-            <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n signal reading of %1</numerusform>
-            <numerusform>%n signal readings of %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n record(s) from the spool written into the inventory</source>
         <translation>
             <numerusform>%n record from the spool written into the inventory</numerusform>
@@ -142,6 +107,41 @@
             <numerusform>%n records</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n signal reading of %1</numerusform>
+            <numerusform>%n signal readings of %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n fault(s) found</source>
+        <translation>
+            <numerusform>%1: %n fault found</numerusform>
+            <numerusform>%1: %n faults found</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n key(s) differ</source>
+        <translation>
+            <numerusform>%n key differs</numerusform>
+            <numerusform>%n keys differ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sealed the secrets of %n stored setting(s) with the key %1</source>
+        <translation>
+            <numerusform>Sealed the secrets of %n stored setting with the key %1</numerusform>
+            <numerusform>Sealed the secrets of %n stored settings with the key %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CompareDialog</name>
@@ -150,16 +150,6 @@
         <translation>
             <numerusform>%n setting differs between the modem and the form.</numerusform>
             <numerusform>%n settings differ between the modem and the form.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>InventoryChangesView</name>
-    <message numerus="yes">
-        <source>%n change(s)</source>
-        <translation>
-            <numerusform>%n change</numerusform>
-            <numerusform>%n changes</numerusform>
         </translation>
     </message>
 </context>
@@ -265,14 +255,38 @@
             <numerusform>%n not started</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n with faults</source>
+        <translation>
+            <numerusform>%n with faults</numerusform>
+            <numerusform>%n with faults</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
-    <name>VInventory</name>
+    <name>VBatchWorker</name>
     <message numerus="yes">
-        <source>%n snapshot(s) without their settings</source>
+        <source>The row did not finish within its time limit of %n min</source>
         <translation>
-            <numerusform>%n snapshot without their settings</numerusform>
-            <numerusform>%n snapshots without their settings</numerusform>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VChannel</name>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
         </translation>
     </message>
 </context>
@@ -290,6 +304,57 @@
         <translation>
             <numerusform>%n inventory record could be kept nowhere</numerusform>
             <numerusform>%n inventory records could be kept nowhere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>InventoryChangesView</name>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n change</numerusform>
+            <numerusform>%n changes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VInventory</name>
+    <message numerus="yes">
+        <source>%n snapshot(s) without their settings</source>
+        <translation>
+            <numerusform>%n snapshot without their settings</numerusform>
+            <numerusform>%n snapshots without their settings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VSettingsGUI</name>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>One of %n choice</numerusform>
+            <numerusform>One of %n choices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Text of up to %n character</numerusform>
+            <numerusform>Text of up to %n characters</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Up to %n digit</numerusform>
+            <numerusform>Up to %n digits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>An IP address or a host name of up to %n character; empty: none</numerusform>
+            <numerusform>An IP address or a host name of up to %n characters; empty: none</numerusform>
         </translation>
     </message>
 </context>

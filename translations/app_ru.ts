@@ -24,16 +24,16 @@
         <translation>Файл</translation>
     </message>
     <message>
-        <source>Load into Form</source>
-        <translation>Загрузить в форму</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>(unknown)</source>
         <translation>(неизвестен)</translation>
+    </message>
+    <message>
+        <source>&amp;Load into Form</source>
+        <translation>&amp;Загрузить в форму</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -161,6 +161,34 @@
     <message>
         <source>JSON report (*.json)</source>
         <translation>Отчёт JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>The report %1 exists already. Replace it with this run&apos;s report?</source>
+        <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
+        <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
+    </message>
+    <message>
+        <source>Resume continues the report of the earlier run: choose it under Report.</source>
+        <translation>«Продолжить» дополняет отчёт прежнего запуска: выберите его в поле «Отчёт».</translation>
+    </message>
+    <message>
+        <source>%1 does not record which run wrote it (an older report, or rows of several runs), so it cannot tell what is done; press Start, or choose another report.</source>
+        <translation>В %1 не записано, каким запуском он сделан (старый отчёт или строки нескольких запусков), поэтому по нему нельзя понять, что уже сделано; нажмите «Пуск» или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>%1 is the report of another run; not the same: %2. Resume with the same steps, job list, template and firmware file, or choose another report.</source>
+        <translation>%1 — отчёт другого запуска; не совпадает: %2. Продолжайте с теми же шагами, списком заданий, шаблоном и файлом прошивки или выберите другой отчёт.</translation>
+    </message>
+    <message>
+        <source>The report %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать отчёт %1: %2</translation>
     </message>
 </context>
 <context>
@@ -602,16 +630,16 @@
         <translation>--inventory и --no-inventory исключают друг друга.</translation>
     </message>
     <message>
+        <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
+        <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
+    </message>
+    <message>
         <source>The key file (mode 0600) that seals the access point passwords and PINs the inventory keeps. Default: BRENOX_SECRETS_KEY_FILE, or the user&apos;s own key file.</source>
         <translation>Файл ключа (права 0600), которым шифруются пароли точек доступа и PIN-коды в базе учёта. По умолчанию: BRENOX_SECRETS_KEY_FILE или собственный файл ключа пользователя.</translation>
     </message>
     <message>
         <source>FILE</source>
         <translation>FILE</translation>
-    </message>
-    <message>
-        <source>Exit with status 8 when the run went well but records could not be written to the inventory (they wait in the spool).</source>
-        <translation>Завершаться с кодом 8, если всё прошло успешно, но записи не удалось записать в базу учёта (они ждут в очереди).</translation>
     </message>
 </context>
 <context>
@@ -803,6 +831,150 @@
             <numerusform>Удалено %n снимка</numerusform>
             <numerusform>Удалено %n снимков</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
+        <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
+    </message>
+    <message>
+        <source>prune: also the operations started before --older-than.</source>
+        <translation>prune: также операции, начатые до --older-than.</translation>
+    </message>
+    <message>
+        <source>prune: also the signal readings taken before --older-than.</source>
+        <translation>prune: также измерения сигнала, сделанные до --older-than.</translation>
+    </message>
+    <message>
+        <source>init (PostgreSQL): the role that owns the tables, one the team&apos;s login roles are members of (default: the database&apos;s owner).</source>
+        <translation>init (PostgreSQL): роль-владелец таблиц, членами которой являются роли входа инженеров (по умолчанию: владелец базы данных).</translation>
+    </message>
+    <message>
+        <source>ROLE</source>
+        <translation>ROLE</translation>
+    </message>
+    <message>
+        <source>Inventory %1: read only: %2</source>
+        <translation>База учёта %1: только чтение: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) from the spool written into the inventory</source>
+        <translation>
+            <numerusform>%n запись из очереди записана в базу учёта</numerusform>
+            <numerusform>%n записи из очереди записаны в базу учёта</numerusform>
+            <numerusform>%n записей из очереди записано в базу учёта</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) still wait in the spool: %1</source>
+        <translation>
+            <numerusform>%n запись ещё ждёт в очереди: %1</numerusform>
+            <numerusform>%n записи ещё ждут в очереди: %1</numerusform>
+            <numerusform>%n записей ещё ждут в очереди: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>inventory prune: --keep needs N at least 1, not &quot;%1&quot;</source>
+        <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
+        <translation>inventory prune: нужно --keep N (N не меньше 1) или --older-than TIME</translation>
+    </message>
+    <message>
+        <source>inventory prune: --operations and --readings need --older-than TIME</source>
+        <translation>inventory prune: для --operations и --readings нужно --older-than TIME</translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n operation(s)</source>
+        <translation>
+            <numerusform>Удалена %n операция</numerusform>
+            <numerusform>Удалено %n операции</numerusform>
+            <numerusform>Удалено %n операций</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n signal reading(s)</source>
+        <translation>
+            <numerusform>Удалено %n измерение сигнала</numerusform>
+            <numerusform>Удалено %n измерения сигнала</numerusform>
+            <numerusform>Удалено %n измерений сигнала</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file: %1 bytes before, %2 bytes after</source>
+        <translation>Файл: %1 байт до, %2 байт после</translation>
+    </message>
+    <message>
+        <source>PostgreSQL&apos;s autovacuum reuses the space freed; VACUUM FULL (run by the tables&apos; owner) gives it back to the file system.</source>
+        <translation>Освобождённое место повторно использует autovacuum PostgreSQL; VACUUM FULL (от имени владельца таблиц) возвращает его файловой системе.</translation>
+    </message>
+    <message>
+        <source>Inventory %1: schema version %2</source>
+        <translation>База учёта %1: версия схемы %2</translation>
+    </message>
+    <message>
+        <source>Inventory %1: schema version %2, the tables owned by %3</source>
+        <translation>База учёта %1: версия схемы %2, владелец таблиц — %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged line(s) of the spool dropped</source>
+        <translation>
+            <numerusform>Отброшена %n повреждённая строка очереди</numerusform>
+            <numerusform>Отброшено %n повреждённые строки очереди</numerusform>
+            <numerusform>Отброшено %n повреждённых строк очереди</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 written, %2 still waiting (%3)</source>
+        <translation>Записано: %1; ещё ждут: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s)</source>
+        <translation>
+            <numerusform>%n запись</numerusform>
+            <numerusform>%n записи</numerusform>
+            <numerusform>%n записей</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
+        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems under one identity</source>
+        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
+    </message>
+    <message>
+        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
+        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n signal reading(s) of %1</source>
+        <translation>
+            <numerusform>%n замер сигнала модема %1</numerusform>
+            <numerusform>%n замера сигнала модема %1</numerusform>
+            <numerusform>%n замеров сигнала модема %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forgot %1: %2 and %3</source>
+        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
+    </message>
+    <message>
+        <source>inventory merge: the identity to merge into is empty</source>
+        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
+    </message>
+    <message>
+        <source>Renamed %1 to %2</source>
+        <translation>%1 переименован в %2</translation>
+    </message>
+    <message>
+        <source>Merged the records of %1 into %2</source>
+        <translation>Записи %1 перенесены к %2</translation>
     </message>
     <message>
         <source>read</source>
@@ -1024,150 +1196,6 @@
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
-    <message>
-        <source>inventory merge needs the modem and the modem (or new identity) to merge it into</source>
-        <translation>inventory merge: нужно указать модем и модем (или новый идентификатор), к которому перенести его записи</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems under one identity</source>
-        <translation>КОНФЛИКТ: два модема под одним идентификатором</translation>
-    </message>
-    <message>
-        <source>CONFLICT: two modems were recorded under this identity (%1); inventory forget or merge once you know which is which</source>
-        <translation>КОНФЛИКТ: под этим идентификатором записаны два модема (%1); когда станет ясно, какой из них какой, примените inventory forget или merge</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n signal reading(s) of %1</source>
-        <translation>
-            <numerusform>%n замер сигнала модема %1</numerusform>
-            <numerusform>%n замера сигнала модема %1</numerusform>
-            <numerusform>%n замеров сигнала модема %1</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Forgot %1: %2 and %3</source>
-        <translation>Модем %1 удалён из учёта: %2 и %3</translation>
-    </message>
-    <message>
-        <source>inventory merge: the identity to merge into is empty</source>
-        <translation>inventory merge: пустой идентификатор, к которому переносить записи</translation>
-    </message>
-    <message>
-        <source>Renamed %1 to %2</source>
-        <translation>%1 переименован в %2</translation>
-    </message>
-    <message>
-        <source>Merged the records of %1 into %2</source>
-        <translation>Записи %1 перенесены к %2</translation>
-    </message>
-    <message>
-        <source>prune: only snapshots (and with --operations, --readings: operations, signal readings) taken before TIME; each modem&apos;s newest snapshot stays.</source>
-        <translation>prune: только снимки (а с --operations, --readings — операции и измерения сигнала), сделанные до TIME; последний снимок каждого модема остаётся.</translation>
-    </message>
-    <message>
-        <source>prune: also the operations started before --older-than.</source>
-        <translation>prune: также операции, начатые до --older-than.</translation>
-    </message>
-    <message>
-        <source>prune: also the signal readings taken before --older-than.</source>
-        <translation>prune: также измерения сигнала, сделанные до --older-than.</translation>
-    </message>
-    <message>
-        <source>init (PostgreSQL): the role that owns the tables, one the team&apos;s login roles are members of (default: the database&apos;s owner).</source>
-        <translation>init (PostgreSQL): роль-владелец таблиц, членами которой являются роли входа инженеров (по умолчанию: владелец базы данных).</translation>
-    </message>
-    <message>
-        <source>ROLE</source>
-        <translation>ROLE</translation>
-    </message>
-    <message>
-        <source>Inventory %1: read only: %2</source>
-        <translation>База учёта %1: только чтение: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n record(s) from the spool written into the inventory</source>
-        <translation>
-            <numerusform>%n запись из очереди записана в базу учёта</numerusform>
-            <numerusform>%n записи из очереди записаны в базу учёта</numerusform>
-            <numerusform>%n записей из очереди записано в базу учёта</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n record(s) still wait in the spool: %1</source>
-        <translation>
-            <numerusform>%n запись ещё ждёт в очереди: %1</numerusform>
-            <numerusform>%n записи ещё ждут в очереди: %1</numerusform>
-            <numerusform>%n записей ещё ждут в очереди: %1</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>inventory prune: --keep needs N at least 1, not &quot;%1&quot;</source>
-        <translation>inventory prune: для --keep нужно N не меньше 1, а не &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>inventory prune needs --keep N with N at least 1, or --older-than TIME</source>
-        <translation>inventory prune: нужно --keep N (N не меньше 1) или --older-than TIME</translation>
-    </message>
-    <message>
-        <source>inventory prune: --operations and --readings need --older-than TIME</source>
-        <translation>inventory prune: для --operations и --readings нужно --older-than TIME</translation>
-    </message>
-    <message numerus="yes">
-        <source>Removed %n operation(s)</source>
-        <translation>
-            <numerusform>Удалена %n операция</numerusform>
-            <numerusform>Удалено %n операции</numerusform>
-            <numerusform>Удалено %n операций</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Removed %n signal reading(s)</source>
-        <translation>
-            <numerusform>Удалено %n измерение сигнала</numerusform>
-            <numerusform>Удалено %n измерения сигнала</numerusform>
-            <numerusform>Удалено %n измерений сигнала</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>The file: %1 bytes before, %2 bytes after</source>
-        <translation>Файл: %1 байт до, %2 байт после</translation>
-    </message>
-    <message>
-        <source>PostgreSQL&apos;s autovacuum reuses the space freed; VACUUM FULL (run by the tables&apos; owner) gives it back to the file system.</source>
-        <translation>Освобождённое место повторно использует autovacuum PostgreSQL; VACUUM FULL (от имени владельца таблиц) возвращает его файловой системе.</translation>
-    </message>
-    <message>
-        <source>Inventory %1: schema version %2</source>
-        <translation>База учёта %1: версия схемы %2</translation>
-    </message>
-    <message>
-        <source>Inventory %1: schema version %2, the tables owned by %3</source>
-        <translation>База учёта %1: версия схемы %2, владелец таблиц — %3</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n damaged line(s) of the spool dropped</source>
-        <translation>
-            <numerusform>Отброшена %n повреждённая строка очереди</numerusform>
-            <numerusform>Отброшено %n повреждённые строки очереди</numerusform>
-            <numerusform>Отброшено %n повреждённых строк очереди</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 written, %2 still waiting (%3)</source>
-        <translation>Записано: %1; ещё ждут: %2 (%3)</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n record(s)</source>
-        <translation>
-            <numerusform>%n запись</numerusform>
-            <numerusform>%n записи</numerusform>
-            <numerusform>%n записей</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>CliModemCommandVerb</name>
@@ -1232,6 +1260,13 @@
     </message>
 </context>
 <context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
+    </message>
+</context>
+<context>
     <name>CliPasswdVerb</name>
     <message>
         <source>Change the modem&apos;s password.</source>
@@ -1268,6 +1303,18 @@
     <message>
         <source>Password changed</source>
         <translation>Пароль изменён</translation>
+    </message>
+    <message>
+        <source>The modem still has the old password.</source>
+        <translation>У модема по-прежнему старый пароль.</translation>
+    </message>
+    <message>
+        <source>The modem took the new password: it has the new password now.</source>
+        <translation>Модем принял новый пароль: теперь у него новый пароль.</translation>
+    </message>
+    <message>
+        <source>It is not known which password the modem has now (the answer to the change was lost): try the new password first, then the old one.</source>
+        <translation>Неизвестно, какой пароль сейчас у модема (ответ на смену пароля потерян): попробуйте сначала новый пароль, затем старый.</translation>
     </message>
 </context>
 <context>
@@ -1319,6 +1366,18 @@
     <message>
         <source>The modem password cannot be used: %1</source>
         <translation>Пароль модема нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>Cannot use %1: it belongs to another user</source>
+        <translation>Нельзя использовать %1: файл принадлежит другому пользователю</translation>
+    </message>
+    <message>
+        <source>Cannot use %1: other users can write it (chmod 600 %1)</source>
+        <translation>Нельзя использовать %1: другие пользователи могут его изменять (chmod 600 %1)</translation>
+    </message>
+    <message>
+        <source>Warning: other users can read %1 (chmod 600 %1)</source>
+        <translation>Внимание: другие пользователи могут читать %1 (chmod 600 %1)</translation>
     </message>
 </context>
 <context>
@@ -1532,16 +1591,16 @@
         </translation>
     </message>
     <message>
-        <source>Take Modem Values</source>
-        <translation>Взять значения модема</translation>
+        <source>&amp;Take Modem Values</source>
+        <translation>&amp;Взять значения модема</translation>
     </message>
     <message>
-        <source>Write Form Values</source>
-        <translation>Записать значения формы</translation>
+        <source>&amp;Write Form Values</source>
+        <translation>З&amp;аписать значения формы</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -1660,6 +1719,54 @@
     <message>
         <source>No serial port selected</source>
         <translation>Не выбран COM-порт</translation>
+    </message>
+    <message>
+        <source>Address or host name</source>
+        <translation>Адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>No address or host name entered</source>
+        <translation>Не введён адрес или имя узла</translation>
+    </message>
+    <message>
+        <source>Not an IP address or a host name</source>
+        <translation>Это не IP-адрес и не имя узла</translation>
+    </message>
+    <message>
+        <source>Site or known modem</source>
+        <translation>Объект или известный модем</translation>
+    </message>
+    <message>
+        <source>Saved sites and the modems the inventory knows: type a part of a name or connection to filter, pick one to fill in the form</source>
+        <translation>Сохранённые объекты и модемы из учёта: введите часть имени или подключения для отбора, выберите строку, чтобы заполнить форму</translation>
+    </message>
+    <message>
+        <source>Save &amp;Site...</source>
+        <translation>Сохранить &amp;объект...</translation>
+    </message>
+    <message>
+        <source>saved site</source>
+        <translation>сохранённый объект</translation>
+    </message>
+    <message>
+        <source>last reached %1</source>
+        <translation>последняя связь %1</translation>
+    </message>
+    <message>
+        <source>Save Site</source>
+        <translation>Сохранение объекта</translation>
+    </message>
+    <message>
+        <source>Name of the site (&quot;Substation 14&quot;):</source>
+        <translation>Название объекта («Подстанция 14»):</translation>
+    </message>
+    <message>
+        <source>Remember the modem password for %1 in the system&apos;s keyring?</source>
+        <translation>Запомнить пароль модема для объекта %1 в системной связке ключей?</translation>
+    </message>
+    <message>
+        <source>It is never written to the preferences file.</source>
+        <translation>В файл параметров он не записывается.</translation>
     </message>
 </context>
 <context>
@@ -1810,113 +1917,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Info</source>
         <translation>Информация</translation>
-    </message>
-</context>
-<context>
-    <name>InventoryChangesView</name>
-    <message>
-        <source>&amp;From:</source>
-        <translation>&amp;С:</translation>
-    </message>
-    <message>
-        <source>T&amp;o:</source>
-        <translation>&amp;По:</translation>
-    </message>
-    <message>
-        <source>&amp;Keys:</source>
-        <translation>&amp;Ключи:</translation>
-    </message>
-    <message>
-        <source>now</source>
-        <translation>сейчас</translation>
-    </message>
-    <message>
-        <source>all, or APN1, PSW1, ...</source>
-        <translation>все или APN1, PSW1, ...</translation>
-    </message>
-    <message>
-        <source>&amp;Show</source>
-        <translation>По&amp;казать</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>Время</translation>
-    </message>
-    <message>
-        <source>Modem</source>
-        <translation>Модем</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Имя</translation>
-    </message>
-    <message>
-        <source>Key</source>
-        <translation>Ключ</translation>
-    </message>
-    <message>
-        <source>Before</source>
-        <translation>Было</translation>
-    </message>
-    <message>
-        <source>After</source>
-        <translation>Стало</translation>
-    </message>
-    <message>
-        <source>Made by</source>
-        <translation>Кем</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n change(s)</source>
-        <translation>
-            <numerusform>%n изменение</numerusform>
-            <numerusform>%n изменения</numerusform>
-            <numerusform>%n изменений</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>No inventory is open.</source>
-        <translation>База учёта не открыта.</translation>
-    </message>
-    <message>
-        <source>From</source>
-        <translation>С</translation>
-    </message>
-    <message>
-        <source>To</source>
-        <translation>По</translation>
-    </message>
-    <message>
-        <source>(sealed)</source>
-        <translation>(зашифровано)</translation>
-    </message>
-    <message>
-        <source>(none)</source>
-        <translation>(нет)</translation>
-    </message>
-    <message>
-        <source>window</source>
-        <translation>окно</translation>
-    </message>
-    <message>
-        <source>command line</source>
-        <translation>командная строка</translation>
-    </message>
-    <message>
-        <source>batch run</source>
-        <translation>пакетный запуск</translation>
-    </message>
-    <message>
-        <source>row %1</source>
-        <translation>строка %1</translation>
-    </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
-    <message>
-        <source>The inventory is busy; try again.</source>
-        <translation>База учёта занята; повторите запрос.</translation>
     </message>
 </context>
 <context>
@@ -2189,6 +2189,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Изменено по сравнению с предыдущим снимком</translation>
     </message>
     <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
         <source>&amp;Modems</source>
         <translation>&amp;Модемы</translation>
     </message>
@@ -2212,10 +2216,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
     </message>
-    <message>
-        <source>role %1</source>
-        <translation>роль %1</translation>
-    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -2224,20 +2224,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Brenox</translation>
     </message>
     <message>
-        <source>Connection</source>
-        <translation>Подключить</translation>
-    </message>
-    <message>
         <source>Connection Status: Disconnected</source>
         <translation>Состояние: отключено</translation>
     </message>
     <message>
         <source>Connection Time: 0</source>
         <translation>Время подключения: 0</translation>
-    </message>
-    <message>
-        <source>Disconnect</source>
-        <translation>Отключить</translation>
     </message>
     <message>
         <source>Mode</source>
@@ -2872,64 +2864,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>stop</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Service</source>
-        <translation>Сервис</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Инструменты</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Язык</translation>
-    </message>
-    <message>
-        <source>Load Settings</source>
-        <translation>Загрузить настройки</translation>
-    </message>
-    <message>
-        <source>Save Settings</source>
-        <translation>Сохранить настройки</translation>
-    </message>
-    <message>
-        <source>Read Settings</source>
-        <translation>Прочитать настройки</translation>
-    </message>
-    <message>
         <source>Write Settings</source>
         <translation>Записать настройки</translation>
     </message>
     <message>
         <source>Write Default Settings</source>
         <translation>Записать настройки по умолчанию</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Change Password</source>
-        <translation>Сменить пароль</translation>
-    </message>
-    <message>
-        <source>Firmware Update</source>
-        <translation>Обновление прошивки</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Перезагрузка</translation>
-    </message>
-    <message>
-        <source>Communication Log</source>
-        <translation>Журнал обмена</translation>
     </message>
     <message>
         <source>Disconnected</source>
@@ -2996,18 +2936,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Не удалось сохранить настройки</translation>
     </message>
     <message>
-        <source>Recent Files</source>
-        <translation>Последние файлы</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Signal Monitor...</source>
-        <translation>Монитор сигнала...</translation>
-    </message>
-    <message>
         <source>The file %1 no longer exists; it is removed from the recent files.</source>
         <translation>Файл %1 больше не существует; он удалён из списка последних файлов.</translation>
     </message>
@@ -3022,42 +2950,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Save them to a file first?</source>
         <translation>Сначала сохранить их в файл?</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Не сохранять</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Compare with Modem...</source>
-        <translation>Сравнить с модемом...</translation>
-    </message>
-    <message>
-        <source>Backups...</source>
-        <translation>Резервные копии...</translation>
-    </message>
-    <message>
-        <source>Verify After Writing</source>
-        <translation>Проверять после записи</translation>
-    </message>
-    <message>
-        <source>Automatic Backups</source>
-        <translation>Автоматические резервные копии</translation>
-    </message>
-    <message>
-        <source>Record in Inventory</source>
-        <translation>Записывать в учёт модемов</translation>
-    </message>
-    <message>
-        <source>Batch...</source>
-        <translation>Пакетная обработка...</translation>
     </message>
     <message>
         <source>Written, but reading the settings back failed: %1</source>
@@ -3086,14 +2978,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Go on without a backup?</source>
         <translation>Продолжить без резервной копии?</translation>
-    </message>
-    <message>
-        <source>Yes</source>
-        <translation>Да</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>Нет</translation>
     </message>
     <message>
         <source>Stopped: the modem&apos;s settings were not backed up</source>
@@ -3128,10 +3012,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Не удалось загрузить настройки: %1</translation>
     </message>
     <message>
-        <source>Inventory...</source>
-        <translation>Учёт модемов...</translation>
-    </message>
-    <message>
         <source>The form holds the inventory&apos;s snapshot</source>
         <translation>В форме снимок из базы учёта</translation>
     </message>
@@ -3162,10 +3042,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Connection...</source>
         <translation>Подключение...</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Reset Modem</source>
@@ -3218,6 +3094,150 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Another modem on this connection: IMEI %1 (before: %2)</source>
         <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
+    </message>
+    <message>
+        <source>Co&amp;nnection</source>
+        <translation>По&amp;дключить</translation>
+    </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Отключить</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Files</source>
+        <translation>&amp;Последние файлы</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Настройки</translation>
+    </message>
+    <message>
+        <source>Se&amp;rvice</source>
+        <translation>&amp;Сервис</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Инструменты</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>&amp;Load Settings</source>
+        <translation>&amp;Загрузить настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Save Settings</source>
+        <translation>&amp;Сохранить настройки</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Выход</translation>
+    </message>
+    <message>
+        <source>&amp;Read Settings</source>
+        <translation>&amp;Прочитать настройки</translation>
+    </message>
+    <message>
+        <source>&amp;Write Settings</source>
+        <translation>&amp;Записать настройки</translation>
+    </message>
+    <message>
+        <source>Write &amp;Default Settings</source>
+        <translation>Записать настройки по &amp;умолчанию</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with Modem...</source>
+        <translation>&amp;Сравнить с модемом...</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>&amp;Резервные копии...</translation>
+    </message>
+    <message>
+        <source>&amp;Verify After Writing</source>
+        <translation>Про&amp;верять после записи</translation>
+    </message>
+    <message>
+        <source>&amp;Automatic Backups</source>
+        <translation>&amp;Автоматические резервные копии</translation>
+    </message>
+    <message>
+        <source>Record in &amp;Inventory</source>
+        <translation>Записывать в у&amp;чёт модемов</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>Change &amp;Password</source>
+        <translation>Сменить &amp;пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware Update</source>
+        <translation>&amp;Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>R&amp;eset</source>
+        <translation>П&amp;ерезагрузка</translation>
+    </message>
+    <message>
+        <source>&amp;Communication Log</source>
+        <translation>&amp;Журнал обмена</translation>
+    </message>
+    <message>
+        <source>&amp;Signal Monitor...</source>
+        <translation>&amp;Монитор сигнала...</translation>
+    </message>
+    <message>
+        <source>&amp;Batch...</source>
+        <translation>&amp;Пакетная обработка...</translation>
+    </message>
+    <message>
+        <source>In&amp;ventory...</source>
+        <translation>&amp;Учёт модемов...</translation>
+    </message>
+    <message>
+        <source>%1 holds &quot;%2&quot;, which is neither an IP address nor a host name.</source>
+        <translation>%1: «%2» — это не IP-адрес и не имя узла.</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Да</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Нет</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Не сохранять</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>Pr&amp;eferences...</source>
+        <translation>Пара&amp;метры...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>За&amp;крыть</translation>
     </message>
 </context>
 <context>
@@ -3380,8 +3400,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Экспорт CSV</translation>
     </message>
     <message>
-        <source>CSV files (*.csv);;All files (*)</source>
-        <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -3505,6 +3525,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n with faults</source>
+        <translation>
+            <numerusform>%n с ошибками</numerusform>
+            <numerusform>%n с ошибками</numerusform>
+            <numerusform>%n с ошибками</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Fault</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>строка %1</translation>
     </message>
 </context>
 <context>
@@ -3762,6 +3798,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Read back differs from what was written in %1</source>
         <translation>Прочитанные значения не совпадают с записанными: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>Строка не завершилась за отведённое время — %n минуту</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минуты</numerusform>
+            <numerusform>Строка не завершилась за отведённое время — %n минут</numerusform>
+        </translation>
+    </message>
     <message>
         <source>The modem sent no settings; no backup was saved</source>
         <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
@@ -3769,6 +3813,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The traffic log cannot be written: %1</source>
         <translation>Журнал обмена записать нельзя: %1</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
     </message>
 </context>
 <context>
@@ -3801,6 +3849,22 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>The password may have been changed by the last password change, whose answer was lost.</source>
         <translation>Возможно, пароль уже изменён последней сменой пароля, ответ на которую потерян.</translation>
     </message>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>Операция не завершилась за отведённое время — %n секунду</numerusform>
+            <numerusform>Операция не завершилась за отведённое время — %n секунды</numerusform>
+            <numerusform>Операция не завершилась за отведённое время — %n секунд</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунду.</numerusform>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунды.</numerusform>
+            <numerusform>Тайм-аут чтения канала: ответ не пришёл целиком за %n секунд.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>VChannelCSD</name>
@@ -3823,6 +3887,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Dial failed: %1</source>
         <translation>Ошибка дозвона: %1</translation>
+    </message>
+    <message>
+        <source>unexpected answer &quot;%1&quot;</source>
+        <translation>неожиданный ответ &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The local modem did not confirm the hang-up (+++, ATH0): the call may still be up. Switch the local modem off or pull its telephone line</source>
+        <translation>Местный модем не подтвердил разъединение (+++, ATH0): вызов, возможно, ещё не завершён. Выключите местный модем или отсоедините его телефонную линию</translation>
     </message>
 </context>
 <context>
@@ -3849,6 +3921,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Unable to activate transparent mode</source>
         <translation>Не удалось включить прозрачный режим</translation>
+    </message>
+    <message>
+        <source>The meter refused the meter password</source>
+        <translation>Счётчик отклонил пароль счётчика</translation>
     </message>
 </context>
 <context>
@@ -3912,12 +3988,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Сохранение журнала обмена</translation>
     </message>
     <message>
-        <source>Text files (*.txt);;All files (*)</source>
-        <translation>Текстовые файлы (*.txt);;Все файлы (*)</translation>
-    </message>
-    <message>
         <source>The log could not be saved to %1: %2</source>
         <translation>Не удалось сохранить журнал в %1: %2</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Текстовые файлы (*.txt)</translation>
     </message>
 </context>
 <context>
@@ -4040,6 +4116,26 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>The firmware file is larger than %1 MiB</source>
         <translation>Файл прошивки больше %1 МиБ</translation>
     </message>
+    <message>
+        <source>The update was sent, but the modem does not answer VER after it: %1</source>
+        <translation>Обновление передано, но после него модем не отвечает на VER: %1</translation>
+    </message>
+    <message>
+        <source>The update was sent, but the modem now reports hardware version %1, not %2</source>
+        <translation>Обновление передано, но теперь модем сообщает аппаратную версию %1, а не %2</translation>
+    </message>
+    <message>
+        <source>The modem contradicts itself: VER reports hardware version %1, INFO (HARD) %2; nothing was erased</source>
+        <translation>Ответы модема противоречат друг другу: VER сообщает аппаратную версию %1, INFO (HARD) — %2; ничего не стёрто</translation>
+    </message>
+    <message>
+        <source>The modem may have erased its firmware (ERF went out, its answer did not come): do not reset it or switch it off; run the update again with the same file.</source>
+        <translation>Модем, возможно, стёр прошивку (команда ERF отправлена, ответа на неё нет): не перезапускайте и не выключайте его; повторите обновление с тем же файлом.</translation>
+    </message>
+    <message>
+        <source>The modem&apos;s firmware is erased and %1 of %2 blocks were written: the modem has no complete firmware now. Do not reset it or switch it off; run the update again with the same file (see the guide&apos;s firmware recovery).</source>
+        <translation>Прошивка модема стёрта, записано блоков: %1 из %2; сейчас у модема нет полной прошивки. Не перезапускайте и не выключайте его; повторите обновление с тем же файлом (см. раздел руководства о восстановлении прошивки).</translation>
+    </message>
 </context>
 <context>
     <name>VInventory</name>
@@ -4120,6 +4216,42 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>%1: имя не вида IDENTITY-yyyyMMdd-HHmmss.vcfg</translation>
     </message>
     <message>
+        <source>the disk is full (%1 bytes free on %2)</source>
+        <translation>диск заполнен (свободно %1 байт на %2)</translation>
+    </message>
+    <message>
+        <source>another program holds the inventory&apos;s write lock (waited %1 s): %2</source>
+        <translation>другая программа удерживает блокировку записи базы учёта (ожидание %1 с): %2</translation>
+    </message>
+    <message>
+        <source>cancelled: the program is ending</source>
+        <translation>отменено: программа завершается</translation>
+    </message>
+    <message>
+        <source>the inventory&apos;s schema is version %1, not %2: open it once for recording (a disk with room)</source>
+        <translation>схема базы учёта имеет версию %1, а не %2: откройте её один раз для записи (на диске со свободным местом)</translation>
+    </message>
+    <message>
+        <source>cannot read who owns the tables</source>
+        <translation>не удаётся узнать владельца таблиц</translation>
+    </message>
+    <message>
+        <source>nothing can be written: %1</source>
+        <translation>записать ничего нельзя: %1</translation>
+    </message>
+    <message>
+        <source>prune needs --keep N (N at least 1) or --older-than TIME</source>
+        <translation>для удаления нужно --keep N (N не меньше 1) или --older-than TIME</translation>
+    </message>
+    <message>
+        <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
+        <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
+    </message>
+    <message>
+        <source>%1 cannot be merged into itself</source>
+        <translation>%1 нельзя объединить с самим собой</translation>
+    </message>
+    <message>
         <source>the newest settings of %1: %2</source>
         <translation>последние настройки %1: %2</translation>
     </message>
@@ -4170,42 +4302,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>sealed, but the old text is still in the file&apos;s free pages: %1</source>
         <translation>зашифровано, но старый текст ещё остаётся в свободных страницах файла: %1</translation>
-    </message>
-    <message>
-        <source>%1 cannot be merged into itself</source>
-        <translation>%1 нельзя объединить с самим собой</translation>
-    </message>
-    <message>
-        <source>the disk is full (%1 bytes free on %2)</source>
-        <translation>диск заполнен (свободно %1 байт на %2)</translation>
-    </message>
-    <message>
-        <source>another program holds the inventory&apos;s write lock (waited %1 s): %2</source>
-        <translation>другая программа удерживает блокировку записи базы учёта (ожидание %1 с): %2</translation>
-    </message>
-    <message>
-        <source>cancelled: the program is ending</source>
-        <translation>отменено: программа завершается</translation>
-    </message>
-    <message>
-        <source>the inventory&apos;s schema is version %1, not %2: open it once for recording (a disk with room)</source>
-        <translation>схема базы учёта имеет версию %1, а не %2: откройте её один раз для записи (на диске со свободным местом)</translation>
-    </message>
-    <message>
-        <source>cannot read who owns the tables</source>
-        <translation>не удаётся узнать владельца таблиц</translation>
-    </message>
-    <message>
-        <source>nothing can be written: %1</source>
-        <translation>записать ничего нельзя: %1</translation>
-    </message>
-    <message>
-        <source>prune needs --keep N (N at least 1) or --older-than TIME</source>
-        <translation>для удаления нужно --keep N (N не меньше 1) или --older-than TIME</translation>
-    </message>
-    <message>
-        <source>prune trims operations and signal readings by age only: give --older-than TIME</source>
-        <translation>операции и измерения сигнала удаляются только по возрасту: укажите --older-than TIME</translation>
     </message>
 </context>
 <context>
@@ -4271,13 +4367,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
-    <name>VInventoryReports</name>
-    <message>
-        <source>the snapshot of %1 taken %2: %3</source>
-        <translation>снимок %1 от %2: %3</translation>
-    </message>
-</context>
-<context>
     <name>VInventorySchema</name>
     <message>
         <source>the database holds other tables than an inventory&apos;s (%1)</source>
@@ -4326,17 +4415,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the login role %1 is not a member of %2: the tables cannot be given to it (GRANT %2 TO %1)</source>
         <translation>роль входа %1 не входит в %2: передать ей таблицы нельзя (GRANT %2 TO %1)</translation>
-    </message>
-</context>
-<context>
-    <name>VInventoryTime</name>
-    <message>
-        <source>%1: &quot;%2&quot; is no time (%3)</source>
-        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
-    </message>
-    <message>
-        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
-        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
     </message>
 </context>
 <context>
@@ -4534,6 +4612,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Unknown error code: %1</source>
         <translation>Неизвестный код ошибки: %1</translation>
     </message>
+    <message>
+        <source>The line sends the commands back (a loopback plug, or a local modem in command mode?): no modem answers on it</source>
+        <translation>Линия возвращает отправленные команды (заглушка-петля или местный модем в командном режиме?): модем на ней не отвечает</translation>
+    </message>
 </context>
 <context>
     <name>VReadSettings</name>
@@ -4544,41 +4626,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Invalid settings format</source>
         <translation>Неверный формат настроек</translation>
-    </message>
-</context>
-<context>
-    <name>VSecretsKey</name>
-    <message>
-        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
-        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
-    </message>
-    <message>
-        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
-        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
-    </message>
-    <message>
-        <source>The secrets key cannot be used: %1.</source>
-        <translation>Ключ секретов нельзя использовать: %1.</translation>
-    </message>
-    <message>
-        <source>The secrets key %1 cannot be read: %2</source>
-        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
-    </message>
-    <message>
-        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
-        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
-    </message>
-    <message>
-        <source>No secrets key made: libsodium does not start.</source>
-        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
-    </message>
-    <message>
-        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
-        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
-    </message>
-    <message>
-        <source>Cannot write the secrets key %1: %2</source>
-        <translation>Не удаётся записать ключ секретов %1: %2</translation>
     </message>
 </context>
 <context>
@@ -4718,6 +4765,98 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no SIM card would be in use</source>
         <translation>ни одна SIM-карта не использовалась бы</translation>
+    </message>
+    <message>
+        <source>Not an IP address or a host name: Write Settings refuses it.</source>
+        <translation>Это не IP-адрес и не имя узла: «Записать настройки» его не запишет.</translation>
+    </message>
+    <message>
+        <source>A whole number from %1 to %2</source>
+        <translation>Целое число от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A whole number</source>
+        <translation>Целое число</translation>
+    </message>
+    <message>
+        <source>On (1) or off (0)</source>
+        <translation>Включено (1) или выключено (0)</translation>
+    </message>
+    <message>
+        <source>One of: %1</source>
+        <translation>Одно из: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>One of %n choices</source>
+        <translation>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+            <numerusform>Один из %n вариантов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Text of up to %n character(s)</source>
+        <translation>
+            <numerusform>Текст не длиннее %n символа</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+            <numerusform>Текст не длиннее %n символов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Up to %n digit(s)</source>
+        <translation>
+            <numerusform>Не более %n цифры</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+            <numerusform>Не более %n цифр</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>An IP address or a host name of up to %n character(s); empty: none</source>
+        <translation>
+            <numerusform>IP-адрес или имя узла не длиннее %n символа; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+            <numerusform>IP-адрес или имя узла не длиннее %n символов; пусто — нет</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An IP address or a host name, and a port from %1 to %2</source>
+        <translation>IP-адрес или имя узла и порт от %1 до %2</translation>
+    </message>
+    <message>
+        <source>A dotted IPv4 address; 0.0.0.0: none</source>
+        <translation>Адрес IPv4 через точки; 0.0.0.0 — нет</translation>
+    </message>
+    <message>
+        <source>Ten phone groups, each on or off</source>
+        <translation>Десять телефонных групп, каждая включена или выключена</translation>
+    </message>
+    <message>
+        <source>A time of day hh:mm, the hours from %1 to %2</source>
+        <translation>Время чч:мм, часы от %1 до %2</translation>
+    </message>
+    <message>
+        <source>On or off, a day, an hour and a minute</source>
+        <translation>Включено или выключено, день, час и минута</translation>
+    </message>
+    <message>
+        <source>%1 (key %2)</source>
+        <translation>%1 (ключ %2)</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>включено</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выключено</translation>
+    </message>
+    <message>
+        <source>Factory default: none</source>
+        <translation>Заводское значение: нет</translation>
+    </message>
+    <message>
+        <source>Factory default: %1</source>
+        <translation>Заводское значение: %1</translation>
     </message>
 </context>
 <context>
@@ -4913,12 +5052,12 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>Информация</translation>
     </message>
     <message>
-        <source>Refresh</source>
-        <translation>Обновить</translation>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
     </message>
     <message>
-        <source>Copy To Clipboard</source>
-        <translation>Копировать</translation>
+        <source>&amp;Copy To Clipboard</source>
+        <translation>&amp;Копировать</translation>
     </message>
 </context>
 <context>
@@ -5093,6 +5232,271 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>the server did not answer within %1 s</source>
         <translation>сервер не ответил за %1 с</translation>
+    </message>
+</context>
+<context>
+    <name>InventoryChangesView</name>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;С:</translation>
+    </message>
+    <message>
+        <source>T&amp;o:</source>
+        <translation>&amp;По:</translation>
+    </message>
+    <message>
+        <source>&amp;Keys:</source>
+        <translation>&amp;Ключи:</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>сейчас</translation>
+    </message>
+    <message>
+        <source>all, or APN1, PSW1, ...</source>
+        <translation>все или APN1, PSW1, ...</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>По&amp;казать</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Ключ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Было</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Стало</translation>
+    </message>
+    <message>
+        <source>Made by</source>
+        <translation>Кем</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s)</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No inventory is open.</source>
+        <translation>База учёта не открыта.</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>По</translation>
+    </message>
+    <message>
+        <source>(sealed)</source>
+        <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(нет)</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>окно</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>командная строка</translation>
+    </message>
+    <message>
+        <source>batch run</source>
+        <translation>пакетный запуск</translation>
+    </message>
+    <message>
+        <source>row %1</source>
+        <translation>строка %1</translation>
+    </message>
+    <message>
+        <source>role %1</source>
+        <translation>роль %1</translation>
+    </message>
+    <message>
+        <source>The inventory is busy; try again.</source>
+        <translation>База учёта занята; повторите запрос.</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryReports</name>
+    <message>
+        <source>the snapshot of %1 taken %2: %3</source>
+        <translation>снимок %1 от %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>VInventoryTime</name>
+    <message>
+        <source>%1: &quot;%2&quot; is no time (%3)</source>
+        <translation>%1: &quot;%2&quot; — не время (%3)</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] or ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</source>
+        <translation>yyyy-MM-dd, yyyy-MM-dd HH:mm[:ss] или ISO 8601 yyyy-MM-ddTHH:mm[:ss][Z|+HH:MM]</translation>
+    </message>
+</context>
+<context>
+    <name>VSecretsKey</name>
+    <message>
+        <source>The secrets key %1 cannot be used: libsodium does not start.</source>
+        <translation>Ключ секретов %1 нельзя использовать: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 does not exist (brenox-cli inventory key new makes one).</source>
+        <translation>Ключа секретов %1 нет (его создаёт brenox-cli inventory key new).</translation>
+    </message>
+    <message>
+        <source>The secrets key cannot be used: %1.</source>
+        <translation>Ключ секретов нельзя использовать: %1.</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать ключ секретов %1: %2</translation>
+    </message>
+    <message>
+        <source>The secrets key %1 holds no key (a line of %2 bytes in base64).</source>
+        <translation>В файле %1 нет ключа (строки из %2 байт в base64).</translation>
+    </message>
+    <message>
+        <source>No secrets key made: libsodium does not start.</source>
+        <translation>Ключ секретов не создан: libsodium не запускается.</translation>
+    </message>
+    <message>
+        <source>%1 exists; a new key never replaces one (the secrets sealed with it would be lost).</source>
+        <translation>%1 уже есть; новый ключ никогда не заменяет существующий (зашифрованные им секреты были бы потеряны).</translation>
+    </message>
+    <message>
+        <source>Cannot write the secrets key %1: %2</source>
+        <translation>Не удаётся записать ключ секретов %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>KnownModems</name>
+    <message>
+        <source>The system&apos;s keyring could not keep the password: %1</source>
+        <translation>Системная связка ключей не смогла сохранить пароль: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Offered in the connection dialog for a meter&apos;s optical port; kept in the system&apos;s keyring, never in the preferences file. Empty: the meters&apos; factory password.</source>
+        <translation>Предлагается в окне подключения для оптического порта счётчика; хранится в системной связке ключей, а не в файле параметров. Пусто — заводской пароль счётчиков.</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>&amp;Показать</translation>
+    </message>
+    <message>
+        <source>Show or hide the password</source>
+        <translation>Показать или скрыть пароль</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Обзор...</translation>
+    </message>
+    <message>
+        <source>Backup Folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>&amp;Record every operation in the inventory</source>
+        <translation>&amp;Записывать каждую операцию в учёт модемов</translation>
+    </message>
+    <message>
+        <source>An SQLite file, or a PostgreSQL URL postgresql://USER@HOST:PORT/DATABASE (no password in it: libpq finds it in ~/.pgpass). Empty: the file in your data folder.</source>
+        <translation>Файл SQLite или URL PostgreSQL postgresql://USER@HOST:PORT/DATABASE (без пароля: libpq находит его в ~/.pgpass). Пусто — файл в папке данных пользователя.</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Язык:</translation>
+    </message>
+    <message>
+        <source>Default &amp;meter password:</source>
+        <translation>Пароль &amp;счётчика по умолчанию:</translation>
+    </message>
+    <message>
+        <source>Backup &amp;folder:</source>
+        <translation>Папка &amp;резервных копий:</translation>
+    </message>
+    <message>
+        <source>&amp;Inventory:</source>
+        <translation>&amp;Учёт модемов:</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;ОК</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>О&amp;тмена</translation>
+    </message>
+    <message>
+        <source>The system&apos;s keyring could not keep it: %1</source>
+        <translation>Системная связка ключей не смогла его сохранить: %1</translation>
+    </message>
+    <message>
+        <source>The default meter password was not kept. %1</source>
+        <translation>Пароль счётчика по умолчанию не сохранён. %1</translation>
+    </message>
+    <message>
+        <source>The inventory cannot be used: %1</source>
+        <translation>Учёт модемов нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>as the link sets it (10 s)</source>
+        <translation>как задано для связи (10 с)</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;TCP:</source>
+        <translation>Тайм-аут ответа по &amp;TCP:</translation>
+    </message>
+    <message>
+        <source>Answer time-out over &amp;dial-up:</source>
+        <translation>Тайм-аут ответа при &amp;дозвоне:</translation>
+    </message>
+</context>
+<context>
+    <name>VKeyring</name>
+    <message>
+        <source>The keyring did not answer within %1 s</source>
+        <translation>Связка ключей не ответила за %1 с</translation>
+    </message>
+    <message>
+        <source>The keyring refused the request</source>
+        <translation>Связка ключей отклонила запрос</translation>
     </message>
 </context>
 </TS>

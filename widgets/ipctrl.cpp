@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QScopedValueRollback>
 
 namespace {
@@ -103,16 +104,44 @@ int IPCtrl::fieldIndex(QObject *object) const
 bool IPCtrl::eventFilter(QObject *watched, QEvent *event)
 {
     const int index = fieldIndex(watched);
+    if (index >= 0 && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+        // The application gives the focus before it delivers the press.
+        m_selectingByClick = index;
+    }
+    if (index >= 0 && m_selectingByClick == index
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        // A click that brings the focus into a field takes its whole
+        // octet, so what is typed next replaces it, as after Tab; a click
+        // into the field being edited places the cursor as usual.
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_selectingByClick = -1;
+        m_handedOnTo = -1;
+        fields[index]->selectAll();
+        return true;
+    }
     if (index >= 0 && event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         QLineEdit *field = fields[index];
         if (keyEvent->matches(QKeySequence::Paste)
             && fillFromDotted(index, QApplication::clipboard()->text()))
             return true;
+        // A dot typed right after a full octet handed the focus on belongs
+        // to that octet, not to this field.
+        const bool dotAfterHandOn = m_handedOnTo == index && field->selectedText() == field->text();
+        if (keyEvent->key() != Qt::Key_Shift)
+            m_handedOnTo = -1;
+        // A digit typed behind a lone 0 replaces it: an octet has no
+        // leading zeros, and "0" then "1" means 1.
+        if (keyEvent->text().size() == 1 && keyEvent->text().at(0).isDigit() && field->text() == QLatin1String("0")
+            && !field->hasSelectedText() && field->cursorPosition() == 1)
+            field->clear();
         switch (keyEvent->key()) {
         case Qt::Key_Period:
             // A dot ends the octet, as in every address editor; it is
             // never text of a field. In an empty field it does nothing.
+            if (dotAfterHandOn)
+                return true;
             if (!field->text().isEmpty() && index < FieldCount - 1) {
                 QLineEdit *next = fields[index + 1];
                 next->setFocus(Qt::OtherFocusReason);
@@ -163,6 +192,7 @@ void IPCtrl::slotTextChanged(QLineEdit *pEdit)
         QLineEdit *next = fields[index + 1];
         next->setFocus(Qt::OtherFocusReason);
         next->selectAll();
+        m_handedOnTo = index + 1;
     }
 }
 

@@ -7,7 +7,9 @@ class QLineEdit;
 // Editor for a dotted IPv4 address: four octet fields behind one sunken
 // frame. The arrow keys cross between the fields, a full field hands the
 // focus on to the next one, and so does a dot typed after an octet. A
-// dotted address pasted into any field fills all four.
+// dotted address pasted into any field fills all four. A click into a
+// field selects its octet and a digit typed behind a lone 0 replaces it, so
+// an address typed over what the fields show is that address.
 class IPCtrl : public QFrame
 {
     Q_OBJECT
@@ -45,4 +47,8 @@ private:
 
     QLineEdit *fields[FieldCount] = {};
     bool m_filling = false;
+    // The field a full octet just handed the focus to, until the next key.
+    int m_handedOnTo = -1;
+    // The field a click brought the focus into, until that click's release.
+    int m_selectingByClick = -1;
 };

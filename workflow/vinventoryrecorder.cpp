@@ -88,9 +88,21 @@ void VInventoryRecorderState::writerLoop()
     // Opened at once where that creates nothing (an SQLite file that is
     // there, a server), so that the records of a command find it open;
     // a run that reaches no modem leaves no database behind.
+    // Its statements are prepared (and a long WAL written into the file)
+    // then too, while the modem is still being talked to: the records of
+    // the end of a command are written without that on the way.
     if (location.kind == VInventoryLocation::Kind::PostgreSQL || QFileInfo::exists(location.fileName)) {
-        if (!open())
+        if (!open()) {
             retryAt = QDeadlineTimer(VInventoryRecorder::RetryMs);
+        } else {
+            QString why;
+            const auto recordsWait = [this] {
+                QMutexLocker lock(&mutex);
+                return !queue.isEmpty();
+            };
+            if (!inventory.prepareRecording(recordsWait, &why))
+                qCDebug(lcRecorder) << "not prepared for recording:" << why;
+        }
     }
     for (;;) {
         QVector<QJsonObject> batch;
@@ -230,6 +242,13 @@ void VInventoryRecorder::interrupt()
 bool VInventoryRecorder::abandoned()
 {
     return abandonedWriters.loadAcquire() > 0;
+}
+
+void VInventoryRecorder::endRecords()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->stopping = true;
+    m_state->wake.wakeAll();
 }
 
 void VInventoryRecorder::stop()

@@ -69,6 +69,11 @@ public:
     // Stops the writer after what it holds (or leaves it behind, its
     // records spooled, when it does not return at once); flush() first.
     void close() { stop(); }
+    // No record comes any more (later ones are dropped): the writer ends,
+    // closing its connection, as soon as it has handled what is queued, so
+    // that a program's end waits for one hand-over, not two. flush() and
+    // close() then as before.
+    void endRecords();
 
     // From now on every record goes to the spool without waiting for the
     // database, and a call that waits for it gives up: the program ends.

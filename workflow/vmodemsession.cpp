@@ -149,6 +149,17 @@ void VModemSession::setRecorder(VSessionRecorder *recorder, const VOperationOrig
     m_origin = origin;
 }
 
+void VModemSession::setDeadline(qint64 limitMs, const QString &text)
+{
+    m_deadline = QDeadlineTimer(limitMs, Qt::CoarseTimer);
+    m_deadlineText = text;
+}
+
+bool VModemSession::deadlinePassed() const
+{
+    return !m_deadline.isForever() && m_deadline.hasExpired();
+}
+
 bool VModemSession::cancelRequested() const
 {
     if (m_cancelRequested)
@@ -188,9 +199,16 @@ VOutcome VModemSession::open()
         return VOutcome::refused(QCoreApplication::translate("VProtocol", "Another operation is still running"));
     if (cancelRequested())
         return VOutcome::cancelled();
+    if (deadlinePassed())
+        return VOutcome::linkFailed(m_deadlineText);
     m_channel->setBusy(true);
     const bool wasUp = m_channel->isConnected();
     m_linkWentDown = false;
+    const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? -1 : m_deadline.remainingTime(),
+                                                   m_deadlineText);
+    // An opening of its own (a batch row's, before its step) is bounded
+    // as an exchange is.
+    const VChannel::OperationDeadline openingLimit(m_channel, VProtocol::ExchangeDeadlineMs);
     const bool opened = m_channel->open();
     m_channel->setBusy(false);
     if (!opened) {
@@ -222,8 +240,10 @@ void VModemSession::closeLink()
     // Outside a piece of work a batch run's sink reports no Cancel, so the
     // closing (START, the TCP goodbye) goes out even in a cancelled run.
     m_spareInfo = false;
-    if (m_channel && m_channel->isConnected())
+    if (m_channel && m_channel->isConnected()) {
         m_channel->close();
+        m_closingProblem = m_channel->closingProblem();
+    }
 }
 
 void VModemSession::finish()
@@ -241,6 +261,13 @@ VOutcome VModemSession::run(VProtocol &operation)
     // disturbed at all.
     if (!operation.check())
         return VOutcome::refusedBeforeOpening(operation.errorText());
+    if (deadlinePassed())
+        return VOutcome::linkFailed(m_deadlineText);
+    // The row's limit, then the operation's own, for its opening and its
+    // exchange alike.
+    const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? -1 : m_deadline.remainingTime(),
+                                                   m_deadlineText);
+    const VChannel::OperationDeadline operationLimit(m_channel, operation.deadlineMs());
     // Opened first, so that an unanswered login and a refused command are
     // told apart; the operation's own opening is then a no-op.
     const VOutcome opened = open();
@@ -460,7 +487,12 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bo
             recordReached();
         return outcome;
     }
-    m_info = VModemInfo::parse(command.lines);
+    // An echoing line would carry the password into the items shown,
+    // recorded and written.
+    QStringList lines;
+    for (const QString &line : qAsConst(command.lines))
+        lines << m_channel->scrubbed(line);
+    m_info = VModemInfo::parse(lines);
     m_infoLink = m_link;
     if (out)
         *out = m_info;
@@ -517,15 +549,60 @@ VOutcome VModemSession::signalReading(VSignalReading *out, bool leaveLinkUp)
     return finishStep(VSessionRecorder::Step::SignalReading, started, outcome);
 }
 
-VOutcome VModemSession::firmware(const QString &fileName, bool eraseSettings)
+QString VModemSession::FirmwareReport::advice() const
+{
+    if (complete || (!erased && !mayBeErased))
+        return QString();
+    if (!erased) {
+        return QCoreApplication::translate(
+            "VFirmwareUpgrade",
+            "The modem may have erased its firmware (ERF went out, its answer did not come): do not reset it or "
+            "switch it off; run the update again with the same file.");
+    }
+    return QCoreApplication::translate("VFirmwareUpgrade",
+                                       "The modem's firmware is erased and %1 of %2 blocks were written: the modem "
+                                       "has no complete firmware now. Do not reset it or switch it off; run the "
+                                       "update again with the same file (see the guide's firmware recovery).")
+        .arg(blocksWritten)
+        .arg(blocksTotal);
+}
+
+QString VModemSession::infoHardware()
+{
+    // Asked on this link: the modem behind it may not be the last one.
+    if (m_infoLink != m_link && m_channel && m_channel->isConnected())
+        askInfo(nullptr, QString(), true);
+    return m_infoLink == m_link ? m_info.hardwareVersion() : QString();
+}
+
+VOutcome VModemSession::firmware(const QString &fileName, bool eraseSettings, FirmwareReport *report)
 {
     const QDateTime started = QDateTime::currentDateTime();
     VOutcome outcome;
+    FirmwareReport local;
+    FirmwareReport &r = report ? *report : local;
+    r = FirmwareReport();
     if (ensureChannel(&outcome)) {
         VFirmwareUpgrade upgrade(m_channel, m_progress);
         upgrade.setFileName(fileName);
         upgrade.setResetSettings(eraseSettings);
-        outcome = run(upgrade);
+        if (!upgrade.check()) {
+            outcome = VOutcome::refusedBeforeOpening(upgrade.errorText());
+        } else {
+            // INFO's HARD against VER: asked on the link the update takes.
+            outcome = open();
+            if (outcome.isDone()) {
+                upgrade.setInfoHardware(infoHardware());
+                outcome = run(upgrade);
+            }
+        }
+        using State = VFirmwareUpgrade::FlashState;
+        r.mayBeErased = upgrade.flashState() == State::MayBeErased;
+        r.erased = upgrade.flashState() == State::Erased || upgrade.flashState() == State::Complete;
+        r.complete = upgrade.flashState() == State::Complete;
+        r.blocksWritten = upgrade.blocksWritten();
+        r.blocksTotal = upgrade.blocksTotal();
+        r.checkedAfter = upgrade.checkedAfterUpdate();
     }
     return finishStep(VSessionRecorder::Step::Firmware, started, outcome);
 }
@@ -538,11 +615,20 @@ VOutcome VModemSession::checkFirmware(const QString &fileName)
     VFirmwareUpgrade check(m_channel, m_progress);
     check.setFileName(fileName);
     check.setCheckOnly(true);
+    if (!check.check())
+        return VOutcome::refusedBeforeOpening(check.errorText());
+    outcome = open();
+    if (!outcome.isDone())
+        return outcome;
+    check.setInfoHardware(infoHardware());
     return run(check);
 }
 
-VOutcome VModemSession::changePassword(const QString &newPassword)
+VOutcome VModemSession::changePassword(const QString &newPassword, PasswordAfterChange *holds)
 {
+    PasswordAfterChange local;
+    PasswordAfterChange &after = holds ? *holds : local;
+    after = PasswordAfterChange::Old;
     const QDateTime started = QDateTime::currentDateTime();
     VOutcome outcome;
     if (!ensureChannel(&outcome))
@@ -564,6 +650,7 @@ VOutcome VModemSession::changePassword(const QString &newPassword)
         outcome = open();
         if (outcome.isDone()) {
             qCDebug(lcSession) << "the lost password change had gone through";
+            after = PasswordAfterChange::New;
             return finishStep(VSessionRecorder::Step::PasswordChange, started, outcome);
         }
         m_channel->setPassword(oldPassword);
@@ -572,6 +659,20 @@ VOutcome VModemSession::changePassword(const QString &newPassword)
         VPasswordChange change(m_channel, m_progress);
         change.setNewPassword(newPassword);
         outcome = run(change);
+        switch (change.result()) {
+        case VPasswordChange::Result::NotSent:
+        case VPasswordChange::Result::Kept:
+            after = PasswordAfterChange::Old;
+            break;
+        case VPasswordChange::Result::Changed:
+            after = PasswordAfterChange::New;
+            break;
+        case VPasswordChange::Result::Unknown:
+            after = PasswordAfterChange::Unknown;
+            break;
+        }
+    } else if (mayHaveChanged && outcome.kind() != VOutcome::Kind::LoginRefused) {
+        after = PasswordAfterChange::Unknown;
     }
     return finishStep(VSessionRecorder::Step::PasswordChange, started, outcome);
 }

@@ -10,6 +10,7 @@
 #include "workflow/vsessionrecorder.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -62,6 +63,11 @@ public:
     // own flag, which also holds between two pieces of work.
     void setCancelCheck(std::function<bool()> cancelRequested);
     void setRecorder(VSessionRecorder *recorder, const VOperationOrigin &origin);
+    // An overall time limit for everything this session does from now on
+    // (a batch row's): a step under way when it passes fails with text, a
+    // step that would begin after it fails at once.
+    void setDeadline(qint64 limitMs, const QString &text);
+    bool deadlinePassed() const;
 
     // The channel; null until the first step or open() when the session
     // makes it, and when it could not be made.
@@ -82,6 +88,9 @@ public:
     // Ends the session: an owned channel is closed and deleted; a channel
     // of the caller's is left as it is. Also done by the destructor.
     void finish();
+    // What went wrong when the link was last closed (a dial-up call the
+    // local modem did not confirm hung up); empty otherwise.
+    QString closingProblem() const { return m_closingProblem; }
 
     VOutcome readSettings(VSettings *out);
 
@@ -128,7 +137,27 @@ public:
 
     // INFO; the progress line shows progressText (by default "Info").
     VOutcome info(VModemInfo *out = nullptr, const QString &progressText = QString());
-    VOutcome firmware(const QString &fileName, bool eraseSettings);
+    // What a firmware run left in the modem, for the words after it.
+    struct FirmwareReport
+    {
+        // Whether the flash was erased (or may have been: ERF went out
+        // without its answer), how many of the image's blocks the modem
+        // acknowledged, and whether ENF was acknowledged.
+        bool erased = false;
+        bool mayBeErased = false;
+        bool complete = false;
+        int blocksWritten = 0;
+        int blocksTotal = 0;
+        // After the update the modem answered VER for the same hardware
+        // (the protocol cannot read the image back).
+        bool checkedAfter = false;
+        // What the modem's state means and what to do; empty when the old
+        // firmware is untouched or the update went through.
+        QString advice() const;
+    };
+    // After a failed or cancelled run, the report says what the flash holds
+    // (the front ends show its advice beside the outcome).
+    VOutcome firmware(const QString &fileName, bool eraseSettings, FirmwareReport *report = nullptr);
     // Whether the file is a firmware image for this modem's hardware (the
     // file, then VER), without changing anything: what a front end asks
     // before it takes a backup for the update. Not recorded: the update
@@ -137,7 +166,10 @@ public:
     // PSW. When an earlier change on this channel lost its answer and the
     // modem now refuses the old password, the new one is tried: taken, the
     // change had gone through.
-    VOutcome changePassword(const QString &newPassword);
+    // Which password the modem holds after a change that did not end as
+    // done: the old one, the new one, or not known.
+    enum class PasswordAfterChange { Old, New, Unknown };
+    VOutcome changePassword(const QString &newPassword, PasswordAfterChange *holds = nullptr);
     VOutcome reset();
     VOutcome defaults();
     // leaveLinkUp: a link that closes after every step (a cable) stays up
@@ -210,4 +242,9 @@ private:
     // rather than asking the modem a second time.
     bool m_spareInfo = false;
     bool m_identifying = false; // INFO is being asked: opening the link asks no other
+    QString m_closingProblem;
+    QDeadlineTimer m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    QString m_deadlineText;
+    // The hardware version INFO reported for the firmware step's check.
+    QString infoHardware();
 };

@@ -67,6 +67,13 @@ public:
     // The modem's own words for a refusal (for a refused login the
     // channel's text adds "Login failed: " in front); else text().
     QString modemText() const { return m_modemText.isEmpty() ? m_text : m_modemText; }
+    // The same ending with other words (a firmware run's advice added).
+    VOutcome withText(const QString &text) const
+    {
+        VOutcome copy = *this;
+        copy.m_text = text;
+        return copy;
+    }
     // The number of the modem's "ERROR: n" line; -1 when there was none.
     int modemCode() const { return m_modemCode; }
 

@@ -133,6 +133,8 @@ private slots:
     void recordsTheAccountAndTheRole();
     void listsSignalReadings();
     void importOfABatchRunsOwnFolder();
+    void firmwareKeys_data();
+    void firmwareKeys();
 
 private:
     // A new empty inventory of the current back end; empty on a skip.
@@ -1532,6 +1534,34 @@ static int recordLoop(int argc, char **argv)
         inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QString::number(i)}}, QStringLiteral("read"), now, &error);
     }
     return 0;
+}
+
+void TstInventory::firmwareKeys_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("runs of digits") << "V2.13 b0412" << "0000000002.0000000013.0000000412";
+    QTest::newRow("no digits") << "beta" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("zeros") << "000" << "0000000000";
+    QTest::newRow("digits at both ends") << "7x9" << "0000000007.0000000009";
+    QTest::newRow("longer than ten") << "12345678901234" << "12345678901234";
+    QTest::newRow("other scripts' digits are no numbers") << QString::fromUtf8("V\u0663.12 \uff15") << "0000000012";
+    QString many;
+    QStringList parts;
+    for (int i = 1; i <= 30; ++i) {
+        many += QStringLiteral("%1.").arg(i);
+        if (i <= VInventorySchema::MaxFirmwareParts)
+            parts << QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0'));
+    }
+    QTest::newRow("the first numbers decide") << many << parts.join('.');
+}
+
+void TstInventory::firmwareKeys()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QString, key);
+    QCOMPARE(VInventorySchema::firmwareKey(firmware), key);
 }
 
 int main(int argc, char **argv)

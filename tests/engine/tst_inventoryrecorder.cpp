@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSignalSpy>
@@ -81,7 +82,51 @@ private slots:
     void outageOfTheServerLosesNothing();
     void lockedFileSpoolsWithinTheBound();
     void interruptEndsWhateverTheServerDoes();
+    void walStaysShortAcrossPrograms();
 };
+
+// Each command is a program of its own: it opens the inventory, records
+// a reach, an operation and a snapshot, and closes without a checkpoint.
+// The WAL it leaves must not grow without bound, or every later program
+// reads all of it to open the file.
+void TstInventoryRecorder::walStaysShortAcrossPrograms()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("inventory.sqlite");
+    constexpr int Programs = 60;
+    qint64 largestWal = 0;
+    for (int run = 0; run < Programs; ++run) {
+        VInventoryRecorder recorder(fileLocation(file));
+        VSessionRecorder::Modem modem{Imei, "4A", "2.13", "tcp:127.0.0.1:4001"};
+        const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(run);
+        recorder.modemReached(modem, now);
+        VSessionRecorder::Operation operation;
+        operation.step = VSessionRecorder::Step::Read;
+        operation.started = now;
+        operation.finished = now;
+        operation.outcome = VOutcome::done();
+        operation.origin = VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine);
+        recorder.operationFinished(modem, operation);
+        // A content of its own each time, as a fleet's differing modems.
+        recorder.settingsSnapshot(modem, {{"APN1", QStringLiteral("apn.%1").arg(run)}, {"PIN1", "1234"}},
+                                  VSessionRecorder::SnapshotReason::Read, now);
+        QVERIFY(recorder.flush());
+        recorder.close();
+        QVERIFY2(recorder.warningText().isEmpty(), qPrintable(recorder.warningText()));
+        largestWal = qMax(largestWal, QFileInfo(file + "-wal").size());
+    }
+    // SQLite's own limit would let it grow to 1,000 pages (4 MB).
+    QVERIFY2(largestWal <= 2 * VInventory::WalCheckpointBytes, qPrintable(QString::number(largestWal)));
+
+    VInventory inventory;
+    QString error;
+    QVERIFY2(inventory.open(fileLocation(file), &error), qPrintable(error));
+    QVector<VInventory::HistoryEntry> history;
+    QVector<VInventory::Operation> since;
+    QVERIFY2(inventory.history(Imei, &history, &since, &error), qPrintable(error));
+    QCOMPARE(history.size(), Programs);
+    QCOMPARE(history.last().snapshot.values.value("APN1"), QStringLiteral("apn.%1").arg(Programs - 1));
+}
 
 void TstInventoryRecorder::recordsASession()
 {

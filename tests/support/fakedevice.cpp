@@ -47,5 +47,10 @@ qint64 FakeDevice::writeData(const char *data, qint64 size)
     written.append(data, static_cast<int>(n));
     if (confirmWrites && n > 0)
         QTimer::singleShot(0, this, [this, n] { emit bytesWritten(n); });
+    if (n > 0 && !m_afterWrite.isEmpty()) {
+        const QByteArray answer = m_afterWrite;
+        m_afterWrite.clear();
+        QTimer::singleShot(0, this, [this, answer] { feed(answer); });
+    }
     return n;
 }

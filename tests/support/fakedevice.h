@@ -18,6 +18,9 @@ public:
     void feed(const QByteArray &bytes);
     // Incoming bytes after a delay (a timer; the read loop must wake on it).
     void feedLater(int ms, const QByteArray &bytes);
+    // Incoming bytes once the channel has written something (an answer
+    // that comes after its command, not before it).
+    void feedAfterWrite(const QByteArray &bytes) { m_afterWrite.append(bytes); }
     // Sends one byte every intervalMs.
     void trickle(const QByteArray &bytes, int intervalMs);
 
@@ -32,4 +35,5 @@ protected:
 
 private:
     QByteArray m_incoming;
+    QByteArray m_afterWrite;
 };

@@ -35,10 +35,10 @@ bool parseFaults(const std::string &spec, int fleetSize, std::vector<FaultCount>
         }
         std::string fault = item.substr(0, eq);
         std::string amount = item.substr(eq + 1);
-        if (fault == "keep-old") {
+        if (fault == "keep-old" || fault == "drip") {
             const size_t colon = amount.rfind(':');
             if (colon == std::string::npos || colon == 0) {
-                error = "--fleet-faults: \"" + item + "\" is not keep-old=KEY:SHARE";
+                error = "--fleet-faults: \"" + item + "\" is not " + fault + (fault == "drip" ? "=MS:SHARE" : "=KEY:SHARE");
                 return false;
             }
             fault += '=' + amount.substr(0, colon);
@@ -46,7 +46,7 @@ bool parseFaults(const std::string &spec, int fleetSize, std::vector<FaultCount>
         }
         SimOptions scratch;
         if (!applyFault(scratch, fault)) {
-            error = "--fleet-faults: unknown fault \"" + fault + "\" (silent, badpass, drop, keep-old=KEY)";
+            error = "--fleet-faults: unknown fault \"" + fault + "\" (silent, badpass, drop, echo, drip=MS, keep-old=KEY)";
             return false;
         }
         const bool share = !amount.empty() && amount.back() == '%';

@@ -409,9 +409,32 @@ ModemReply Modem::handle(const ModemCommand &c, LinkState &link)
     }
     if (m_options.dropsMidOperation && link.loggedIn && isKnown(m) && m != "WRX" && m != "STOP" && m != "START")
         return dropMidOperation(c);
+    const bool echo = m_options.echoes && link.loggedIn && m != "WRX";
     r = execute(c);
     if (m == "WRX" && r.bytes == "OK\r\n")
         link.loggedIn = true;
+    if (m == "STOP" && m_options.answersStop) {
+        logEvent("STOP answered (--answer-stop)");
+        r.bytes = "OK\r\n";
+    }
+    if (m_options.loseAnswer.count(m)) {
+        logEvent(m + " carried out, its answer lost (--lose-answer)");
+        r.bytes.clear();
+    }
+    if (echo) {
+        // The line as it came (up to its CR), then the answer: what a
+        // loopback plug or a modem with its echo on sends back.
+        const size_t cr = c.raw.find('\r');
+        logEvent("command echoed (--fault echo)");
+        r.bytes = c.raw.substr(0, cr) + "\r\n" + r.bytes;
+    }
+    auto drip = m_options.drip.find(m);
+    if (drip == m_options.drip.end())
+        drip = m_options.drip.find("*");
+    if (drip != m_options.drip.end() && !r.bytes.empty()) {
+        r.dripMs = drip->second;
+        logEvent(m + " answered one byte every " + std::to_string(r.dripMs) + " ms (--drip)");
+    }
     return r;
 }
 

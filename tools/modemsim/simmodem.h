@@ -49,6 +49,7 @@ struct ModemReply
 {
     std::string bytes;   // what goes back on the line (may be empty)
     bool drop = false;   // the link is dropped once the bytes are out
+    int dripMs = 0;      // the bytes leave one every this many ms (--drip)
 };
 
 // What the modem knows about one link (a pty opening, a TCP client).

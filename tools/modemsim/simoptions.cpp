@@ -51,10 +51,17 @@ const char usage[] =
 "                            (never answers), badpass (ERROR: 0 to every\n"
 "                            password), drop (after a login the next command\n"
 "                            drops the link, GET and INFO after half their\n"
-"                            lines), keep-old=KEY (as --keep-old)\n"
+"                            lines), keep-old=KEY (as --keep-old), echo (after\n"
+"                            a login every line comes back before its answer,\n"
+"                            as over a loopback plug), drip=MS (every answer\n"
+"                            leaves a byte every MS ms, as --drip *:MS)\n"
 "  --latency MS              every answer leaves MS ms later, as over a mobile\n"
 "                            network\n"
 "  --trickle-ms N            wait N ms between the bytes it sends\n"
+"  --drip CMD:MS             the answer to CMD (* = every answer) leaves one\n"
+"                            byte every MS ms (repeatable)\n"
+"  --answer-stop             answer STOP with OK (the tool reads no answer)\n"
+"  --lose-answer CMD         carry CMD out but send no answer\n"
 "  --drop-after N            drop the link after N received bytes (once): a TCP\n"
 "                            client is disconnected; on the pty the modem stops\n"
 "                            answering until the port is closed and reopened\n"
@@ -83,6 +90,8 @@ const char usage[] =
 "  --at-connect TEXT         answer to ATD (default \"CONNECT 9600\")\n"
 "  --at-dial RESULT          connect (default), nocarrier, busy or silent\n"
 "  --at-guard-ms N           silence before \"+++\" (default 1000)\n"
+"  --at-ignore-hangup        ignore +++ (it goes to the modem as data, and\n"
+"                            ATH0 after it): the call cannot be hung up\n"
 "  --at-drop-after-commands N  end each call with NO CARRIER after N modem\n"
 "                            commands (default 0 = never)\n"
 "\n"
@@ -153,6 +162,11 @@ bool applyFault(SimOptions &options, const std::string &fault)
         options.refusesPassword = true;
     else if (fault == "drop")
         options.dropsMidOperation = true;
+    else if (fault == "echo")
+        options.echoes = true;
+    else if (fault.compare(0, 5, "drip=") == 0 && fault.size() > 5
+             && fault.find_first_not_of("0123456789", 5) == std::string::npos && fault.size() < 12)
+        options.drip["*"] = std::stoi(fault.substr(5));
     else if (fault.compare(0, keepOld.size(), keepOld) == 0 && fault.size() > keepOld.size())
         options.keepOld.insert(fault.substr(keepOld.size()));
     else
@@ -226,7 +240,7 @@ SimOptions parseOptions(int argc, char **argv)
         } else if (opt == "--fault") {
             const std::string v = value();
             if (!applyFault(o, v))
-                fail("--fault takes silent, badpass, drop or keep-old=KEY, not \"" + v + "\"");
+                fail("--fault takes silent, badpass, drop, echo, drip=MS or keep-old=KEY, not \"" + v + "\"");
         } else if (opt == "--latency") {
             o.latencyMs = toInt(opt, value());
         } else if (opt == "--fleet") {
@@ -247,6 +261,18 @@ SimOptions parseOptions(int argc, char **argv)
             o.fleetStateDir = value();
         } else if (opt == "--quiet") {
             o.quiet = true;
+        } else if (opt == "--drip") {
+            const std::string v = value();
+            const size_t colon = v.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                fail("--drip needs CMD:MS, not \"" + v + "\"");
+            o.drip[v.substr(0, colon)] = toInt(opt, v.substr(colon + 1));
+        } else if (opt == "--lose-answer") {
+            o.loseAnswer.insert(value());
+        } else if (opt == "--answer-stop") {
+            o.answersStop = true;
+        } else if (opt == "--at-ignore-hangup") {
+            o.atIgnoresHangUp = true;
         } else if (opt == "--trickle-ms") {
             o.trickleMs = toInt(opt, value());
         } else if (opt == "--drop-after") {

@@ -36,6 +36,7 @@ struct SimOptions
 
     // Faults, keyed by mnemonic
     std::set<std::string> silent;
+    std::set<std::string> loseAnswer; // carried out, but the answer is never sent
     std::map<std::string, int> errors;
     std::set<std::string> garbage;
     std::set<std::string> longLine;
@@ -45,6 +46,9 @@ struct SimOptions
     bool dropsMidOperation = false; // --fault drop
     int latencyMs = 0;              // every answer leaves this much later
     int trickleMs = 0;
+    std::map<std::string, int> drip; // answers of CMD ("*": all) leave a byte every N ms
+    bool echoes = false;            // --fault echo: after the login every line comes back first
+    bool answersStop = false;       // --answer-stop: STOP is answered "OK" (the tool reads none)
     long long dropAfter = -1;
     int dropAtBlock = -1;
     bool pace = false;
@@ -56,6 +60,7 @@ struct SimOptions
     DialResult atDial = DialResult::Connect;
     int atGuardMs = 1000;
     int atDropAfterCommands = 0;
+    bool atIgnoresHangUp = false;   // +++ goes to the modem as data, so ATH0 does too
 
     // Electricity meter in front of the line
     bool meter = false;
@@ -81,7 +86,8 @@ struct SimOptions
 };
 
 // Applies one fault by name, as --fault and --fleet-faults spell it:
-// "silent", "badpass", "drop" or "keep-old=KEY". False for an unknown name.
+// "silent", "badpass", "drop", "echo", "drip=MS" or "keep-old=KEY". False
+// for an unknown name.
 bool applyFault(SimOptions &options, const std::string &fault);
 
 // Parses the command line; on --help prints the usage and exits 0, on a bad

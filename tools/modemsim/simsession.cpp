@@ -104,6 +104,8 @@ void SimSession::resetLine()
     ++m_generation;
     m_out.clear();
     m_in.clear();
+    // A dripping answer that was cut off holds no later answer back.
+    m_outFree = m_inFree = SimClock::now();
     m_endpoint.reset();
     if (m_atCallUp)
         logEvent("AT: call ended with the port");
@@ -189,13 +191,13 @@ void SimSession::toModem(const std::string &bytes)
             if (reply.bytes.empty()) {
                 dropLink("link dropped");
             } else {
-                send("TX", reply.bytes);
+                send("TX", reply.bytes, reply.dripMs);
                 m_dropWhenSent = true;
             }
             return;
         }
         if (!reply.bytes.empty())
-            send("TX", reply.bytes);
+            send("TX", reply.bytes, reply.dripMs);
         if (m_options.atModem && m_kind == Kind::Pty)
             atModemCommandDone();
         if (m_deaf || !m_up)
@@ -203,14 +205,14 @@ void SimSession::toModem(const std::string &bytes)
     }
 }
 
-void SimSession::send(const char *tag, const std::string &bytes)
+void SimSession::send(const char *tag, const std::string &bytes, int dripMs)
 {
     logBytes(tag, bytes);
     if (!m_up || m_deaf)
         return;
     // A mobile network hands the answer over a while after the modem sent it.
     const auto now = SimClock::now() + std::chrono::milliseconds(m_options.latencyMs);
-    long long stepUs = 1000LL * m_options.trickleMs;
+    long long stepUs = 1000LL * std::max(m_options.trickleMs, dripMs);
     if (m_options.pace) {
         const int rate = lineRate();
         if (rate > 0)
@@ -314,6 +316,11 @@ void SimSession::atFeed(const std::string &bytes, int rate)
     const bool guardKept = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_atLastRx).count()
                            >= m_options.atGuardMs;
     m_atLastRx = now;
+    if (m_atOnline && m_options.atIgnoresHangUp) {
+        // A local modem whose escape is off: +++ and ATH0 are data.
+        afterAtModem(bytes, rate);
+        return;
+    }
     if (!m_atOnline) {
         if (guardKept && m_atLine.empty() && bytes == "+++") {
             logBytes("AT RX", bytes);

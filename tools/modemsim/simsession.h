@@ -55,7 +55,7 @@ private:
     void deliver(const std::string &bytes, int rate);
     void afterAtModem(const std::string &bytes, int rate);
     void toModem(const std::string &bytes);
-    void send(const char *tag, const std::string &bytes);
+    void send(const char *tag, const std::string &bytes, int dripMs = 0);
     void dropLink(const std::string &why);
     void resetLine();
 

@@ -35,6 +35,8 @@
 #include "settings/vsettingsschema.h"
 #include "app/progress.h"
 #include "app/connect.h"
+#include "app/knownmodems.h"
+#include "app/preferencesdialog.h"
 #include "channels/vcommlog.h"
 #include "app/vcommlogdialog.h"
 #include "app/vcommlogview.h"
@@ -44,8 +46,14 @@
 #include "app/signalmonitor.h"
 #include "widgets/ipctrl.h"
 
+#include <QAbstractItemView>
 #include <QTabWidget>
 #include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QtMath>
@@ -248,6 +256,24 @@ void addMainWindowShots(std::vector<Shot> &shots)
 // settings, a password among them.
 void addSettingsDialogShots(std::vector<Shot> &shots)
 {
+    // Settings > Preferences...
+    shots.push_back({QStringLiteral("preferences"), []() {
+                         PreferencesDialog dialog;
+                         return grabWindow(&dialog);
+                     }});
+    // Read from the modem, then two fields edited: they and their tabs are
+    // marked; the passwords are dots until revealed.
+    shots.push_back({QStringLiteral("mainwindow-changed"), []() {
+                         MainWindow window;
+                         if (VChannelDirectSerial *channel = Simulator::instance().channel()) {
+                             window.adoptChannel(channel);
+                             window.findChild<QAction *>(QStringLiteral("actionReadSettings"))->trigger();
+                         }
+                         window.findChild<QLineEdit *>(QStringLiteral("txtAPN1"))->setText(QStringLiteral("m2m.example"));
+                         window.findChild<QLineEdit *>(QStringLiteral("txtPSW1"))->setText(QStringLiteral("secret"));
+                         window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+                         return grabWindow(&window);
+                     }});
     shots.push_back({QStringLiteral("compare"), []() {
                          VSettings modem;
                          modem.assign(*VSettings::defaults());
@@ -341,8 +367,49 @@ QPixmap grabConnectFor(VChannel *channel)
     return grabWindow(&dialog);
 }
 
+// A window with the completer's popup drawn under the field it drops
+// from, as the user sees it while typing.
+QPixmap grabWithPopup(QWidget *window, QComboBox *list)
+{
+    window->show();
+    QApplication::processEvents();
+    QAbstractItemView *popup = list->completer()->popup();
+    QApplication::processEvents();
+    QPixmap picture = window->grab();
+    if (popup->isVisible()) {
+        const QPixmap dropped = popup->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), dropped);
+    }
+    return picture;
+}
+
 void addConnectShots(std::vector<Shot> &shots)
 {
+    // Saved sites and a modem the inventory knows, filtered by what is typed.
+    shots.push_back({QStringLiteral("connect-sites"), []() {
+                         Connect::setPortLister(&samplePorts);
+                         KnownModems::saveSite(QStringLiteral("Substation 14"), QStringLiteral("tcp:192.0.2.14:9000"),
+                                               QString(), nullptr);
+                         KnownModems::saveSite(QStringLiteral("Substation 15"), QStringLiteral("opto:/dev/ttyUSB0"),
+                                               QString(), nullptr);
+                         KnownModems::saveSite(QStringLiteral("Pumping station 2"),
+                                               QStringLiteral("dial:/dev/ttyS0:+79001234567"), QString(), nullptr);
+                         Connect dialog(nullptr, nullptr);
+                         KnownModems::Entry known;
+                         known.name = QStringLiteral("North-3");
+                         known.connection = QStringLiteral("tcp:192.0.2.33:9000");
+                         known.lastReached = QDateTime(QDate(2026, 12, 15), QTime(20, 0));
+                         dialog.setKnownModems({known});
+                         dialog.show();
+                         auto *list = dialog.findChild<QComboBox *>(QStringLiteral("cmbKnownModems"));
+                         list->lineEdit()->setFocus();
+                         QTest::keyClicks(list->lineEdit(), QStringLiteral("sub"));
+                         QPixmap picture = grabWithPopup(&dialog, list);
+                         for (const KnownModems::Entry &site : KnownModems::sites())
+                             KnownModems::removeSite(site.name, nullptr);
+                         return picture;
+                     }});
     shots.push_back({QStringLiteral("connect"), []() {
                          Connect::setPortLister(&samplePorts);
                          Connect dialog(nullptr, nullptr);
@@ -813,9 +880,27 @@ void quietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 
 } // namespace
 
+// --dpi-scale F: the display scaling to render at (1.5 for a 150 % laptop),
+// read before the application exists, as Qt takes it then.
+double dpiScale(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--dpi-scale") == 0)
+            return QByteArray(argv[i + 1]).toDouble();
+    }
+    return 1.0;
+}
+
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quietMessages);
+    // As the program itself scales.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    const double scaleFactor = dpiScale(argc, argv);
+    if (scaleFactor > 0 && !qFuzzyCompare(scaleFactor, 1.0))
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scaleFactor));
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
     // The same face on every machine, so the pictures compare across runs.
@@ -831,7 +916,11 @@ int main(int argc, char *argv[])
     QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Enlarge every picture N times (for close inspection)."),
                                    QStringLiteral("N"), QStringLiteral("1"));
     QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the shots and exit."));
-    parser.addOptions({langOption, outOption, scaleOption, listOption});
+    QCommandLineOption dpiOption(QStringLiteral("dpi-scale"),
+                                 QStringLiteral("Render at this display scaling (1.5: 150 %); the pictures go to a "
+                                                "folder scale150/ of their own."),
+                                 QStringLiteral("F"), QStringLiteral("1"));
+    parser.addOptions({langOption, outOption, scaleOption, listOption, dpiOption});
     parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Shot name prefixes."), QStringLiteral("[name...]"));
     parser.process(app);
 
@@ -870,6 +959,8 @@ int main(int argc, char *argv[])
     QDir dir(parser.value(outOption));
     if (lang != QLatin1String("en"))
         dir.setPath(dir.filePath(lang));
+    if (scaleFactor > 0 && !qFuzzyCompare(scaleFactor, 1.0))
+        dir.setPath(dir.filePath(QStringLiteral("scale%1").arg(qRound(scaleFactor * 100))));
     if (!dir.mkpath(QStringLiteral("."))) {
         QTextStream(stderr) << "cannot create " << dir.path() << '\n';
         return 1;
