@@ -132,6 +132,8 @@ bool CliPassword::readFile(const QString &fileName, QString *secret, QString *er
     return true;
 }
 
+#endif
+
 void CliPassword::protectProcess()
 {
 #ifdef Q_OS_UNIX
@@ -162,6 +164,7 @@ void CliPassword::removeFromEnvironment()
     qunsetenv(EnvironmentVariable);
 }
 
+#ifndef Q_OS_WIN
 bool CliPassword::canAsk()
 {
     return isatty(STDIN_FILENO) == 1;

@@ -73,6 +73,12 @@ target_link_libraries(brenoxtestsupport PUBLIC brenoxgui Qt5::Test)
 target_include_directories(brenoxtestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(brenoxtestsupport PUBLIC TESTS_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 add_library(brenoxtestfolders OBJECT support/testfolders.cpp support/testfolders.h)
+# The window's tests are written against the precompiled QtTest and
+# QtWidgets headers of the Linux build: the same here.
+add_library(brenoxtestpch OBJECT support/precompiled.cpp)
+target_link_libraries(brenoxtestpch PRIVATE brenoxtestsupport)
+# (winsock2.h before windows.h, which QtWidgets brings: tst_vchannelsocket.)
+target_precompile_headers(brenoxtestpch PRIVATE <winsock2.h> <QtTest> <QtWidgets>)
 target_link_libraries(brenoxtestfolders PUBLIC Qt5::Core)
 target_include_directories(brenoxtestfolders PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
@@ -117,6 +123,9 @@ foreach(source ${_window_tests} ${_engine_tests})
     endif()
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE brenoxtestfolders brenoxtestsupport ws2_32)
+    if(NOT source MATCHES "^engine/")
+        target_precompile_headers(${name} REUSE_FROM brenoxtestpch)
+    endif()
     add_dependencies(${name} translations)
     add_test(NAME ${name} COMMAND ${name})
     # The longest takes some 20 s: a program that hangs under Wine costs
