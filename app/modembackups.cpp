@@ -23,7 +23,9 @@ QString ModemBackups::folder()
                                .toString();
     if (!chosen.isEmpty())
         return chosen;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+    // The machine's own data, not roaming with the user's profile: on
+    // Windows %LOCALAPPDATA%, elsewhere the same folder as AppDataLocation.
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/backups");
 }
 
 QVector<ModemBackups::Entry> ModemBackups::list()

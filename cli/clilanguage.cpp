@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 QString CliLanguage::fromEnvironment()
@@ -11,6 +12,12 @@ QString CliLanguage::fromEnvironment()
         if (!value.isEmpty())
             return value.startsWith(QLatin1String("ru")) ? QStringLiteral("ru") : QStringLiteral("en");
     }
+#ifdef Q_OS_WIN
+    // A Windows console sets none of these: the user's display language
+    // speaks instead.
+    if (QLocale::system().uiLanguages().value(0).startsWith(QLatin1String("ru")))
+        return QStringLiteral("ru");
+#endif
     return QStringLiteral("en");
 }
 

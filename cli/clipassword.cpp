@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+// The console forms (Windows) are in clipassword_win.cpp.
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -130,6 +132,8 @@ bool CliPassword::readFile(const QString &fileName, QString *secret, QString *er
     return true;
 }
 
+#endif
+
 void CliPassword::protectProcess()
 {
 #ifdef Q_OS_UNIX
@@ -160,6 +164,7 @@ void CliPassword::removeFromEnvironment()
     qunsetenv(EnvironmentVariable);
 }
 
+#ifndef Q_OS_WIN
 bool CliPassword::canAsk()
 {
     return isatty(STDIN_FILENO) == 1;
@@ -201,6 +206,7 @@ bool CliPassword::ask(const QString &prompt, QString *answer)
     *answer = withoutLineEnd(QString::fromLocal8Bit(line.data(), static_cast<int>(line.size())));
     return ok;
 }
+#endif
 
 bool CliPassword::modemPassword(const QString &fileName, QString *password, QString *error)
 {

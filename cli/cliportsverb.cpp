@@ -6,6 +6,19 @@
 #include <QJsonObject>
 #include <QSerialPortInfo>
 
+namespace {
+// What --serial, --opto and --dial take: the device path, on Windows the
+// port's name (COM3; the path \\.\COM3 means the same to the system).
+QString portArgument(const QSerialPortInfo &port)
+{
+#ifdef Q_OS_WIN
+    return port.portName();
+#else
+    return port.systemLocation();
+#endif
+}
+} // namespace
+
 QString CliPortsVerb::summary() const
 {
     return tr("List the serial ports with their descriptions.");
@@ -16,11 +29,10 @@ CliExitStatus CliPortsVerb::run(const QCommandLineParser &, const QStringList &,
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     int width = 0;
     for (const QSerialPortInfo &port : ports)
-        width = qMax(width, port.systemLocation().size());
+        width = qMax(width, portArgument(port).size());
     QJsonArray list;
     for (const QSerialPortInfo &port : ports) {
-        // The device path is what --serial, --opto and --dial take.
-        output.result((port.systemLocation().leftJustified(width + 2) + port.description()).trimmed());
+        output.result((portArgument(port).leftJustified(width + 2) + port.description()).trimmed());
         list.append(QJsonObject{
             {QStringLiteral("name"), port.portName()},
             {QStringLiteral("path"), port.systemLocation()},

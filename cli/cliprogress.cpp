@@ -1,10 +1,10 @@
 #include "cli/cliprogress.h"
 
+#include "cli/cliconsole.h"
+
 #include <QTimer>
 
 #include <cstdio>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 // The window's progress dialog waits this long before it comes up.
@@ -13,14 +13,6 @@ constexpr int TickMs = 200;
 constexpr int BarWidth = 30;
 constexpr int MilestoneSteps = 10;
 const char Spinner[] = "|/-\\";
-
-int terminalColumns()
-{
-    winsize size = {};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
 
 void writeStderr(const QString &text)
 {
@@ -52,7 +44,7 @@ CliProgress::Style CliProgress::styleFor(bool quiet)
 {
     if (quiet)
         return Style::Silent;
-    return isatty(STDERR_FILENO) ? Style::Terminal : Style::Lines;
+    return CliConsole::stderrIsTerminal() ? Style::Terminal : Style::Lines;
 }
 
 void CliProgress::start()
@@ -138,7 +130,7 @@ void CliProgress::draw()
     }
     line += QStringLiteral("  ") + rateText() + QStringLiteral("  ") + m_text;
     // Never wider than the terminal: a wrapped line cannot be redrawn.
-    line.truncate(terminalColumns() - 1);
+    line.truncate(CliConsole::stderrColumns() - 1);
     writeStderr(QStringLiteral("\r\033[K") + line);
 }
 

@@ -1,4 +1,5 @@
 #include "cli/cliapplication.h"
+#include "cli/cliconsole.h"
 #include "cli/cliinterrupt.h"
 #include "cli/clilanguage.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    CliConsole::prepare();
 #ifdef Q_OS_UNIX
     CliInterrupt::ignoreBrokenPipe();
 #endif

@@ -17,7 +17,12 @@ bool resolve(QLibrary &library, const char *name, Function *function)
 const VInventoryNative::LibPq *VInventoryNative::libpq()
 {
     static const LibPq *const functions = []() -> const LibPq * {
+#ifdef Q_OS_WIN
+        // The driver's own libpq.dll, beside the program.
+        static QLibrary library(QStringLiteral("libpq"));
+#else
         static QLibrary library(QStringLiteral("pq"), 5);
+#endif
         static LibPq table;
         if (!library.load())
             return nullptr;

@@ -11,7 +11,11 @@
 #include "inventory/vinventorynative.h"
 
 #ifdef BRENOX_HAVE_LIBPQ
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <poll.h>
+#endif
 #endif
 
 namespace {
@@ -289,8 +293,17 @@ bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList 
                 m_db.close();
                 return false;
             }
+            const int waitMs = int(qBound<qint64>(1, deadline.remainingTime(), 100));
+#ifdef Q_OS_WIN
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(static_cast<SOCKET>(pq->socket(connection)), &readable);
+            timeval wait{0, waitMs * 1000};
+            ::select(0, &readable, nullptr, nullptr, &wait);
+#else
             pollfd wait{pq->socket(connection), POLLIN, 0};
-            ::poll(&wait, 1, int(qBound<qint64>(1, deadline.remainingTime(), 100)));
+            ::poll(&wait, 1, waitMs);
+#endif
             if (!pq->consumeInput(connection)) {
                 *error = QString::fromUtf8(pq->errorMessage(connection)).trimmed();
                 clearResult();

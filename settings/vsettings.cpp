@@ -190,5 +190,12 @@ QByteArray VSettings::text(const QByteArray &base) const
         m_errorText = tr("the settings text cannot be made: %1").arg(file.errorString());
         return QByteArray();
     }
+#ifdef Q_OS_WIN
+    // QSettings ends its lines with CR LF on Windows: a settings file is the
+    // same bytes on every system (files travel between engineers' machines,
+    // and brenox-cli prints them).
+    return file.readAll().replace("\r\n", "\n");
+#else
     return file.readAll();
+#endif
 }

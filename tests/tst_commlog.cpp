@@ -271,6 +271,11 @@ private slots:
     // sideways scrolling, the ASCII column in sight.
     void sixteenByteLinesFitTheFirstSize()
     {
+#ifdef Q_OS_WIN
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("the offscreen platform's fonts under Wine hold no fixed-pitch face; this case runs on the "
+                  "Windows platform (tst_commlog_windowsplatform)");
+#endif
         VCommLogDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -446,6 +451,10 @@ private slots:
     // written through a link.
     void savedLogIsPrivate()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Unix modes and symbolic links: a Windows file takes its folder's access rights, and QFile::link "
+              "makes a shortcut there");
+#endif
         FilledLog log;
         QTemporaryDir dir;
         const QString path = dir.filePath("traffic.txt");

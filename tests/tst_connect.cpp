@@ -5,6 +5,7 @@
 #include "channels/vchannelsocket.h"
 #include "settings/vpreferences.h"
 #include "widgets/ipctrl.h"
+#include "support/testfolders.h"
 #include "support/testwidgets.h"
 
 #include <QCheckBox>
@@ -72,8 +73,14 @@ private slots:
         // what was accepted, and other tests accept other things.
         QVERIFY(preferencesDir.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(preferencesDir.path()));
+#ifndef Q_OS_WIN
         QVERIFY2(QSettings("Velkora", "Ostrelund").fileName().startsWith(preferencesDir.path()),
                  qPrintable(QSettings("Velkora", "Ostrelund").fileName()));
+#else
+        // Windows: the registry key of this process's own (support/testfolders).
+        QVERIFY2(TestFolders::ownsPreferences(QSettings("Velkora", "Ostrelund").fileName()),
+                 qPrintable(QSettings("Velkora", "Ostrelund").fileName()));
+#endif
         Connect::setPortLister(&listPorts);
     }
 
@@ -618,9 +625,16 @@ private slots:
 
         QSettings preferences("Velkora", "Ostrelund");
         preferences.sync();
+#ifdef Q_OS_WIN
+        // The registry: every value, as the file would hold it.
+        QByteArray content;
+        for (const QString &key : preferences.allKeys())
+            content += key.toUtf8() + '=' + preferences.value(key).toString().toUtf8() + '\n';
+#else
         QFile stored(preferences.fileName());
         QVERIFY(stored.open(QIODevice::ReadOnly));
         const QByteArray content = stored.readAll();
+#endif
         QVERIFY(content.contains("/tmp/sim/modem"));
         QVERIFY2(!content.contains("Wq7x") && !content.contains("87654321"), content.constData());
     }

@@ -474,6 +474,9 @@ void TstMainWindowFiles::saveAddsTheSuffix()
 // the umask.
 void TstMainWindowFiles::savedFileIsPrivateWhateverTheUmask()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Unix modes: a Windows file takes its folder's access rights");
+#endif
     ModalDriver driver(Answers({"save:" + file("private.vcfg")}));
     edit(QStringLiteral("private.apn"));
     const mode_t umaskBefore = ::umask(0);

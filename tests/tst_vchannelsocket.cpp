@@ -9,10 +9,15 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+using socklen_t = int;
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
 class FastSocket : public VChannelSocket
@@ -77,6 +82,10 @@ class FullListener
 public:
     FullListener()
     {
+#ifdef Q_OS_WIN
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+#endif
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
@@ -101,7 +110,11 @@ public:
     ~FullListener()
     {
         qDeleteAll(fillers);
+#ifdef Q_OS_WIN
+        ::closesocket(fd);
+#else
         ::close(fd);
+#endif
     }
 
     int fd = -1;

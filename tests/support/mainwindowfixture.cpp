@@ -22,7 +22,7 @@ bool MainWindowFixture::setUpTestProgram()
     Connect::setPortLister(&noPorts);
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.4"));
     const QSettings settings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
-    return settings.fileName().startsWith(TestFolders::root());
+    return TestFolders::ownsPreferences(settings.fileName());
 }
 
 void MainWindowFixture::openWindow(const QVariantMap &values)

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 
 #include <unistd.h>
 
@@ -79,7 +80,12 @@ bool PgServer::start(QString *why)
                                         QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
              why))
         return false;
-    const QString options = QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(root).arg(m_port);
+    const QString listen = m_tcpPort ? QStringLiteral("127.0.0.1") : QString();
+    const int port = m_tcpPort ? m_tcpPort : m_port;
+    if (m_tcpPort)
+        m_port = m_tcpPort;
+    const QString options =
+        QStringLiteral("-k %1 -c listen_addresses='%3' -p %2 -c fsync=off").arg(root).arg(port).arg(listen);
     if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
                                         root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")},
              why))
@@ -99,6 +105,17 @@ void PgServer::stop()
         m_running = false;
     }
     m_folder.reset();
+}
+
+quint16 PgServer::freeTcpPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+QString PgServer::tcpUrl(const QString &database, const QString &user) const
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%3/%2").arg(user, database).arg(m_tcpPort);
 }
 
 QString PgServer::socketFolder() const

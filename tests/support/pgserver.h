@@ -15,6 +15,15 @@ public:
     PgServer();
     ~PgServer();
 
+    // Before start(): listen on this loopback TCP port as well (0: none),
+    // for a client that cannot reach a Unix socket (a Windows program
+    // under Wine). freeTcpPort() finds one.
+    void setTcpPort(quint16 port) { m_tcpPort = port; }
+    static quint16 freeTcpPort();
+    quint16 tcpPort() const { return m_tcpPort; }
+    // The URL of a database over TCP (setTcpPort()).
+    QString tcpUrl(const QString &database, const QString &user = QStringLiteral("postgres")) const;
+
     // False with the reason (not installed, initdb failed, ...).
     bool start(QString *why);
     void stop();
@@ -42,4 +51,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     bool m_running = false;
     int m_port = 5432;
+    quint16 m_tcpPort = 0;
 };

@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -34,9 +39,24 @@ public:
         // kept: it may carry the display's or the bus's sockets.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(makeFolder(QStringLiteral("runtime"))));
+#ifdef Q_OS_WIN
+        privateRegistry();
+#endif
     }
+#ifdef Q_OS_WIN
+    ~PrivateFolders()
+    {
+        if (!m_registryName.isEmpty()) {
+            RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+            RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(m_registryName.utf16()));
+        }
+    }
+#endif
 
     QString root() const { return m_dir.path(); }
+#ifdef Q_OS_WIN
+    bool hasPrivateRegistry() const { return !m_registryName.isEmpty(); }
+#endif
 
 private:
     QString makeFolder(const QString &relative)
@@ -49,6 +69,24 @@ private:
         return path;
     }
 
+#ifdef Q_OS_WIN
+    // The preferences live in the registry (HKEY_CURRENT_USER): this process
+    // sees a key of its own there instead, removed when it ends.
+    void privateRegistry()
+    {
+        m_registryName = QStringLiteral("Software\\Brenox tests\\") + QFileInfo(m_dir.path()).fileName();
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(m_registryName.utf16()), 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS
+            || RegOverridePredefKey(HKEY_CURRENT_USER, key) != ERROR_SUCCESS) {
+            std::fprintf(stderr, "Cannot make a private registry key\n");
+            std::exit(EXIT_FAILURE);
+        }
+        RegCloseKey(key);
+    }
+
+    QString m_registryName;
+#endif
     QTemporaryDir m_dir;
 };
 
@@ -60,4 +98,14 @@ const PrivateFolders privateFolders;
 QString TestFolders::root()
 {
     return privateFolders.root();
+}
+
+bool TestFolders::ownsPreferences(const QString &preferencesFileName)
+{
+#ifdef Q_OS_WIN
+    return privateFolders.hasPrivateRegistry()
+           && preferencesFileName.startsWith(QStringLiteral("\\HKEY_CURRENT_USER\\"));
+#else
+    return preferencesFileName.startsWith(root());
+#endif
 }

@@ -16,4 +16,8 @@ class TestFolders
 public:
     // The private folder that HOME and the XDG_* variables point into.
     static QString root();
+    // Whether the preferences store of this name (QSettings::fileName()) is
+    // the process's own: a file in root() on Linux; on Windows the registry
+    // key that stands in for HKEY_CURRENT_USER in a test process.
+    static bool ownsPreferences(const QString &preferencesFileName);
 };

@@ -341,11 +341,20 @@ void addCommLogShots(std::vector<Shot> &shots)
                      }});
 }
 
-// The same port list on every machine.
+// The same port list on every machine, named as the system names ports.
+#ifdef Q_OS_WIN
+const QString SampleUsbPort = QStringLiteral("COM3");
+const QString SampleSerialPort = QStringLiteral("COM1");
+const QString SampleSerialDescription = QStringLiteral("Communications Port");
+#else
+const QString SampleUsbPort = QStringLiteral("ttyUSB0");
+const QString SampleSerialPort = QStringLiteral("ttyS0");
+const QString SampleSerialDescription;
+#endif
+
 Connect::PortList samplePorts()
 {
-    return {{QStringLiteral("ttyUSB0"), QStringLiteral("USB-Serial Controller")},
-            {QStringLiteral("ttyS0"), QString()}};
+    return {{SampleUsbPort, QStringLiteral("USB-Serial Controller")}, {SampleSerialPort, SampleSerialDescription}};
 }
 
 // The dialog as it comes up for a channel in use: that group chosen, its
@@ -409,7 +418,7 @@ void addConnectShots(std::vector<Shot> &shots)
     // On site: the optical probe on the meter, with the meter password.
     shots.push_back({QStringLiteral("connect-opto"), []() {
                          auto *channel = new VChannelOpto;
-                         channel->setPortName(QStringLiteral("ttyUSB0"));
+                         channel->setPortName(SampleUsbPort);
                          channel->setPassword(QStringLiteral("1234"));
                          return grabConnectFor(channel);
                      }});
@@ -422,7 +431,7 @@ void addConnectShots(std::vector<Shot> &shots)
                      }});
     shots.push_back({QStringLiteral("connect-dialup"), []() {
                          auto *channel = new VChannelCSD;
-                         channel->setPortName(QStringLiteral("ttyS0"));
+                         channel->setPortName(SampleSerialPort);
                          channel->setBaudRate(9600);
                          channel->setPhoneNumber(QStringLiteral("+79001234567"));
                          channel->setPassword(QStringLiteral("1234"));
