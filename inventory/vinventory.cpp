@@ -367,8 +367,12 @@ QString postgresOptions(const QString &given)
         if (!keys.contains(QLatin1String(key)))
             options << option;
     };
-    unless("connect_timeout", QStringLiteral("connect_timeout=%1").arg(VInventory::ConnectTimeoutS));
-    unless("sslmode", QStringLiteral("sslmode=prefer"));
+    // libpq's own environment (PGSSLMODE=verify-full, PGCONNECT_TIMEOUT)
+    // is the user's choice too: a default of ours never overrides it.
+    if (!qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT"))
+        unless("connect_timeout", QStringLiteral("connect_timeout=%1").arg(VInventory::ConnectTimeoutS));
+    if (!qEnvironmentVariableIsSet("PGSSLMODE") && !qEnvironmentVariableIsSet("PGREQUIRESSL"))
+        unless("sslmode", QStringLiteral("sslmode=prefer"));
     unless("keepalives", QStringLiteral("keepalives=1"));
     unless("keepalives_idle", QStringLiteral("keepalives_idle=10"));
     unless("keepalives_interval", QStringLiteral("keepalives_interval=3"));

@@ -59,6 +59,7 @@ private slots:
     void foldForgetAndMerge();
     void importOfTheRunsOwnFolder();
     void conflictAndRoleAreShown();
+    void tlsUnlessTheUserSaysOtherwise();
 
 private:
     QTemporaryDir m_folder;
@@ -1133,6 +1134,44 @@ void TstInventoryCli::conflictAndRoleAreShown()
         const bool onServer = inventory.startsWith(QStringLiteral("postgresql:"));
         QVERIFY2(run.out.contains(QStringLiteral("role postgres")) == onServer, qPrintable(run.out));
     }
+}
+
+// A server that offers TLS gets a TLS connection without a word in the URL,
+// and libpq's own PGSSLMODE is the user's choice: verify-full without the
+// server's certificate authority refuses the server (a default of ours
+// must not weaken it to "prefer").
+void TstInventoryCli::tlsUnlessTheUserSaysOtherwise()
+{
+    PgServer server;
+    server.setTcpPort(PgServer::freeTcpPort());
+    server.setTls(true);
+    QString why;
+    if (!server.start(&why) || !server.createDatabase(QStringLiteral("tls"), &why))
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server with TLS: %1").arg(why)));
+    const QString url = server.tcpUrl(QStringLiteral("tls"));
+    const auto tlsConnections = [&server] {
+        QFile log(server.logFile());
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        int count = 0;
+        for (const QByteArray &line : log.readAll().split('\n'))
+            if (line.contains("connection authorized") && line.contains("SSL enabled"))
+                ++count;
+        return count;
+    };
+    QProcessEnvironment plain;
+    plain.insert(QStringLiteral("PGSSLROOTCERT"), m_folder.filePath(QStringLiteral("no-such-root.crt")));
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, url, plain);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(tlsConnections() >= 1, qPrintable(server.logFile()));
+
+    QProcessEnvironment strict = plain;
+    strict.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("verify-full"));
+    const int before = tlsConnections();
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, url, strict);
+    QVERIFY2(run.status != 0, qPrintable(run.out));
+    QVERIFY2(run.err.contains(QStringLiteral("root certificate"), Qt::CaseInsensitive), qPrintable(run.err));
+    QCOMPARE(tlsConnections(), before);
 }
 
 QTEST_GUILESS_MAIN(TstInventoryCli)

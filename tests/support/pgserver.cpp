@@ -84,8 +84,34 @@ bool PgServer::start(QString *why)
     const int port = m_tcpPort ? m_tcpPort : m_port;
     if (m_tcpPort)
         m_port = m_tcpPort;
-    const QString options =
+    QString options =
         QStringLiteral("-k %1 -c listen_addresses='%3' -p %2 -c fsync=off").arg(root).arg(port).arg(listen);
+    if (m_tls) {
+        const QString key = data + QStringLiteral("/server.key");
+        const QString certificate = data + QStringLiteral("/server.crt");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key,
+                       QStringLiteral("-out"), certificate});
+        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+            *why = QStringLiteral("cannot make a certificate with openssl: %1")
+                       .arg(QString::fromLocal8Bit(openssl.readAllStandardError()).trimmed());
+            return false;
+        }
+        QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (geteuid() == 0) {
+            QProcess chown;
+            chown.start(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), key, certificate});
+            if (!chown.waitForFinished() || chown.exitCode() != 0) {
+                *why = QStringLiteral("cannot give the certificate to the postgres user");
+                return false;
+            }
+        }
+        options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2 -c log_connections=on")
+                       .arg(certificate, key);
+    }
     if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
                                         root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")},
              why))

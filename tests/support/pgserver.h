@@ -21,6 +21,10 @@ public:
     void setTcpPort(quint16 port) { m_tcpPort = port; }
     static quint16 freeTcpPort();
     quint16 tcpPort() const { return m_tcpPort; }
+    // Before start(): TLS on the TCP port with a self-signed certificate
+    // made for the server, and every connection written to the log (with
+    // "SSL enabled" when it uses TLS).
+    void setTls(bool on) { m_tls = on; }
     // The URL of a database over TCP (setTcpPort()).
     QString tcpUrl(const QString &database, const QString &user = QStringLiteral("postgres")) const;
 
@@ -52,4 +56,5 @@ private:
     bool m_running = false;
     int m_port = 5432;
     quint16 m_tcpPort = 0;
+    bool m_tls = false;
 };
