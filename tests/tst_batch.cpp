@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -129,11 +130,18 @@ private slots:
         QVERIFY2(fleet.start({{}, {"--password", "9999"}, {}, {}}), qPrintable(fleet.error()));
         QTemporaryDir dir;
         const QString jobs = dir.filePath("jobs.csv");
+        // The third modem is gone. Its port is held bound and never
+        // listening, so that it refuses every connection: a port merely
+        // left free may be taken by another test's simulator meanwhile.
+        QTcpSocket gone;
+        QVERIFY(gone.bind(QHostAddress(QHostAddress::LocalHost), quint16(0)));
         QString text = "name,connection,password,APN1\n";
         for (int i = 0; i < 4; ++i)
-            text += QString("m%1,%2,1234,apn-%1\n").arg(i).arg(fleet.connection(i));
+            text += QString("m%1,%2,1234,apn-%1\n")
+                        .arg(i)
+                        .arg(i == 2 ? QStringLiteral("tcp:127.0.0.1:%1").arg(gone.localPort()) : fleet.connection(i));
         QVERIFY(BatchFleet::writeFile(jobs, text));
-        fleet.sim(2).stop(); // the modem is gone: nobody listens
+        fleet.sim(2).stop();
 
         VJobList list;
         QVERIFY(list.load(jobs));
