@@ -18,35 +18,8 @@
 
 namespace {
 
-// brenox-cli run while the simulator's log is read: a fleet of hundreds
-// logs more than a pipe holds, and a simulator blocked on its log would
-// not answer.
-CliRun runWhileLogging(const QStringList &args, const QProcessEnvironment &environment, const QString &folder,
-                       int timeoutMs = 180000)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(BRENOXCLI_PATH), args);
-    CliRun run;
-    if (!process.waitForStarted())
-        return run;
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
-        process.waitForFinished(20);
-        QCoreApplication::processEvents();
-    }
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+// A roll-out over a fleet of hundreds with come-back waits takes its time.
+constexpr int RunLimitMs = 180000;
 
 } // namespace
 
@@ -181,10 +154,10 @@ private slots:
     {
         QVERIFY(startFleet(200, {"--reset-ms", "500", "--network-apn", "internet.rollout"}));
         BatchFleet::writeFile(path("bad.vcfg"), "[General]\nAPN1=internet.typo\n");
-        const CliRun run = runWhileLogging({"batch", fleetRows(), "--template", path("bad.vcfg"), "--report", path("r.csv"),
+        const CliRun run = runBrenoxCli({"batch", fleetRows(), "--template", path("bad.vcfg"), "--report", path("r.csv"),
                                          "--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
                                          "--waves", "1,10%,rest", "--come-back", "5s", "--jobs", "32", "--json"},
-                                        m_environment, m_work->path());
+                                        m_environment, m_work->path(), RunLimitMs);
         QCOMPARE(run.exitCode, 9);
         QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"), qPrintable(run.err));
         const QVector<VBatchResult> report = readReport();
@@ -558,8 +531,8 @@ private:
 
     CliRun batch(const QString &jobs, const QStringList &options)
     {
-        return runWhileLogging(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")} + options,
-                               m_environment, m_work->path());
+        return runBrenoxCli(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")} + options,
+                            m_environment, m_work->path(), RunLimitMs);
     }
 
     QVector<VBatchResult> readReport() const
