@@ -1000,10 +1000,10 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
 }
 
 bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
-                                  const QDateTime &time, QString *error)
+                                  const QDateTime &time, QString *error, const QMap<QString, QString> &sealed)
 {
     const QString when = timeText(time);
-    const QString text = storedText(values);
+    const QString text = storedText(values, sealed);
     const QString hash = contentHash(text);
     return write([&](QSqlDatabase &db, QString *reason) {
         qint64 id = 0;
@@ -1675,39 +1675,72 @@ const QLatin1String NotKept("-");
 
 } // namespace
 
-QString VInventory::storedText(const QMap<QString, QString> &values)
+bool VInventory::loadDefaultKey(VSecretsKey *key)
+{
+    QString why;
+    const QString file = VSecretsKey::defaultFile();
+    // Another program may make it at the same moment: whichever wins, both
+    // then load the one key.
+    if (!QFileInfo::exists(file))
+        VSecretsKey::make(file, &why);
+    if (!VSecretsKey::load(file, key, &why)) {
+        qCWarning(lcInventory) << "no secrets key:" << why;
+        return false;
+    }
+    qCDebug(lcInventory) << "secrets key" << file;
+    return true;
+}
+
+VSecretsKey VInventory::recordingKey(const VInventoryLocation &location)
+{
+    VSecretsKey key;
+    QString why;
+    bool configured = false;
+    // A chosen key that cannot be used seals nothing: the inventory would
+    // not open with it either.
+    if (!VSecretsKey::resolve(&key, &why, &configured))
+        return VSecretsKey();
+    if (!key.isValid() && !configured && location.kind == VInventoryLocation::Kind::SQLite)
+        loadDefaultKey(&key);
+    return key;
+}
+
+QString VInventory::sealedForm(const VSecretsKey &key, const QString &name, const QString &value)
+{
+    return key.isValid() ? key.seal(name, value) : QString(NotKept);
+}
+
+bool VInventory::isSealedForm(const QString &stored)
+{
+    return stored == NotKept || !VSecretsKey::tokenOfStored(stored).isEmpty();
+}
+
+QString VInventory::storedText(const QMap<QString, QString> &values, const QMap<QString, QString> &presealed)
 {
     bool secrets = false;
     for (auto it = values.cbegin(); it != values.cend() && !secrets; ++it)
         secrets = !it.value().isEmpty() && VSecretKeys::contains(it.key());
-    if (!secrets)
+    if (!secrets && presealed.isEmpty())
         return canonicalText(values);
     VSecretsKey key;
-    {
+    if (secrets) {
         QMutexLocker lock(&m_keyMutex);
         // An SQLite inventory is one user's: it gets that user's default
         // key on its first secret, so that its snapshots stay restorable.
         // A shared database waits for the key its team chose.
         if (!m_secretsKey.isValid() && !m_keyConfigured && m_location.kind == VInventoryLocation::Kind::SQLite) {
-            QString why;
-            const QString file = VSecretsKey::defaultFile();
-            // Another program may make it at the same moment: whichever
-            // wins, both then load the one key.
-            if (!QFileInfo::exists(file))
-                VSecretsKey::make(file, &why);
-            if (VSecretsKey::load(file, &m_secretsKey, &why))
-                qCDebug(lcInventory) << "secrets key" << file;
-            else
-                qCWarning(lcInventory) << "no secrets key:" << why;
+            loadDefaultKey(&m_secretsKey);
             m_keyConfigured = true; // tried once
         }
         key = m_secretsKey;
     }
     QMap<QString, QString> plain;
-    QMap<QString, QString> sealed;
+    QMap<QString, QString> sealed = presealed;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (sealed.contains(it.key()))
+            continue;
         if (!it.value().isEmpty() && VSecretKeys::contains(it.key()))
-            sealed.insert(it.key(), key.isValid() ? key.seal(it.key(), it.value()) : QString(NotKept));
+            sealed.insert(it.key(), sealedForm(key, it.key(), it.value()));
         else
             plain.insert(it.key(), it.value());
     }

@@ -174,6 +174,18 @@ public:
     // its first secret.
     void setSecretsKey(const VSecretsKey &key);
     VSecretsKey secretsKey() const;
+    // The key a new snapshot's secrets are sealed with when recorded into
+    // location, without opening it: the one VSecretsKey::resolve() names,
+    // else for an SQLite file the user's default key (made now when there
+    // is none). Invalid when there is none to be had (the values are then
+    // not kept).
+    static VSecretsKey recordingKey(const VInventoryLocation &location);
+    // The stored form of one secret value: sealed with key, or the mark of
+    // a value not kept when key is invalid. What a content holds after the
+    // secret's sealed mark, and what a spool keeps in the value's place.
+    static QString sealedForm(const VSecretsKey &key, const QString &name, const QString &value);
+    // Whether a text is a stored form sealedForm() could have given.
+    static bool isSealedForm(const QString &stored);
 
     // --- recording ---------------------------------------------------------
     bool modemReached(const QString &identity, const QString &hardware, const QString &firmware,
@@ -182,8 +194,11 @@ public:
     bool operationFinished(const QString &identity, const QString &kind, const QDateTime &started,
                            qint64 durationMs, const QString &outcomeText, Outcome outcome,
                            const QString &errorText, const Origin &origin, QString *error = nullptr);
+    // sealed: secrets already in their stored form (sealedForm()), as a
+    // spool keeps them; they are stored as they stand.
     bool settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
-                          const QDateTime &time, QString *error = nullptr);
+                          const QDateTime &time, QString *error = nullptr,
+                          const QMap<QString, QString> &sealed = QMap<QString, QString>());
     bool signalReading(const QString &identity, int raw, const QVariant &dbm, const QString &operatorName,
                        const QString &technology, const QDateTime &time, QString *error = nullptr);
 
@@ -359,7 +374,12 @@ private:
     // The key VSecretsKey::resolve() names, taken when the inventory opens.
     bool takeSecretsKey(QString *error);
     // The text a snapshot's content is stored as (secrets sealed).
-    QString storedText(const QMap<QString, QString> &values);
+    // presealed: values already in their stored form.
+    QString storedText(const QMap<QString, QString> &values,
+                       const QMap<QString, QString> &presealed = QMap<QString, QString>());
+    // The user's default key, made when there is none (an SQLite
+    // inventory's first secret).
+    static bool loadDefaultKey(VSecretsKey *key);
     mutable QMutex m_keyMutex;
     VSecretsKey m_secretsKey;
     bool m_keyConfigured = false;
