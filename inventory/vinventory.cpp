@@ -10,6 +10,7 @@
 #include "settings/vsettingsfile.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -467,13 +468,25 @@ bool isSqlite(const QSqlDatabase &db)
 // it by name first reads every database driver's metadata in every plugin
 // folder, a good part of what opening costs a command. Null when it is
 // not there (another installation): then it is asked for by name.
-QSqlDriver *sqliteDriver()
+QSqlDriverPlugin *sqlitePlugin()
 {
+    // Loaded once, by whichever thread asks first; the others wait for it.
     static QSqlDriverPlugin *const plugin = []() -> QSqlDriverPlugin * {
         static QPluginLoader loader(QLibraryInfo::location(QLibraryInfo::PluginsPath)
                                     + QStringLiteral("/sqldrivers/libqsqlite"));
-        return qobject_cast<QSqlDriverPlugin *>(loader.instance());
+        auto *instance = qobject_cast<QSqlDriverPlugin *>(loader.instance());
+        // The factory belongs to the program, not to a thread that loaded
+        // it ahead and ends.
+        if (instance && QCoreApplication::instance() && instance->thread() == QThread::currentThread())
+            instance->moveToThread(QCoreApplication::instance()->thread());
+        return instance;
     }();
+    return plugin;
+}
+
+QSqlDriver *sqliteDriver()
+{
+    QSqlDriverPlugin *const plugin = sqlitePlugin();
     return plugin ? plugin->create(QStringLiteral("QSQLITE")) : nullptr;
 }
 
@@ -501,6 +514,11 @@ QString VInventory::cause(const QString &why) const
             .arg(m_busyTimeoutMs / 1000.0)
             .arg(why.trimmed());
     return why.trimmed();
+}
+
+void VInventory::loadSqliteDriver()
+{
+    sqlitePlugin();
 }
 
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const

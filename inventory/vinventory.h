@@ -165,6 +165,12 @@ public:
     void setWaitLimitMs(int ms);
     void close();
     bool isOpen() const { return m_open; }
+    // Loads the SQLite driver in the calling thread now, so that the first
+    // open() of an SQLite inventory does not wait for the library: a
+    // program that is about to record calls it from a thread of its own at
+    // its start (it touches no database). Safe to call from several
+    // threads; the driver is loaded once.
+    static void loadSqliteDriver();
     const VInventoryLocation &location() const { return m_location; }
 
     // The key that seals the secrets of new snapshots and opens those of
