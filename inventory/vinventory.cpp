@@ -87,8 +87,9 @@ const QStringList ReachedColumnsAll{QStringLiteral("last_reached = ?"), QStringL
                                     QStringLiteral("firmware = ?"), QStringLiteral("firmware_key = ?"),
                                     QStringLiteral("last_connection = ?")};
 const QString InsertOperation = QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                               " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq)"
-                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                               " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq,"
+                                               " run_id, wave)"
+                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString LastOutcome = QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
                                            " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)");
 const QString InsertContent = QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING");
@@ -299,6 +300,8 @@ VInventory::Operation operationOf(const VInventoryStatement &query)
     operation.jobList = query.value(10).toString();
     operation.role = query.value(11).toString();
     operation.seq = query.value(12).isNull() ? -1 : query.value(12).toLongLong();
+    operation.run = query.value(13).toString();
+    operation.wave = query.value(14).toInt();
     return operation;
 }
 
@@ -1011,7 +1014,8 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
                             origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
-                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq},
+                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq,
+                            textOrNull(origin.run), origin.wave > 0 ? QVariant(origin.wave) : QVariant(QVariant::Int)},
                            why)
                && query.exec(Sql::LastOutcome, {textOrNull(outcomeText), outcomeName(outcome), when, id, when}, why);
     }, error);
@@ -1226,7 +1230,8 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
                                                     comparable(entries->at(i).snapshot));
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq"
+                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq,"
+                                        " o.run_id, o.wave"
                                         " FROM operations o JOIN modems m ON m.id = o.modem_id WHERE m.identity = ?"
                                         " ORDER BY o.started, o.id"),
                          {identity}, why))

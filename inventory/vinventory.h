@@ -36,6 +36,8 @@ public:
         Kind kind = Kind::CommandLine;
         int jobRow = -1; // the batch job list's row, 0-based
         QString jobList; // the batch job list's file
+        QString run;     // the batch run's id (its report's), empty outside a run
+        int wave = 0;    // the run's wave, from 1; 0 outside a run
         QString user;
         QString host;
         // The local user and host filled in.
@@ -99,6 +101,8 @@ public:
         QString user;
         QString host;
         QString role; // the database role that recorded it (PostgreSQL); empty on SQLite
+        QString run;  // the batch run it belongs to; empty outside one
+        int wave = 0; // the run's wave, from 1; 0 outside a run
         qint64 seq = -1; // its place among the modem's records; -1 for one recorded before that was kept
     };
 

@@ -271,6 +271,8 @@ bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QS
         origin.kind = originKindNamed(from.value(QStringLiteral("kind")).toString());
         origin.jobRow = from.value(QStringLiteral("jobRow")).toInt(-1);
         origin.jobList = from.value(QStringLiteral("jobList")).toString();
+        origin.run = from.value(QStringLiteral("run")).toString();
+        origin.wave = from.value(QStringLiteral("wave")).toInt();
         origin.user = from.value(QStringLiteral("user")).toString();
         origin.host = from.value(QStringLiteral("host")).toString();
         if (!text("name").isEmpty() && !inventory.setModemName(identity, text("name"), error))

@@ -487,6 +487,8 @@ VInventory::Origin VInventoryRecorder::originOf(const VOperationOrigin &origin)
     }
     result.jobRow = origin.jobRow;
     result.jobList = origin.jobList;
+    result.run = origin.run;
+    result.wave = origin.wave;
     result.user = origin.user;
     result.host = origin.host;
     return result;
@@ -542,6 +544,8 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
         {QStringLiteral("origin"), QJsonObject{{QStringLiteral("kind"), VInventory::Origin::kindName(origin.kind)},
                                                {QStringLiteral("jobRow"), origin.jobRow},
                                                {QStringLiteral("jobList"), origin.jobList},
+                                               {QStringLiteral("run"), origin.run},
+                                               {QStringLiteral("wave"), origin.wave},
                                                {QStringLiteral("user"), origin.user},
                                                {QStringLiteral("host"), origin.host}}}});
 }
