@@ -878,7 +878,8 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
                                     QStringLiteral("name"), QStringLiteral("operation"), QStringLiteral("outcome"),
                                     QStringLiteral("outcome_detail"), QStringLiteral("error"), QStringLiteral("origin"),
                                     QStringLiteral("job_list"), QStringLiteral("job_row"), QStringLiteral("user"),
-                                    QStringLiteral("role"), QStringLiteral("host")}));
+                                    QStringLiteral("role"), QStringLiteral("host"), QStringLiteral("run"),
+                                    QStringLiteral("wave")}));
     TextTable table({19, 48, 16, 12, 200});
     QJsonArray array;
     for (const VInventoryReports::AuditEntry &entry : qAsConst(entries)) {
@@ -893,7 +894,8 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
                                         entry.identity, entry.name, operation.kind, operation.outcomeKind, operation.outcome,
                                         operation.error, operation.origin, operation.jobList,
                                         operation.jobRow >= 0 ? QString::number(operation.jobRow + 1) : QString(),
-                                        operation.user, entry.role, operation.host}));
+                                        operation.user, entry.role, operation.host, operation.run,
+                                        operation.wave > 0 ? QString::number(operation.wave) : QString()}));
             continue;
         }
         const QString who = byText(operation);
