@@ -188,7 +188,7 @@ private:
     // Makes the channel when the session makes its own; false (with the
     // outcome) when it cannot be made.
     bool ensureChannel(VOutcome *outcome);
-    // Checks, opens and runs one exchange; the outcome.
+    // Runs one exchange (VProtocol::run checks, opens and closes); the outcome.
     VOutcome run(VProtocol &operation);
     VOutcome read(VSettings *out);
     // Saves a backup the step has read and records its snapshot.
@@ -196,7 +196,17 @@ private:
     VOutcome compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
                               VSettings *readBack, bool *wasRead, bool afterWrite = true);
     VOutcome command(VModemCommands::Command command, const QString &progressText);
-    VOutcome askInfo(VModemInfo *out, const QString &progressText, bool leaveLinkUp = false);
+    // Where INFO goes: a link of its own (closed after it on a cable), a
+    // link left up for the step that follows, or the link that came up
+    // just now, within its opening (identify()).
+    enum class InfoLink { OwnLink, LeaveUp, OpenNow };
+    VOutcome askInfo(VModemInfo *out, const QString &progressText, InfoLink link = InfoLink::OwnLink);
+    // Asks the modem who it is on the link that is up, once per link, when
+    // the records (or a backup named by the IMEI) want it; then tells the
+    // recorder the modem was reached.
+    void identify();
+    // The outcome of an opening that failed; wasUp: the link was up before.
+    VOutcome openingFailed(bool wasUp);
 
     // The one place that tells the recorder; never lets it fail a step.
     VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);
@@ -227,6 +237,7 @@ private:
     // Links counted as they come up; the one INFO last answered on.
     quint64 m_link = 0;
     quint64 m_infoLink = std::numeric_limits<quint64>::max();
+    quint64 m_askedLink = std::numeric_limits<quint64>::max(); // the last link identify() asked
     QString m_lastImei; // the IMEI of the modem this session last met
     bool m_linkWentDown = false; // during the opening under way
     bool m_identityWanted = false; // a backup named by the IMEI: asked on the read's link
