@@ -200,6 +200,11 @@ VOutcome VModemSession::openingFailed(bool wasUp)
     return VOutcome::openFailed(*m_channel, cancelRequested());
 }
 
+bool VModemSession::identityOwed() const
+{
+    return (m_recorder || m_identityWanted) && m_askedLink != m_link && !m_identifying;
+}
+
 void VModemSession::identify()
 {
     // INFO is the step under way: it tells the records who this is.
@@ -213,7 +218,7 @@ void VModemSession::identify()
     // recorded under the connection text, and the step goes on. It runs
     // within the opening, on the link the step then takes: on a cable a
     // link of its own would cost a STOP ... START.
-    if ((m_recorder || m_identityWanted) && m_askedLink != m_link) {
+    if (identityOwed()) {
         m_askedLink = m_link;
         m_spareInfo = askInfo(nullptr, QString(), InfoLink::OpenNow).isDone();
     }
@@ -253,8 +258,9 @@ VOutcome VModemSession::run(VProtocol &operation)
                                                    m_deadlineText);
     const bool wasUp = m_channel->isConnected();
     // A link up since before a recorder was set is asked who it is now,
-    // unless another operation holds it.
-    if (wasUp && !m_channel->isBusy()) {
+    // unless another operation holds it or the operation is refused on its
+    // own data (then nothing at all goes out).
+    if (wasUp && identityOwed() && !m_channel->isBusy() && operation.check()) {
         m_channel->setBusy(true);
         identify();
         m_channel->setBusy(false);

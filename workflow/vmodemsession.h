@@ -29,9 +29,11 @@ class VSettings;
 // A session on one modem: the channel, its progress sink and traffic log,
 // and the steps every front end runs on it (read, write with verify,
 // backup, info, firmware, password change, reset, defaults, a signal
-// reading). Each step opens the link first (so a failed opening is told
-// apart from a refused command), runs its exchange and ends in a VOutcome
-// decided in one place. The window, the command line and batch runs only
+// reading). Each step hands its operation to VProtocol::run, which checks
+// it, marks the channel busy, opens the link and closes one that does not
+// stay up; where that run stopped (VProtocol::failedAt) tells a refusal
+// before opening, a failed opening and a refused command apart, and the
+// step ends in a VOutcome decided in one place. The window, the command line and batch runs only
 // choose the steps and show what came back.
 //
 // Built from a connection description, the session makes the channel
@@ -43,8 +45,11 @@ class VSettings;
 // With a recorder set, every step is reported to it after it ended, from
 // one place (see VSessionRecorder); recording never changes an outcome.
 // So that the records know the modem by its IMEI, a session with a
-// recorder asks INFO on every new link, as its first exchange: another
-// modem may answer behind the same address or cable on the next link.
+// recorder asks INFO once on every new link, as the channel reports it
+// connected and before the step's own command: another modem may answer
+// behind the same address or cable on the next link. The session names
+// the link by the channel's own description (VChannel::connectionSpec())
+// until then.
 class VModemSession : public QObject
 {
     Q_OBJECT
@@ -205,6 +210,8 @@ private:
     // the records (or a backup named by the IMEI) want it; then tells the
     // recorder the modem was reached.
     void identify();
+    // Whether identify() would ask: wanted, and not asked on this link yet.
+    bool identityOwed() const;
     // The outcome of an opening that failed; wasUp: the link was up before.
     VOutcome openingFailed(bool wasUp);
 

@@ -473,6 +473,12 @@ private slots:
         QVERIFY(session.readSettings(&read).isDone());
         ListRecorder recorder;
         session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
+        // A write refused on its own data sends nothing, not even the INFO
+        // the link still owes the records.
+        const int before = sim.receivedCommands().size();
+        QScopedPointer<VSettings> bad(storeOf({{"APN1", "a;b"}}, nullptr));
+        QVERIFY(session.writeSettings(*bad, false).isRefusedBeforeOpening());
+        QCOMPARE(sim.receivedCommands().size(), before);
         QVERIFY(session.readSettings(&read).isDone());
         QScopedPointer<VSettings> wanted(storeOf({{"LOG1", "x"}}, nullptr));
         QVERIFY(session.writeSettings(*wanted, true).isDone());
@@ -499,7 +505,8 @@ private slots:
             QCOMPARE(commands.mid(1, 3), (QStringList{"GET=1234\r", "INFO=1234\r", "GET=1234\r"}));
         // Each link's modem is told reached once, as who INFO said it is.
         QCOMPARE(recorder.reached, QStringList(QVector<QString>(links, "356938035643809").toList()));
-        QCOMPARE(recorder.operations, (QStringList{"read:done", "write:done", "verify:done", "reset:done", "read:done"}));
+        QCOMPARE(recorder.operations,
+                 (QStringList{"write:refused", "read:done", "write:done", "verify:done", "reset:done", "read:done"}));
     }
 
     // A batch run's steps in their order (backup, then info) on one link:
