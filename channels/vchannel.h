@@ -34,11 +34,13 @@ public:
     virtual QIODevice *device() const = 0;
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
-    // Where this channel leads, as a connection description: what it was
-    // built from (VConnectionSpec::createChannel) or set up to by hand,
-    // with a host name as the address it was looked up to. Every front end
-    // and the records name the link by it; nothing outside the channels
-    // needs to know which kind of channel it is.
+    // Where this channel leads, as a connection description: the one it
+    // was built from (VConnectionSpec::createChannel) as its settings hold
+    // it (a serial device by its path, a host name as the address it was
+    // looked up to); a channel set up by hand is described the same way.
+    // The records name the link by it and the connection dialog fills
+    // itself from it: nothing outside the channels needs to know which
+    // kind of channel it is.
     virtual VConnectionSpec connectionSpec() const = 0;
     // A longer (or shorter) answer time-out than the medium's own, for a
     // slow remote link (the window's preferences); 0 goes back to the
