@@ -1,5 +1,7 @@
 #include "support/ptypeer.h"
 
+#include "channels/vclock.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -81,7 +83,7 @@ void PtyPeer::readMaster()
         const Rule rule = m_rules.takeFirst();
         m_scanFrom = at + rule.trigger.size();
         m_ratesAtRules.append(baudRate());
-        m_timesAtRules.append(m_clock.elapsed());
+        m_timesAtRules.append(m_steppedClock ? m_steppedClock->nowMs() : m_clock.elapsed());
         send(rule.reply);
     }
 }
