@@ -228,7 +228,8 @@ void VChannelCSD::closeCall()
 void VChannelCSD::handleReadyRead()
 {
     QSerialPort *serial = port();
-    const QByteArray pending = serial->peek(PeekLimit);
+    // As much as is there: peek() sets aside the whole size it is given.
+    const QByteArray pending = serial->peek(qMin<qint64>(serial->bytesAvailable(), PeekLimit));
     // Only a line that begins with NO CARRIER ends the call: a setting
     // whose value is "NO CARRIER" is data (KEY=NO CARRIER).
     const bool dropped = (atLineStart() && pending.startsWith(NoCarrierLine))

@@ -35,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> answers =
         FuzzSupport::splitAnswers(QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
 
-    PtyPeer line;
+    // One pseudo-terminal for every input, its line emptied in between.
+    static PtyPeer line;
     if (!line.isValid())
         abort();
+    line.restart();
     int step = 0;
     for (const QByteArray &trigger : Triggers)
         line.answer(trigger, step < answers.size() ? answers.at(step++) : QByteArray());

@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    VChannelOpto::transparentModeMessage(),
                                    Login};
 
-    PtyPeer meter;
+    // One pseudo-terminal for every input, its line emptied in between.
+    static PtyPeer meter;
     if (!meter.isValid())
         abort();
+    meter.restart();
     int step = 0;
     for (const QByteArray &trigger : triggers)
         meter.answer(trigger, step < answers.size() ? answers.at(step++) : QByteArray());

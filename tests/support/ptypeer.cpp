@@ -46,6 +46,18 @@ void PtyPeer::answer(const QByteArray &trigger, const QByteArray &reply)
     m_rules.append({trigger, reply});
 }
 
+void PtyPeer::restart()
+{
+    tcflush(m_master, TCIOFLUSH);
+    tcflush(m_slave, TCIOFLUSH);
+    m_received.clear();
+    m_scanFrom = 0;
+    m_rules.clear();
+    m_ratesAtRules.clear();
+    m_timesAtRules.clear();
+    m_clock.restart();
+}
+
 void PtyPeer::send(const QByteArray &bytes)
 {
     if (!bytes.isEmpty())

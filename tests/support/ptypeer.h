@@ -26,6 +26,10 @@ public:
     // When the bytes received since the previous rule fired contain
     // trigger, send reply (which may be empty: the peer stays silent).
     void answer(const QByteArray &trigger, const QByteArray &reply);
+    // Forgets the rules, what was received and every byte still on the line
+    // either way, for a new dialogue on the same pseudo-terminal (a fuzz
+    // target's next input: a new pseudo-terminal costs more than a dialogue).
+    void restart();
     void send(const QByteArray &bytes);
     // Everything received so far.
     QByteArray received() const { return m_received; }
