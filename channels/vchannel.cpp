@@ -175,7 +175,10 @@ VChannel::OperationDeadline::OperationDeadline(VChannel *channel, qint64 limitMs
     m_previousText = channel->m_operationLimitText;
     if (limitMs < 0)
         return; // no limit of its own: the enclosing one holds
-    const qint64 mine = channel->nowMs() + limitMs;
+    // The clock counts whole milliseconds: one more keeps this limit from
+    // passing before the one it was worked out from (a session's deadline
+    // timer, which counts finer), so that both agree the time is up.
+    const qint64 mine = channel->nowMs() + limitMs + 1;
     if (mine < m_previous) {
         channel->m_operationDeadlineMs = mine;
         channel->m_operationLimitText = !what.isEmpty()
