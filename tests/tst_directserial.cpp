@@ -67,8 +67,8 @@ private slots:
 
     // Every way the login can fail ends in the channel's own message, with
     // the modem's reason when it refused, the port free again and no
-    // connected signal. A Cancel pressed in the pause after STOP is only
-    // seen by the next write, the login command.
+    // connected signal. A Cancel pressed in the pause after STOP ends it,
+    // and the login command is not sent.
     void failedLogin_data()
     {
         QTest::addColumn<QStringList>("simArgs");
