@@ -29,6 +29,8 @@ public:
     // The percentages a progress bar would have shown, each change once
     // (a busy report shows none).
     QList<int> percents() const { return m_percents; }
+    // The last of them, -1 before the first.
+    int lastPercent() const { return m_percents.isEmpty() ? -1 : m_percents.last(); }
     QString lastText() const { return m_lastText; }
 
 private:
