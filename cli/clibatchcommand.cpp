@@ -214,6 +214,15 @@ std::optional<CliExitStatus> CliBatchCommand::readOptions(const QCommandLinePars
     plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
                                                                : QFileInfo(request->reportFile).absolutePath();
     plan.logDir = parser.value(QStringLiteral("log-dir"));
+    return readRolloutOptions(parser, plan);
+}
+
+// The roll-out's options: waves, the halt rule, the come-back check, the
+// pause after a wave, the maintenance window, the restore on failure.
+std::optional<CliExitStatus> CliBatchCommand::readRolloutOptions(const QCommandLineParser &parser, VBatchPlan &plan)
+{
+    QString error;
+    bool ok = false;
     if (parser.isSet(QStringLiteral("waves"))
         && !VBatchWavePlan::parse(parser.value(QStringLiteral("waves")), &plan.waves, &error))
         return fail(tr("batch: --waves: %1").arg(error), CliExitStatus::Usage);

@@ -82,13 +82,15 @@ private:
     };
 
     CliExitStatus fail(const QString &text, CliExitStatus status);
-    // The pieces of run, in its order: the options, the job list with the
-    // plan's checks on it, the rows an earlier run left (--resume), a line
-    // per finished row while the run goes, the summary and exit status.
-    // The first three answer the exit status when no modem is to be
-    // touched (the fault told), nothing when the run goes on.
+    // The pieces of run, in its order: the options (the roll-out's among
+    // them), the job list with the plan's checks on it, the rows an earlier
+    // run left (--resume), a line per finished row while the run goes, the
+    // summary and exit status. Those before the run answer the exit status
+    // when no modem is to be touched (the fault told), nothing when the
+    // run goes on.
     std::optional<CliExitStatus> readOptions(const QCommandLineParser &parser, const QStringList &arguments,
                                              Request *request);
+    std::optional<CliExitStatus> readRolloutOptions(const QCommandLineParser &parser, VBatchPlan &plan);
     std::optional<CliExitStatus> loadJobs(Request *request, VJobList *list);
     std::optional<CliExitStatus> resumeRows(const QCommandLineParser &parser, const Request &request,
                                             const VJobList &list, QVector<VBatchJob> *rows,
