@@ -35,8 +35,9 @@ for folder in vocabulary channels settings protocol inventory workflow batch; do
     # the project's libraries named in the folder's link lines
     while read -r library; do
         target="${library#brenox}"
-        [ -n "${RANK[$target]+set}" ] || continue
-        if [ "$target" != "$folder" ] && [ "${RANK[$target]}" -ge "${RANK[$folder]}" ]; then
+        # brenoxengine, brenoxgui and the tests' libraries hold higher layers
+        if [ -z "${RANK[$target]+set}" ] ||
+           { [ "$target" != "$folder" ] && [ "${RANK[$target]}" -ge "${RANK[$folder]}" ]; }; then
             echo "$lists: brenox$folder links $library"
             status=1
         fi
