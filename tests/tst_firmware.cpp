@@ -3,6 +3,7 @@
 #include "support/firmwareimage.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
+#include "support/windowsession.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -71,7 +72,8 @@ private slots:
         ScriptedModem modem(&channel);
         modem.answers.insert("VER", verAnswer);
         Progress progress;
-        FirmwareUpgrade dialog(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        FirmwareUpgrade dialog(session);
         auto *status_ = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
         QVERIFY(status_->text().isEmpty());
 
@@ -97,7 +99,8 @@ private slots:
         QFETCH(bool, accept);
 
         const QString path = writeFile(QStringLiteral("picked.vka"), firmwareImage(1281, 0x3C));
-        FirmwareUpgrade dialog(nullptr, nullptr);
+        WindowSession session(nullptr);
+        FirmwareUpgrade dialog(session);
         dialog.setFileName(QStringLiteral("previous.vka"));
         bool seen = false;
         QTimer::singleShot(0, this, [&] {

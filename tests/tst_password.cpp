@@ -3,6 +3,7 @@
 #include "app/passwordchangedlg.h"
 #include "protocol/vcommand.h"
 #include "support/modemsim.h"
+#include "support/windowsession.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -30,7 +31,8 @@ private slots:
         Progress progress;
         channel.setProgress(&progress);
 
-        PasswordChangeDlg dialog(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        PasswordChangeDlg dialog(session);
         dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Fresh%2"));
         dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword2"))->setText(QStringLiteral("Fresh%2"));
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
@@ -113,7 +115,8 @@ private slots:
         ScriptedModem modem(&channel);
         modem.answers.insert("PSW", answer);
         Progress progress;
-        PasswordChangeDlg dialog(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        PasswordChangeDlg dialog(session);
         auto *lblStatus = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
         QVERIFY(lblStatus->text().isEmpty());
 
@@ -134,7 +137,8 @@ private slots:
         TestChannel channel;
         channel.setPassword(QStringLiteral("old"));
         ScriptedModem modem(&channel);
-        PasswordChangeDlg dialog(&channel, nullptr);
+        WindowSession session(&channel);
+        PasswordChangeDlg dialog(session);
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("Se7en!"));
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword2")), QStringLiteral("Se7en!"));
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
