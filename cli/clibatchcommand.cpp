@@ -134,7 +134,7 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     for (int i = 0; i < rows.size(); ++i)
         rows[i].wave = waves.at(i);
     if (parser.isSet(QStringLiteral("resume"))) {
-        if (const auto refused = resumeRows(parser, request, list, &rows, &carried))
+        if (const auto refused = resumeRows(parser, &request, list, &rows, &carried))
             return *refused;
     }
 
@@ -177,7 +177,7 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     m_counts.notStarted = rows.size() - m_counts.done - m_counts.failed - m_counts.cancelled;
     inventory.finish();
     m_inventory = nullptr;
-    return finish(runner);
+    return finish(runner, plan);
 }
 
 std::optional<CliExitStatus> CliBatchCommand::readOptions(const QCommandLineParser &parser,
@@ -296,27 +296,27 @@ std::optional<CliExitStatus> CliBatchCommand::loadJobs(Request *request, VJobLis
     return std::nullopt;
 }
 
-std::optional<CliExitStatus> CliBatchCommand::resumeRows(const QCommandLineParser &parser, const Request &request,
+std::optional<CliExitStatus> CliBatchCommand::resumeRows(const QCommandLineParser &parser, Request *request,
                                                          const VJobList &list, QVector<VBatchJob> *rows,
                                                          QVector<VBatchResult> *carried)
 {
     VBatchResume resume;
     resume.setContinue(parser.isSet(QStringLiteral("continue")));
-    if (!resume.prepare(request.reportFile, request.plan.record, *rows, list.jobs())) {
+    if (!resume.prepare(request->reportFile, request->plan.record, *rows, list.jobs())) {
         switch (resume.refusal()) {
         case VBatchResume::Refusal::NoRunRecord:
             return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
                            "several runs), so it cannot tell what is done; run without --resume or give another "
-                           "--report").arg(request.reportFile),
+                           "--report").arg(request->reportFile),
                         CliExitStatus::Usage);
         case VBatchResume::Refusal::OtherRun:
             return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
                            "same steps, job list, template and firmware file, or give another --report")
-                            .arg(request.reportFile, resume.detail()),
+                            .arg(request->reportFile, resume.detail()),
                         CliExitStatus::Usage);
         case VBatchResume::Refusal::Stopped:
             return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
-                           "with --resume --continue").arg(request.reportFile, resume.detail()),
+                           "with --resume --continue").arg(request->reportFile, resume.detail()),
                         CliExitStatus::Usage);
         default:
             return fail(tr("batch: --resume: %1").arg(resume.detail()), CliExitStatus::Usage);
@@ -324,6 +324,9 @@ std::optional<CliExitStatus> CliBatchCommand::resumeRows(const QCommandLineParse
     }
     *rows = resume.remaining();
     *carried = resume.carried();
+    // The same run goes on: its records keep its name.
+    if (!resume.runId().isEmpty())
+        request->plan.record.id = resume.runId();
     return std::nullopt;
 }
 
@@ -360,7 +363,7 @@ void CliBatchCommand::showProgress(VBatchRunner *runner, const QVector<int> &wav
     });
 }
 
-CliExitStatus CliBatchCommand::finish(const VBatchRunner &runner)
+CliExitStatus CliBatchCommand::finish(const VBatchRunner &runner, const VBatchPlan &plan)
 {
     m_output.message(tr("batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; "
                         "report %6")
@@ -370,6 +373,9 @@ CliExitStatus CliBatchCommand::finish(const VBatchRunner &runner)
                          .arg(m_counts.skipped)
                          .arg(m_counts.notStarted)
                          .arg(m_reportFile));
+    if (plan.recorder)
+        m_output.message(tr("batch: recorded in the inventory as run %1 (brenox-cli inventory changes --run %1)")
+                             .arg(plan.record.id));
     if (!runner.reportError().isEmpty())
         m_output.error(tr("batch: %1").arg(runner.reportError()));
     for (const VBatchResult &row : runner.report().rows()) {

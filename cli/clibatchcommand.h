@@ -92,11 +92,11 @@ private:
                                              Request *request);
     std::optional<CliExitStatus> readRolloutOptions(const QCommandLineParser &parser, VBatchPlan &plan);
     std::optional<CliExitStatus> loadJobs(Request *request, VJobList *list);
-    std::optional<CliExitStatus> resumeRows(const QCommandLineParser &parser, const Request &request,
+    std::optional<CliExitStatus> resumeRows(const QCommandLineParser &parser, Request *request,
                                             const VJobList &list, QVector<VBatchJob> *rows,
                                             QVector<VBatchResult> *carried);
     void showProgress(VBatchRunner *runner, const QVector<int> &waves);
-    CliExitStatus finish(const VBatchRunner &runner);
+    CliExitStatus finish(const VBatchRunner &runner, const VBatchPlan &plan);
 
     Output m_output;
     Counts m_counts;

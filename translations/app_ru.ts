@@ -588,6 +588,10 @@
         <source>batch: %1; go on with --resume</source>
         <translation>batch: %1; продолжите с --resume</translation>
     </message>
+    <message>
+        <source>batch: recorded in the inventory as run %1 (brenox-cli inventory changes --run %1)</source>
+        <translation>batch: записано в реестр как прогон %1 (brenox-cli inventory changes --run %1)</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchVerb</name>
@@ -1284,10 +1288,6 @@
             <numerusform>%1: найдено %n ошибок</numerusform>
         </translation>
     </message>
-    <message>
-        <source>inventory changes needs --since TIME</source>
-        <translation>inventory changes: нужно указать --since TIME</translation>
-    </message>
     <message numerus="yes">
         <source>%n change(s)</source>
         <translation>
@@ -1352,6 +1352,34 @@
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
+    <message>
+        <source>come-back check</source>
+        <translation>проверка возвращения</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>восстановление</translation>
+    </message>
+    <message>
+        <source>halt</source>
+        <translation>остановка</translation>
+    </message>
+    <message>
+        <source>changes: only what the batch run RUN changed, modem by modem (the id its summary and report give).</source>
+        <translation>changes: только то, что изменил пакетный прогон RUN, модем за модемом (идентификатор из его итога и отчёта).</translation>
+    </message>
+    <message>
+        <source>RUN</source>
+        <translation>RUN</translation>
+    </message>
+    <message>
+        <source>wave %1</source>
+        <translation>волна %1</translation>
+    </message>
+    <message>
+        <source>inventory changes needs --since TIME or --run RUN</source>
+        <translation>inventory changes: нужно указать --since TIME или --run RUN</translation>
+    </message>
 </context>
 <context>
     <name>CliModemCommandVerb</name>
@@ -1413,6 +1441,13 @@
     <message>
         <source>--count takes a number of readings, 1 or more, not &quot;%1&quot;</source>
         <translation>--count требует число измерений не меньше 1, а не &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 <context>
@@ -3766,6 +3801,48 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
+    </message>
+</context>
+<context>
     <name>VBatchModel</name>
     <message>
         <source>%1 (attempt %2 in %3 s)</source>
@@ -4147,6 +4224,28 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no step chosen</source>
         <translation>не выбран ни один шаг</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
     </message>
 </context>
 <context>
@@ -5674,77 +5773,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchComeBack</name>
-    <message>
-        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
-        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
-        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
-    </message>
-    <message>
-        <source>%1 h</source>
-        <translation>%1 ч</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 мин</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 с</translation>
-    </message>
-    <message>
-        <source>%1 ms</source>
-        <translation>%1 мс</translation>
-    </message>
-    <message>
-        <source>did not come back within %1 after reset</source>
-        <translation>не вернулся в течение %1 после перезапуска</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchHaltRule</name>
-    <message>
-        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
-        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
-    </message>
-    <message>
-        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
-        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWavePlan</name>
-    <message>
-        <source>&quot;rest&quot; must be the last wave</source>
-        <translation>&quot;rest&quot; должна быть последней волной</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
-        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWindow</name>
-    <message>
-        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
-        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
-        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
-    </message>
-</context>
-<context>
-    <name>CliOutput</name>
-    <message>
-        <source>brenox-cli: standard output is closed: stopping</source>
-        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 </TS>
