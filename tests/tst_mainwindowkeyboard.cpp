@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,7 +79,43 @@ QStringList buttonMnemonicFaults(QWidget *window)
         else
             taken.insert(key, text);
     }
+    // A label's letter takes the focus to its field: it is one of the
+    // window's letters too, and it moves the focus where it says.
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        const QChar key = mnemonic(label->text());
+        if (key.isNull() || !label->isVisibleTo(window))
+            continue;
+        if (!label->buddy())
+            faults << QStringLiteral("\"%1\" names no field").arg(label->text());
+        else if (taken.contains(key))
+            faults << QStringLiteral("\"%1\" and \"%2\" share Alt+%3").arg(taken.value(key), label->text(), key);
+        else
+            taken.insert(key, label->text());
+        if (!label->buddy() || !label->buddy()->isEnabled())
+            continue;
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                            Qt::Key(key.toUpper().unicode()), QString(), Qt::AltModifier);
+        QWidget *field = label->buddy()->focusProxy() ? label->buddy()->focusProxy() : label->buddy();
+        if (QApplication::focusWidget() != field)
+            faults << QStringLiteral("Alt+%1 of \"%2\" does not reach its field").arg(key, label->text());
+    }
     return faults;
+}
+
+// Presses one key of a sequence as a keyboard would: a letter comes with
+// its text, which menus match their items' letters against (a Russian
+// letter has no Latin key of its own).
+void press(QWidget *target, const QKeySequence &keys)
+{
+    for (int i = 0; i < keys.count(); ++i) {
+        const auto modifiers = Qt::KeyboardModifiers(keys[i] & Qt::KeyboardModifierMask);
+        const auto key = Qt::Key(keys[i] & ~Qt::KeyboardModifierMask);
+        const QChar letter = key <= 0xffff ? QChar(key) : QChar();
+        const QString text = letter.isLetter() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
+            ? QString(letter.toLower())
+            : QString();
+        QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
+    }
 }
 
 // The enabled inputs of a window that Tab does not reach, pressing Tab
@@ -324,17 +361,25 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard_data()
     QTest::addColumn<QString>("window"); // object or class name
     QTest::addColumn<bool>("modal");
     using K = QList<QKeySequence>;
-    const struct
-    {
-        const char *name;
-        K keys;
-        const char *window;
-        bool modal;
-    } windows[] = {
-        {"Backups", K{QKeySequence(Qt::CTRL | Qt::Key_B)}, "BackupsDialog", true},
-        {"Communication Log", K{QKeySequence(Qt::CTRL | Qt::Key_L)}, "VCommLogDialog", false},
+    // The Tools menu and its items by their letters: Alt+T, B (English),
+    // Alt+И, П (Russian).
+    const auto tools = [](const char *language, int english, int russian) {
+        return qstrcmp(language, "ru") == 0 ? K{QKeySequence(Qt::ALT | Qt::Key(0x0418)), QKeySequence(russian)}
+                                            : K{QKeySequence(Qt::ALT | Qt::Key_T), QKeySequence(english)};
     };
+    constexpr int RuPe = 0x041f; // П
     for (const char *language : {"en", "ru"}) {
+        const struct
+        {
+            const char *name;
+            K keys;
+            const char *window;
+            bool modal;
+        } windows[] = {
+            {"Backups", K{QKeySequence(Qt::CTRL | Qt::Key_B)}, "BackupsDialog", true},
+            {"Communication Log", K{QKeySequence(Qt::CTRL | Qt::Key_L)}, "VCommLogDialog", false},
+            {"Batch", tools(language, Qt::Key_B, RuPe), "BatchWindow", false},
+        };
         for (const auto &w : windows)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(w.name), QLatin1String(language))))
                 << QString::fromLatin1(language) << w.keys << QString::fromLatin1(w.window) << w.modal;
@@ -373,21 +418,27 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
         closedByEscape = QTest::qWaitFor([shown] { return !shown->isVisible(); }, 5000);
     };
 
+    // The first key goes to the window, each next one to the menu the key
+    // before opened.
+    const auto pressAll = [&keys, this] {
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i > 0 && !QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+                return;
+            QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m_window.get();
+            press(target, keys.at(i));
+        }
+    };
     if (modal) {
         ModalDriver driver([&](QWidget *dialog) {
             examine(dialog);
             if (dialog->isVisible())
                 ModalDriver::reject(dialog);
         });
-        for (const QKeySequence &key : qAsConst(keys))
-            QTest::keySequence(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m_window.get(), key);
+        pressAll();
         QTRY_COMPARE(driver.seen, QStringList({window}));
         QTRY_VERIFY(!QApplication::activeModalWidget());
     } else {
-        for (const QKeySequence &key : qAsConst(keys)) {
-            QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : m_window.get();
-            QTest::keySequence(target, key);
-        }
+        pressAll();
         QWidget *shown = nullptr;
         QTRY_VERIFY((shown = [&window]() -> QWidget * {
             for (QWidget *w : QApplication::topLevelWidgets()) {

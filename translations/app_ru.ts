@@ -51,30 +51,6 @@
         <translation>&amp;Открыть...</translation>
     </message>
     <message>
-        <source>Browse...</source>
-        <translation>Обзор...</translation>
-    </message>
-    <message>
-        <source>Job list:</source>
-        <translation>Список заданий:</translation>
-    </message>
-    <message>
-        <source>Template:</source>
-        <translation>Шаблон:</translation>
-    </message>
-    <message>
-        <source>Firmware:</source>
-        <translation>Прошивка:</translation>
-    </message>
-    <message>
-        <source>Backup folder:</source>
-        <translation>Папка резервных копий:</translation>
-    </message>
-    <message>
-        <source>Report:</source>
-        <translation>Отчёт:</translation>
-    </message>
-    <message>
         <source>Steps</source>
         <translation>Шаги</translation>
     </message>
@@ -85,18 +61,6 @@
     <message>
         <source>S&amp;top</source>
         <translation>&amp;Стоп</translation>
-    </message>
-    <message>
-        <source>&amp;Export Report...</source>
-        <translation>&amp;Экспорт отчёта...</translation>
-    </message>
-    <message>
-        <source>Modems at once:</source>
-        <translation>Параллельно:</translation>
-    </message>
-    <message>
-        <source>Retries:</source>
-        <translation>Повторы:</translation>
     </message>
     <message>
         <source>A batch run is going on. Stop it and close the window?</source>
@@ -167,10 +131,6 @@
         <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
     </message>
     <message>
-        <source>&amp;Resume</source>
-        <translation>П&amp;родолжить</translation>
-    </message>
-    <message>
         <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
         <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
     </message>
@@ -193,6 +153,86 @@
     <message>
         <source>The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume --continue.</source>
         <translation>Прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите командой brenox-cli batch --resume --continue.</translation>
+    </message>
+    <message>
+        <source>&amp;Backup</source>
+        <translation>Резервная &amp;копия</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware</source>
+        <translation>Прошивк&amp;а</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>&amp;Запись</translation>
+    </message>
+    <message>
+        <source>&amp;Verify</source>
+        <translation>Пров&amp;ерка</translation>
+    </message>
+    <message>
+        <source>P&amp;assword</source>
+        <translation>Сме&amp;на пароля</translation>
+    </message>
+    <message>
+        <source>&amp;Reset</source>
+        <translation>Переза&amp;грузка</translation>
+    </message>
+    <message>
+        <source>&amp;Choose Template...</source>
+        <translation>&amp;Указать шаблон...</translation>
+    </message>
+    <message>
+        <source>C&amp;hoose Firmware...</source>
+        <translation>&amp;Выбрать прошивку...</translation>
+    </message>
+    <message>
+        <source>Choose Fol&amp;der...</source>
+        <translation>Вы&amp;брать папку...</translation>
+    </message>
+    <message>
+        <source>Chan&amp;ge Report...</source>
+        <translation>В&amp;ыбрать отчёт...</translation>
+    </message>
+    <message>
+        <source>&amp;Job list:</source>
+        <translation>Список за&amp;даний:</translation>
+    </message>
+    <message>
+        <source>Temp&amp;late:</source>
+        <translation>&amp;Шаблон:</translation>
+    </message>
+    <message>
+        <source>Fir&amp;mware:</source>
+        <translation>&amp;Файл прошивки:</translation>
+    </message>
+    <message>
+        <source>Bac&amp;kup folder:</source>
+        <translation>Папка резервны&amp;х копий:</translation>
+    </message>
+    <message>
+        <source>Re&amp;port:</source>
+        <translation>От&amp;чёт:</translation>
+    </message>
+    <message>
+        <source>Res&amp;ume</source>
+        <translation>П&amp;родолжить</translation>
+    </message>
+    <message>
+        <source>E&amp;xport Report...</source>
+        <translation>&amp;Экспорт отчёта...</translation>
+    </message>
+    <message>
+        <source>Modems at o&amp;nce:</source>
+        <translation>&amp;Модемов сразу:</translation>
+    </message>
+    <message>
+        <source>R&amp;etries:</source>
+        <translation>Пов&amp;торы:</translation>
     </message>
 </context>
 <context>
