@@ -235,6 +235,8 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_problems->hide();
 
     m_table = new QTableView(this);
+    // Tab leaves the table; the arrows go from row to row.
+    m_table->setTabKeyNavigation(false);
     m_table->setModel(m_model);
     m_table->setItemDelegateForColumn(VBatchModel::ProgressColumn, new ProgressDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

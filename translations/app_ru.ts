@@ -1814,38 +1814,6 @@
         <translation>Настройка подключения</translation>
     </message>
     <message>
-        <source>Modem Password</source>
-        <translation>Пароль модема</translation>
-    </message>
-    <message>
-        <source>Serial port</source>
-        <translation>COM-порт</translation>
-    </message>
-    <message>
-        <source>Serial port selection</source>
-        <translation>Выбор COM-порта</translation>
-    </message>
-    <message>
-        <source>Optical Port</source>
-        <translation>Оптический порт</translation>
-    </message>
-    <message>
-        <source>Meter Password</source>
-        <translation>Пароль счётчика</translation>
-    </message>
-    <message>
-        <source>Dialup</source>
-        <translation>Дозвон (CSD)</translation>
-    </message>
-    <message>
-        <source>Modem port selection</source>
-        <translation>Порт модема</translation>
-    </message>
-    <message>
-        <source>Baud Rate</source>
-        <translation>Скорость</translation>
-    </message>
-    <message>
         <source>9600</source>
         <translation>9600</translation>
     </message>
@@ -1864,30 +1832,6 @@
     <message>
         <source>115200</source>
         <translation>115200</translation>
-    </message>
-    <message>
-        <source>Phone number</source>
-        <translation>Номер телефона</translation>
-    </message>
-    <message>
-        <source>Internet</source>
-        <translation>Интернет</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;IP address&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;IP-адрес&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Port number&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Номер порта&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
     </message>
     <message>
         <source>Port name or device path</source>
@@ -1956,6 +1900,62 @@
     <message>
         <source>It is never written to the preferences file.</source>
         <translation>В файл параметров он не записывается.</translation>
+    </message>
+    <message>
+        <source>Modem &amp;Password</source>
+        <translation>Пароль &amp;модема</translation>
+    </message>
+    <message>
+        <source>Se&amp;rial port</source>
+        <translation>COM-по&amp;рт</translation>
+    </message>
+    <message>
+        <source>Serial port se&amp;lection</source>
+        <translation>&amp;Выбор COM-порта</translation>
+    </message>
+    <message>
+        <source>Op&amp;tical Port</source>
+        <translation>Опти&amp;ческий порт</translation>
+    </message>
+    <message>
+        <source>&amp;Meter Password</source>
+        <translation>П&amp;ароль счётчика</translation>
+    </message>
+    <message>
+        <source>&amp;Dialup</source>
+        <translation>&amp;Дозвон (CSD)</translation>
+    </message>
+    <message>
+        <source>Modem port s&amp;election</source>
+        <translation>&amp;Порт модема</translation>
+    </message>
+    <message>
+        <source>&amp;Baud Rate</source>
+        <translation>&amp;Скорость</translation>
+    </message>
+    <message>
+        <source>Phone &amp;number</source>
+        <translation>Номер &amp;телефона</translation>
+    </message>
+    <message>
+        <source>&amp;Internet</source>
+        <translation>&amp;Интернет</translation>
+    </message>
+    <message>
+        <source>IP &amp;address</source>
+        <translation>&amp;IP-адрес</translation>
+    </message>
+    <message>
+        <source>Port n&amp;umber</source>
+        <translation>&amp;Номер порта</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>О&amp;К</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
 </context>
 <context>
@@ -2043,6 +2043,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The modem may have no complete firmware now. Do not reset it or power it off: run the update again, with this file, until it says &quot;Update Done&quot;.</source>
         <translation>Сейчас в модеме может не быть полной прошивки. Не перезагружайте модем и не выключайте его питание: запустите обновление ещё раз с этим файлом и повторяйте, пока не появится сообщение об успешном обновлении.</translation>
+    </message>
+    <message>
+        <source>Choose the firmware file</source>
+        <translation>Выбрать файл прошивки</translation>
     </message>
 </context>
 <context>
@@ -2309,10 +2313,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>&amp;Шаблон...</translation>
     </message>
     <message>
-        <source>No Template</source>
-        <translation>Без шаблона</translation>
-    </message>
-    <message>
         <source>&amp;Refresh</source>
         <translation>&amp;Обновить</translation>
     </message>
@@ -2511,6 +2511,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>&amp;No Template</source>
+        <translation>&amp;Без шаблона</translation>
     </message>
 </context>
 <context>
@@ -3648,7 +3652,7 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation>&amp;ОК</translation>
+        <translation>О&amp;К</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
