@@ -170,6 +170,18 @@ BatchWindow::BatchWindow(QWidget *parent)
         browseBackup->setText(tr("Choose Fol&der..."));
         browseReport->setText(tr("Chan&ge Report..."));
     });
+    // One width for the column of buttons, whatever their texts: the
+    // fields beside them line up.
+    onRetranslate([browseList, browseTemplate, browseFirmware, browseBackup, browseReport] {
+        const QList<QPushButton *> column{browseList, browseTemplate, browseFirmware, browseBackup, browseReport};
+        int width = 0;
+        for (QPushButton *button : column) {
+            button->setMinimumWidth(0);
+            width = qMax(width, button->sizeHint().width());
+        }
+        for (QPushButton *button : column)
+            button->setMinimumWidth(width);
+    });
     connect(browseList, &QPushButton::clicked, this, &BatchWindow::browseJobList);
     connect(browseTemplate, &QPushButton::clicked, this, &BatchWindow::browseTemplate);
     connect(browseFirmware, &QPushButton::clicked, this, &BatchWindow::browseFirmware);

@@ -458,6 +458,9 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard_data()
             {"Signal Monitor", K{QKeySequence(Qt::CTRL | Qt::Key_M)}, "SignalMonitor", false, true},
             {"Batch", menu(language, Qt::Key_T, Qt::Key_B, I, Pe), "BatchWindow", false, false},
             {"Inventory", menu(language, Qt::Key_T, Qt::Key_V, I, U), "InventoryWindow", false, false},
+            // The Tools windows' own keys.
+            {"Batch by key", K{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)}, "BatchWindow", false, false},
+            {"Inventory by key", K{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)}, "InventoryWindow", false, false},
         };
         for (const auto &w : windows)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(w.name), QLatin1String(language))))
