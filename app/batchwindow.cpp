@@ -312,9 +312,11 @@ BatchWindow::~BatchWindow()
 void BatchWindow::closeEvent(QCloseEvent *event)
 {
     if (m_runner->isRunning()) {
-        const auto answer = QMessageBox::question(this, tr("Batch"),
-                                                  tr("A batch run is going on. Stop it and close the window?"));
-        if (answer != QMessageBox::Yes) {
+        QMessageBox question(QMessageBox::Question, tr("Batch"),
+                             tr("A batch run is going on. Stop it and close the window?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        MessageBoxTexts::apply(question);
+        if (question.exec() != QMessageBox::Yes) {
             event->ignore();
             return;
         }
