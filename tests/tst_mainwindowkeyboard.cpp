@@ -1,3 +1,4 @@
+#include "app/firmwareupgrade.h"
 #include "app/mainwindow.h"
 #include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
@@ -426,6 +427,7 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard_data()
     QTest::addColumn<QString>("window"); // object or class name
     QTest::addColumn<bool>("modal");
     QTest::addColumn<bool>("connected"); // to a simulated modem first
+    QTest::addColumn<QString>("via"); // the dialog whose default button asks
     using K = QList<QKeySequence>;
     // A menu and its item by their letters, the English or the Russian.
     const auto menu = [](const char *language, int english, int item, int russian, int russianItem) {
@@ -445,13 +447,16 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard_data()
             const char *window;
             bool modal;
             bool connected;
+            const char *via = "";
         } windows[] = {
             {"Connection", K{QKeySequence(Qt::ALT | (ru ? De : Qt::Key_N))}, "Connect", true, false},
             {"Info", K{QKeySequence(Qt::CTRL | Qt::Key_I)}, "Info", true, true},
             {"Compare", K{QKeySequence(Qt::Key_F6)}, "CompareDialog", true, true},
             {"Backups", K{QKeySequence(Qt::CTRL | Qt::Key_B)}, "BackupsDialog", true, false},
-            {"Reset question", menu(language, Qt::Key_R, Qt::Key_E, Es, Ie), "QMessageBox", true, true},
+            {"Reset question", menu(language, Qt::Key_R, Qt::Key_E, Es, Ie), "questionReset", true, true},
             {"Firmware Update", menu(language, Qt::Key_R, Qt::Key_F, Es, O), "FirmwareUpgrade", true, true},
+            {"Flash question", menu(language, Qt::Key_R, Qt::Key_F, Es, O), "questionFirmwareUpdate", true, true,
+             "FirmwareUpgrade"},
             {"Change Password", menu(language, Qt::Key_R, Qt::Key_P, Es, Pe), "PasswordChangeDlg", true, true},
             {"Preferences", menu(language, Qt::Key_S, Qt::Key_E, En, Em), "PreferencesDialog", true, false},
             {"Communication Log", K{QKeySequence(Qt::CTRL | Qt::Key_L)}, "VCommLogDialog", false, false},
@@ -464,7 +469,8 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard_data()
         };
         for (const auto &w : windows)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(w.name), QLatin1String(language))))
-                << QString::fromLatin1(language) << w.keys << QString::fromLatin1(w.window) << w.modal << w.connected;
+                << QString::fromLatin1(language) << w.keys << QString::fromLatin1(w.window) << w.modal << w.connected
+                << QString::fromLatin1(w.via);
     }
 }
 
@@ -480,15 +486,20 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
     QFETCH(QString, window);
     QFETCH(bool, modal);
     QFETCH(bool, connected);
+    QFETCH(QString, via);
     if (language == QLatin1String("ru")) {
         child<QAction>("actionRussian")->trigger();
         QTRY_COMPARE(m_window->menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
     }
     ModemSim sim;
     if (connected) {
-        QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+        // The hardware of the firmware file below.
+        QVERIFY2(sim.start({"--info", "HARD=3C"}), qPrintable(sim.errorString()));
         QVERIFY(connectTo(sim));
     }
+    QTemporaryDir files;
+    const QString image = files.filePath(QStringLiteral("update.vka"));
+    QVERIFY(ModemSim::makeImage(image, 0x3C, 2048));
     // Compare shows what differs: the form has an edit of its own.
     if (window == QLatin1String("CompareDialog"))
         child<QLineEdit>("txtAPN1")->setText(QStringLiteral("edited.apn"));
@@ -496,7 +507,9 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
 
     QStringList faults;
     bool closedByEscape = false;
+    QString examined; // its class, as the driver names it
     const auto examine = [&](QWidget *shown) {
+        examined = QString::fromLatin1(shown->metaObject()->className());
         QApplication::setActiveWindow(shown);
         if (!QTest::qWaitForWindowActive(shown)) {
             faults << QStringLiteral("not active");
@@ -528,10 +541,17 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
     };
     QStringList unexpected;
     ModalDriver driver([&](QWidget *dialog) {
-        if (modal && named(dialog))
+        if (modal && named(dialog)) {
             examine(dialog);
-        else
+        } else if (QLatin1String(dialog->metaObject()->className()) == via) {
+            // A file chosen and Enter: the question comes up in its turn.
+            if (auto *update = qobject_cast<FirmwareUpgrade *>(dialog))
+                update->setFileName(image);
+            QApplication::setActiveWindow(dialog);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+        } else {
             unexpected << QString::fromLatin1(dialog->metaObject()->className());
+        }
         if (dialog->isVisible())
             ModalDriver::reject(dialog);
     });
@@ -539,7 +559,8 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
     if (modal) {
         QTRY_VERIFY(!driver.seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(driver.seen, QStringList({window}));
+        QVERIFY2(!examined.isEmpty(), qPrintable(driver.seen.join(' ')));
+        QCOMPARE(driver.seen, via.isEmpty() ? QStringList({examined}) : QStringList({via, examined}));
     } else {
         QWidget *shown = nullptr;
         QTRY_VERIFY2((shown = [&named]() -> QWidget * {
