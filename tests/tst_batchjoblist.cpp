@@ -2,7 +2,6 @@
 #include "batch/vbatchstep.h"
 #include "batch/vjoblist.h"
 #include "channels/vchannel.h"
-#include "channels/vchanneldirectserial.h"
 #include "channels/vconnectionspec.h"
 #include "settings/vpreferences.h"
 #include "support/batchfleet.h"
@@ -132,7 +131,8 @@ private slots:
                                          std::pair<QString, int>{"serial:/dev/null", 115200}}) {
             std::unique_ptr<VChannel> cable(VConnectionSpec::parse(text, &error).createChannel("pw", nullptr, &error));
             QVERIFY(cable);
-            QCOMPARE(static_cast<VChannelDirectSerial *>(cable.get())->directRate(), rate);
+            QCOMPARE(cable->connectionSpec().medium(), VConnectionSpec::Medium::Serial);
+            QCOMPARE(cable->connectionSpec().baudRate(), rate);
         }
         // The same port under another name is the same resource.
         QTemporaryDir dir;

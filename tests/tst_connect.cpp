@@ -3,6 +3,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelopto.h"
 #include "channels/vchannelsocket.h"
+#include "channels/vconnectionspec.h"
 #include "settings/vpreferences.h"
 #include "widgets/ipctrl.h"
 #include "support/testfolders.h"
@@ -38,21 +39,34 @@ QString itemsOf(const QComboBox *list)
     return items.join(" | ");
 }
 
-// One line that says what kind of channel was built and how it is set up.
+// One line that says what kind of channel was built and how it is set up,
+// as the channel describes its own link.
 QString describe(const VChannel *channel)
 {
     if (!channel)
         return QString();
-    if (auto *csd = qobject_cast<const VChannelCSD *>(channel))
-        return QString("dialup %1 %2 %3 %4").arg(csd->portName()).arg(csd->baudRate())
-            .arg(csd->phoneNumber(), csd->password());
-    if (auto *opto = qobject_cast<const VChannelOpto *>(channel))
-        return QString("optical %1 %2 %3").arg(opto->portName(), opto->meterPassword(), opto->password());
-    if (auto *serial = qobject_cast<const VChannelDirectSerial *>(channel))
-        return QString("serial %1 %2 %3").arg(serial->portName()).arg(serial->baudRate()).arg(serial->password());
-    if (auto *socket = qobject_cast<const VChannelSocket *>(channel))
-        return QString("internet %1:%2 %3").arg(socket->host()).arg(socket->port()).arg(socket->password());
+    const VConnectionSpec spec = channel->connectionSpec();
+    switch (spec.medium()) {
+    case VConnectionSpec::Medium::Dial:
+        return QString("dialup %1 %2 %3 %4").arg(spec.port()).arg(spec.baudRate())
+            .arg(spec.number(), channel->password());
+    case VConnectionSpec::Medium::Opto:
+        return QString("optical %1 %2 %3").arg(spec.port(), spec.meterPassword(), channel->password());
+    case VConnectionSpec::Medium::Serial:
+        return QString("serial %1 %2 %3").arg(spec.port()).arg(spec.baudRate()).arg(channel->password());
+    case VConnectionSpec::Medium::Tcp:
+        return QString("internet %1:%2 %3").arg(spec.host()).arg(spec.tcpPort()).arg(channel->password());
+    case VConnectionSpec::Medium::None:
+        break;
+    }
     return QStringLiteral("?");
+}
+
+// A port as a channel names it in its description: the device a listed
+// name stands for.
+QString device(const QString &listed)
+{
+    return VConnectionSpec::devicePath(listed);
 }
 
 template<typename T>
@@ -254,11 +268,11 @@ private slots:
         QTest::newRow("dial-up, no port") << false << "groupDialup" << "1234" << false << "" << ""
             << "No serial port selected" << "" << "";
         QTest::newRow("serial") << true << "groupSerialPort" << "1234" << false << "1" << ""
-            << "" << "" << "serial ttyUSB1 115200 1234";
+            << "" << "" << QString("serial %1 115200 1234").arg(device("ttyUSB1"));
         QTest::newRow("optical") << true << "groupSerialPort" << "12" << true << "87654321" << ""
-            << "" << "" << "optical ttyUSB1 87654321 12";
+            << "" << "" << QString("optical %1 87654321 12").arg(device("ttyUSB1"));
         QTest::newRow("dial-up") << true << "groupDialup" << "1234" << true << "" << ""
-            << "" << "" << "dialup ttyUSB1 38400 +7 495 1234 1234";
+            << "" << "" << QString("dialup %1 38400 +7 495 1234 1234").arg(device("ttyUSB1"));
         QTest::newRow("internet") << false << "groupInternet" << "1234" << true << "" << "4001"
             << "" << "" << "internet 10.0.0.5:4001 1234";
         QTest::newRow("internet, empty port") << false << "groupInternet" << "1234" << false << "" << ""
@@ -407,14 +421,17 @@ private slots:
         ports->setEditText("/tmp/modem-link");
         QScopedPointer<VChannel> channel(dialog.createChannel());
         QVERIFY(channel);
-        QCOMPARE(qobject_cast<VChannelDirectSerial *>(channel.data())->portName(), QString("/tmp/modem-link"));
+        QCOMPARE(channel->connectionSpec().medium(), VConnectionSpec::Medium::Serial);
+        QCOMPARE(channel->connectionSpec().port(), QString("/tmp/modem-link"));
 
         Connect again(channel.data());
         QCOMPARE(child<QComboBox>(&again, "cmbSerialPort")->currentText(), QString("/tmp/modem-link"));
         child<QComboBox>(&again, "cmbSerialPort")->setCurrentIndex(0);
         QScopedPointer<VChannel> listed(again.createChannel());
-        QCOMPARE(qobject_cast<VChannelDirectSerial *>(listed.data())->portName(),
-                 child<QComboBox>(&again, "cmbSerialPort")->itemData(0).toString());
+        QVERIFY(listed);
+        QCOMPARE(listed->connectionSpec().medium(), VConnectionSpec::Medium::Serial);
+        QCOMPARE(listed->connectionSpec().port(),
+                 device(child<QComboBox>(&again, "cmbSerialPort")->itemData(0).toString()));
     }
 
     void cancelBuildsNothing()
@@ -451,17 +468,22 @@ private slots:
         QFETCH(QString, fields);
 
         QScopedPointer<VChannel> current;
-        if (kind == "serial" || kind == "optical" || kind == "dialup") {
-            VChannelDirectSerial *serial = kind == "optical" ? new VChannelOpto
-                : kind == "dialup" ? new VChannelCSD : new VChannelDirectSerial;
+        // Set up by hand, as the dialog never built it.
+        if (kind == "serial") {
+            auto *serial = new VChannelDirectSerial;
             serial->setPortName("ttyUSB1");
-            if (auto *opto = qobject_cast<VChannelOpto *>(serial))
-                opto->setMeterPassword("87654321");
-            if (auto *csd = qobject_cast<VChannelCSD *>(serial)) {
-                csd->setBaudRate(57600);
-                csd->setPhoneNumber("5551234");
-            }
             current.reset(serial);
+        } else if (kind == "optical") {
+            auto *opto = new VChannelOpto;
+            opto->setPortName("ttyUSB1");
+            opto->setMeterPassword("87654321");
+            current.reset(opto);
+        } else if (kind == "dialup") {
+            auto *csd = new VChannelCSD;
+            csd->setPortName("ttyUSB1");
+            csd->setBaudRate(57600);
+            csd->setPhoneNumber("5551234");
+            current.reset(csd);
         } else if (kind == "internet") {
             auto *socket = new VChannelSocket;
             socket->setHost("10.1.2.3");
@@ -584,7 +606,7 @@ private slots:
         QTest::addColumn<QString>("built");
         QTest::newRow("serial, typed port") << "groupSerialPort" << "serial /tmp/sim/modem 115200 Wq7x";
         QTest::newRow("optical") << "groupSerialPort" << "optical /tmp/sim/modem 87654321 Wq7x";
-        QTest::newRow("dial-up") << "groupDialup" << "dialup ttyUSB1 57600 +7 495 1234 Wq7x";
+        QTest::newRow("dial-up") << "groupDialup" << QString("dialup %1 57600 +7 495 1234 Wq7x").arg(device("ttyUSB1"));
         QTest::newRow("internet") << "groupInternet" << "internet 10.0.0.5:4001 Wq7x";
     }
 

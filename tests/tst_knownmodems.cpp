@@ -1,8 +1,7 @@
 #include "app/connect.h"
 #include "app/knownmodems.h"
 #include "app/mainwindow.h"
-#include "channels/vchannelsocket.h"
-#include "channels/vchanneldirectserial.h"
+#include "channels/vchannel.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventorylocation.h"
 #include "settings/vkeyring.h"
@@ -138,10 +137,10 @@ void TstKnownModems::savedSiteFillsTheFormWithItsPassword()
     QCOMPARE(field<QLineEdit>(&dialog, "txtPort")->text(), QStringLiteral("4001"));
     QCOMPARE(field<QLineEdit>(&dialog, "txtPassword")->text(), QStringLiteral("abcd"));
     QScopedPointer<VChannel> channel(dialog.createChannel());
-    auto *socket = qobject_cast<VChannelSocket *>(channel.data());
-    QVERIFY(socket);
-    QCOMPARE(socket->host(), QStringLiteral("10.0.0.5"));
-    QCOMPARE(socket->password(), QStringLiteral("abcd"));
+    QVERIFY(channel);
+    QCOMPARE(channel->connectionSpec().medium(), VConnectionSpec::Medium::Tcp);
+    QCOMPARE(channel->connectionSpec().host(), QStringLiteral("10.0.0.5"));
+    QCOMPARE(channel->password(), QStringLiteral("abcd"));
 }
 
 void TstKnownModems::siteWithoutItsPasswordAsksForIt()

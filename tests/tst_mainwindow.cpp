@@ -538,9 +538,10 @@ void TstMainWindow::acceptedConnectionReplacesChannel()
     button("btnConfiguration")->click();
     QCOMPARE(driver.seen, QStringList{"Connect"});
     QVERIFY(!alive);
-    auto *serial = qobject_cast<VChannelDirectSerial *>(m_window->channel());
+    VChannel *serial = m_window->channel();
     QVERIFY(serial);
-    QCOMPARE(serial->portName(), QStringLiteral("ttyVLK7"));
+    QCOMPARE(serial->connectionSpec().medium(), VConnectionSpec::Medium::Serial);
+    QCOMPARE(serial->connectionSpec().port(), VConnectionSpec::devicePath(QStringLiteral("ttyVLK7")));
     QCOMPARE(serial->password(), QStringLiteral("4321"));
     QCOMPARE(serial->parent(), m_window.get());
     QCOMPARE(serial->progress(), m_window->progress());
@@ -806,7 +807,8 @@ void TstMainWindow::serviceCommandsAgainstModem()
                                                   "START=1234\r"}));
     QCOMPARE(m_window->settings()->map(), before);
     QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
-    QVERIFY(qobject_cast<VChannelDirectSerial *>(m_window->channel()));
+    QVERIFY(m_window->channel());
+    QCOMPARE(m_window->channel()->connectionSpec().medium(), VConnectionSpec::Medium::Serial);
 
     // The communication log saw both directions, the password masked.
     const QString log = commLogText();

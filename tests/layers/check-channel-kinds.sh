@@ -2,9 +2,10 @@
 # Fails when code outside channels/ tells one kind of channel from another:
 # a cast to a concrete channel class, or (in the engine and the front ends)
 # an include of one. A channel describes itself (VChannel::connectionSpec());
-# only VConnectionSpec::createChannel builds a concrete one. The tools and
-# benchmarks may build a concrete channel of their own, never cast to one;
-# the tests look into what was built and are not held to it.
+# only VConnectionSpec::createChannel builds a concrete one. The tools,
+# benchmarks and tests may build a concrete channel of their own (a test
+# that drives one medium sets it up by hand), never cast to one: what a
+# dialog or a job list built is asked of its connectionSpec().
 #   tests/layers/check-channel-kinds.sh [SOURCE_DIR]
 set -euo pipefail
 ROOT="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -15,7 +16,7 @@ KINDS='VChannel(DirectSerial|Opto|CSD|Socket)'
 
 status=0
 casts=$(grep -rnE "(qobject_cast|dynamic_cast|static_cast|reinterpret_cast)<[^>]*\b$KINDS\b" \
-            "${PRODUCT[@]}" tools bench 2>/dev/null || true)
+            "${PRODUCT[@]}" tools bench tests 2>/dev/null || true)
 if [ -n "$casts" ]; then
     echo "$casts" | sed 's/$/  (casts to a concrete channel)/'
     status=1
