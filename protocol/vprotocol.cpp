@@ -33,14 +33,13 @@ VProtocol::VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent)
 bool VProtocol::run()
 {
     if (!m_channel) {
-        m_errorText = tr("Communication Channel is not provided");
+        m_failure = VFailure(VFailure::Kind::NoConnection, tr("Communication Channel is not provided"));
         return false;
     }
-    m_modemErrorCode = -1;
-    if (!checkBeforeOpen())
+    if (!check())
         return false;
     if (m_channel->isBusy()) {
-        m_errorText = tr("Another operation is still running");
+        m_failure = VFailure(VFailure::Kind::Busy, tr("Another operation is still running"));
         return false;
     }
     m_channel->setBusy(true);
@@ -68,9 +67,12 @@ void VProtocol::rememberCommand(const QByteArray &command)
 
 bool VProtocol::check()
 {
-    m_errorText.clear();
-    m_modemErrorCode = -1;
-    return checkBeforeOpen();
+    m_failure = VFailure();
+    if (checkBeforeOpen())
+        return true;
+    // Its own data, before anything is sent: nothing reached the modem.
+    m_failure.kind = VFailure::Kind::NotSendable;
+    return false;
 }
 
 bool VProtocol::openAndExecute()
@@ -80,7 +82,7 @@ bool VProtocol::openAndExecute()
     // left, which is nothing.
     const bool linkWasUp = m_channel->isConnected();
     if (!m_channel->open()) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return false;
     }
     m_channelFailuresAtStart = m_channel->failureCount();
@@ -104,7 +106,7 @@ bool VProtocol::channelFailed() const
 void VProtocol::takeChannelError()
 {
     if (channelFailed())
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
 }
 
 qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
@@ -115,11 +117,11 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
     // link) is no line: its rest would come as the next one.
     if (count > 0 && count < AnswerBufferSize && buffer[count - 1] != '\n'
         && m_channel->failureCount() != failuresBefore) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return -1;
     }
     if (count >= AnswerBufferSize) {
-        m_errorText = tr("Too long modem response");
+        setErrorText(tr("Too long modem response"));
         return -1;
     }
     // A loopback plug, or a local modem fallen back to command mode with
@@ -130,8 +132,8 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         if (line == m_lastCommand) {
-            m_errorText = tr("The line sends the commands back (a loopback plug, or a local modem in command "
-                             "mode?): no modem answers on it");
+            setErrorText(tr("The line sends the commands back (a loopback plug, or a local modem in command "
+                            "mode?): no modem answers on it"));
             return -1;
         }
     }
@@ -143,7 +145,7 @@ bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
     m_modemRefused = false;
     rememberCommand(command);
     if (!m_channel->write(command.constData(), command.size(), m_timeout)) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return false;
     }
     char buffer[AnswerBufferSize];
@@ -158,7 +160,7 @@ bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
         m_modemRefused = true;
         return false;
     }
-    m_errorText = tr("Invalid response format");
+    setErrorText(tr("Invalid response format"));
     return false;
 }
 
@@ -171,7 +173,7 @@ bool VProtocol::send(const QString &command)
 {
     rememberCommand(command.toLatin1());
     if (!m_channel->write(command, m_timeout)) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return false;
     }
     return true;
@@ -198,7 +200,7 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
             return false;
         }
         if (collected >= maxLines) {
-            m_errorText = tr("Loo many lines in modem response.");
+            setErrorText(tr("Loo many lines in modem response."));
             return false;
         }
         lines.append(line);
@@ -206,16 +208,17 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
     }
     if (okSeen)
         return true;
-    m_errorText = tr("No OK from modem. Response truncated.");
+    setErrorText(tr("No OK from modem. Response truncated."));
     return false;
 }
 
 void VProtocol::parseError(const QString &line)
 {
     // The line came in as Latin-1, so this gives back its bytes.
-    m_errorText = scrubbed(VModemError::text(line.toLatin1()));
-    if (!VModemError::code(line.toLatin1(), &m_modemErrorCode))
-        m_modemErrorCode = -1;
+    int code = -1;
+    if (!VModemError::code(line.toLatin1(), &code))
+        code = -1;
+    m_failure = VFailure(VFailure::Kind::ModemError, scrubbed(VModemError::text(line.toLatin1())), code);
 }
 
 void VProtocol::reportProgress(double fraction, const QString &text)

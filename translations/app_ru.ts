@@ -1352,6 +1352,10 @@
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
+    <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
+    </message>
 </context>
 <context>
     <name>CliModemCommandVerb</name>
@@ -2240,6 +2244,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Two modems were recorded under this identity: %1</source>
         <translation>Под этим идентификатором записаны два модема: %1</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>вход отклонён</translation>
+    </message>
+    <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
     </message>
 </context>
 <context>
@@ -4152,28 +4164,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
 <context>
     <name>VBatchWorker</name>
     <message>
-        <source>Operation cancelled</source>
-        <translation>Операция отменена</translation>
-    </message>
-    <message>
-        <source>Cannot save the backup to %1</source>
-        <translation>Не удаётся сохранить резервную копию в %1</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Differs from the template in %1</source>
-        <translation>Отличается от шаблона: %1</translation>
-    </message>
-    <message>
-        <source>Read back differs from what was written in %1</source>
-        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
-    </message>
-    <message>
-        <source>The modem sent no settings; no backup was saved</source>
-        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
     </message>
     <message>
         <source>The traffic log cannot be written: %1</source>
@@ -5079,6 +5071,40 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VModemSession</name>
+    <message>
+        <source>Differs from the template in %1</source>
+        <translation>Отличается от шаблона: %1</translation>
+    </message>
+    <message>
+        <source>Read back differs from what was written in %1</source>
+        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings; no backup was saved</source>
+        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
+    </message>
+    <message>
+        <source>Cannot save the backup to %1</source>
+        <translation>Не удаётся сохранить резервную копию в %1</translation>
+    </message>
+    <message>
+        <source>Resetting Modem...</source>
+        <translation>Перезагрузка модема...</translation>
+    </message>
+    <message>
+        <source>Writing default Modem settings...</source>
+        <translation>Запись настроек модема по умолчанию...</translation>
+    </message>
+</context>
+<context>
+    <name>VOutcome</name>
+    <message>
+        <source>Operation cancelled</source>
+        <translation>Операция отменена</translation>
+    </message>
+</context>
+<context>
     <name>VPasswordChange</name>
     <message>
         <source>Changing Password...</source>
@@ -5585,6 +5611,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>the key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
         <translation>ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
     </message>
+    <message>
+        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
+        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
+    </message>
 </context>
 <context>
     <name>VSignalMonitor</name>
@@ -5636,10 +5666,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The modem may now hold a mix of old and new settings.</source>
         <translation>Теперь в модеме может быть смесь старых и новых настроек.</translation>
-    </message>
-    <message>
-        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
-        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
     </message>
 </context>
 <context>

@@ -385,7 +385,7 @@ void TstInventoryRecorder::readyMadeChannelIsNamedByItsConnection()
     QVERIFY2(inventory.list(VInventory::Filter(), &modems, &error), qPrintable(error));
     QCOMPARE(modems.size(), 1);
     QCOMPARE(modems.first().identity, expected);
-    QCOMPARE(modems.first().lastOutcomeKind, QStringLiteral("refused"));
+    QCOMPARE(modems.first().lastOutcomeKind, QStringLiteral("login refused"));
 }
 
 namespace {

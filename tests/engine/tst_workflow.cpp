@@ -248,7 +248,7 @@ private slots:
         QScopedPointer<VSettings> wanted(storeOf({{"APN1", "new.apn"}, {"LOG1", "someone"}}, nullptr));
         VModemSession::WriteReport report;
         outcome = session.writeSettings(*wanted, true, &report);
-        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Mismatch);
         QVERIFY(report.written);
         QVERIFY(report.readBack);
         QCOMPARE(report.keysAccepted, 2);
@@ -570,13 +570,13 @@ private slots:
         QScopedPointer<VSettings> wanted(storeOf({{"APN1", "apn.T"}}, nullptr));
         QVector<VSettingsDiff::Entry> differences;
         const VOutcome outcome = session.verifySettings(*wanted, &differences, false);
-        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Mismatch);
         QCOMPARE(differences.size(), 1);
         QCOMPARE(recorder.operations, QStringList{"verify:done"});
         QVERIFY2(recorder.notes.first().contains(QStringLiteral("APN1")), qPrintable(recorder.notes.first()));
         QCOMPARE(recorder.snapshots, QStringList{"read"});
         // After a write the same difference is a refusal.
-        QCOMPARE(session.verifySettings(*wanted, &differences, true).kind(), VOutcome::Kind::Refused);
+        QCOMPARE(session.verifySettings(*wanted, &differences, true).kind(), VOutcome::Kind::Mismatch);
         QCOMPARE(recorder.operations.last(), QStringLiteral("verify:refused"));
     }
 
