@@ -212,9 +212,13 @@ bool VChannelCSD::open()
     endProgress();
     if (loggedIn)
         return VChannel::open();
+    // Recorded before the hang-up, whose own failures are no reason the
+    // opening failed.
+    failOpening(tr("Remote modem is not responding"));
+    const VFailure opening = failure();
     hangUp();
     closePort();
-    failOpening(tr("Remote modem is not responding"));
+    setFailure(opening);
     return false;
 }
 
