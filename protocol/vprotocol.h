@@ -27,9 +27,6 @@ public:
     // operation, at the opening of the link, or in the exchange itself.
     enum class FailedAt { Nothing, Check, Busy, Opening, Exchange };
     FailedAt failedAt() const { return m_failedAt; }
-    // The channel's failureCount() when the exchange began, the link open:
-    // what the channel recorded since then failed the exchange.
-    quint64 channelFailuresAtStart() const { return m_channelFailuresAtStart; }
     // Runs the exchange on the link that is up now, as a part of the
     // opening under way (what a session asks as a link comes up): no busy
     // mark, no opening and no closing, whatever the outcome.
