@@ -1330,6 +1330,7 @@ void TstCli::everyFailureEndsOneWay_data()
     QTest::newRow("wrong answer") << F::BadAnswer << false << O::Refused << 4 << "refused" << "refused";
     QTest::newRow("busy") << F::Busy << false << O::Refused << 4 << "refused" << "refused";
     QTest::newRow("file") << F::File << false << O::Refused << 4 << "refused" << "refused";
+    QTest::newRow("halted") << F::Halted << false << O::Refused << 4 << "refused" << "refused";
     QTest::newRow("cannot be sent") << F::NotSendable << false << O::Refused << 2 << "refused" << "refused";
     QTest::newRow("read back differs") << F::Mismatch << false << O::Mismatch << 5 << "mismatch" << "refused";
 }

@@ -24,6 +24,7 @@ struct VFailure
         Busy,         // another operation holds the channel
         File,         // a file of the step's (a backup) could not be written or read
         Mismatch,     // the values read back are not those expected
+        Halted,       // a rule of the run's stopped it (too many changed modems failed)
     };
 
     VFailure() = default;

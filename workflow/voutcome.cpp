@@ -46,6 +46,7 @@ VOutcome VOutcome::classify(const VFailure &failure, bool cancelRequested)
     case Failure::BadAnswer:
     case Failure::Busy:
     case Failure::File:
+    case Failure::Halted:
         return VOutcome(Kind::Refused, failure.text, QString(), failure.modemCode);
     case Failure::NotSendable: {
         VOutcome outcome(Kind::Refused, failure.text);
