@@ -548,13 +548,20 @@ void MainWindow::on_actionWriteSettings_triggered()
         return;
     setOperationRunning(true);
     const auto ended = qScopeGuard([this] { setOperationRunning(false); });
+    // What goes out, kept apart from the form, which may change meanwhile.
+    VSettings written;
+    written.assign(*m_settings);
+    // Values that cannot be sent are refused before the backup: nothing
+    // at all reaches the modem, as with a firmware file that does not fit.
+    const VOutcome sendable = m_session->checkWrite(written);
+    if (!sendable.isDone()) {
+        showOutcome(sendable);
+        return;
+    }
     QString backup;
     if (!backUpModem(&backup))
         return;
     showStatus(tr("Writing Settings from Modem..."));
-    // What goes out, kept apart from the form, which may change meanwhile.
-    VSettings written;
-    written.assign(*m_settings);
     const bool verify = ui->actionVerifyAfterWriting->isChecked();
     VModemSession::WriteReport report;
     const VOutcome outcome = m_session->writeSettings(written, verify, &report);
@@ -568,7 +575,7 @@ void MainWindow::on_actionWriteSettings_triggered()
     }
     // Written, and the check after it failed: as prominent as a value the
     // modem kept, since the write is not known to have taken.
-    const QString message = report.readBack
+    const QString message = outcome.kind() == VOutcome::Kind::Mismatch
         ? tr("Written, but the modem kept other values for: %1").arg(report.differingKeys().join(QStringLiteral(", ")))
         : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
     showStatus(message);
