@@ -263,11 +263,14 @@ void MainWindow::askAboutRefusedPassword(const VOutcome &outcome)
 {
     // Trying the same password again may lock the modem: the user decides
     // what to type, in the connection dialog.
-    QMessageBox box(QMessageBox::Warning, tr("Modem Password"), OutcomeText::reason(outcome, m_channel),
-                    QMessageBox::Close, this);
+    const bool meter = m_channel && m_channel->refusedInFrontOfTheModem();
+    QMessageBox box(QMessageBox::Warning, meter ? tr("Meter Password") : tr("Modem Password"),
+                    OutcomeText::reason(outcome, m_channel), QMessageBox::Close, this);
     box.setObjectName(QStringLiteral("messagePasswordRefused"));
-    box.setInformativeText(tr("Check the modem password in the connection dialog. "
-                              "Trying the same password again may lock the modem."));
+    box.setInformativeText(meter ? tr("Check the meter password in the connection dialog. "
+                                      "Trying the same password again may lock the meter's optical port.")
+                                 : tr("Check the modem password in the connection dialog. "
+                                      "Trying the same password again may lock the modem."));
     QPushButton *change = box.addButton(tr("Connection..."), QMessageBox::AcceptRole);
     MessageBoxTexts::apply(box);
     box.setDefaultButton(QMessageBox::Close);

@@ -286,6 +286,7 @@ void VChannel::setLoginRefusal(const QString &text, int code)
 {
     m_loginRefusal = text;
     m_loginRefusalCode = code;
+    m_refusedInFront = true;
 }
 
 VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::function<bool()> &ready, qint64 sinceMs,
@@ -428,6 +429,7 @@ bool VChannel::login()
     m_loginFailuresBefore = m_failureCount;
     m_loginRefusal.clear();
     m_loginRefusalCode = -1;
+    m_refusedInFront = false;
     // Whatever came before WRX went out (an answer to STOP, a late line of
     // an earlier link) cannot be the answer to it.
     QCoreApplication::processEvents();

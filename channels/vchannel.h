@@ -64,6 +64,9 @@ public:
     QString loginRefusal() const { return m_loginRefusal; }
     // The number of that error line ("ERROR: n"); -1 without one.
     int loginRefusalCode() const { return m_loginRefusalCode; }
+    // The last refused login was refused by what stands in front of the
+    // modem (a meter refusing its own password): the modem was never asked.
+    bool refusedInFrontOfTheModem() const { return m_refusedInFront; }
 
     // A password change whose command went out but whose answer never came
     // (time-out, dropped link) leaves the modem's password unknown: a later
@@ -266,6 +269,7 @@ private:
     quint64 m_loginFailuresBefore = 0;
     QString m_loginRefusal;
     int m_loginRefusalCode = -1;
+    bool m_refusedInFront = false;
     bool m_passwordMayHaveChanged = false;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;

@@ -1488,6 +1488,13 @@
     </message>
 </context>
 <context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
+    </message>
+</context>
+<context>
     <name>CliPasswdVerb</name>
     <message>
         <source>Change the modem&apos;s password.</source>
@@ -3586,6 +3593,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Another modem on this connection: IMEI %1 (before: %2)</source>
         <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
     </message>
+    <message>
+        <source>Meter Password</source>
+        <translation>Пароль счётчика</translation>
+    </message>
+    <message>
+        <source>Check the meter password in the connection dialog. Trying the same password again may lock the meter&apos;s optical port.</source>
+        <translation>Проверьте пароль счётчика в окне подключения. Повторные попытки с тем же паролем могут заблокировать оптический порт счётчика.</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeText</name>
@@ -3847,6 +3862,48 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>CSV files (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
     </message>
 </context>
 <context>
@@ -4231,6 +4288,28 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no step chosen</source>
         <translation>не выбран ни один шаг</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
     </message>
 </context>
 <context>
@@ -5772,77 +5851,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchComeBack</name>
-    <message>
-        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
-        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
-        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
-    </message>
-    <message>
-        <source>%1 h</source>
-        <translation>%1 ч</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 мин</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 с</translation>
-    </message>
-    <message>
-        <source>%1 ms</source>
-        <translation>%1 мс</translation>
-    </message>
-    <message>
-        <source>did not come back within %1 after reset</source>
-        <translation>не вернулся в течение %1 после перезапуска</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchHaltRule</name>
-    <message>
-        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
-        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
-    </message>
-    <message>
-        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
-        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWavePlan</name>
-    <message>
-        <source>&quot;rest&quot; must be the last wave</source>
-        <translation>&quot;rest&quot; должна быть последней волной</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
-        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWindow</name>
-    <message>
-        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
-        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
-        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
-    </message>
-</context>
-<context>
-    <name>CliOutput</name>
-    <message>
-        <source>brenox-cli: standard output is closed: stopping</source>
-        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 </TS>
