@@ -5,8 +5,12 @@
 // split over several, their job lists joined).
 //
 //   bench_rollout [--modems N] [--jobs J] [--waves LIST] [--latency MS]
-//                 [--reset-ms MS] [--come-back TIME] [--keep DIR]
+//                 [--reset-ms MS] [--come-back TIME] [--cli] [--keep DIR]
 //                 [--modemsim PATH]
+//
+// With --cli each run is a whole brenox-cli batch process instead,
+// recording into an SQLite inventory of its own, its peak memory taken by
+// /usr/bin/time.
 //
 // Prints each run's wall time, the ratio of the run in waves to the run
 // without, the peak resident memory of each run, the rows lost (a row of
@@ -30,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -186,6 +191,61 @@ RunFigures runBatch(QVector<VBatchJob> jobs, VBatchPlan plan, const VBatchWavePl
     return figures;
 }
 
+// The same run as a brenox-cli batch process.
+RunFigures runCli(const QVector<VBatchJob> &jobs, const QString &jobList, const QStringList &options,
+                  const QString &dir)
+{
+    const QString report = QDir(dir).filePath("report.csv");
+    QStringList arguments{"batch", jobList, "--report", report, "--inventory", QDir(dir).filePath("inventory.sqlite")};
+    arguments += options;
+    QString program = QStringLiteral(BRENOXCLI_PATH);
+    const bool timed = QFileInfo::exists("/usr/bin/time");
+    if (timed) {
+        arguments.prepend(program);
+        arguments = QStringList{"-f", "maxrss %M"} + arguments;
+        program = "/usr/bin/time";
+    }
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", dir);
+    environment.insert("XDG_CONFIG_HOME", QDir(dir).filePath("config"));
+    environment.insert("XDG_DATA_HOME", QDir(dir).filePath("data"));
+    environment.insert("LANG", "C");
+    cli.setProcessEnvironment(environment);
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.setStandardErrorFile(QDir(dir).filePath("stderr.txt"));
+    RunFigures figures;
+    QElapsedTimer clock;
+    clock.start();
+    cli.start(program, arguments);
+    cli.waitForFinished(-1);
+    figures.ms = clock.elapsed();
+    QFile err(QDir(dir).filePath("stderr.txt"));
+    if (err.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : err.readAll().split('\n')) {
+            if (line.startsWith("maxrss "))
+                figures.rssKb = line.mid(7).toLongLong();
+        }
+    }
+    if (cli.exitCode() != 0)
+        figures.firstProblem = QStringLiteral("brenox-cli ended with exit status %1; see %2")
+                                   .arg(cli.exitCode())
+                                   .arg(err.fileName());
+    QVector<VBatchResult> rows;
+    QString error;
+    VBatchReport::read(report, &rows, &error);
+    QHash<QString, VBatchResult> byName;
+    for (const VBatchResult &row : qAsConst(rows))
+        byName.insert(row.name, row);
+    for (const VBatchJob &job : jobs) {
+        if (!byName.contains(job.name))
+            ++figures.lost;
+        else if (byName.value(job.name).status != VBatchResult::Status::Done)
+            ++figures.notDone;
+    }
+    return figures;
+}
+
 void printRun(const char *title, const RunFigures &run)
 {
     std::printf("%s: %.1f s, peak RSS %.1f MB, rows lost %d, not done %d\n", title, run.ms / 1000.0,
@@ -211,6 +271,7 @@ int main(int argc, char *argv[])
                        {"latency", "The simulated modems' answer delay.", "ms", "50"},
                        {"reset-ms", "How long a modem is away after its reset.", "ms", "500"},
                        {"come-back", "How long the come-back check waits.", "time", "5m"},
+                       {"cli", "Run each roll-out as a brenox-cli batch process."},
                        {"keep", "Keep the job lists, reports and backups in this folder.", "dir"},
                        {"modemsim", "The simulator to run.", "path", QStringLiteral(MODEMSIM_PATH)}});
     parser.process(app);
@@ -268,23 +329,33 @@ int main(int argc, char *argv[])
             return {};
         }
         std::fprintf(stderr, "%s, %d modems at %d at once:\n", name, int(list.jobs().size()), batch.jobs);
+        if (parser.isSet("cli")) {
+            QStringList options{"--steps", "backup,write,verify,reset", "--template", templateFile, "--backup-dir",
+                                batch.backupDir, "--jobs", QString::number(jobs), "--come-back",
+                                parser.value("come-back")};
+            if (!plan.isEmpty())
+                options << "--waves" << plan.text();
+            return runCli(list.jobs(), fleet.jobList, options, runDir);
+        }
         return runBatch(list.jobs(), batch, plan, QDir(runDir).filePath("report.csv"));
     };
-    int waveRounds = 0;
     const RunFigures plain = run("plain", VBatchWavePlan());
     const RunFigures staged = run("waves", waves);
 
     std::printf("fleet: %d modems on %d simulator(s), latency %s ms, reset %s ms, jobs %s, steps "
-                "backup,write,verify,reset, come-back %s\n",
+                "backup,write,verify,reset, come-back %s%s\n",
                 modems, (modems + ModemsPerSimulator - 1) / ModemsPerSimulator, qPrintable(parser.value("latency")),
                 qPrintable(parser.value("reset-ms")), qPrintable(parser.value("jobs")),
-                qPrintable(parser.value("come-back")));
+                qPrintable(parser.value("come-back")), parser.isSet("cli") ? ", through brenox-cli" : "");
     printRun("without waves", plain);
     printRun(qPrintable(QStringLiteral("waves %1").arg(waves.text())), staged);
-    for (int i = 0; i < staged.waves.size(); ++i) {
+    int waveRounds = 0;
+    const QVector<int> assigned = waves.assign(modems);
+    for (int i = 0; i <= assigned.value(assigned.size() - 1); ++i)
+        waveRounds += (int(assigned.count(i)) + jobs - 1) / jobs;
+    for (int i = 0; i < staged.waves.size() && staged.waves.at(i).startMs >= 0; ++i) {
         const WaveFigures &wave = staged.waves.at(i);
         const int rounds = (wave.rows + jobs - 1) / jobs;
-        waveRounds += rounds;
         std::printf("  wave %d: %d rows (%d round(s) of %d), %.1f s to %.1f s, slowest row %.2f s, tail below full "
                     "load %.2f s, gap before it %.3f s\n",
                     i + 1, wave.rows, rounds, jobs, wave.startMs / 1000.0, wave.endMs / 1000.0,
