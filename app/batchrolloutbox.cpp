@@ -129,7 +129,6 @@ void BatchRolloutBox::retranslate()
     m_pauseAfter->setToolTip(tr("The run stops after this wave for approval; Continue goes on with the next"));
     m_halt->setText(tr("&Halt when more than"));
     m_haltMinimumLabel->setText(tr("of the changed modems failed, and at &least"));
-    m_haltMinimum->setSuffix(tr(" modem(s)"));
     m_halt->setToolTip(tr("A modem counts once a change was made to it; one that was silent or refused the login "
                           "took nothing and does not count"));
     m_comeBackLabel->setText(tr("Come &back within:"));
