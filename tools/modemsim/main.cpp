@@ -417,6 +417,10 @@ int main(int argc, char **argv)
                 consider(when);
             if (point.modem->backAt(when))
                 consider(when);
+            // Back, but its port could not be listened on again: tried
+            // again shortly, not only when another modem wakes the loop.
+            else if (point.listener < 0 && !tcp.isUp() && !point.modem->isAway())
+                consider(SimClock::now() + std::chrono::milliseconds(100));
         }
         if (modem && pty) {
             SimClock::time_point when;
