@@ -56,9 +56,12 @@ void BatchDecisionBar::changeEvent(QEvent *event)
 
 void BatchDecisionBar::retranslate()
 {
-    m_text->setText(tr("The run %1. Look at its rows: Continue starts the modems not started (none that was done "
-                       "runs again); Stop leaves them as they are.")
-                        .arg(m_reason));
+    // Empty until there is a decision to ask for.
+    m_text->setText(m_reason.isEmpty()
+                        ? QString()
+                        : tr("The run %1. Look at its rows: Continue starts the modems not started (none that was "
+                             "done runs again); Stop leaves them as they are.")
+                              .arg(m_reason));
     m_continue->setText(tr("&Continue"));
     m_continue->setToolTip(tr("Goes on from the report, as brenox-cli batch --resume --continue"));
     m_stop->setText(tr("Sto&p"));

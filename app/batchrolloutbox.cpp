@@ -89,7 +89,7 @@ BatchRolloutBox::BatchRolloutBox(QWidget *parent)
     halt->addWidget(m_haltMinimum);
     halt->addStretch();
     auto *window = new QHBoxLayout;
-    window->addWidget(m_window, 1);
+    window->addWidget(m_window, 2);
     window->addWidget(m_zoneLabel);
     window->addWidget(m_windowZone, 1);
     window->addWidget(m_windowEndLabel);
@@ -138,7 +138,7 @@ void BatchRolloutBox::retranslate()
     m_restore->setText(tr("Restore the backup on &failure"));
     m_restore->setToolTip(tr("A modem whose write or verify went wrong, and that still answers, gets this run's "
                              "backup written back and verified; needs the backup step"));
-    m_windowLabel->setText(tr("Maintenance &window:"));
+    m_windowLabel->setText(tr("&Maintenance window:"));
     m_window->setPlaceholderText(tr("e.g. 01:00-05:00; empty: any time"));
     m_zoneLabel->setText(tr("Time &zone:"));
     m_windowZone->setPlaceholderText(tr("local time"));

@@ -1,4 +1,6 @@
 #include "app/batchwindow.h"
+#include "app/batchdecisionbar.h"
+#include "app/batchrolloutbox.h"
 #include "app/lastfolder.h"
 #include "app/messageboxtexts.h"
 
@@ -7,7 +9,9 @@
 #include "batch/vbatchmodel.h"
 #include "batch/vbatchplan.h"
 #include "batch/vbatchresume.h"
+#include "batch/vbatchrolloutchoices.h"
 #include "batch/vbatchrunner.h"
+#include "batch/vbatchwaveprogress.h"
 #include "batch/vjoblist.h"
 #include "workflow/vinventoryrecorder.h"
 
@@ -98,6 +102,7 @@ void BatchWindow::changeEvent(QEvent *event)
             setTexts();
         emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
         updateSummary();
+        updateWaves();
     }
     QWidget::changeEvent(event);
 }
@@ -112,7 +117,55 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_model = new VBatchModel(this);
     m_runner = new VBatchRunner(this);
     m_model->attach(m_runner);
+    m_waves = new VBatchWaveProgress(this);
+    m_waves->attach(m_runner);
 
+    QFormLayout *files = buildFileRows();
+    QGroupBox *steps = buildStepBoxes();
+    m_rollout = new BatchRolloutBox(this);
+    QHBoxLayout *controls = buildControls();
+    m_decision = new BatchDecisionBar(this);
+    connect(m_decision, &BatchDecisionBar::continueChosen, this, &BatchWindow::continueRun);
+    connect(m_decision, &BatchDecisionBar::stopChosen, this, &BatchWindow::updateButtons);
+    m_problems = new QPlainTextEdit(this);
+    m_problems->setReadOnly(true);
+    m_problems->setMaximumHeight(120);
+    m_problems->hide();
+    buildTable();
+    m_summaryLabel = new QLabel(this);
+    m_waveLabel = new QLabel(this);
+    m_waveLabel->setObjectName(QStringLiteral("lblWave"));
+    m_healthLabel = new QLabel(this);
+    m_healthLabel->setObjectName(QStringLiteral("lblHealth"));
+    m_healthLabel->hide();
+    // The counts, then the wave and the run's health, each on its own line.
+    auto *status = new QVBoxLayout;
+    status->setSpacing(2);
+    status->addWidget(m_summaryLabel);
+    status->addWidget(m_waveLabel);
+    status->addWidget(m_healthLabel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(files);
+    layout->addWidget(steps);
+    layout->addWidget(m_rollout);
+    layout->addLayout(controls);
+    layout->addWidget(m_decision);
+    layout->addWidget(m_problems);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(status);
+    resize(900, 700);
+
+    connect(m_model, &VBatchModel::countsChanged, this, &BatchWindow::updateSummary);
+    connect(m_waves, &VBatchWaveProgress::changed, this, &BatchWindow::updateWaves);
+    connect(m_runner, &VBatchRunner::finished, this, &BatchWindow::onRunFinished);
+    updateSummary();
+    updateWaves();
+    updateButtons();
+}
+
+QFormLayout *BatchWindow::buildFileRows()
+{
     // Typed or pasted like the other files; Enter or leaving it opens it.
     m_jobListEdit = new QLineEdit(this);
     connect(m_jobListEdit, &QLineEdit::editingFinished, this, [this] {
@@ -147,7 +200,11 @@ BatchWindow::BatchWindow(QWidget *parent)
     files->addRow(label([] { return tr("Firmware:"); }), fileRow(m_firmwareEdit, browseFirmware));
     files->addRow(label([] { return tr("Backup folder:"); }), fileRow(m_backupDirEdit, browseBackup));
     files->addRow(label([] { return tr("Report:"); }), fileRow(m_reportEdit, browseReport));
+    return files;
+}
 
+QGroupBox *BatchWindow::buildStepBoxes()
+{
     auto *steps = new QGroupBox(this);
     onRetranslate([steps] { steps->setTitle(tr("Steps")); });
     auto *stepsLayout = new QHBoxLayout(steps);
@@ -159,7 +216,11 @@ BatchWindow::BatchWindow(QWidget *parent)
         m_stepBoxes.append(box);
     }
     stepsLayout->addStretch();
+    return steps;
+}
 
+QHBoxLayout *BatchWindow::buildControls()
+{
     m_parallelSpin = new QSpinBox(this);
     m_parallelSpin->setRange(1, VBatchPlan::MaxJobs);
     m_parallelSpin->setValue(DefaultParallel);
@@ -193,12 +254,11 @@ BatchWindow::BatchWindow(QWidget *parent)
     controls->addWidget(m_resumeButton);
     controls->addWidget(m_stopButton);
     controls->addWidget(m_exportButton);
+    return controls;
+}
 
-    m_problems = new QPlainTextEdit(this);
-    m_problems->setReadOnly(true);
-    m_problems->setMaximumHeight(120);
-    m_problems->hide();
-
+void BatchWindow::buildTable()
+{
     m_table = new QTableView(this);
     m_table->setModel(m_model);
     m_table->setItemDelegateForColumn(VBatchModel::ProgressColumn, new ProgressDelegate(m_table));
@@ -216,26 +276,6 @@ BatchWindow::BatchWindow(QWidget *parent)
     // Room for "Backup (attempt 2)" in either language; a longer text is
     // whole in its tool tip.
     m_table->setColumnWidth(VBatchModel::StepColumn, 190);
-
-    m_summaryLabel = new QLabel(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(files);
-    layout->addWidget(steps);
-    layout->addLayout(controls);
-    layout->addWidget(m_problems);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(m_summaryLabel);
-    resize(900, 600);
-
-    connect(m_model, &VBatchModel::countsChanged, this, &BatchWindow::updateSummary);
-    connect(m_runner, &VBatchRunner::finished, this, [this] {
-        updateButtons();
-        if (!m_runner->reportError().isEmpty())
-            showProblems({m_runner->reportError()});
-    });
-    updateSummary();
-    updateButtons();
 }
 
 BatchWindow::~BatchWindow()
@@ -331,6 +371,16 @@ void BatchWindow::setStepChecked(int step, bool checked)
         m_stepBoxes.at(step)->setChecked(checked);
 }
 
+void BatchWindow::setRolloutChoices(const VBatchRolloutChoices &choices)
+{
+    m_rollout->setChoices(choices);
+}
+
+VBatchRolloutChoices BatchWindow::rolloutChoices() const
+{
+    return m_rollout->choices();
+}
+
 bool BatchWindow::isRunning() const
 {
     return m_runner->isRunning();
@@ -346,10 +396,16 @@ bool BatchWindow::resume()
     return run(true);
 }
 
-bool BatchWindow::run(bool resuming)
+bool BatchWindow::continueRun()
+{
+    return run(true, true);
+}
+
+bool BatchWindow::run(bool resuming, bool goOn)
 {
     if (m_runner->isRunning())
         return false;
+    m_decision->hide();
     VBatchPlan plan;
     for (int i = 0; i < m_stepBoxes.size(); ++i) {
         if (m_stepBoxes.at(i)->isChecked())
@@ -373,30 +429,48 @@ bool BatchWindow::run(bool resuming)
         for (const VJobList::Error &error : list.errors())
             problems << error.toString();
     }
-    if (problems.isEmpty())
-        problems = plan.prepare(list);
+    const VBatchRolloutChoices rollout = m_rollout->choices();
+    const QString report = m_reportEdit->text().trimmed();
+    if (problems.isEmpty()) {
+        problems = plan.prepare(list) + rollout.applyTo(&plan);
+        // A halted or paused run goes on from what its report says is done.
+        if (report.isEmpty() && rollout.mayStopEarly())
+            problems << tr("A roll-out that may halt or pause goes on from its report: choose a report.");
+    }
     if (!problems.isEmpty()) {
         showProblems(problems << tr("Nothing was sent to any modem."));
         return false;
     }
-    const QString report = m_reportEdit->text().trimmed();
+    // Waves are cut from the whole list, so that a resumed run keeps them.
+    QVector<VBatchJob> rows = list.jobs();
+    plan.assignWaves(&rows);
     VBatchResume resumed;
+    resumed.setContinue(goOn);
     if (resuming) {
         QString refusal;
-        if (report.isEmpty() || !QFileInfo::exists(report))
+        if (report.isEmpty() || !QFileInfo::exists(report)) {
             refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
-        else if (!resumed.prepare(report, plan.record, list.jobs(), list.jobs()))
+        } else if (!resumed.prepare(report, plan.record, rows, list.jobs())) {
+            // Going on after a halt or a pause is a decision: the window asks for it.
+            if (resumed.refusal() == VBatchResume::Refusal::Stopped) {
+                showProblems({});
+                m_decision->ask(resumed.detail());
+                return false;
+            }
             refusal = resumeRefusal(resumed, report);
+        }
         if (!refusal.isEmpty()) {
             showProblems({refusal, tr("Nothing was sent to any modem.")});
             return false;
         }
     } else {
-        resumed.prepare(QString(), plan.record, list.jobs(), list.jobs());
+        resumed.prepare(QString(), plan.record, rows, list.jobs());
     }
     showProblems({});
     m_model->setJobs(list.jobs());
     m_model->prepareRun(plan.steps, resumed.done());
+    m_waves->setRows(resumed.remaining());
+    m_healthLabel->setVisible(plan.halt.isActive() || !plan.waves.isEmpty());
     // Each run its own recorder, as on the command line (none when
     // Settings > Record in Inventory is off); the last run's is written
     // out first.
@@ -429,11 +503,6 @@ QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &re
     case VBatchResume::Refusal::OtherRun:
         return tr("%1 is the report of another run; not the same: %2. Resume with the same steps, job list, "
                   "template and firmware file, or choose another report.")
-            .arg(shown, resume.detail());
-    case VBatchResume::Refusal::Stopped:
-        // Going on after a halt or a pause is a decision the window does not offer yet.
-        return tr("The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume "
-                  "--continue.")
             .arg(shown, resume.detail());
     default:
         return tr("The report %1 cannot be read: %2").arg(shown, resume.detail());
@@ -490,6 +559,40 @@ void BatchWindow::showProblems(const QStringList &problems)
         shown << tr("... and %n more", nullptr, problems.size() - MaxProblemsShown);
     m_problems->setPlainText(shown.join(QLatin1Char('\n')));
     m_problems->setVisible(!problems.isEmpty());
+}
+
+void BatchWindow::onRunFinished()
+{
+    updateButtons();
+    QStringList problems;
+    if (!m_runner->reportError().isEmpty())
+        problems << m_runner->reportError();
+    // Those the run could not restore, to be visited, as brenox-cli lists them.
+    for (const VBatchResult &row : m_runner->report().rows()) {
+        if (row.needsVisit)
+            problems << tr("For a visit (did not come back after reset): %1 at %2, backup %3")
+                            .arg(row.name, row.connection,
+                                 row.backupFile.isEmpty() ? tr("none") : QDir::toNativeSeparators(row.backupFile));
+    }
+    if (!m_runner->isCancelled()) {
+        // After a halt or a pause the run waits for a decision; the end of
+        // a maintenance window only for Resume.
+        if (m_runner->isHalted() || m_runner->isPaused())
+            m_decision->ask(m_runner->haltReason());
+        else if (m_runner->isWindowEnded())
+            problems << tr("The run stopped: %1. Resume goes on with the modems not started.")
+                            .arg(m_runner->haltReason());
+    }
+    if (!problems.isEmpty())
+        showProblems(problems);
+}
+
+void BatchWindow::updateWaves()
+{
+    const QString wave = m_waves->waveText();
+    m_waveLabel->setText(wave);
+    m_waveLabel->setVisible(!wave.isEmpty());
+    m_healthLabel->setText(m_waves->healthText());
 }
 
 void BatchWindow::updateSummary()
