@@ -407,65 +407,10 @@ bool BatchWindow::run(bool resuming, bool goOn)
         return false;
     m_decision->hide();
     VBatchPlan plan;
-    for (int i = 0; i < m_stepBoxes.size(); ++i) {
-        if (m_stepBoxes.at(i)->isChecked())
-            plan.steps.append(VBatchStep::Step(i));
-    }
-    plan.templateFile = m_templateEdit->text().trimmed();
-    plan.firmwareFile = m_firmwareEdit->text().trimmed();
-    plan.backupDir = m_backupDirEdit->text().trimmed();
-    plan.jobs = m_parallelSpin->value();
-    plan.retries = m_retriesSpin->value();
-
-    // The file is read again: it may have been edited since it was opened,
-    // and the passwd step asks more of it.
     VJobList list;
-    VJobList::Options options;
-    options.newPasswordRequired = plan.has(VBatchStep::Passwd);
-    QStringList problems;
-    if (m_jobListEdit->text().isEmpty()) {
-        problems << tr("Open a job list first.");
-    } else if (!list.load(m_jobListEdit->text(), options)) {
-        for (const VJobList::Error &error : list.errors())
-            problems << error.toString();
-    }
-    const VBatchRolloutChoices rollout = m_rollout->choices();
-    const QString report = m_reportEdit->text().trimmed();
-    if (problems.isEmpty()) {
-        problems = plan.prepare(list) + rollout.applyTo(&plan);
-        // A halted or paused run goes on from what its report says is done.
-        if (report.isEmpty() && rollout.mayStopEarly())
-            problems << tr("A roll-out that may halt or pause goes on from its report: choose a report.");
-    }
-    if (!problems.isEmpty()) {
-        showProblems(problems << tr("Nothing was sent to any modem."));
-        return false;
-    }
-    // Waves are cut from the whole list, so that a resumed run keeps them.
-    QVector<VBatchJob> rows = list.jobs();
-    plan.assignWaves(&rows);
     VBatchResume resumed;
-    resumed.setContinue(goOn);
-    if (resuming) {
-        QString refusal;
-        if (report.isEmpty() || !QFileInfo::exists(report)) {
-            refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
-        } else if (!resumed.prepare(report, plan.record, rows, list.jobs())) {
-            // Going on after a halt or a pause is a decision: the window asks for it.
-            if (resumed.refusal() == VBatchResume::Refusal::Stopped) {
-                showProblems({});
-                m_decision->ask(resumed.detail());
-                return false;
-            }
-            refusal = resumeRefusal(resumed, report);
-        }
-        if (!refusal.isEmpty()) {
-            showProblems({refusal, tr("Nothing was sent to any modem.")});
-            return false;
-        }
-    } else {
-        resumed.prepare(QString(), plan.record, rows, list.jobs());
-    }
+    if (!preparePlan(&plan, &list) || !prepareRows(resuming, goOn, plan, list, &resumed))
+        return false;
     showProblems({});
     m_model->setJobs(list.jobs());
     m_model->prepareRun(plan.steps, resumed.done());
@@ -484,12 +429,79 @@ bool BatchWindow::run(bool resuming, bool goOn)
     }
     plan.recorder = m_recorder.get();
     QString error;
-    if (!m_runner->start(resumed.remaining(), plan, report, resumed.carried(), &error)) {
+    if (!m_runner->start(resumed.remaining(), plan, m_reportEdit->text().trimmed(), resumed.carried(), &error)) {
         showProblems({error});
         return false;
     }
     updateButtons();
     return true;
+}
+
+bool BatchWindow::preparePlan(VBatchPlan *plan, VJobList *list)
+{
+    for (int i = 0; i < m_stepBoxes.size(); ++i) {
+        if (m_stepBoxes.at(i)->isChecked())
+            plan->steps.append(VBatchStep::Step(i));
+    }
+    plan->templateFile = m_templateEdit->text().trimmed();
+    plan->firmwareFile = m_firmwareEdit->text().trimmed();
+    plan->backupDir = m_backupDirEdit->text().trimmed();
+    plan->jobs = m_parallelSpin->value();
+    plan->retries = m_retriesSpin->value();
+
+    // The file is read again: it may have been edited since it was opened,
+    // and the passwd step asks more of it.
+    VJobList::Options options;
+    options.newPasswordRequired = plan->has(VBatchStep::Passwd);
+    QStringList problems;
+    if (m_jobListEdit->text().isEmpty()) {
+        problems << tr("Open a job list first.");
+    } else if (!list->load(m_jobListEdit->text(), options)) {
+        for (const VJobList::Error &error : list->errors())
+            problems << error.toString();
+    }
+    const VBatchRolloutChoices rollout = m_rollout->choices();
+    if (problems.isEmpty()) {
+        problems = plan->prepare(*list) + rollout.applyTo(plan);
+        // A halted or paused run goes on from what its report says is done.
+        if (m_reportEdit->text().trimmed().isEmpty() && rollout.mayStopEarly())
+            problems << tr("A roll-out that may halt or pause goes on from its report: choose a report.");
+    }
+    if (!problems.isEmpty()) {
+        showProblems(problems << tr("Nothing was sent to any modem."));
+        return false;
+    }
+    return true;
+}
+
+bool BatchWindow::prepareRows(bool resuming, bool goOn, const VBatchPlan &plan, const VJobList &list,
+                              VBatchResume *resumed)
+{
+    // Waves are cut from the whole list, so that a resumed run keeps them.
+    QVector<VBatchJob> rows = list.jobs();
+    plan.assignWaves(&rows);
+    resumed->setContinue(goOn);
+    if (!resuming) {
+        resumed->prepare(QString(), plan.record, rows, list.jobs());
+        return true;
+    }
+    const QString report = m_reportEdit->text().trimmed();
+    QString refusal;
+    if (report.isEmpty() || !QFileInfo::exists(report)) {
+        refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
+    } else if (!resumed->prepare(report, plan.record, rows, list.jobs())) {
+        // Going on after a halt or a pause is a decision: the window asks for it.
+        if (resumed->refusal() == VBatchResume::Refusal::Stopped) {
+            showProblems({});
+            m_decision->ask(resumed->detail());
+            return false;
+        }
+        refusal = resumeRefusal(*resumed, report);
+    }
+    if (refusal.isEmpty())
+        return true;
+    showProblems({refusal, tr("Nothing was sent to any modem.")});
+    return false;
 }
 
 QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &report)

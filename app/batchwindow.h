@@ -22,6 +22,8 @@ class VBatchModel;
 class VBatchRunner;
 class VBatchWaveProgress;
 class VInventoryRecorder;
+class VJobList;
+struct VBatchPlan;
 struct VBatchRolloutChoices;
 
 // Tools > Batch: runs steps on the modems of a job list, several at once,
@@ -92,6 +94,13 @@ private:
     void startAsked();
     // goOn: past a halt or a pause (Continue).
     bool run(bool resuming, bool goOn = false);
+    // The plan the fields give, checked against the job list (read again);
+    // false with the findings shown.
+    bool preparePlan(VBatchPlan *plan, VJobList *list);
+    // The rows to run: all of them, or when resuming those the report does
+    // not have as done; false when it cannot say (shown), or when a halted
+    // or paused run waits for the decision (asked).
+    bool prepareRows(bool resuming, bool goOn, const VBatchPlan &plan, const VJobList &list, VBatchResume *resumed);
     void onRunFinished();
     void updateWaves();
     static QString resumeRefusal(const VBatchResume &resume, const QString &report);

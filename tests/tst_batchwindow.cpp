@@ -173,6 +173,30 @@ private slots:
         QCOMPARE(puts(1), 0);
     }
 
+    // Outside its maintenance window the run starts no modem and waits;
+    // Stop ends it with every row not started.
+    void closedMaintenanceWindowWaits()
+    {
+        QVERIFY(startFleet(3, "internet.rollout"));
+        BatchWindow window;
+        setUp(window, {VBatchStep::Write});
+        VBatchRolloutChoices choices;
+        const QTime now = QTime::currentTime();
+        choices.window = now.addSecs(3600).toString("HH:mm") + "-" + now.addSecs(7200).toString("HH:mm");
+        window.setRolloutChoices(choices);
+        QVERIFY2(window.start(), qPrintable(window.problemsText()));
+        QVERIFY(window.isRunning());
+        QCOMPARE(window.runner()->runningCount(), 0);
+        QCOMPARE(window.runner()->waitingCount(), 3);
+        window.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), RunLimitMs);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(window.model()->state(i), VBatchModel::State::NotStarted);
+            QCOMPARE(puts(i), 0);
+        }
+        QVERIFY(m_sim->logged("m001 RX").isEmpty());
+    }
+
     // Choices that cannot go together are refused before any modem is
     // contacted, each naming what is wrong.
     void choicesRefused_data()

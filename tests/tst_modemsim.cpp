@@ -723,7 +723,9 @@ private slots:
         QCOMPARE(state.value("#away"), QString("never"));
         QCOMPARE(state.value("#puts"), QString("2"));
         QCOMPARE(state.value("#resets"), QString("2"));
-        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        // This restart's own line, not the first one's: until then the
+        // listener may still take a connection.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.log().count("# restarting: TCP connections refused"), 2, 5000);
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 2000) {
