@@ -4,10 +4,7 @@
 #include "app/messageboxtexts.h"
 #include "app/textfit.h"
 #include "app/passwordvalidator.h"
-#include "channels/vchannelcsd.h"
-#include "channels/vchanneldirectserial.h"
-#include "channels/vchannelopto.h"
-#include "channels/vchannelsocket.h"
+#include "channels/vchannel.h"
 #include "channels/vconnectionspec.h"
 #include "settings/vpreferences.h"
 #include "vocabulary/vmodemcommands.h"
@@ -298,9 +295,12 @@ void Connect::mergePorts(QComboBox *list, const PortList &ports)
 
 void Connect::selectPort(QComboBox *list, const QString &portName)
 {
+    // A listed port is known by its name ("ttyUSB0") or by its device's
+    // path, as a job list or a channel's description names it.
     bool found = false;
+    const QString device = VConnectionSpec::devicePath(portName);
     for (int i = 0; i < list->count(); ++i) {
-        if (list->itemData(i).toString() == portName) {
+        if (VConnectionSpec::devicePath(list->itemData(i).toString()) == device) {
             list->setCurrentIndex(i);
             found = true;
         }
@@ -321,24 +321,31 @@ QString Connect::chosenPort(const QComboBox *list)
 void Connect::prefill(VChannel *current)
 {
     ui->txtPassword->setText(current->password());
-    if (auto *csd = qobject_cast<VChannelCSD *>(current)) {
+    const VConnectionSpec spec = current->connectionSpec();
+    switch (spec.medium()) {
+    case VConnectionSpec::Medium::Dial:
         chooseGroup(ui->groupDialup);
-        selectPort(ui->cmbDialupSerialPort, csd->portName());
-        ui->cmbBaud->setCurrentText(QString::number(csd->baudRate()));
-        ui->txtPhone->setText(csd->phoneNumber());
-    } else if (auto *serial = qobject_cast<VChannelDirectSerial *>(current)) {
+        selectPort(ui->cmbDialupSerialPort, spec.port());
+        ui->cmbBaud->setCurrentText(QString::number(spec.baudRate()));
+        ui->txtPhone->setText(spec.number());
+        break;
+    case VConnectionSpec::Medium::Serial:
+    case VConnectionSpec::Medium::Opto:
         chooseGroup(ui->groupSerialPort);
-        selectPort(ui->cmbSerialPort, serial->portName());
-        auto *opto = qobject_cast<VChannelOpto *>(current);
-        ui->chkOpticalMode->setChecked(opto != nullptr);
+        selectPort(ui->cmbSerialPort, spec.port());
+        ui->chkOpticalMode->setChecked(spec.medium() == VConnectionSpec::Medium::Opto);
         // What was typed for this connection stays, hidden as before; the
         // site's default is only the first offer.
-        if (opto && !opto->meterPassword().isEmpty())
-            ui->txtMeterPassword->setText(opto->meterPassword());
-    } else if (auto *socket = qobject_cast<VChannelSocket *>(current)) {
+        if (!spec.meterPassword().isEmpty())
+            ui->txtMeterPassword->setText(spec.meterPassword());
+        break;
+    case VConnectionSpec::Medium::Tcp:
         chooseGroup(ui->groupInternet);
-        ui->txtIP->setText(socket->host());
-        ui->txtPort->setText(QString::number(socket->port()));
+        ui->txtIP->setText(spec.host());
+        ui->txtPort->setText(QString::number(spec.tcpPort()));
+        break;
+    case VConnectionSpec::Medium::None:
+        break;
     }
 }
 

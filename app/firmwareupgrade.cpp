@@ -1,7 +1,6 @@
 #include "app/firmwareupgrade.h"
 #include "app/lastfolder.h"
 #include "app/outcometext.h"
-#include "app/progress.h"
 #include "ui_firmwareupgrade.h"
 
 #include "protocol/vfirmwareupgrade.h"
@@ -21,18 +20,6 @@ FirmwareUpgrade::FirmwareUpgrade(VModemSession &session, QWidget *parent)
     , ui(new Ui::FirmwareUpgrade)
     , m_session(&session)
 {
-    ui->setupUi(this);
-    ui->lblStatus->clear();
-    connect(ui->btnClose, &QPushButton::clicked, this, &FirmwareUpgrade::reject);
-}
-
-FirmwareUpgrade::FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent)
-    : QDialog(parent)
-    , ui(new Ui::FirmwareUpgrade)
-    , m_ownSession(new VModemSession(channel))
-    , m_session(m_ownSession.data())
-{
-    m_session->setProgress(progress);
     ui->setupUi(this);
     ui->lblStatus->clear();
     connect(ui->btnClose, &QPushButton::clicked, this, &FirmwareUpgrade::reject);

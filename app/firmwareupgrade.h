@@ -5,8 +5,6 @@
 
 #include <functional>
 
-class Progress;
-class VChannel;
 class VModemSession;
 
 namespace Ui {
@@ -21,8 +19,6 @@ class FirmwareUpgrade : public QDialog
 public:
     // Updates through the caller's session (the window's).
     explicit FirmwareUpgrade(VModemSession &session, QWidget *parent = nullptr);
-    // Updates through a session of its own around channel.
-    FirmwareUpgrade(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
     ~FirmwareUpgrade() override;
 
     QString fileName() const { return m_fileName; }
@@ -57,7 +53,6 @@ private:
     // The status line is narrow: its tool tip holds a long message whole.
     void showStatus(const QString &text);
     QScopedPointer<Ui::FirmwareUpgrade> ui;
-    QScopedPointer<VModemSession> m_ownSession;
     VModemSession *m_session = nullptr;
     QString m_fileName;
     std::function<bool()> m_beforeUpdate;

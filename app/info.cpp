@@ -1,10 +1,8 @@
 #include "app/info.h"
-#include "app/progress.h"
 #include "app/outcometext.h"
 #include "ui_info.h"
 
 #include "protocol/vmodeminfo.h"
-#include "channels/vchannel.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/voutcome.h"
 
@@ -16,16 +14,6 @@ Info::Info(VModemSession &session, QWidget *parent)
     , ui(new Ui::frmInfo)
     , m_session(&session)
 {
-    setUp();
-}
-
-Info::Info(VChannel *channel, Progress *progress, QWidget *parent)
-    : QDialog(parent)
-    , ui(new Ui::frmInfo)
-    , m_ownSession(new VModemSession(channel))
-    , m_session(m_ownSession.data())
-{
-    m_session->setProgress(progress);
     setUp();
 }
 

@@ -4,8 +4,6 @@
 #include <QScopedPointer>
 #include <QStringList>
 
-class Progress;
-class VChannel;
 class VModemInfo;
 class VModemSession;
 
@@ -22,8 +20,6 @@ class Info : public QDialog
 public:
     // Asks through the caller's session (the window's).
     explicit Info(VModemSession &session, QWidget *parent = nullptr);
-    // Asks through a session of its own around channel.
-    Info(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
     ~Info() override;
 
     void refresh();
@@ -38,6 +34,5 @@ private:
     void setUp();
 
     QScopedPointer<Ui::frmInfo> ui;
-    QScopedPointer<VModemSession> m_ownSession;
     VModemSession *m_session = nullptr;
 };

@@ -6,8 +6,6 @@
 #include "app/progress.h"
 #include "app/connect.h"
 #include "channels/vchannel.h"
-#include "channels/vchannelcsd.h"
-#include "channels/vchannelsocket.h"
 #include "app/vcommlogdialog.h"
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
@@ -407,8 +405,9 @@ void MainWindow::adoptChannel(VChannel *channel)
 void MainWindow::applyTimeouts(VChannel *channel)
 {
     // Settings > Preferences...: the remote links' answer time-outs.
-    const char *key = qobject_cast<VChannelSocket *>(channel) ? VPreferences::TcpTimeoutKey
-        : qobject_cast<VChannelCSD *>(channel)                ? VPreferences::DialTimeoutKey
+    const VConnectionSpec::Medium medium = channel->connectionSpec().medium();
+    const char *key = medium == VConnectionSpec::Medium::Tcp  ? VPreferences::TcpTimeoutKey
+        : medium == VConnectionSpec::Medium::Dial             ? VPreferences::DialTimeoutKey
                                                               : nullptr;
     if (key)
         channel->setTimeoutOverride(m_preferences->value(QLatin1String(key), 0).toInt() * 1000);

@@ -1,11 +1,9 @@
 #include "app/passwordchangedlg.h"
 #include "app/passwordvalidator.h"
-#include "app/progress.h"
 #include "app/outcometext.h"
 #include "ui_passwordchangedlg.h"
 
 #include "vocabulary/vmodemcommands.h"
-#include "channels/vchannel.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/voutcome.h"
 
@@ -14,18 +12,6 @@ PasswordChangeDlg::PasswordChangeDlg(VModemSession &session, QWidget *parent)
     , ui(new Ui::PasswordChangeDlg)
     , m_session(&session)
 {
-    ui->setupUi(this);
-    ui->lblStatus->clear();
-    holdToPasswordRule();
-}
-
-PasswordChangeDlg::PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent)
-    : QDialog(parent)
-    , ui(new Ui::PasswordChangeDlg)
-    , m_ownSession(new VModemSession(channel))
-    , m_session(m_ownSession.data())
-{
-    m_session->setProgress(progress);
     ui->setupUi(this);
     ui->lblStatus->clear();
     holdToPasswordRule();

@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QScopedPointer>
 
-class Progress;
-class VChannel;
 class VModemSession;
 
 namespace Ui {
@@ -19,8 +17,6 @@ class PasswordChangeDlg : public QDialog
 public:
     // Changes it through the caller's session (the window's).
     explicit PasswordChangeDlg(VModemSession &session, QWidget *parent = nullptr);
-    // Changes it through a session of its own around channel.
-    PasswordChangeDlg(VChannel *channel, Progress *progress, QWidget *parent = nullptr);
     ~PasswordChangeDlg() override;
 
 private slots:
@@ -31,6 +27,5 @@ private:
     // The status line is narrow: its tool tip holds a long message whole.
     void showStatus(const QString &text);
     QScopedPointer<Ui::PasswordChangeDlg> ui;
-    QScopedPointer<VModemSession> m_ownSession;
     VModemSession *m_session = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "channels/vconnectionspec.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
@@ -32,6 +34,14 @@ public:
     virtual QIODevice *device() const = 0;
     virtual bool keepsConnection() const = 0;
     virtual int timeout() const = 0;
+    // Where this channel leads, as a connection description: the one it
+    // was built from (VConnectionSpec::createChannel) as its settings hold
+    // it (a serial device by its path, a host name as the address it was
+    // looked up to); a channel set up by hand is described the same way.
+    // The records name the link by it and the connection dialog fills
+    // itself from it: nothing outside the channels needs to know which
+    // kind of channel it is.
+    virtual VConnectionSpec connectionSpec() const = 0;
     // A longer (or shorter) answer time-out than the medium's own, for a
     // slow remote link (the window's preferences); 0 goes back to the
     // medium's. The remote media (TCP, dial-up) honour it.

@@ -244,3 +244,8 @@ void VChannelCSD::handleReadyRead()
     closePort();
     VChannel::close();
 }
+
+VConnectionSpec VChannelCSD::connectionSpec() const
+{
+    return VConnectionSpec::ofChannel(VConnectionSpec::Medium::Dial, portName(), baudRate(), m_phoneNumber);
+}

@@ -17,6 +17,7 @@ public:
     void close() override;
     bool keepsConnection() const override { return true; }
     int timeout() const override { return timeoutOr(10000); }
+    VConnectionSpec connectionSpec() const override;
 
     QString phoneNumber() const { return m_phoneNumber; }
     void setPhoneNumber(const QString &number) { m_phoneNumber = number; }

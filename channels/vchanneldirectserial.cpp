@@ -137,3 +137,8 @@ void VChannelDirectSerial::restartAndClosePort()
     m_stopSent = false;
     closePort();
 }
+
+VConnectionSpec VChannelDirectSerial::connectionSpec() const
+{
+    return VConnectionSpec::ofChannel(VConnectionSpec::Medium::Serial, portName(), m_directRate);
+}

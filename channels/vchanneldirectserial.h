@@ -22,6 +22,7 @@ public:
     QIODevice *device() const override;
     bool keepsConnection() const override { return false; }
     int timeout() const override { return 1500; }
+    VConnectionSpec connectionSpec() const override;
 
     QString portName() const;
     void setPortName(const QString &name);

@@ -175,3 +175,8 @@ void VChannelOpto::closeOpto()
     closePort();
     VChannel::close();
 }
+
+VConnectionSpec VChannelOpto::connectionSpec() const
+{
+    return VConnectionSpec::ofChannel(VConnectionSpec::Medium::Opto, portName(), 0, QString(), m_meterPassword);
+}

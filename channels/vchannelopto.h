@@ -20,6 +20,7 @@ public:
     bool open() override;
     void close() override;
     int timeout() const override { return 3000; }
+    VConnectionSpec connectionSpec() const override;
 
     QString meterPassword() const { return m_meterPassword; }
     void setMeterPassword(const QString &password)

@@ -137,3 +137,8 @@ void VChannelSocket::closeSocket()
     m_closing = false;
     VChannel::close();
 }
+
+VConnectionSpec VChannelSocket::connectionSpec() const
+{
+    return VConnectionSpec::ofChannel(VConnectionSpec::Medium::Tcp, m_host, m_port);
+}

@@ -22,6 +22,7 @@ public:
     QIODevice *device() const override;
     bool keepsConnection() const override { return true; }
     int timeout() const override { return timeoutOr(10000); }
+    VConnectionSpec connectionSpec() const override;
 
     QString host() const { return m_host; }
     void setHost(const QString &host) { m_host = host; }

@@ -176,6 +176,54 @@ VConnectionSpec VConnectionSpec::tcpAsTyped(const QString &address, quint16 port
     return spec;
 }
 
+QString VConnectionSpec::devicePath(const QString &port)
+{
+#ifdef Q_OS_UNIX
+    if (!port.isEmpty() && !port.startsWith(QLatin1Char('/')) && !port.startsWith(QLatin1Char('.')))
+        return QStringLiteral("/dev/") + port;
+#endif
+    return port;
+}
+
+VConnectionSpec VConnectionSpec::ofChannel(Medium medium, const QString &portOrHost, int rateOrTcpPort,
+                                           const QString &number, const QString &meterPassword)
+{
+    const auto withUnusualRate = [rateOrTcpPort](const QString &head, int usual) {
+        return rateOrTcpPort == usual ? head : QStringLiteral("%1@%2").arg(head).arg(rateOrTcpPort);
+    };
+    VConnectionSpec spec;
+    spec.m_medium = medium;
+    switch (medium) {
+    case Medium::Serial:
+        spec.m_port = devicePath(portOrHost);
+        spec.m_baudRate = rateOrTcpPort;
+        spec.m_text = withUnusualRate(QStringLiteral("serial:") + spec.m_port, DirectRate);
+        break;
+    case Medium::Opto:
+        spec.m_port = devicePath(portOrHost);
+        spec.m_meterPassword = meterPassword;
+        spec.m_text = QStringLiteral("opto:") + spec.m_port;
+        break;
+    case Medium::Dial:
+        spec.m_port = devicePath(portOrHost);
+        spec.m_number = number;
+        spec.m_baudRate = rateOrTcpPort;
+        spec.m_text = withUnusualRate(QStringLiteral("dial:%1:%2").arg(spec.m_port, number), DefaultDialRate);
+        break;
+    case Medium::Tcp: {
+        spec.m_host = portOrHost;
+        spec.m_tcpPort = static_cast<quint16>(rateOrTcpPort);
+        const QString shown =
+            portOrHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(portOrHost) : portOrHost;
+        spec.m_text = QStringLiteral("tcp:%1:%2").arg(shown).arg(spec.m_tcpPort);
+        break;
+    }
+    case Medium::None:
+        break;
+    }
+    return spec;
+}
+
 QString VConnectionSpec::meterPasswordProblem(const QString &password)
 {
     // The meter's frame ends at control characters as the modem's

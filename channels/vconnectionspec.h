@@ -42,6 +42,18 @@ public:
     static VConnectionSpec opto(const QString &port, const QString &meterPassword, QString *error);
     static VConnectionSpec dial(const QString &port, const QString &number, int rate, QString *error);
     static VConnectionSpec tcp(const QString &host, quint16 port, QString *error);
+    // What a channel is set to, as its description (VChannel::connectionSpec()):
+    // taken as it stands, never held to a medium's rule, so that a channel
+    // set up by hand is named all the same. The text names a serial device
+    // by its path (devicePath()) and leaves out the medium's usual rate, as
+    // a job list writes the same connection. rateOrTcpPort is the cable's
+    // opening rate, the call's rate or the TCP port.
+    static VConnectionSpec ofChannel(Medium medium, const QString &portOrHost, int rateOrTcpPort,
+                                     const QString &number = QString(), const QString &meterPassword = QString());
+    // The device a serial port name stands for: QSerialPort keeps
+    // "/dev/ttyUSB0" as "ttyUSB0", the command line and job lists name the
+    // device by its path. A path (or any name off Unix) is taken as it is.
+    static QString devicePath(const QString &port);
     // The endpoint the connection dialog's Internet group names: an address
     // from its address field and its port field as a number (0 when the
     // field holds none). Not held to tcp()'s rule: the dialog leaves a bad

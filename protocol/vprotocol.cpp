@@ -32,21 +32,60 @@ VProtocol::VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent)
 
 bool VProtocol::run()
 {
+    m_failedAt = FailedAt::Nothing;
     if (!m_channel) {
         m_errorText = tr("Communication Channel is not provided");
+        m_failedAt = FailedAt::Opening;
         return false;
     }
     m_modemErrorCode = -1;
-    if (!checkBeforeOpen())
+    if (!checkBeforeOpen()) {
+        m_failedAt = FailedAt::Check;
         return false;
+    }
+    // The window stays responsive during an operation: a second one must
+    // not open the link under the first or interleave its commands.
     if (m_channel->isBusy()) {
         m_errorText = tr("Another operation is still running");
+        m_failedAt = FailedAt::Busy;
         return false;
     }
     m_channel->setBusy(true);
     const VChannel::OperationDeadline limit(m_channel, deadlineMs());
     const bool result = openAndExecute();
     m_channel->setBusy(false);
+    return result;
+}
+
+bool VProtocol::runOnOpenLink()
+{
+    m_failedAt = FailedAt::Nothing;
+    m_modemErrorCode = -1;
+    if (!m_channel || !m_channel->isConnected()) {
+        m_errorText = m_channel ? m_channel->errorText() : tr("Communication Channel is not provided");
+        m_failedAt = FailedAt::Opening;
+        return false;
+    }
+    if (!checkBeforeOpen()) {
+        m_failedAt = FailedAt::Check;
+        return false;
+    }
+    const VChannel::OperationDeadline limit(m_channel, deadlineMs());
+    m_channelFailuresAtStart = m_channel->failureCount();
+    m_channel->discardStaleInput();
+    const bool result = executeWithProgress();
+    if (!result)
+        m_failedAt = FailedAt::Exchange;
+    return result;
+}
+
+bool VProtocol::executeWithProgress()
+{
+    if (m_progress)
+        m_progress->start();
+    const bool result = execute();
+    if (m_progress)
+        m_progress->stop();
     return result;
 }
 
@@ -81,16 +120,15 @@ bool VProtocol::openAndExecute()
     const bool linkWasUp = m_channel->isConnected();
     if (!m_channel->open()) {
         m_errorText = m_channel->errorText();
+        m_failedAt = FailedAt::Opening;
         return false;
     }
     m_channelFailuresAtStart = m_channel->failureCount();
     if (linkWasUp)
         m_channel->discardStaleInput();
-    if (m_progress)
-        m_progress->start();
-    const bool result = execute();
-    if (m_progress)
-        m_progress->stop();
+    const bool result = executeWithProgress();
+    if (!result)
+        m_failedAt = FailedAt::Exchange;
     if (!m_channel->keepsConnection() && !(m_leavesLinkUp && result))
         m_channel->close();
     return result;

@@ -9,7 +9,9 @@ class ProgressSink;
 class VChannel;
 
 // One exchange with the modem after login. A subclass implements its
-// command sequence in execute(); run() opens the channel around it.
+// command sequence in execute(); run() does everything around it, once
+// for every caller: the check of its own data, the channel's busy mark,
+// the opening and, on a medium that does not keep its link, the closing.
 class VProtocol : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,18 @@ public:
     VProtocol(VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
 
     bool run();
+    // Where the last run() stopped, when it failed: on the operation's own
+    // data (nothing reached the modem), on a channel busy with another
+    // operation, at the opening of the link, or in the exchange itself.
+    enum class FailedAt { Nothing, Check, Busy, Opening, Exchange };
+    FailedAt failedAt() const { return m_failedAt; }
+    // The channel's failureCount() when the exchange began, the link open:
+    // what the channel recorded since then failed the exchange.
+    quint64 channelFailuresAtStart() const { return m_channelFailuresAtStart; }
+    // Runs the exchange on the link that is up now, as a part of the
+    // opening under way (what a session asks as a link comes up): no busy
+    // mark, no opening and no closing, whatever the outcome.
+    bool runOnOpenLink();
     // Whether the operation can go ahead on its own data (a file, a new
     // password, the values to send), asked before anything reaches the
     // modem; false with the error text set. run() asks it too.
@@ -70,6 +84,8 @@ protected:
 
 private:
     bool openAndExecute();
+    // execute() between the progress sink's start and stop.
+    bool executeWithProgress();
     // Reads one answer line into buffer; returns the byte count, or -1
     // (error text set) when the line does not fit.
     qint64 readAnswerLine(char *buffer, int extraTimeoutMs);
@@ -87,4 +103,5 @@ private:
     bool m_modemRefused = false;
     bool m_leavesLinkUp = false;
     int m_modemErrorCode = -1;
+    FailedAt m_failedAt = FailedAt::Nothing;
 };

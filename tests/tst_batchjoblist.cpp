@@ -62,6 +62,61 @@ private slots:
         }
     }
 
+    // A channel names the link as the description it was built from says
+    // it, whatever kind of channel it is: the records and the connection
+    // dialog ask it, never its class.
+    void channelDescribesItsConnection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("described");
+        QTest::addColumn<QString>("parts"); // port, rate, number, host, TCP port, meter password
+
+        QTest::newRow("serial") << "serial:/dev/ttyUSB0" << "serial:/dev/ttyUSB0" << "/dev/ttyUSB0|115200|||0|";
+        QTest::newRow("serial at its rate") << "serial:/dev/ttyUSB0@115200" << "serial:/dev/ttyUSB0"
+                                            << "/dev/ttyUSB0|115200|||0|";
+        QTest::newRow("serial at another rate") << "serial:/dev/ttyUSB0@9600" << "serial:/dev/ttyUSB0@9600"
+                                                << "/dev/ttyUSB0|9600|||0|";
+#ifdef Q_OS_UNIX
+        // QSerialPort keeps a device of /dev by its name: named by its path.
+        QTest::newRow("serial by port name") << "serial:ttyUSB0" << "serial:/dev/ttyUSB0" << "/dev/ttyUSB0|115200|||0|";
+#endif
+        QTest::newRow("serial, a link") << "serial:/tmp/modem-link" << "serial:/tmp/modem-link"
+                                        << "/tmp/modem-link|115200|||0|";
+        QTest::newRow("opto") << "opto:/dev/ttyUSB1" << "opto:/dev/ttyUSB1" << "/dev/ttyUSB1|0|||0|87654321";
+        QTest::newRow("dial") << "dial:/dev/ttyS1:+7 (912) 345-67-89@19200" << "dial:/dev/ttyS1:+7 (912) 345-67-89@19200"
+                              << "/dev/ttyS1|19200|+7 (912) 345-67-89||0|";
+        QTest::newRow("dial, default rate") << "dial:/dev/ttyS1:5551234" << "dial:/dev/ttyS1:5551234"
+                                            << "/dev/ttyS1|9600|5551234||0|";
+        QTest::newRow("tcp") << "tcp:10.0.0.7:5000" << "tcp:10.0.0.7:5000" << "|0||10.0.0.7|5000|";
+        QTest::newRow("tcp, IPv6") << "tcp:[::1]:5000" << "tcp:[::1]:5000" << "|0||::1|5000|";
+        // A host name is looked up once, as the channel is built.
+        QTest::newRow("tcp, name") << "tcp:localhost:5000" << "tcp:127.0.0.1:5000" << "|0||127.0.0.1|5000|";
+    }
+
+    void channelDescribesItsConnection()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, described);
+        QFETCH(QString, parts);
+        QString error;
+        VConnectionSpec spec = VConnectionSpec::parse(text, &error);
+        QVERIFY2(spec.isValid(), qPrintable(error));
+        if (spec.medium() == VConnectionSpec::Medium::Opto)
+            spec.setMeterPassword("87654321");
+        std::unique_ptr<VChannel> channel(spec.createChannel("pw", nullptr, &error));
+        QVERIFY2(channel, qPrintable(error));
+        const VConnectionSpec own = channel->connectionSpec();
+        QCOMPARE(own.medium(), spec.medium());
+        QCOMPARE(own.text(), described);
+        const QStringList shown{own.port(), QString::number(own.baudRate()), own.number(), own.host(),
+                                QString::number(own.tcpPort()), own.meterPassword()};
+        QCOMPARE(shown.join('|'), parts);
+        // The text is one a job list takes for the same connection.
+        const VConnectionSpec again = VConnectionSpec::parse(own.text(), &error);
+        QVERIFY2(again.isValid(), qPrintable(error));
+        QCOMPARE(again.resourceKey(), own.resourceKey());
+    }
+
     void connectionBuildsItsChannel()
     {
         QString error;

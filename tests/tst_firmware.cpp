@@ -3,6 +3,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vfirmwareupgrade.h"
 #include "support/modemsim.h"
+#include "support/windowsession.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -499,7 +500,8 @@ private slots:
         ScriptedModem modem(&channel);
         modem.answers.insert("VER", verAnswer);
         Progress progress;
-        FirmwareUpgrade dialog(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        FirmwareUpgrade dialog(session);
         auto *status_ = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
         QVERIFY(status_->text().isEmpty());
 
@@ -525,7 +527,8 @@ private slots:
         QFETCH(bool, accept);
 
         const QString path = writeFile(QStringLiteral("picked.vka"), firmwareImage(1281, 0x3C));
-        FirmwareUpgrade dialog(nullptr, nullptr);
+        WindowSession session(nullptr);
+        FirmwareUpgrade dialog(session);
         dialog.setFileName(QStringLiteral("previous.vka"));
         bool seen = false;
         QTimer::singleShot(0, this, [&] {

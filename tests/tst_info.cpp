@@ -2,6 +2,7 @@
 #include "channels/vchanneldirectserial.h"
 #include "app/info.h"
 #include "support/modemsim.h"
+#include "support/windowsession.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -49,7 +50,8 @@ private slots:
         Progress progress;
         channel.setProgress(&progress);
 
-        Info info(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        Info info(session);
         QCOMPARE(status(info), QStringLiteral("Done"));
         QCOMPARE(infoText(info)->toPlainText(),
                  shown({"Hardware ID                      3C",
@@ -105,7 +107,8 @@ private slots:
         channel.setPassword(QStringLiteral("pw"));
         ScriptedModem modem(&channel);
         modem.infoAnswer = answer;
-        Info info(&channel, nullptr);
+        WindowSession session(&channel);
+        Info info(session);
 
         QCOMPARE(modem.commands, QStringList{"INFO=pw"});
         QCOMPARE(status(info), QStringLiteral("Done"));
@@ -120,7 +123,8 @@ private slots:
         QVERIFY(russian.load(QCoreApplication::applicationDirPath() + "/translations/app_ru"));
         QCoreApplication::installTranslator(&russian);
         {
-            Info dialog(nullptr, nullptr);
+            WindowSession session(nullptr);
+            Info dialog(session);
             dialog.showInfo({"IMEI=356938035643809\r\n", "SYGN=23\r\n", "ZZZZ=x\r\n"});
             const QStringList lines = dialog.findChild<QPlainTextEdit *>()->toPlainText().split('\n',
                                                                                         Qt::SkipEmptyParts);
@@ -156,7 +160,8 @@ private slots:
         } translator;
         translator.text = label;
         QCoreApplication::installTranslator(&translator);
-        Info dialog(nullptr, nullptr);
+        WindowSession session(nullptr);
+        Info dialog(session);
         dialog.showInfo({"OPER=Velkora\r\n", "IMEI=1\r\n"});
         QCoreApplication::removeTranslator(&translator);
 
@@ -170,7 +175,8 @@ private slots:
         channel.keeps = true;
         ScriptedModem modem(&channel);
         modem.infoAnswer = "IMEI=356938035643809\r\nOK\r\n";
-        Info info(&channel, nullptr);
+        WindowSession session(&channel);
+        Info info(session);
         QVERIFY(!infoText(info)->toPlainText().isEmpty());
 
         modem.infoAnswer = "OK\r\n";
@@ -197,7 +203,8 @@ private slots:
         channel.timeoutMs = 1; // the INFO read adds 1000 ms
         ScriptedModem modem(&channel);
         modem.infoAnswer = "HARD=V3\r\nOK\r\n";
-        Info info(&channel, nullptr);
+        WindowSession session(&channel);
+        Info info(session);
         const QString before = infoText(info)->toPlainText();
         QCOMPARE(before, shown({"Hardware ID                      V3"}));
 
@@ -216,11 +223,13 @@ private slots:
     {
         TestChannel channel;
         channel.failOpen = true;
-        Info info(&channel, nullptr);
+        WindowSession session(&channel);
+        Info info(session);
         QCOMPARE(status(info), QStringLiteral("Error: open failed"));
         QVERIFY(infoText(info)->toPlainText().isEmpty());
 
-        Info noChannel(nullptr, nullptr);
+        WindowSession noChannelSession(nullptr);
+        Info noChannel(noChannelSession);
         QCOMPARE(status(noChannel), QStringLiteral("Error: Communication Channel is not provided"));
     }
 
@@ -234,7 +243,8 @@ private slots:
         TestChannel channel;
         ScriptedModem modem(&channel);
         modem.infoAnswer = "IMEI=356938035643809\r\nOPER=Velkora\r\nOK\r\n";
-        Info info(&channel, nullptr);
+        WindowSession session(&channel);
+        Info info(session);
         info.findChild<QPushButton *>(QStringLiteral("btnCopy"))->click();
         QCOMPARE(clipboard->text(QClipboard::Clipboard), infoText(info)->toPlainText());
         QVERIFY(clipboard->text().contains(QStringLiteral("Operator                         Velkora")));
@@ -242,7 +252,8 @@ private slots:
 
     void dialogForm()
     {
-        Info info(nullptr, nullptr);
+        WindowSession session(nullptr);
+        Info info(session);
         QVERIFY(info.windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
         QCOMPARE(info.objectName(), QStringLiteral("frmInfo"));
         QVERIFY(infoText(info)->isReadOnly());

@@ -8,6 +8,7 @@
 #include "app/firmwareupgrade.h"
 #include "app/info.h"
 #include "app/passwordchangedlg.h"
+#include "support/windowsession.h"
 #include "vocabulary/vmodemcommands.h"
 
 #include <QAbstractButton>
@@ -329,6 +330,7 @@ void TestLanguage::russianTextsFitTheDialogs_data()
 void TestLanguage::russianTextsFitTheDialogs()
 {
     QFETCH(QString, name);
+    WindowSession session(nullptr); // a window without a channel: a query fails at once
     std::unique_ptr<QWidget> dialog;
     if (name == QLatin1String("connect"))
         dialog.reset(new Connect(nullptr));
@@ -337,11 +339,11 @@ void TestLanguage::russianTextsFitTheDialogs()
     else if (name == QLatin1String("commlog"))
         dialog.reset(new VCommLogDialog);
     else if (name == QLatin1String("info"))
-        dialog.reset(new Info(nullptr, nullptr)); // without a channel the query fails at once
+        dialog.reset(new Info(session));
     else if (name == QLatin1String("password"))
-        dialog.reset(new PasswordChangeDlg(nullptr, nullptr));
+        dialog.reset(new PasswordChangeDlg(session));
     else
-        dialog.reset(new FirmwareUpgrade(nullptr, nullptr));
+        dialog.reset(new FirmwareUpgrade(session));
     QVERIFY(hasCyrillic(dialog->windowTitle()));
     const QStringList cut = showAndFindCutOffTexts(dialog.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
@@ -350,7 +352,8 @@ void TestLanguage::russianTextsFitTheDialogs()
 // The dialog's own refusals appear in its one-line status label.
 void TestLanguage::passwordMessagesFitTheirLabel()
 {
-    PasswordChangeDlg dialog(nullptr, nullptr);
+    WindowSession session(nullptr);
+    PasswordChangeDlg dialog(session);
     auto *status = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
     QVERIFY(status);
     QStringList texts;

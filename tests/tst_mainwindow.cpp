@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <csignal>
@@ -472,18 +473,27 @@ void TstMainWindow::serviceDialogsComeUp()
     QFETCH(QString, dialogClass);
 
     auto *channel = new TestChannel;
+    channel->setPassword(QStringLiteral("pw"));
     ScriptedModem modem(channel);
     modem.infoAnswer = "HARD=3C\r\nOK\r\n";
     m_window->adoptChannel(channel);
 
     QPointer<QWidget> shown;
+    QString infoShown;
     ModalDriver driver([&](QWidget *dialog) {
         shown = dialog;
         QCOMPARE(dialog->parentWidget(), m_window.get());
+        if (auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtInfo")))
+            infoShown = text->toPlainText();
         ModalDriver::reject(dialog);
     });
     action(actionName)->trigger();
     QCOMPARE(driver.seen, QStringList{dialogClass});
+    // The dialog asks through the window's session, on the window's channel.
+    if (dialogClass == QLatin1String("Info")) {
+        QCOMPARE(modem.commands, QStringList{"INFO=pw"});
+        QVERIFY2(infoShown.contains(QStringLiteral("3C")), qPrintable(infoShown));
+    }
     // A dialog on the stack is gone once the action returns.
     QVERIFY(!shown);
     QCOMPARE(m_window->channel(), channel);

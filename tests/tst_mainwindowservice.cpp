@@ -14,6 +14,7 @@
 #include "support/mainwindowfixture.h"
 #include "support/modaldriver.h"
 #include "support/modemsim.h"
+#include "support/windowsession.h"
 #include "support/testwidgets.h"
 #include "workflow/vsignalmonitor.h"
 
@@ -225,12 +226,13 @@ void TstMainWindowService::passwordFieldsRefuseWhatTheRuleRefuses()
     QFETCH(QString, kept);
     QFETCH(QString, hint);
 
+    WindowSession session(nullptr, m_window->progress());
     QScopedPointer<QDialog> shown;
     if (dialog == QLatin1String("Connect")) {
         shown.reset(new Connect(nullptr, m_window.get()));
         requireChild<QCheckBox>(shown.data(), QStringLiteral("chkOpticalMode"))->setChecked(true);
     } else {
-        shown.reset(new PasswordChangeDlg(nullptr, m_window->progress(), m_window.get()));
+        shown.reset(new PasswordChangeDlg(session, m_window.get()));
     }
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.data()));

@@ -4,6 +4,7 @@
 #include "protocol/vcommand.h"
 #include "protocol/vpasswordchange.h"
 #include "support/modemsim.h"
+#include "support/windowsession.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
 
@@ -31,7 +32,8 @@ private slots:
         Progress progress;
         channel.setProgress(&progress);
 
-        PasswordChangeDlg dialog(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        PasswordChangeDlg dialog(session);
         dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Fresh%2"));
         dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword2"))->setText(QStringLiteral("Fresh%2"));
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
@@ -114,7 +116,8 @@ private slots:
         ScriptedModem modem(&channel);
         modem.answers.insert("PSW", answer);
         Progress progress;
-        PasswordChangeDlg dialog(&channel, &progress);
+        WindowSession session(&channel, &progress);
+        PasswordChangeDlg dialog(session);
         auto *lblStatus = dialog.findChild<QLabel *>(QStringLiteral("lblStatus"));
         QVERIFY(lblStatus->text().isEmpty());
 
@@ -135,7 +138,8 @@ private slots:
         TestChannel channel;
         channel.setPassword(QStringLiteral("old"));
         ScriptedModem modem(&channel);
-        PasswordChangeDlg dialog(&channel, nullptr);
+        WindowSession session(&channel);
+        PasswordChangeDlg dialog(session);
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword")), QStringLiteral("Se7en!"));
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword2")), QStringLiteral("Se7en!"));
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);

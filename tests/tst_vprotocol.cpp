@@ -15,8 +15,15 @@ public:
     enum Mode { Single, Lines } mode = Single;
     int maxLines = 128;
     QStringList lines;
+    bool refuseOwnData = false; // checkBeforeOpen() refuses, as a bad value would
 
 protected:
+    bool checkBeforeOpen() override
+    {
+        if (refuseOwnData)
+            setErrorText(QStringLiteral("cannot be sent"));
+        return !refuseOwnData;
+    }
     bool execute() override
     {
         if (mode == Single)
@@ -158,6 +165,67 @@ private slots:
         QVERIFY(!op.run());
         QCOMPARE(op.errorText(), QString("Communication Channel is not provided"));
         QVERIFY(!progress.isVisible());
+    }
+
+    // run() alone checks, marks busy, opens and closes; where it stopped
+    // tells the caller what kind of end it was.
+    void whereARunStopped_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("failedAt"); // VProtocol::FailedAt
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<int>("openings");
+        using F = VProtocol::FailedAt;
+        QTest::newRow("done") << "ok" << int(F::Nothing) << QByteArray("RST=\r") << 1;
+        QTest::newRow("own data") << "refuse" << int(F::Check) << QByteArray() << 0;
+        QTest::newRow("busy") << "busy" << int(F::Busy) << QByteArray() << 0;
+        QTest::newRow("opening") << "failopen" << int(F::Opening) << QByteArray() << 1;
+        QTest::newRow("exchange") << "error" << int(F::Exchange) << QByteArray("RST=\r") << 1;
+    }
+
+    void whereARunStopped()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, failedAt);
+        QFETCH(QByteArray, written);
+        QFETCH(int, openings);
+        TestChannel channel;
+        channel.failOpen = setup == "failopen";
+        channel.setBusy(setup == "busy");
+        channel.fake->feed(setup == "error" ? "ERROR: 1\r\n" : "OK\r\n");
+        ProbeOperation op(&channel, nullptr);
+        op.refuseOwnData = setup == "refuse";
+        QCOMPARE(op.run(), setup == "ok");
+        QCOMPARE(int(op.failedAt()), failedAt);
+        QCOMPARE(channel.fake->written, written);
+        QCOMPARE(channel.openCount, openings);
+        // The busy mark is the run's own: cleared after it, another's kept.
+        QCOMPARE(channel.isBusy(), setup == "busy");
+        // A cable's link is closed after the run, whatever its end.
+        QVERIFY(!channel.isConnected());
+    }
+
+    // On the link that is up, within an opening: no second opening, no busy
+    // check and no closing, even on a medium that closes after every run.
+    void runOnOpenLink()
+    {
+        TestChannel channel;
+        ProbeOperation notUp(&channel, nullptr);
+        QVERIFY(!notUp.runOnOpenLink());
+        QCOMPARE(int(notUp.failedAt()), int(VProtocol::FailedAt::Opening));
+        QCOMPARE(channel.openCount, 0);
+        QVERIFY(channel.fake->written.isEmpty());
+
+        QVERIFY(channel.open());
+        channel.setBusy(true); // the opening under way holds the channel
+        channel.fake->feed("ERROR: 1\r\n");
+        ProbeOperation op(&channel, nullptr);
+        QVERIFY(!op.runOnOpenLink());
+        QCOMPARE(int(op.failedAt()), int(VProtocol::FailedAt::Exchange));
+        QCOMPARE(channel.fake->written, QByteArray("RST=\r"));
+        QVERIFY(channel.isConnected());
+        QCOMPARE(channel.openCount, 1);
+        QCOMPARE(channel.closeCount, 0);
     }
 
     void openFailureTakesChannelText()

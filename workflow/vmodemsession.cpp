@@ -2,9 +2,6 @@
 
 #include "channels/progresssink.h"
 #include "channels/vchannel.h"
-#include "channels/vchannelcsd.h"
-#include "channels/vchannelopto.h"
-#include "channels/vchannelsocket.h"
 #include "channels/vconnectionspec.h"
 #include "channels/vprivatefile.h"
 #include "protocol/vcommand.h"
@@ -31,39 +28,6 @@ namespace {
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 const QString UnknownModem = QStringLiteral("modem");
 
-// How a channel handed over ready-made (the window's) is named in the
-// records until the modem's IMEI is known: the text a job list gives the
-// same connection. Without it a modem that never answered would be
-// recorded under no name at all.
-QString connectionTextOf(const VChannel *channel)
-{
-    const auto withRate = [](const QString &text, int rate, int usual) {
-        return rate == usual ? text : QStringLiteral("%1@%2").arg(text).arg(rate);
-    };
-    // The serial port keeps "/dev/ttyUSB0" as "ttyUSB0"; the command line
-    // and job lists name the device by its path.
-    const auto device = [](const VChannelDirectSerial *serial) {
-        QString name = serial->portName();
-#ifdef Q_OS_UNIX
-        if (!name.isEmpty() && !name.startsWith(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
-            name.prepend(QStringLiteral("/dev/"));
-#endif
-        return name;
-    };
-    if (const auto *csd = qobject_cast<const VChannelCSD *>(channel))
-        return withRate(QStringLiteral("dial:%1:%2").arg(device(csd), csd->phoneNumber()), csd->baudRate(),
-                        VConnectionSpec::DefaultDialRate);
-    if (const auto *opto = qobject_cast<const VChannelOpto *>(channel))
-        return QStringLiteral("opto:") + device(opto);
-    if (const auto *serial = qobject_cast<const VChannelDirectSerial *>(channel))
-        return withRate(QStringLiteral("serial:") + device(serial), serial->directRate(), VConnectionSpec::DirectRate);
-    if (const auto *socket = qobject_cast<const VChannelSocket *>(channel)) {
-        const QString host = socket->host().contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(socket->host())
-                                                                        : socket->host();
-        return QStringLiteral("tcp:%1:%2").arg(host).arg(socket->port());
-    }
-    return QString();
-}
 } // namespace
 
 VModemSession::VModemSession(const VConnectionSpec &connection, const QString &password, QObject *parent)
@@ -79,7 +43,11 @@ VModemSession::VModemSession(VChannel *channel, QObject *parent)
     : QObject(parent)
     , m_channel(channel)
 {
-    m_modem.connection = connectionTextOf(channel);
+    // Named in the records by the text a job list gives the same
+    // connection until the modem's IMEI is known: without it a modem that
+    // never answered would be recorded under no name at all.
+    if (channel)
+        m_modem.connection = channel->connectionSpec().text();
     watchLinks();
 }
 
@@ -90,10 +58,12 @@ void VModemSession::watchLinks()
     // Emitted as each link comes up (VChannel::open() of a new TCP
     // connection, cable opening or call), not for a link that is still up.
     connect(m_channel, &VChannel::connected, this, [this](bool up) {
-        if (up)
+        if (up) {
             linkCameUp();
-        else
+            identify();
+        } else {
             m_linkWentDown = true;
+        }
     });
 }
 
@@ -209,30 +179,50 @@ VOutcome VModemSession::open()
     // An opening of its own (a batch row's, before its step) is bounded
     // as an exchange is.
     const VChannel::OperationDeadline openingLimit(m_channel, VProtocol::ExchangeDeadlineMs);
+    // A new link is asked who it is as it comes up (identify()); a link
+    // that was up already, if it was not asked yet.
     const bool opened = m_channel->open();
+    if (opened && wasUp)
+        identify();
     m_channel->setBusy(false);
-    if (!opened) {
-        // A link that did not come up says nothing of who is there now:
-        // not the modem of the link before (a swapped modem that refuses
-        // the login is not the old one). Recorded under the connection.
-        if (!wasUp || m_linkWentDown)
-            forgetModem();
-        return VOutcome::openFailed(*m_channel, cancelRequested());
-    }
-    if (m_identifying)
-        return VOutcome::done(); // INFO is on its way and tells the records who this is
+    if (!opened)
+        return openingFailed(wasUp);
+    return VOutcome::done();
+}
+
+VOutcome VModemSession::openingFailed(bool wasUp)
+{
+    // A link that did not come up says nothing of who is there now: not
+    // the modem of the link before (a swapped modem that refuses the login
+    // is not the old one). Recorded under the connection.
+    if (!wasUp || m_linkWentDown)
+        forgetModem();
+    return VOutcome::openFailed(*m_channel, cancelRequested());
+}
+
+bool VModemSession::identityOwed() const
+{
+    return (m_recorder || m_identityWanted) && m_askedLink != m_link && !m_identifying;
+}
+
+void VModemSession::identify()
+{
+    // INFO is the step under way: it tells the records who this is.
+    if (m_identifying || !m_channel || !m_channel->isConnected())
+        return;
     // The records know a modem by its IMEI: with a recorder (or for a
     // backup named by the IMEI), INFO is asked on every new link before
     // anything of it is recorded, since another modem may be behind the
-    // same address, cable or number now. Its outcome is no step's: a modem
-    // that does not answer it is recorded under the connection text, and
-    // the step goes on. The step's own operation follows at once on the
-    // same link: on a cable it would otherwise cost a STOP ... START of
-    // its own.
-    if ((m_recorder || m_identityWanted) && m_infoLink != m_link && !m_reached)
-        m_spareInfo = askInfo(nullptr, QString(), true).isDone();
+    // same address, cable or number now; once per link, answered or not.
+    // Its outcome is no step's: a modem that does not answer it is
+    // recorded under the connection text, and the step goes on. It runs
+    // within the opening, on the link the step then takes: on a cable a
+    // link of its own would cost a STOP ... START.
+    if (identityOwed()) {
+        m_askedLink = m_link;
+        m_spareInfo = askInfo(nullptr, QString(), InfoLink::OpenNow).isDone();
+    }
     recordReached();
-    return VOutcome::done();
 }
 
 void VModemSession::closeLink()
@@ -257,26 +247,40 @@ void VModemSession::finish()
 
 VOutcome VModemSession::run(VProtocol &operation)
 {
-    // Refused on its own data before the link is opened: the modem is not
-    // disturbed at all.
-    if (!operation.check())
-        return VOutcome::refusedBeforeOpening(operation.errorText());
+    // The operation checks its own data, marks the channel busy, opens the
+    // link and closes a link that does not stay up (VProtocol::run); the
+    // session tells from where it stopped what kind of end it was.
+    if (cancelRequested())
+        return VOutcome::cancelled();
     if (deadlinePassed())
         return VOutcome::linkFailed(m_deadlineText);
-    // The row's limit, then the operation's own, for its opening and its
-    // exchange alike.
     const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? -1 : m_deadline.remainingTime(),
                                                    m_deadlineText);
-    const VChannel::OperationDeadline operationLimit(m_channel, operation.deadlineMs());
-    // Opened first, so that an unanswered login and a refused command are
-    // told apart; the operation's own opening is then a no-op.
-    const VOutcome opened = open();
-    if (!opened.isDone())
-        return opened;
-    const quint64 failuresBefore = m_channel->failureCount();
+    const bool wasUp = m_channel->isConnected();
+    // A link up since before a recorder was set is asked who it is now,
+    // unless another operation holds it or the operation is refused on its
+    // own data (then nothing at all goes out).
+    if (wasUp && identityOwed() && !m_channel->isBusy() && operation.check()) {
+        m_channel->setBusy(true);
+        identify();
+        m_channel->setBusy(false);
+    }
+    m_linkWentDown = false;
     if (operation.run())
         return VOutcome::done();
-    return VOutcome::classify(*m_channel, failuresBefore, cancelRequested(), &operation);
+    switch (operation.failedAt()) {
+    case VProtocol::FailedAt::Check:
+        // Refused on its own data: the modem was not disturbed at all.
+        return VOutcome::refusedBeforeOpening(operation.errorText());
+    case VProtocol::FailedAt::Busy:
+        return VOutcome::refused(operation.errorText());
+    case VProtocol::FailedAt::Opening:
+        return openingFailed(wasUp);
+    case VProtocol::FailedAt::Nothing:
+    case VProtocol::FailedAt::Exchange:
+        break;
+    }
+    return VOutcome::classify(*m_channel, operation.channelFailuresAtStart(), cancelRequested(), &operation);
 }
 
 // --- steps ---------------------------------------------------------------------
@@ -467,7 +471,7 @@ QString VModemSession::backupName(const QString &imei)
     return name.isEmpty() ? UnknownModem : name;
 }
 
-VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bool leaveLinkUp)
+VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, InfoLink link)
 {
     VOutcome outcome;
     if (!ensureChannel(&outcome))
@@ -476,11 +480,21 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, bo
                      progressText.isEmpty() ? QCoreApplication::translate("Info", "Info") : progressText, m_channel,
                      m_progress);
     command.multiLine = true;
-    command.setLeavesLinkUp(leaveLinkUp);
+    command.setLeavesLinkUp(link != InfoLink::OwnLink);
     // Opening the link for INFO asks no second INFO for the records.
     const bool wasIdentifying = m_identifying;
     m_identifying = true;
-    outcome = run(command);
+    if (link == InfoLink::OpenNow) {
+        if (command.runOnOpenLink()) {
+            outcome = VOutcome::done();
+        } else {
+            outcome = VOutcome::classify(*m_channel, command.channelFailuresAtStart(), cancelRequested(), &command);
+            // A late answer must not be taken for the next command's.
+            m_channel->discardStaleInput();
+        }
+    } else {
+        outcome = run(command);
+    }
     m_identifying = wasIdentifying;
     if (!outcome.isDone()) {
         if (m_channel && m_channel->isConnected())
@@ -539,7 +553,8 @@ VOutcome VModemSession::signalReading(VSignalReading *out, bool leaveLinkUp)
     const QDateTime started = QDateTime::currentDateTime();
     VModemInfo info;
     const VOutcome outcome =
-        askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."), leaveLinkUp);
+        askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."),
+                leaveLinkUp ? InfoLink::LeaveUp : InfoLink::OwnLink);
     if (outcome.isDone()) {
         const VSignalReading reading = info.signalReading(QDateTime::currentDateTime());
         recordSignal(reading);
@@ -571,7 +586,7 @@ QString VModemSession::infoHardware()
 {
     // Asked on this link: the modem behind it may not be the last one.
     if (m_infoLink != m_link && m_channel && m_channel->isConnected())
-        askInfo(nullptr, QString(), true);
+        askInfo(nullptr, QString(), InfoLink::LeaveUp);
     return m_infoLink == m_link ? m_info.hardwareVersion() : QString();
 }
 

@@ -29,9 +29,11 @@ class VSettings;
 // A session on one modem: the channel, its progress sink and traffic log,
 // and the steps every front end runs on it (read, write with verify,
 // backup, info, firmware, password change, reset, defaults, a signal
-// reading). Each step opens the link first (so a failed opening is told
-// apart from a refused command), runs its exchange and ends in a VOutcome
-// decided in one place. The window, the command line and batch runs only
+// reading). Each step hands its operation to VProtocol::run, which checks
+// it, marks the channel busy, opens the link and closes one that does not
+// stay up; where that run stopped (VProtocol::failedAt) tells a refusal
+// before opening, a failed opening and a refused command apart, and the
+// step ends in a VOutcome decided in one place. The window, the command line and batch runs only
 // choose the steps and show what came back.
 //
 // Built from a connection description, the session makes the channel
@@ -43,8 +45,11 @@ class VSettings;
 // With a recorder set, every step is reported to it after it ended, from
 // one place (see VSessionRecorder); recording never changes an outcome.
 // So that the records know the modem by its IMEI, a session with a
-// recorder asks INFO on every new link, as its first exchange: another
-// modem may answer behind the same address or cable on the next link.
+// recorder asks INFO once on every new link, as the channel reports it
+// connected and before the step's own command: another modem may answer
+// behind the same address or cable on the next link. The session names
+// the link by the channel's own description (VChannel::connectionSpec())
+// until then.
 class VModemSession : public QObject
 {
     Q_OBJECT
@@ -188,7 +193,7 @@ private:
     // Makes the channel when the session makes its own; false (with the
     // outcome) when it cannot be made.
     bool ensureChannel(VOutcome *outcome);
-    // Checks, opens and runs one exchange; the outcome.
+    // Runs one exchange (VProtocol::run checks, opens and closes); the outcome.
     VOutcome run(VProtocol &operation);
     VOutcome read(VSettings *out);
     // Saves a backup the step has read and records its snapshot.
@@ -196,7 +201,19 @@ private:
     VOutcome compareWithModem(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
                               VSettings *readBack, bool *wasRead, bool afterWrite = true);
     VOutcome command(VModemCommands::Command command, const QString &progressText);
-    VOutcome askInfo(VModemInfo *out, const QString &progressText, bool leaveLinkUp = false);
+    // Where INFO goes: a link of its own (closed after it on a cable), a
+    // link left up for the step that follows, or the link that came up
+    // just now, within its opening (identify()).
+    enum class InfoLink { OwnLink, LeaveUp, OpenNow };
+    VOutcome askInfo(VModemInfo *out, const QString &progressText, InfoLink link = InfoLink::OwnLink);
+    // Asks the modem who it is on the link that is up, once per link, when
+    // the records (or a backup named by the IMEI) want it; then tells the
+    // recorder the modem was reached.
+    void identify();
+    // Whether identify() would ask: wanted, and not asked on this link yet.
+    bool identityOwed() const;
+    // The outcome of an opening that failed; wasUp: the link was up before.
+    VOutcome openingFailed(bool wasUp);
 
     // The one place that tells the recorder; never lets it fail a step.
     VOutcome finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);
@@ -227,6 +244,7 @@ private:
     // Links counted as they come up; the one INFO last answered on.
     quint64 m_link = 0;
     quint64 m_infoLink = std::numeric_limits<quint64>::max();
+    quint64 m_askedLink = std::numeric_limits<quint64>::max(); // the last link identify() asked
     QString m_lastImei; // the IMEI of the modem this session last met
     bool m_linkWentDown = false; // during the opening under way
     bool m_identityWanted = false; // a backup named by the IMEI: asked on the read's link

@@ -453,6 +453,62 @@ private slots:
         QCOMPARE(sim.receivedCommands().filter(QRegularExpression("^STOP=")).size(), 2);
     }
 
+    // Who the modem is is asked once per link, as the link comes up and
+    // before the step's own command: a TCP link stays up for several steps,
+    // a reconnect is a new link, and on a cable every step is a link. A link
+    // that was up before the recorder was set is asked at the next step.
+    void identityAskedOncePerLink_data() { addMedia(); }
+
+    void identityAskedOncePerLink()
+    {
+        QFETCH(QString, medium);
+        ModemSim sim;
+        QStringList arguments{"--info", "IMEI=356938035643809"};
+        if (medium == "tcp")
+            arguments << "--tcp" << "0";
+        QVERIFY2(sim.start(arguments), qPrintable(sim.errorString()));
+        VModemSession session(connectionTo(sim, medium), "1234");
+        VSettings read;
+        // Without a recorder nothing is asked.
+        QVERIFY(session.readSettings(&read).isDone());
+        ListRecorder recorder;
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
+        // A write refused on its own data sends nothing, not even the INFO
+        // the link still owes the records.
+        const int before = sim.receivedCommands().size();
+        QScopedPointer<VSettings> bad(storeOf({{"APN1", "a;b"}}, nullptr));
+        QVERIFY(session.writeSettings(*bad, false).isRefusedBeforeOpening());
+        QCOMPARE(sim.receivedCommands().size(), before);
+        QVERIFY(session.readSettings(&read).isDone());
+        QScopedPointer<VSettings> wanted(storeOf({{"LOG1", "x"}}, nullptr));
+        QVERIFY(session.writeSettings(*wanted, true).isDone());
+        QVERIFY(session.reset().isDone());
+        session.closeLink(); // a TCP reconnect: a new link
+        QVERIFY(session.readSettings(&read).isDone());
+        if (medium == "pty")
+            QVERIFY(QTest::qWaitFor([&] { return sim.receivedCommands().filter("START=").size() == 6; }, 5000));
+
+        const QStringList commands = sim.receivedCommands();
+        QStringList after; // what each link asked first after its login
+        for (int i = 0; i + 1 < commands.size(); ++i) {
+            if (commands.at(i).startsWith("WRX="))
+                after << commands.at(i + 1).section('=', 0, 0);
+        }
+        // The first link had no recorder; on a cable write, verify and
+        // reset are a link each.
+        const QStringList expected = medium == "tcp" ? QStringList{"GET", "INFO"}
+                                                     : QStringList{"GET", "INFO", "INFO", "INFO", "INFO", "INFO"};
+        QCOMPARE(after, expected);
+        const int links = medium == "tcp" ? 2 : 5; // with a recorder
+        QCOMPARE(commands.filter(QRegularExpression("^INFO=")).size(), links);
+        if (medium == "tcp") // the link that was up: asked before the next step's command
+            QCOMPARE(commands.mid(1, 3), (QStringList{"GET=1234\r", "INFO=1234\r", "GET=1234\r"}));
+        // Each link's modem is told reached once, as who INFO said it is.
+        QCOMPARE(recorder.reached, QStringList(QVector<QString>(links, "356938035643809").toList()));
+        QCOMPARE(recorder.operations,
+                 (QStringList{"write:refused", "read:done", "write:done", "verify:done", "reset:done", "read:done"}));
+    }
+
     // A batch run's steps in their order (backup, then info) on one link:
     // the INFO asked for the records when the link came up is the info
     // step's, so recording sends the modem no second INFO.

@@ -44,6 +44,8 @@ public:
     QIODevice *device() const override { return fake; }
     bool keepsConnection() const override { return keeps; }
     int timeout() const override { return timeoutMs; }
+    // A fake device leads nowhere a job list could name.
+    VConnectionSpec connectionSpec() const override { return VConnectionSpec(); }
 
     using VChannel::setErrorText;
 

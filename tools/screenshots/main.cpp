@@ -519,12 +519,14 @@ void addTroubleShots(std::vector<Shot> &shots)
 void addServiceDialogShots(std::vector<Shot> &shots)
 {
     shots.push_back({QStringLiteral("firmware"), []() {
-                         FirmwareUpgrade dialog(nullptr, nullptr, nullptr);
+                         VModemSession session(nullptr);
+                         FirmwareUpgrade dialog(session);
                          dialog.findChild<QPushButton *>(QStringLiteral("btnUpgrade"))->click();
                          return grabWindow(&dialog);
                      }});
     shots.push_back({QStringLiteral("password"), []() {
-                         PasswordChangeDlg dialog(nullptr, nullptr, nullptr);
+                         VModemSession session(nullptr);
+                         PasswordChangeDlg dialog(session);
                          dialog.findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
                          return grabWindow(&dialog);
                      }});
@@ -534,7 +536,11 @@ void addServiceDialogShots(std::vector<Shot> &shots)
                          Progress progress;
                          if (channel)
                              channel->setProgress(&progress);
-                         Info dialog(channel.get(), channel ? &progress : nullptr, nullptr);
+                         // The session the window keeps around its channel.
+                         VModemSession session(channel.get());
+                         if (channel)
+                             session.setProgress(&progress);
+                         Info dialog(session);
                          return grabWindow(&dialog);
                      }});
 }
