@@ -3,10 +3,10 @@
 #include <QFrame>
 
 class QLabel;
-class QPushButton;
 
 // Shown when a roll-out halted or paused: why, and the decision it waits
-// for. Continue goes on with the modems not started; Stop leaves them so.
+// for, which the window's own buttons take (Continue where Resume was, and
+// Stop).
 class BatchDecisionBar : public QFrame
 {
     Q_OBJECT
@@ -18,10 +18,6 @@ public:
     void ask(const QString &reason);
     QString text() const;
 
-signals:
-    void continueChosen();
-    void stopChosen();
-
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -30,6 +26,4 @@ private:
 
     QString m_reason;
     QLabel *m_text = nullptr;
-    QPushButton *m_continue = nullptr;
-    QPushButton *m_stop = nullptr;
 };

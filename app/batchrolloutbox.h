@@ -4,7 +4,6 @@
 
 #include <QGroupBox>
 
-class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -24,6 +23,8 @@ public:
 
     VBatchRolloutChoices choices() const;
     void setChoices(const VBatchRolloutChoices &choices);
+    // Its fields as the eye reads them, for the window's Tab order.
+    QList<QWidget *> fieldsInOrder() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -33,11 +34,12 @@ private:
 
     QLineEdit *m_waves = nullptr;
     QSpinBox *m_pauseAfter = nullptr;
-    QCheckBox *m_halt = nullptr;
-    QDoubleSpinBox *m_haltPercent = nullptr;
+    QDoubleSpinBox *m_haltPercent = nullptr; // its lowest value: no halt
+    QLabel *m_haltLabel = nullptr;
     QSpinBox *m_haltMinimum = nullptr;
     QLineEdit *m_comeBack = nullptr;
-    QCheckBox *m_restore = nullptr;
+    QComboBox *m_onFailure = nullptr; // leave the modem, or restore its backup
+    QLabel *m_onFailureLabel = nullptr;
     QLineEdit *m_window = nullptr;
     QLineEdit *m_windowZone = nullptr;
     QComboBox *m_windowEnd = nullptr;
@@ -48,6 +50,6 @@ private:
     QLabel *m_windowLabel = nullptr;
     QLabel *m_zoneLabel = nullptr;
     QLabel *m_windowEndLabel = nullptr;
-    // The user set the halt box: waves no longer tick it.
+    // The user set the halt threshold: waves no longer set it.
     bool m_haltChosen = false;
 };

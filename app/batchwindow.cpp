@@ -125,8 +125,6 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_rollout = new BatchRolloutBox(this);
     QHBoxLayout *controls = buildControls();
     m_decision = new BatchDecisionBar(this);
-    connect(m_decision, &BatchDecisionBar::continueChosen, this, &BatchWindow::continueRun);
-    connect(m_decision, &BatchDecisionBar::stopChosen, this, &BatchWindow::updateButtons);
     m_problems = new QPlainTextEdit(this);
     m_problems->setReadOnly(true);
     m_problems->setMaximumHeight(120);
@@ -231,18 +229,18 @@ QHBoxLayout *BatchWindow::buildControls()
     m_resumeButton = new QPushButton(this);
     m_resumeButton->setObjectName(QStringLiteral("btnResume"));
     m_stopButton = new QPushButton(this);
+    m_stopButton->setObjectName(QStringLiteral("btnStop"));
     m_exportButton = new QPushButton(this);
     onRetranslate([this] {
         m_startButton->setText(tr("&Start"));
-        m_resumeButton->setText(tr("&Resume"));
-        m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
-                                      "job list, template and firmware file"));
         m_stopButton->setText(tr("S&top"));
         m_exportButton->setText(tr("&Export Report..."));
     });
     connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
-    connect(m_resumeButton, &QPushButton::clicked, this, &BatchWindow::resume);
-    connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
+    // After a halt or a pause Resume is Continue, and Stop ends the roll-out
+    // where it stands.
+    connect(m_resumeButton, &QPushButton::clicked, this, [this] { awaitingDecision() ? continueRun() : resume(); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] { awaitingDecision() ? endRollout() : stop(); });
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
     controls->addWidget(label([] { return tr("Modems at once:"); }));
@@ -494,6 +492,7 @@ bool BatchWindow::prepareRows(bool resuming, bool goOn, const VBatchPlan &plan, 
         if (resumed->refusal() == VBatchResume::Refusal::Stopped) {
             showProblems({});
             m_decision->ask(resumed->detail());
+            updateButtons();
             return false;
         }
         refusal = resumeRefusal(*resumed, report);
@@ -537,6 +536,18 @@ void BatchWindow::startAsked()
             return;
     }
     start();
+}
+
+bool BatchWindow::awaitingDecision() const
+{
+    return !m_decision->isHidden();
+}
+
+void BatchWindow::endRollout()
+{
+    // The rows not started stay so, in the report as in the table.
+    m_decision->hide();
+    updateButtons();
 }
 
 void BatchWindow::stop()
@@ -589,8 +600,10 @@ void BatchWindow::onRunFinished()
     if (!m_runner->isCancelled()) {
         // After a halt or a pause the run waits for a decision; the end of
         // a maintenance window only for Resume.
-        if (m_runner->isHalted() || m_runner->isPaused())
+        if (m_runner->isHalted() || m_runner->isPaused()) {
             m_decision->ask(m_runner->haltReason());
+            updateButtons();
+        }
         else if (m_runner->isWindowEnded())
             problems << tr("The run stopped: %1. Resume goes on with the modems not started.")
                             .arg(m_runner->haltReason());
@@ -618,9 +631,19 @@ void BatchWindow::updateButtons()
     if (!m_runner)
         return;
     const bool running = m_runner->isRunning();
+    const bool deciding = !running && awaitingDecision();
     m_startButton->setEnabled(!running && m_model->rowCount() > 0);
     m_resumeButton->setEnabled(!running && m_model->rowCount() > 0);
-    m_stopButton->setEnabled(running && !m_runner->isCancelled());
+    m_stopButton->setEnabled((running && !m_runner->isCancelled()) || deciding);
+    if (deciding) {
+        m_resumeButton->setText(tr("Contin&ue"));
+        m_resumeButton->setToolTip(tr("Starts the modems not started, from the report (as brenox-cli batch --resume "
+                                      "--continue); none that was done runs again"));
+    } else {
+        m_resumeButton->setText(tr("&Resume"));
+        m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
+                                      "job list, template and firmware file"));
+    }
     // The report is exported once the run has ended.
     m_exportButton->setEnabled(!running && !m_runner->report().rows().isEmpty());
 }

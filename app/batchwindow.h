@@ -62,6 +62,8 @@ public:
     // After a halt or a pause: the rows not started run (the window's
     // --resume --continue); false, saying why, when it cannot.
     bool continueRun();
+    // After a halt or a pause: the roll-out ends where it stands.
+    void endRollout();
     void stop();
     bool isRunning() const;
     bool exportReport(const QString &fileName);
@@ -102,6 +104,8 @@ private:
     // or paused run waits for the decision (asked).
     bool prepareRows(bool resuming, bool goOn, const VBatchPlan &plan, const VJobList &list, VBatchResume *resumed);
     void onRunFinished();
+    // A halted or paused run waits for Continue or Stop.
+    bool awaitingDecision() const;
     void updateWaves();
     static QString resumeRefusal(const VBatchResume &resume, const QString &report);
     void browseJobList();

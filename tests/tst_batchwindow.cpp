@@ -12,7 +12,9 @@
 #include "support/batchfleet.h"
 #include "support/modemsim.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,7 +69,10 @@ private slots:
         const QString reason = "halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %";
         QVERIFY2(child<QLabel>(window, "lblDecision")->text().contains(reason),
                  qPrintable(child<QLabel>(window, "lblDecision")->text()));
-        QVERIFY(child<QPushButton>(window, "btnContinue")->isEnabled());
+        // Resume is Continue now, and Stop ends the roll-out.
+        QCOMPARE(child<QPushButton>(window, "btnResume")->text(), QStringLiteral("Contin&ue"));
+        QVERIFY(child<QPushButton>(window, "btnResume")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "btnStop")->isEnabled());
         QVERIFY2(child<QLabel>(window, "lblHealth")->text().startsWith("1 of 1 changed modem failed (100 %)"),
                  qPrintable(child<QLabel>(window, "lblHealth")->text()));
         QCOMPARE(window.model()->state(0), VBatchModel::State::Failed);
@@ -85,9 +90,11 @@ private slots:
                                                 + report.at(0).connection + ", backup " + path("backups/m001-")),
                  qPrintable(window.problemsText()));
 
-        QTest::mouseClick(child<QPushButton>(window, "btnEndRollout"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "btnStop"), Qt::LeftButton);
         QVERIFY(decisionBar(window)->isHidden());
         QVERIFY(!window.isRunning());
+        QVERIFY(!child<QPushButton>(window, "btnStop")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "btnResume")->text() != QStringLiteral("Contin&ue"));
         QCOMPARE(readReport().size(), 6);
         for (int i = 1; i < 6; ++i)
             QCOMPARE(puts(i), 0);
@@ -122,7 +129,7 @@ private slots:
             QCOMPARE(puts(i), 0);
 
         QSignalSpy waves(window.runner(), &VBatchRunner::waveStarted);
-        QTest::mouseClick(child<QPushButton>(window, "btnContinue"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "btnResume"), Qt::LeftButton);
         QVERIFY(decisionBar(window)->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), RunLimitMs);
         QCOMPARE(waves.size(), 1);
@@ -251,7 +258,7 @@ private slots:
         QVERIFY(m_sim->logged("m001 RX").isEmpty());
     }
 
-    // The roll-out's texts in Russian, Continue and Stop among them.
+    // The roll-out's texts in Russian, and back in English.
     void rolloutInRussian()
     {
         QTranslator translator;
@@ -260,8 +267,8 @@ private slots:
         BatchWindow window;
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QTRY_COMPARE(child<QGroupBox>(window, "grpRollout")->title(), QStringLiteral("Развёртывание"));
-        QCOMPARE(child<QPushButton>(window, "btnContinue")->text(), QStringLiteral("&Далее"));
-        QCOMPARE(child<QPushButton>(window, "btnEndRollout")->text(), QStringLiteral("Ос&тановить"));
+        QCOMPARE(child<QDoubleSpinBox>(window, "spinHaltPercent")->specialValueText(), QStringLiteral("никогда"));
+        QCOMPARE(child<QComboBox>(window, "cmbOnFailure")->itemText(1), QStringLiteral("восстановить его копию"));
         QCoreApplication::removeTranslator(&translator);
         QTRY_COMPARE(child<QGroupBox>(window, "grpRollout")->title(), QStringLiteral("Roll-out"));
     }

@@ -40,19 +40,7 @@
     <name>BatchDecisionBar</name>
     <message>
         <source>The run %1. Look at its rows: Continue starts the modems not started (none that was done runs again); Stop leaves them as they are.</source>
-        <translation>Выполнение %1. Просмотрите строки: «Далее» запускает модемы, которые ещё не начинались (выполненные не повторяются); «Остановить» оставляет их как есть.</translation>
-    </message>
-    <message>
-        <source>&amp;Continue</source>
-        <translation>&amp;Далее</translation>
-    </message>
-    <message>
-        <source>Goes on from the report, as brenox-cli batch --resume --continue</source>
-        <translation>Продолжает по отчёту, как brenox-cli batch --resume --continue</translation>
-    </message>
-    <message>
-        <source>Sto&amp;p</source>
-        <translation>Ос&amp;тановить</translation>
+        <translation>Выполнение %1. Просмотрите строки: «Далее» запускает модемы, которые ещё не начинались (выполненные не повторяются); «Стоп» оставляет их как есть.</translation>
     </message>
 </context>
 <context>
@@ -62,8 +50,8 @@
         <translation>Развёртывание</translation>
     </message>
     <message>
-        <source>&amp;Waves:</source>
-        <translation>&amp;Волны:</translation>
+        <source>Waves:</source>
+        <translation>Волны:</translation>
     </message>
     <message>
         <source>e.g. 1,10,10%,rest; empty: all modems in one wave</source>
@@ -74,8 +62,8 @@
         <translation>Каждая волна начинается лишь после того, как предыдущая закончилась благополучно: числа модемов, их доли и &quot;rest&quot;</translation>
     </message>
     <message>
-        <source>P&amp;ause after wave:</source>
-        <translation>П&amp;ауза после волны:</translation>
+        <source>Pause after wave:</source>
+        <translation>Пауза после волны:</translation>
     </message>
     <message>
         <source>no pause</source>
@@ -86,20 +74,24 @@
         <translation>Выполнение останавливается после этой волны для одобрения; «Далее» продолжает со следующей</translation>
     </message>
     <message>
-        <source>&amp;Halt when more than</source>
-        <translation>Оста&amp;новить, если более</translation>
+        <source>Halt when more than:</source>
+        <translation>Остановить, если более:</translation>
     </message>
     <message>
-        <source>of the changed modems failed, and at &amp;least</source>
-        <translation>изменённых модемов закончились ошибкой, и не &amp;менее</translation>
+        <source>never</source>
+        <translation>никогда</translation>
+    </message>
+    <message>
+        <source>of the changed modems failed, and at least</source>
+        <translation>изменённых модемов закончились ошибкой, и не менее</translation>
     </message>
     <message>
         <source>A modem counts once a change was made to it; one that was silent or refused the login took nothing and does not count</source>
         <translation>Модем учитывается, когда в нём что-то изменено; молчавший или отказавший во входе ничего не получил и не учитывается</translation>
     </message>
     <message>
-        <source>Come &amp;back within:</source>
-        <translation>Возврат в теч&amp;ение:</translation>
+        <source>Come back within:</source>
+        <translation>Возврат в течение:</translation>
     </message>
     <message>
         <source>after reset, e.g. 10m; empty: no check</source>
@@ -110,16 +102,24 @@
         <translation>После шага перезапуска каждый модем ожидается на его подключении, в него выполняется вход и проверяется записанное; не вернувшийся вовремя считается ошибкой</translation>
     </message>
     <message>
-        <source>Restore the backup on &amp;failure</source>
-        <translation>Восстановить копию при о&amp;шибке</translation>
+        <source>On failure:</source>
+        <translation>При ошибке:</translation>
+    </message>
+    <message>
+        <source>leave the modem as it is</source>
+        <translation>оставить модем как есть</translation>
+    </message>
+    <message>
+        <source>restore its backup</source>
+        <translation>восстановить его копию</translation>
     </message>
     <message>
         <source>A modem whose write or verify went wrong, and that still answers, gets this run&apos;s backup written back and verified; needs the backup step</source>
         <translation>Модему, у которого запись или проверка не удалась и который ещё отвечает, записывается и проверяется резервная копия этого запуска; нужен шаг резервного копирования</translation>
     </message>
     <message>
-        <source>&amp;Maintenance window:</source>
-        <translation>Окно о&amp;бслуживания:</translation>
+        <source>Maintenance window:</source>
+        <translation>Окно обслуживания:</translation>
     </message>
     <message>
         <source>e.g. 01:00-05:00; empty: any time</source>
@@ -134,8 +134,8 @@
         <translation>местное время</translation>
     </message>
     <message>
-        <source>At its e&amp;nd:</source>
-        <translation>По его о&amp;кончании:</translation>
+        <source>At its end:</source>
+        <translation>По его окончании:</translation>
     </message>
     <message>
         <source>wait for the next one</source>
@@ -315,6 +315,14 @@
     <message>
         <source>none</source>
         <translation>нет</translation>
+    </message>
+    <message>
+        <source>Contin&amp;ue</source>
+        <translation>Да&amp;лее</translation>
+    </message>
+    <message>
+        <source>Starts the modems not started, from the report (as brenox-cli batch --resume --continue); none that was done runs again</source>
+        <translation>Запускает модемы, которые ещё не начинались, по отчёту (как brenox-cli batch --resume --continue); выполненные не повторяются</translation>
     </message>
 </context>
 <context>
