@@ -250,6 +250,9 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
         }
         rows = resume.remaining();
         carried = resume.carried();
+        // The same run goes on: its records keep its name.
+        if (!resume.runId().isEmpty())
+            plan.record.id = resume.runId();
     }
 
     // Every row is recorded through one recorder; it is flushed when it
@@ -325,6 +328,9 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                          .arg(m_counts.skipped)
                          .arg(m_counts.notStarted)
                          .arg(reportFile));
+    if (plan.recorder)
+        m_output.message(tr("batch: recorded in the inventory as run %1 (brenox-cli inventory changes --run %1)")
+                             .arg(plan.record.id));
     if (!runner.reportError().isEmpty())
         m_output.error(tr("batch: %1").arg(runner.reportError()));
     for (const VBatchResult &row : runner.report().rows()) {

@@ -718,6 +718,10 @@
         <source>batch: %1; go on with --resume</source>
         <translation>batch: %1; продолжите с --resume</translation>
     </message>
+    <message>
+        <source>batch: recorded in the inventory as run %1 (brenox-cli inventory changes --run %1)</source>
+        <translation>batch: записано в реестр как прогон %1 (brenox-cli inventory changes --run %1)</translation>
+    </message>
 </context>
 <context>
     <name>CliBatchVerb</name>
@@ -1414,10 +1418,6 @@
             <numerusform>%1: найдено %n ошибок</numerusform>
         </translation>
     </message>
-    <message>
-        <source>inventory changes needs --since TIME</source>
-        <translation>inventory changes: нужно указать --since TIME</translation>
-    </message>
     <message numerus="yes">
         <source>%n change(s)</source>
         <translation>
@@ -1481,6 +1481,34 @@
     <message>
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
+    </message>
+    <message>
+        <source>come-back check</source>
+        <translation>проверка возвращения</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>восстановление</translation>
+    </message>
+    <message>
+        <source>halt</source>
+        <translation>остановка</translation>
+    </message>
+    <message>
+        <source>changes: only what the batch run RUN changed, modem by modem (the id its summary and report give).</source>
+        <translation>changes: только то, что изменил пакетный прогон RUN, модем за модемом (идентификатор из его итога и отчёта).</translation>
+    </message>
+    <message>
+        <source>RUN</source>
+        <translation>RUN</translation>
+    </message>
+    <message>
+        <source>wave %1</source>
+        <translation>волна %1</translation>
+    </message>
+    <message>
+        <source>inventory changes needs --since TIME or --run RUN</source>
+        <translation>inventory changes: нужно указать --since TIME или --run RUN</translation>
     </message>
 </context>
 <context>
