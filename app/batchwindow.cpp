@@ -409,6 +409,9 @@ bool BatchWindow::run(bool resuming, bool goOn)
     VBatchResume resumed;
     if (!preparePlan(&plan, &list) || !prepareRows(resuming, goOn, plan, list, &resumed))
         return false;
+    // A resumed run goes on as the same run: its records keep its name.
+    if (!resumed.runId().isEmpty())
+        plan.record.id = resumed.runId();
     showProblems({});
     m_model->setJobs(list.jobs());
     m_model->prepareRun(plan.steps, resumed.done());

@@ -128,12 +128,16 @@ private slots:
         for (int i = 1; i < 5; ++i)
             QCOMPARE(puts(i), 0);
 
+        const QString runId = window.runner()->report().runRecord().id;
+        QVERIFY(!runId.isEmpty());
         QSignalSpy waves(window.runner(), &VBatchRunner::waveStarted);
         QTest::mouseClick(child<QPushButton>(window, "btnResume"), Qt::LeftButton);
         QVERIFY(decisionBar(window)->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), RunLimitMs);
         QCOMPARE(waves.size(), 1);
         QCOMPARE(waves.first().first().toInt(), 1);
+        // The same run goes on: its records keep its name.
+        QCOMPARE(window.runner()->report().runRecord().id, runId);
         QVERIFY(decisionBar(window)->isHidden());
         QCOMPARE(child<QLabel>(window, "lblWave")->text(), QStringLiteral("Wave 2 of 2: 4 of 4 modems finished, 0 failed"));
         const QVector<VBatchResult> report = readReport();
