@@ -690,7 +690,7 @@ void addRolloutShots(std::vector<Shot> &shots)
                                      QStringLiteral("--reset-ms"), QStringLiteral("500"),
                                      QStringLiteral("--network-apn"), QStringLiteral("internet.north"),
                                      QStringLiteral("--quiet")});
-                         auto *window = rolloutWindow(dir, jobs, 760);
+                         auto *window = rolloutWindow(dir, jobs, 880);
                          VSettings settings;
                          settings.assign(*VSettings::defaults());
                          settings.setValue(QStringLiteral("APN1"), QStringLiteral("internet.nort"));
