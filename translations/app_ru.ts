@@ -161,30 +161,6 @@
         <translation>&amp;Открыть...</translation>
     </message>
     <message>
-        <source>Browse...</source>
-        <translation>Обзор...</translation>
-    </message>
-    <message>
-        <source>Job list:</source>
-        <translation>Список заданий:</translation>
-    </message>
-    <message>
-        <source>Template:</source>
-        <translation>Шаблон:</translation>
-    </message>
-    <message>
-        <source>Firmware:</source>
-        <translation>Прошивка:</translation>
-    </message>
-    <message>
-        <source>Backup folder:</source>
-        <translation>Папка резервных копий:</translation>
-    </message>
-    <message>
-        <source>Report:</source>
-        <translation>Отчёт:</translation>
-    </message>
-    <message>
         <source>Steps</source>
         <translation>Шаги</translation>
     </message>
@@ -195,18 +171,6 @@
     <message>
         <source>S&amp;top</source>
         <translation>&amp;Стоп</translation>
-    </message>
-    <message>
-        <source>&amp;Export Report...</source>
-        <translation>&amp;Экспорт отчёта...</translation>
-    </message>
-    <message>
-        <source>Modems at once:</source>
-        <translation>Параллельно:</translation>
-    </message>
-    <message>
-        <source>Retries:</source>
-        <translation>Повторы:</translation>
     </message>
     <message>
         <source>A batch run is going on. Stop it and close the window?</source>
@@ -277,10 +241,6 @@
         <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
     </message>
     <message>
-        <source>&amp;Resume</source>
-        <translation>П&amp;родолжить</translation>
-    </message>
-    <message>
         <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
         <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
     </message>
@@ -323,6 +283,86 @@
     <message>
         <source>Starts the modems not started, from the report (as brenox-cli batch --resume --continue); none that was done runs again</source>
         <translation>Запускает модемы, которые ещё не начинались, по отчёту (как brenox-cli batch --resume --continue); выполненные не повторяются</translation>
+    </message>
+    <message>
+        <source>&amp;Backup</source>
+        <translation>Резервная &amp;копия</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware</source>
+        <translation>Прошивк&amp;а</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>&amp;Запись</translation>
+    </message>
+    <message>
+        <source>&amp;Verify</source>
+        <translation>Пров&amp;ерка</translation>
+    </message>
+    <message>
+        <source>P&amp;assword</source>
+        <translation>Сме&amp;на пароля</translation>
+    </message>
+    <message>
+        <source>&amp;Reset</source>
+        <translation>Переза&amp;грузка</translation>
+    </message>
+    <message>
+        <source>&amp;Choose Template...</source>
+        <translation>&amp;Указать шаблон...</translation>
+    </message>
+    <message>
+        <source>C&amp;hoose Firmware...</source>
+        <translation>&amp;Выбрать прошивку...</translation>
+    </message>
+    <message>
+        <source>Choose Fol&amp;der...</source>
+        <translation>Вы&amp;брать папку...</translation>
+    </message>
+    <message>
+        <source>Chan&amp;ge Report...</source>
+        <translation>В&amp;ыбрать отчёт...</translation>
+    </message>
+    <message>
+        <source>&amp;Job list:</source>
+        <translation>Список за&amp;даний:</translation>
+    </message>
+    <message>
+        <source>Temp&amp;late:</source>
+        <translation>&amp;Шаблон:</translation>
+    </message>
+    <message>
+        <source>Fir&amp;mware:</source>
+        <translation>&amp;Файл прошивки:</translation>
+    </message>
+    <message>
+        <source>Bac&amp;kup folder:</source>
+        <translation>Папка резервны&amp;х копий:</translation>
+    </message>
+    <message>
+        <source>Re&amp;port:</source>
+        <translation>От&amp;чёт:</translation>
+    </message>
+    <message>
+        <source>Res&amp;ume</source>
+        <translation>П&amp;родолжить</translation>
+    </message>
+    <message>
+        <source>E&amp;xport Report...</source>
+        <translation>&amp;Экспорт отчёта...</translation>
+    </message>
+    <message>
+        <source>Modems at o&amp;nce:</source>
+        <translation>&amp;Модемов сразу:</translation>
+    </message>
+    <message>
+        <source>R&amp;etries:</source>
+        <translation>Пов&amp;торы:</translation>
     </message>
 </context>
 <context>
@@ -1932,38 +1972,6 @@
         <translation>Настройка подключения</translation>
     </message>
     <message>
-        <source>Modem Password</source>
-        <translation>Пароль модема</translation>
-    </message>
-    <message>
-        <source>Serial port</source>
-        <translation>COM-порт</translation>
-    </message>
-    <message>
-        <source>Serial port selection</source>
-        <translation>Выбор COM-порта</translation>
-    </message>
-    <message>
-        <source>Optical Port</source>
-        <translation>Оптический порт</translation>
-    </message>
-    <message>
-        <source>Meter Password</source>
-        <translation>Пароль счётчика</translation>
-    </message>
-    <message>
-        <source>Dialup</source>
-        <translation>Дозвон (CSD)</translation>
-    </message>
-    <message>
-        <source>Modem port selection</source>
-        <translation>Порт модема</translation>
-    </message>
-    <message>
-        <source>Baud Rate</source>
-        <translation>Скорость</translation>
-    </message>
-    <message>
         <source>9600</source>
         <translation>9600</translation>
     </message>
@@ -1982,30 +1990,6 @@
     <message>
         <source>115200</source>
         <translation>115200</translation>
-    </message>
-    <message>
-        <source>Phone number</source>
-        <translation>Номер телефона</translation>
-    </message>
-    <message>
-        <source>Internet</source>
-        <translation>Интернет</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;IP address&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;IP-адрес&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Port number&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Номер порта&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
     </message>
     <message>
         <source>Port name or device path</source>
@@ -2074,6 +2058,62 @@
     <message>
         <source>It is never written to the preferences file.</source>
         <translation>В файл параметров он не записывается.</translation>
+    </message>
+    <message>
+        <source>Modem &amp;Password</source>
+        <translation>Пароль &amp;модема</translation>
+    </message>
+    <message>
+        <source>Se&amp;rial port</source>
+        <translation>COM-по&amp;рт</translation>
+    </message>
+    <message>
+        <source>Serial port se&amp;lection</source>
+        <translation>&amp;Выбор COM-порта</translation>
+    </message>
+    <message>
+        <source>Op&amp;tical Port</source>
+        <translation>Опти&amp;ческий порт</translation>
+    </message>
+    <message>
+        <source>&amp;Meter Password</source>
+        <translation>П&amp;ароль счётчика</translation>
+    </message>
+    <message>
+        <source>&amp;Dialup</source>
+        <translation>&amp;Дозвон (CSD)</translation>
+    </message>
+    <message>
+        <source>Modem port s&amp;election</source>
+        <translation>&amp;Порт модема</translation>
+    </message>
+    <message>
+        <source>&amp;Baud Rate</source>
+        <translation>&amp;Скорость</translation>
+    </message>
+    <message>
+        <source>Phone &amp;number</source>
+        <translation>Номер &amp;телефона</translation>
+    </message>
+    <message>
+        <source>&amp;Internet</source>
+        <translation>&amp;Интернет</translation>
+    </message>
+    <message>
+        <source>IP &amp;address</source>
+        <translation>&amp;IP-адрес</translation>
+    </message>
+    <message>
+        <source>Port n&amp;umber</source>
+        <translation>&amp;Номер порта</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>О&amp;К</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
 </context>
 <context>
@@ -2161,6 +2201,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The modem may have no complete firmware now. Do not reset it or power it off: run the update again, with this file, until it says &quot;Update Done&quot;.</source>
         <translation>Сейчас в модеме может не быть полной прошивки. Не перезагружайте модем и не выключайте его питание: запустите обновление ещё раз с этим файлом и повторяйте, пока не появится сообщение об успешном обновлении.</translation>
+    </message>
+    <message>
+        <source>Choose the firmware file</source>
+        <translation>Выбрать файл прошивки</translation>
     </message>
 </context>
 <context>
@@ -2427,10 +2471,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>&amp;Шаблон...</translation>
     </message>
     <message>
-        <source>No Template</source>
-        <translation>Без шаблона</translation>
-    </message>
-    <message>
         <source>&amp;Refresh</source>
         <translation>&amp;Обновить</translation>
     </message>
@@ -2629,6 +2669,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>&amp;No Template</source>
+        <translation>&amp;Без шаблона</translation>
     </message>
 </context>
 <context>
@@ -3766,7 +3810,7 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation>&amp;ОК</translation>
+        <translation>О&amp;К</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
