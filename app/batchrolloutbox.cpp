@@ -81,6 +81,14 @@ BatchRolloutBox::BatchRolloutBox(QWidget *parent)
     connect(m_window, &QLineEdit::textChanged, this, followWindow);
     followWindow();
 
+    layOut();
+    retranslate();
+}
+
+void BatchRolloutBox::layOut()
+{
+    // Four lines: waves and the pause, the halt rule, the come-back check
+    // and what a failure gets, the maintenance window.
     auto *halt = new QHBoxLayout;
     halt->addWidget(m_haltPercent);
     halt->addWidget(m_haltMinimumLabel);
@@ -107,7 +115,6 @@ BatchRolloutBox::BatchRolloutBox(QWidget *parent)
     grid->addWidget(m_windowLabel, 3, 0);
     grid->addLayout(window, 3, 1, 1, 3);
     grid->setColumnStretch(1, 1);
-    retranslate();
 }
 
 QList<QWidget *> BatchRolloutBox::fieldsInOrder() const
