@@ -1550,6 +1550,10 @@
         <source>inventory changes needs --since TIME or --run RUN</source>
         <translation>inventory changes: нужно указать --since TIME или --run RUN</translation>
     </message>
+    <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
+    </message>
 </context>
 <context>
     <name>CliModemCommandVerb</name>
@@ -2442,6 +2446,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Two modems were recorded under this identity: %1</source>
         <translation>Под этим идентификатором записаны два модема: %1</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>вход отклонён</translation>
+    </message>
+    <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
     </message>
 </context>
 <context>
@@ -3704,6 +3716,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Another modem on this connection: IMEI %1 (before: %2)</source>
         <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
     </message>
+    <message>
+        <source>Meter Password</source>
+        <translation>Пароль счётчика</translation>
+    </message>
+    <message>
+        <source>Check the meter password in the connection dialog. Trying the same password again may lock the meter&apos;s optical port.</source>
+        <translation>Проверьте пароль счётчика в окне подключения. Повторные попытки с тем же паролем могут заблокировать оптический порт счётчика.</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeText</name>
@@ -4420,28 +4440,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
 <context>
     <name>VBatchWorker</name>
     <message>
-        <source>Operation cancelled</source>
-        <translation>Операция отменена</translation>
-    </message>
-    <message>
-        <source>Cannot save the backup to %1</source>
-        <translation>Не удаётся сохранить резервную копию в %1</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Differs from the template in %1</source>
-        <translation>Отличается от шаблона: %1</translation>
-    </message>
-    <message>
-        <source>Read back differs from what was written in %1</source>
-        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
-    </message>
-    <message>
-        <source>The modem sent no settings; no backup was saved</source>
-        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
     </message>
     <message>
         <source>The traffic log cannot be written: %1</source>
@@ -5853,6 +5853,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>the key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
         <translation>ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
     </message>
+    <message>
+        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
+        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
+    </message>
 </context>
 <context>
     <name>VSignalMonitor</name>
@@ -5904,10 +5908,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The modem may now hold a mix of old and new settings.</source>
         <translation>Теперь в модеме может быть смесь старых и новых настроек.</translation>
-    </message>
-    <message>
-        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
-        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
     </message>
 </context>
 <context>
@@ -6013,6 +6013,40 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox-cli: standard output is closed: stopping</source>
         <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
+    </message>
+</context>
+<context>
+    <name>VModemSession</name>
+    <message>
+        <source>Differs from the template in %1</source>
+        <translation>Отличается от шаблона: %1</translation>
+    </message>
+    <message>
+        <source>Read back differs from what was written in %1</source>
+        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings; no backup was saved</source>
+        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
+    </message>
+    <message>
+        <source>Cannot save the backup to %1</source>
+        <translation>Не удаётся сохранить резервную копию в %1</translation>
+    </message>
+    <message>
+        <source>Resetting Modem...</source>
+        <translation>Перезагрузка модема...</translation>
+    </message>
+    <message>
+        <source>Writing default Modem settings...</source>
+        <translation>Запись настроек модема по умолчанию...</translation>
+    </message>
+</context>
+<context>
+    <name>VOutcome</name>
+    <message>
+        <source>Operation cancelled</source>
+        <translation>Операция отменена</translation>
     </message>
 </context>
 </TS>
