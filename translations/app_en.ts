@@ -281,29 +281,19 @@
     </message>
 </context>
 <context>
-    <name>VBatchWorker</name>
+    <name>VBatchWaveProgress</name>
     <message numerus="yes">
-        <source>The row did not finish within its time limit of %n min</source>
+        <source>Wave %1 of %2: %3 of %n modem(s) finished, %4 failed</source>
         <translation>
-            <numerusform>The row did not finish within its time limit of %n min</numerusform>
-            <numerusform>The row did not finish within its time limit of %n min</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>VChannel</name>
-    <message numerus="yes">
-        <source>The operation did not finish within its time limit of %n s</source>
-        <translation>
-            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
-            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+            <numerusform>Wave %1 of %2: %3 of %n modem finished, %4 failed</numerusform>
+            <numerusform>Wave %1 of %2: %3 of %n modems finished, %4 failed</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <source>%1 of %n changed modem(s) failed (%2 %)</source>
         <translation>
-            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
-            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>%1 of %n changed modem failed (%2 %)</numerusform>
+            <numerusform>%1 of %n changed modems failed (%2 %)</numerusform>
         </translation>
     </message>
 </context>
@@ -362,6 +352,33 @@
         <translation>
             <numerusform>An IP address or a host name of up to %n character; empty: none</numerusform>
             <numerusform>An IP address or a host name of up to %n characters; empty: none</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWorker</name>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VChannel</name>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
         </translation>
     </message>
 </context>
