@@ -1618,6 +1618,13 @@
     </message>
 </context>
 <context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
+    </message>
+</context>
+<context>
     <name>CliPasswdVerb</name>
     <message>
         <source>Change the modem&apos;s password.</source>
@@ -3988,6 +3995,48 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
+    </message>
+</context>
+<context>
     <name>VBatchModel</name>
     <message>
         <source>%1 (attempt %2 in %3 s)</source>
@@ -4411,6 +4460,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
     <name>VBatchWaveProgress</name>
     <message numerus="yes">
         <source>Wave %1 of %2: %3 of %n modem(s) finished, %4 failed</source>
@@ -4435,6 +4495,17 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>%1; the run halts above %2 %</source>
         <translation>%1; выполнение остановится при превышении %2 %</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
     </message>
 </context>
 <context>
@@ -5347,6 +5418,40 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VModemSession</name>
+    <message>
+        <source>Differs from the template in %1</source>
+        <translation>Отличается от шаблона: %1</translation>
+    </message>
+    <message>
+        <source>Read back differs from what was written in %1</source>
+        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings; no backup was saved</source>
+        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
+    </message>
+    <message>
+        <source>Cannot save the backup to %1</source>
+        <translation>Не удаётся сохранить резервную копию в %1</translation>
+    </message>
+    <message>
+        <source>Resetting Modem...</source>
+        <translation>Перезагрузка модема...</translation>
+    </message>
+    <message>
+        <source>Writing default Modem settings...</source>
+        <translation>Запись настроек модема по умолчанию...</translation>
+    </message>
+</context>
+<context>
+    <name>VOutcome</name>
+    <message>
+        <source>Operation cancelled</source>
+        <translation>Операция отменена</translation>
+    </message>
+</context>
+<context>
     <name>VPasswordChange</name>
     <message>
         <source>Changing Password...</source>
@@ -5942,111 +6047,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchComeBack</name>
-    <message>
-        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
-        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
-        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
-    </message>
-    <message>
-        <source>%1 h</source>
-        <translation>%1 ч</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 мин</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 с</translation>
-    </message>
-    <message>
-        <source>%1 ms</source>
-        <translation>%1 мс</translation>
-    </message>
-    <message>
-        <source>did not come back within %1 after reset</source>
-        <translation>не вернулся в течение %1 после перезапуска</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchHaltRule</name>
-    <message>
-        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
-        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
-    </message>
-    <message>
-        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
-        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWavePlan</name>
-    <message>
-        <source>&quot;rest&quot; must be the last wave</source>
-        <translation>&quot;rest&quot; должна быть последней волной</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
-        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWindow</name>
-    <message>
-        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
-        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
-        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
-    </message>
-</context>
-<context>
-    <name>CliOutput</name>
-    <message>
-        <source>brenox-cli: standard output is closed: stopping</source>
-        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
-    </message>
-</context>
-<context>
-    <name>VModemSession</name>
-    <message>
-        <source>Differs from the template in %1</source>
-        <translation>Отличается от шаблона: %1</translation>
-    </message>
-    <message>
-        <source>Read back differs from what was written in %1</source>
-        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
-    </message>
-    <message>
-        <source>The modem sent no settings; no backup was saved</source>
-        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
-    </message>
-    <message>
-        <source>Cannot save the backup to %1</source>
-        <translation>Не удаётся сохранить резервную копию в %1</translation>
-    </message>
-    <message>
-        <source>Resetting Modem...</source>
-        <translation>Перезагрузка модема...</translation>
-    </message>
-    <message>
-        <source>Writing default Modem settings...</source>
-        <translation>Запись настроек модема по умолчанию...</translation>
-    </message>
-</context>
-<context>
-    <name>VOutcome</name>
-    <message>
-        <source>Operation cancelled</source>
-        <translation>Операция отменена</translation>
     </message>
 </context>
 </TS>
