@@ -1,4 +1,6 @@
 #include "app/batchwindow.h"
+#include "app/batchdecisionbar.h"
+#include "app/batchrolloutbox.h"
 #include "app/lastfolder.h"
 #include "app/messageboxtexts.h"
 
@@ -7,7 +9,9 @@
 #include "batch/vbatchmodel.h"
 #include "batch/vbatchplan.h"
 #include "batch/vbatchresume.h"
+#include "batch/vbatchrolloutchoices.h"
 #include "batch/vbatchrunner.h"
+#include "batch/vbatchwaveprogress.h"
 #include "batch/vjoblist.h"
 #include "workflow/vinventoryrecorder.h"
 
@@ -122,6 +126,7 @@ void BatchWindow::changeEvent(QEvent *event)
             setTexts();
         emit m_model->headerDataChanged(Qt::Horizontal, 0, m_model->columnCount() - 1);
         updateSummary();
+        updateWaves();
     }
     QWidget::changeEvent(event);
 }
@@ -136,7 +141,64 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_model = new VBatchModel(this);
     m_runner = new VBatchRunner(this);
     m_model->attach(m_runner);
+    m_waves = new VBatchWaveProgress(this);
+    m_waves->attach(m_runner);
 
+    QList<QWidget *> order;
+    QFormLayout *files = buildFileRows(&order);
+    QGroupBox *steps = buildStepBoxes();
+    m_rollout = new BatchRolloutBox(this);
+    QHBoxLayout *controls = buildControls();
+    m_decision = new BatchDecisionBar(this);
+    m_problems = new QPlainTextEdit(this);
+    m_problems->setReadOnly(true);
+    m_problems->setMaximumHeight(120);
+    m_problems->hide();
+    buildTable();
+    m_summaryLabel = new QLabel(this);
+    m_waveLabel = new QLabel(this);
+    m_waveLabel->setObjectName(QStringLiteral("lblWave"));
+    m_healthLabel = new QLabel(this);
+    m_healthLabel->setObjectName(QStringLiteral("lblHealth"));
+    m_healthLabel->hide();
+    // The counts, then the wave and the run's health, each on its own line.
+    auto *status = new QVBoxLayout;
+    status->setSpacing(2);
+    status->addWidget(m_summaryLabel);
+    status->addWidget(m_waveLabel);
+    status->addWidget(m_healthLabel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(files);
+    layout->addWidget(steps);
+    layout->addWidget(m_rollout);
+    layout->addLayout(controls);
+    layout->addWidget(m_decision);
+    layout->addWidget(m_problems);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(status);
+    resize(900, 700);
+
+    // Tab goes as the eye reads: each file and its button, the steps, the
+    // roll-out, the counts, the buttons, the findings and the table.
+    for (QCheckBox *box : qAsConst(m_stepBoxes))
+        order << box;
+    order << m_rollout->fieldsInOrder();
+    order << m_parallelSpin << m_retriesSpin << m_startButton << m_resumeButton << m_stopButton << m_exportButton
+          << m_problems << m_table;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
+    connect(m_model, &VBatchModel::countsChanged, this, &BatchWindow::updateSummary);
+    connect(m_waves, &VBatchWaveProgress::changed, this, &BatchWindow::updateWaves);
+    connect(m_runner, &VBatchRunner::finished, this, &BatchWindow::onRunFinished);
+    updateSummary();
+    updateWaves();
+    updateButtons();
+}
+
+QFormLayout *BatchWindow::buildFileRows(QList<QWidget *> *tabOrder)
+{
     // Typed or pasted like the other files; Enter or leaving it opens it.
     m_jobListEdit = new QLineEdit(this);
     connect(m_jobListEdit, &QLineEdit::editingFinished, this, [this] {
@@ -194,7 +256,13 @@ BatchWindow::BatchWindow(QWidget *parent)
     files->addRow(label([] { return tr("Fir&mware:"); }, m_firmwareEdit), fileRow(m_firmwareEdit, browseFirmware));
     files->addRow(label([] { return tr("Bac&kup folder:"); }, m_backupDirEdit), fileRow(m_backupDirEdit, browseBackup));
     files->addRow(label([] { return tr("Re&port:"); }, m_reportEdit), fileRow(m_reportEdit, browseReport));
+    *tabOrder << m_jobListEdit << browseList << m_templateEdit << browseTemplate << m_firmwareEdit << browseFirmware
+              << m_backupDirEdit << browseBackup << m_reportEdit << browseReport;
+    return files;
+}
 
+QGroupBox *BatchWindow::buildStepBoxes()
+{
     auto *steps = new QGroupBox(this);
     onRetranslate([steps] { steps->setTitle(tr("Steps")); });
     auto *stepsLayout = new QHBoxLayout(steps);
@@ -206,7 +274,11 @@ BatchWindow::BatchWindow(QWidget *parent)
         m_stepBoxes.append(box);
     }
     stepsLayout->addStretch();
+    return steps;
+}
 
+QHBoxLayout *BatchWindow::buildControls()
+{
     m_parallelSpin = new QSpinBox(this);
     m_parallelSpin->setRange(1, VBatchPlan::MaxJobs);
     m_parallelSpin->setValue(DefaultParallel);
@@ -217,18 +289,18 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_resumeButton = new QPushButton(this);
     m_resumeButton->setObjectName(QStringLiteral("btnResume"));
     m_stopButton = new QPushButton(this);
+    m_stopButton->setObjectName(QStringLiteral("btnStop"));
     m_exportButton = new QPushButton(this);
     onRetranslate([this] {
         m_startButton->setText(tr("&Start"));
-        m_resumeButton->setText(tr("Res&ume"));
-        m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
-                                      "job list, template and firmware file"));
         m_stopButton->setText(tr("S&top"));
         m_exportButton->setText(tr("E&xport Report..."));
     });
     connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
-    connect(m_resumeButton, &QPushButton::clicked, this, &BatchWindow::resume);
-    connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
+    // After a halt or a pause Resume is Continue, and Stop ends the roll-out
+    // where it stands.
+    connect(m_resumeButton, &QPushButton::clicked, this, [this] { awaitingDecision() ? continueRun() : resume(); });
+    connect(m_stopButton, &QPushButton::clicked, this, [this] { awaitingDecision() ? endRollout() : stop(); });
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
     controls->addWidget(label([] { return tr("Modems at o&nce:"); }, m_parallelSpin));
@@ -240,12 +312,11 @@ BatchWindow::BatchWindow(QWidget *parent)
     controls->addWidget(m_resumeButton);
     controls->addWidget(m_stopButton);
     controls->addWidget(m_exportButton);
+    return controls;
+}
 
-    m_problems = new QPlainTextEdit(this);
-    m_problems->setReadOnly(true);
-    m_problems->setMaximumHeight(120);
-    m_problems->hide();
-
+void BatchWindow::buildTable()
+{
     m_table = new QTableView(this);
     // Tab leaves the table; the arrows go from row to row.
     m_table->setTabKeyNavigation(false);
@@ -265,37 +336,6 @@ BatchWindow::BatchWindow(QWidget *parent)
     // Room for "Backup (attempt 2)" in either language; a longer text is
     // whole in its tool tip.
     m_table->setColumnWidth(VBatchModel::StepColumn, 190);
-
-    m_summaryLabel = new QLabel(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(files);
-    layout->addWidget(steps);
-    layout->addLayout(controls);
-    layout->addWidget(m_problems);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(m_summaryLabel);
-    resize(900, 600);
-
-    // Tab goes as the eye reads: each file and its button, the steps, the
-    // counts, the buttons, the findings and the table.
-    QList<QWidget *> order{m_jobListEdit,  browseList,     m_templateEdit, browseTemplate, m_firmwareEdit,
-                           browseFirmware, m_backupDirEdit, browseBackup,   m_reportEdit,   browseReport};
-    for (QCheckBox *box : qAsConst(m_stepBoxes))
-        order << box;
-    order << m_parallelSpin << m_retriesSpin << m_startButton << m_resumeButton << m_stopButton << m_exportButton
-          << m_problems << m_table;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
-
-    connect(m_model, &VBatchModel::countsChanged, this, &BatchWindow::updateSummary);
-    connect(m_runner, &VBatchRunner::finished, this, [this] {
-        updateButtons();
-        if (!m_runner->reportError().isEmpty())
-            showProblems({m_runner->reportError()});
-    });
-    updateSummary();
-    updateButtons();
 }
 
 BatchWindow::~BatchWindow()
@@ -393,6 +433,16 @@ void BatchWindow::setStepChecked(int step, bool checked)
         m_stepBoxes.at(step)->setChecked(checked);
 }
 
+void BatchWindow::setRolloutChoices(const VBatchRolloutChoices &choices)
+{
+    m_rollout->setChoices(choices);
+}
+
+VBatchRolloutChoices BatchWindow::rolloutChoices() const
+{
+    return m_rollout->choices();
+}
+
 bool BatchWindow::isRunning() const
 {
     return m_runner->isRunning();
@@ -408,57 +458,29 @@ bool BatchWindow::resume()
     return run(true);
 }
 
-bool BatchWindow::run(bool resuming)
+bool BatchWindow::continueRun()
+{
+    return run(true, true);
+}
+
+bool BatchWindow::run(bool resuming, bool goOn)
 {
     if (m_runner->isRunning())
         return false;
+    m_decision->hide();
     VBatchPlan plan;
-    for (int i = 0; i < m_stepBoxes.size(); ++i) {
-        if (m_stepBoxes.at(i)->isChecked())
-            plan.steps.append(VBatchStep::Step(i));
-    }
-    plan.templateFile = m_templateEdit->text().trimmed();
-    plan.firmwareFile = m_firmwareEdit->text().trimmed();
-    plan.backupDir = m_backupDirEdit->text().trimmed();
-    plan.jobs = m_parallelSpin->value();
-    plan.retries = m_retriesSpin->value();
-
-    // The file is read again: it may have been edited since it was opened,
-    // and the passwd step asks more of it.
     VJobList list;
-    VJobList::Options options;
-    options.newPasswordRequired = plan.has(VBatchStep::Passwd);
-    QStringList problems;
-    if (m_jobListEdit->text().isEmpty()) {
-        problems << tr("Open a job list first.");
-    } else if (!list.load(m_jobListEdit->text(), options)) {
-        for (const VJobList::Error &error : list.errors())
-            problems << error.toString();
-    }
-    if (problems.isEmpty())
-        problems = plan.prepare(list);
-    if (!problems.isEmpty()) {
-        showProblems(problems << tr("Nothing was sent to any modem."));
-        return false;
-    }
-    const QString report = m_reportEdit->text().trimmed();
     VBatchResume resumed;
-    if (resuming) {
-        QString refusal;
-        if (report.isEmpty() || !QFileInfo::exists(report))
-            refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
-        else if (!resumed.prepare(report, plan.record, list.jobs(), list.jobs()))
-            refusal = resumeRefusal(resumed, report);
-        if (!refusal.isEmpty()) {
-            showProblems({refusal, tr("Nothing was sent to any modem.")});
-            return false;
-        }
-    } else {
-        resumed.prepare(QString(), plan.record, list.jobs(), list.jobs());
-    }
+    if (!preparePlan(&plan, &list) || !prepareRows(resuming, goOn, plan, list, &resumed))
+        return false;
+    // A resumed run goes on as the same run: its records keep its name.
+    if (!resumed.runId().isEmpty())
+        plan.record.id = resumed.runId();
     showProblems({});
     m_model->setJobs(list.jobs());
     m_model->prepareRun(plan.steps, resumed.done());
+    m_waves->setRows(resumed.remaining());
+    m_healthLabel->setVisible(plan.halt.isActive() || !plan.waves.isEmpty());
     // Each run its own recorder, as on the command line (none when
     // Settings > Record in Inventory is off); the last run's is written
     // out first.
@@ -472,12 +494,80 @@ bool BatchWindow::run(bool resuming)
     }
     plan.recorder = m_recorder.get();
     QString error;
-    if (!m_runner->start(resumed.remaining(), plan, report, resumed.carried(), &error)) {
+    if (!m_runner->start(resumed.remaining(), plan, m_reportEdit->text().trimmed(), resumed.carried(), &error)) {
         showProblems({error});
         return false;
     }
     updateButtons();
     return true;
+}
+
+bool BatchWindow::preparePlan(VBatchPlan *plan, VJobList *list)
+{
+    for (int i = 0; i < m_stepBoxes.size(); ++i) {
+        if (m_stepBoxes.at(i)->isChecked())
+            plan->steps.append(VBatchStep::Step(i));
+    }
+    plan->templateFile = m_templateEdit->text().trimmed();
+    plan->firmwareFile = m_firmwareEdit->text().trimmed();
+    plan->backupDir = m_backupDirEdit->text().trimmed();
+    plan->jobs = m_parallelSpin->value();
+    plan->retries = m_retriesSpin->value();
+
+    // The file is read again: it may have been edited since it was opened,
+    // and the passwd step asks more of it.
+    VJobList::Options options;
+    options.newPasswordRequired = plan->has(VBatchStep::Passwd);
+    QStringList problems;
+    if (m_jobListEdit->text().isEmpty()) {
+        problems << tr("Open a job list first.");
+    } else if (!list->load(m_jobListEdit->text(), options)) {
+        for (const VJobList::Error &error : list->errors())
+            problems << error.toString();
+    }
+    const VBatchRolloutChoices rollout = m_rollout->choices();
+    if (problems.isEmpty()) {
+        problems = plan->prepare(*list) + rollout.applyTo(plan);
+        // A halted or paused run goes on from what its report says is done.
+        if (m_reportEdit->text().trimmed().isEmpty() && rollout.mayStopEarly())
+            problems << tr("A roll-out that may halt or pause goes on from its report: choose a report.");
+    }
+    if (!problems.isEmpty()) {
+        showProblems(problems << tr("Nothing was sent to any modem."));
+        return false;
+    }
+    return true;
+}
+
+bool BatchWindow::prepareRows(bool resuming, bool goOn, const VBatchPlan &plan, const VJobList &list,
+                              VBatchResume *resumed)
+{
+    // Waves are cut from the whole list, so that a resumed run keeps them.
+    QVector<VBatchJob> rows = list.jobs();
+    plan.assignWaves(&rows);
+    resumed->setContinue(goOn);
+    if (!resuming) {
+        resumed->prepare(QString(), plan.record, rows, list.jobs());
+        return true;
+    }
+    const QString report = m_reportEdit->text().trimmed();
+    QString refusal;
+    if (report.isEmpty() || !QFileInfo::exists(report)) {
+        refusal = tr("Resume continues the report of the earlier run: choose it under Report.");
+    } else if (!resumed->prepare(report, plan.record, rows, list.jobs())) {
+        // Going on after a halt or a pause is a decision: the window asks for it.
+        if (resumed->refusal() == VBatchResume::Refusal::Stopped) {
+            showProblems({});
+            m_decision->ask(resumed->detail());
+            updateButtons();
+            return false;
+        }
+        refusal = resumeRefusal(*resumed, report);
+    }
+    if (refusal.isEmpty())
+        return true;
+    showProblems({refusal, tr("Nothing was sent to any modem.")});
+    return false;
 }
 
 QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &report)
@@ -491,11 +581,6 @@ QString BatchWindow::resumeRefusal(const VBatchResume &resume, const QString &re
     case VBatchResume::Refusal::OtherRun:
         return tr("%1 is the report of another run; not the same: %2. Resume with the same steps, job list, "
                   "template and firmware file, or choose another report.")
-            .arg(shown, resume.detail());
-    case VBatchResume::Refusal::Stopped:
-        // Going on after a halt or a pause is a decision the window does not offer yet.
-        return tr("The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume "
-                  "--continue.")
             .arg(shown, resume.detail());
     default:
         return tr("The report %1 cannot be read: %2").arg(shown, resume.detail());
@@ -518,6 +603,18 @@ void BatchWindow::startAsked()
             return;
     }
     start();
+}
+
+bool BatchWindow::awaitingDecision() const
+{
+    return !m_decision->isHidden();
+}
+
+void BatchWindow::endRollout()
+{
+    // The rows not started stay so, in the report as in the table.
+    m_decision->hide();
+    updateButtons();
 }
 
 void BatchWindow::stop()
@@ -554,6 +651,42 @@ void BatchWindow::showProblems(const QStringList &problems)
     m_problems->setVisible(!problems.isEmpty());
 }
 
+void BatchWindow::onRunFinished()
+{
+    updateButtons();
+    QStringList problems;
+    if (!m_runner->reportError().isEmpty())
+        problems << m_runner->reportError();
+    // Those the run could not restore, to be visited, as brenox-cli lists them.
+    for (const VBatchResult &row : m_runner->report().rows()) {
+        if (row.needsVisit)
+            problems << tr("For a visit (did not come back after reset): %1 at %2, backup %3")
+                            .arg(row.name, row.connection,
+                                 row.backupFile.isEmpty() ? tr("none") : QDir::toNativeSeparators(row.backupFile));
+    }
+    if (!m_runner->isCancelled()) {
+        // After a halt or a pause the run waits for a decision; the end of
+        // a maintenance window only for Resume.
+        if (m_runner->isHalted() || m_runner->isPaused()) {
+            m_decision->ask(m_runner->haltReason());
+            updateButtons();
+        }
+        else if (m_runner->isWindowEnded())
+            problems << tr("The run stopped: %1. Resume goes on with the modems not started.")
+                            .arg(m_runner->haltReason());
+    }
+    if (!problems.isEmpty())
+        showProblems(problems);
+}
+
+void BatchWindow::updateWaves()
+{
+    const QString wave = m_waves->waveText();
+    m_waveLabel->setText(wave);
+    m_waveLabel->setVisible(!wave.isEmpty());
+    m_healthLabel->setText(m_waves->healthText());
+}
+
 void BatchWindow::updateSummary()
 {
     m_summaryLabel->setText(m_model->summaryText());
@@ -565,9 +698,19 @@ void BatchWindow::updateButtons()
     if (!m_runner)
         return;
     const bool running = m_runner->isRunning();
+    const bool deciding = !running && awaitingDecision();
     m_startButton->setEnabled(!running && m_model->rowCount() > 0);
     m_resumeButton->setEnabled(!running && m_model->rowCount() > 0);
-    m_stopButton->setEnabled(running && !m_runner->isCancelled());
+    m_stopButton->setEnabled((running && !m_runner->isCancelled()) || deciding);
+    if (deciding) {
+        m_resumeButton->setText(tr("Contin&ue"));
+        m_resumeButton->setToolTip(tr("Starts the modems not started, from the report (as brenox-cli batch --resume "
+                                      "--continue); none that was done runs again"));
+    } else {
+        m_resumeButton->setText(tr("Res&ume"));
+        m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
+                                      "job list, template and firmware file"));
+    }
     // The report is exported once the run has ended.
     m_exportButton->setEnabled(!running && !m_runner->report().rows().isEmpty());
 }

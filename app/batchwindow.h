@@ -5,7 +5,12 @@
 
 #include <QWidget>
 
+class BatchDecisionBar;
+class BatchRolloutBox;
 class QCheckBox;
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,12 +20,18 @@ class QSpinBox;
 class QTableView;
 class VBatchModel;
 class VBatchRunner;
+class VBatchWaveProgress;
 class VInventoryRecorder;
+class VJobList;
+struct VBatchPlan;
+struct VBatchRolloutChoices;
 
 // Tools > Batch: runs steps on the modems of a job list, several at once,
 // and shows each modem's progress in a table. The work is done by
 // VBatchRunner (one thread per running modem); this window only chooses the
-// files and steps and shows what the runner reports.
+// files, steps and roll-out (read by VBatchRolloutChoices) and shows what
+// the runner reports: the rows, the waves and their health, and after a
+// halt or a pause the decision it waits for.
 class BatchWindow : public QWidget
 {
     Q_OBJECT
@@ -39,12 +50,20 @@ public:
     void setParallel(int modems);
     void setRetries(int retries);
     void setStepChecked(int step, bool checked);
+    // The Roll-out box's fields.
+    void setRolloutChoices(const VBatchRolloutChoices &choices);
+    VBatchRolloutChoices rolloutChoices() const;
 
     // Starts the run; false, with the findings shown, when it cannot.
     bool start();
     // Starts the run on the rows the report does not have as done (the
     // report of the same run); false, saying why, when it cannot.
     bool resume();
+    // After a halt or a pause: the rows not started run (the window's
+    // --resume --continue); false, saying why, when it cannot.
+    bool continueRun();
+    // After a halt or a pause: the roll-out ends where it stands.
+    void endRollout();
     void stop();
     bool isRunning() const;
     bool exportReport(const QString &fileName);
@@ -71,9 +90,27 @@ private:
     // Where a file field's dialog opens: at what it names, else at the
     // kind's last folder.
     static QString startAt(const QLineEdit *field, const char *kind);
+    // The constructor's parts, top to bottom.
+    // tabOrder: its fields and buttons, as the eye reads them.
+    QFormLayout *buildFileRows(QList<QWidget *> *tabOrder);
+    QGroupBox *buildStepBoxes();
+    QHBoxLayout *buildControls();
+    void buildTable();
     // Start: asks before a report of an earlier run is replaced.
     void startAsked();
-    bool run(bool resuming);
+    // goOn: past a halt or a pause (Continue).
+    bool run(bool resuming, bool goOn = false);
+    // The plan the fields give, checked against the job list (read again);
+    // false with the findings shown.
+    bool preparePlan(VBatchPlan *plan, VJobList *list);
+    // The rows to run: all of them, or when resuming those the report does
+    // not have as done; false when it cannot say (shown), or when a halted
+    // or paused run waits for the decision (asked).
+    bool prepareRows(bool resuming, bool goOn, const VBatchPlan &plan, const VJobList &list, VBatchResume *resumed);
+    void onRunFinished();
+    // A halted or paused run waits for Continue or Stop.
+    bool awaitingDecision() const;
+    void updateWaves();
     static QString resumeRefusal(const VBatchResume &resume, const QString &report);
     void browseJobList();
     void browseTemplate();
@@ -87,6 +124,7 @@ private:
 
     VBatchModel *m_model = nullptr;
     VBatchRunner *m_runner = nullptr;
+    VBatchWaveProgress *m_waves = nullptr;
     std::unique_ptr<VInventoryRecorder> m_recorder;
     QLineEdit *m_jobListEdit = nullptr;
     QString m_loadedJobList;
@@ -98,6 +136,10 @@ private:
     QLineEdit *m_backupDirEdit = nullptr;
     QLineEdit *m_reportEdit = nullptr;
     QList<QCheckBox *> m_stepBoxes;
+    BatchRolloutBox *m_rollout = nullptr;
+    BatchDecisionBar *m_decision = nullptr;
+    QLabel *m_waveLabel = nullptr;
+    QLabel *m_healthLabel = nullptr;
     QSpinBox *m_parallelSpin = nullptr;
     QSpinBox *m_retriesSpin = nullptr;
     QPushButton *m_startButton = nullptr;

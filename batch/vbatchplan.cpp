@@ -176,3 +176,10 @@ qint64 VBatchPlan::rowTimeLimit() const
     const qint64 blocks = (QFileInfo(firmwareFile).size() + 511) / 512;
     return limit + blocks * FirmwareBlockLimitMs;
 }
+
+void VBatchPlan::assignWaves(QVector<VBatchJob> *rows) const
+{
+    const QVector<int> assigned = waves.assign(rows->size());
+    for (int i = 0; i < rows->size(); ++i)
+        (*rows)[i].wave = assigned.value(i);
+}

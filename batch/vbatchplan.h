@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/vbatchhaltrule.h"
+#include "batch/vbatchjob.h"
 #include "batch/vbatchrunrecord.h"
 #include "batch/vbatchstep.h"
 #include "batch/vbatchwaveplan.h"
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class VJobList;
 class VSessionRecorder;
@@ -77,6 +79,11 @@ public:
     // never replace an existing file. Returns the findings (translated);
     // empty when the run may start.
     QStringList outputProblems(const VJobList &list, const QString &reportFile) const;
+
+    // Sets each row's wave from waves, cut from all of the rows given (the
+    // whole run's, before a resume leaves out the done ones, so that a
+    // resumed run keeps its waves).
+    void assignWaves(QVector<VBatchJob> *rows) const;
 
     // The settings one row is to have after write: template, then overrides.
     QMap<QString, QString> targetSettings(const QMap<QString, QString> &overrides) const;

@@ -56,6 +56,8 @@ public:
     // started are not-started, and a plain resume goes on with them.
     bool isWindowEnded() const { return m_windowEnded; }
     QString haltReason() const { return m_haltReason; }
+    // The run's health so far: changed modems and those of them that failed.
+    const VBatchHaltRule &health() const { return m_health; }
     // The wave running now (from 0).
     int currentWave() const { return m_wave; }
     bool isCancelled() const { return m_cancelFlag && m_cancelFlag->load() > 0; }

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const char password[] = "1234";
@@ -84,6 +88,21 @@ bool connectSocket(QTcpSocket &socket, quint16 port)
 {
     socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
     return socket.waitForConnected(3000);
+}
+
+// Whether a plain socket (as a client's, without SO_REUSEADDR) could be
+// bound to the port of 127.0.0.1 now.
+bool portIsFree(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 
 bool openPort(QSerialPort &port, const QString &path, qint32 rate = 115200)
@@ -704,7 +723,9 @@ private slots:
         QCOMPARE(state.value("#away"), QString("never"));
         QCOMPARE(state.value("#puts"), QString("2"));
         QCOMPARE(state.value("#resets"), QString("2"));
-        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        // This restart's own line, not the first one's: until then the
+        // listener may still take a connection.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.log().count("# restarting: TCP connections refused"), 2, 5000);
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 2000) {
@@ -713,6 +734,27 @@ private slots:
             QVERIFY(!socket.waitForConnected(1000));
             QTest::qWait(200);
         }
+    }
+
+    // While it restarts the port stays the modem's, even when the client
+    // dropped the link at once (nothing of it lingers): no other socket (a
+    // client's own port, among a large fleet's many links) takes it, and
+    // the modem listens on it again when it is back.
+    void restartingModemKeepsItsPort()
+    {
+        ModemSim sim;
+        QVERIFY(sim.start({"--tcp", "0", "--reset-ms", "1500"}, false));
+        QTcpSocket socket;
+        QVERIFY(connectSocket(socket, sim.tcpPort()));
+        QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
+        QCOMPARE(exchange(socket, "RST=1234\r"), QByteArray("OK\r\n"));
+        socket.abort();
+        QVERIFY(sim.waitForLog("# restarting: TCP connections refused"));
+        QVERIFY(!portIsFree(sim.tcpPort()));
+        QVERIFY(sim.waitForLog("# back: accepting TCP connections"));
+        QTcpSocket back;
+        QVERIFY(connectSocket(back, sim.tcpPort()));
+        QCOMPARE(exchange(back, "WRX=1234\r"), QByteArray("OK\r\n"));
     }
 
     // On the pty a restarting modem hears nothing, then answers again.

@@ -281,6 +281,23 @@
     </message>
 </context>
 <context>
+    <name>VBatchWaveProgress</name>
+    <message numerus="yes">
+        <source>Wave %1 of %2: %3 of %n modem(s) finished, %4 failed</source>
+        <translation>
+            <numerusform>Wave %1 of %2: %3 of %n modem finished, %4 failed</numerusform>
+            <numerusform>Wave %1 of %2: %3 of %n modems finished, %4 failed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n changed modem(s) failed (%2 %)</source>
+        <translation>
+            <numerusform>%1 of %n changed modem failed (%2 %)</numerusform>
+            <numerusform>%1 of %n changed modems failed (%2 %)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>VBatchWorker</name>
     <message numerus="yes">
         <source>The row did not finish within its time limit of %n min</source>

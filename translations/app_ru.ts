@@ -37,6 +37,116 @@
     </message>
 </context>
 <context>
+    <name>BatchDecisionBar</name>
+    <message>
+        <source>The run %1. Look at its rows: Continue starts the modems not started (none that was done runs again); Stop leaves them as they are.</source>
+        <translation>Выполнение %1. Просмотрите строки: «Далее» запускает модемы, которые ещё не начинались (выполненные не повторяются); «Стоп» оставляет их как есть.</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRolloutBox</name>
+    <message>
+        <source>Roll-out</source>
+        <translation>Развёртывание</translation>
+    </message>
+    <message>
+        <source>Waves:</source>
+        <translation>Волны:</translation>
+    </message>
+    <message>
+        <source>e.g. 1,10,10%,rest; empty: all modems in one wave</source>
+        <translation>например 1,10,10%,rest; пусто: все модемы одной волной</translation>
+    </message>
+    <message>
+        <source>Each wave starts only when the one before it finished healthy: counts of modems, shares of them and &quot;rest&quot;</source>
+        <translation>Каждая волна начинается лишь после того, как предыдущая закончилась благополучно: числа модемов, их доли и &quot;rest&quot;</translation>
+    </message>
+    <message>
+        <source>Pause after wave:</source>
+        <translation>Пауза после волны:</translation>
+    </message>
+    <message>
+        <source>no pause</source>
+        <translation>без паузы</translation>
+    </message>
+    <message>
+        <source>The run stops after this wave for approval; Continue goes on with the next</source>
+        <translation>Выполнение останавливается после этой волны для одобрения; «Далее» продолжает со следующей</translation>
+    </message>
+    <message>
+        <source>Halt when more than:</source>
+        <translation>Остановить, если более:</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>никогда</translation>
+    </message>
+    <message>
+        <source>of the changed modems failed, and at least</source>
+        <translation>изменённых модемов закончились ошибкой, и не менее</translation>
+    </message>
+    <message>
+        <source>A modem counts once a change was made to it; one that was silent or refused the login took nothing and does not count</source>
+        <translation>Модем учитывается, когда в нём что-то изменено; молчавший или отказавший во входе ничего не получил и не учитывается</translation>
+    </message>
+    <message>
+        <source>Come back within:</source>
+        <translation>Возврат в течение:</translation>
+    </message>
+    <message>
+        <source>after reset, e.g. 10m; empty: no check</source>
+        <translation>после перезапуска, например 10m; пусто: без проверки</translation>
+    </message>
+    <message>
+        <source>After the reset step each modem is waited for on its connection, logged into and checked for what was written; one that does not come back in time fails</source>
+        <translation>После шага перезапуска каждый модем ожидается на его подключении, в него выполняется вход и проверяется записанное; не вернувшийся вовремя считается ошибкой</translation>
+    </message>
+    <message>
+        <source>On failure:</source>
+        <translation>При ошибке:</translation>
+    </message>
+    <message>
+        <source>leave the modem as it is</source>
+        <translation>оставить модем как есть</translation>
+    </message>
+    <message>
+        <source>restore its backup</source>
+        <translation>восстановить его копию</translation>
+    </message>
+    <message>
+        <source>A modem whose write or verify went wrong, and that still answers, gets this run&apos;s backup written back and verified; needs the backup step</source>
+        <translation>Модему, у которого запись или проверка не удалась и который ещё отвечает, записывается и проверяется резервная копия этого запуска; нужен шаг резервного копирования</translation>
+    </message>
+    <message>
+        <source>Maintenance window:</source>
+        <translation>Окно обслуживания:</translation>
+    </message>
+    <message>
+        <source>e.g. 01:00-05:00; empty: any time</source>
+        <translation>напр. 01:00-05:00; пусто: всегда</translation>
+    </message>
+    <message>
+        <source>Time &amp;zone:</source>
+        <translation>Часовой по&amp;яс:</translation>
+    </message>
+    <message>
+        <source>local time</source>
+        <translation>местное время</translation>
+    </message>
+    <message>
+        <source>At its end:</source>
+        <translation>По его окончании:</translation>
+    </message>
+    <message>
+        <source>wait for the next one</source>
+        <translation>ждать следующего</translation>
+    </message>
+    <message>
+        <source>stop the run</source>
+        <translation>остановить выполнение</translation>
+    </message>
+</context>
+<context>
     <name>BatchWindow</name>
     <message>
         <source>Batch</source>
@@ -151,8 +261,28 @@
         <translation>Не удаётся прочитать отчёт %1: %2</translation>
     </message>
     <message>
-        <source>The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume --continue.</source>
-        <translation>Прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите командой brenox-cli batch --resume --continue.</translation>
+        <source>A roll-out that may halt or pause goes on from its report: choose a report.</source>
+        <translation>Развёртывание, которое может остановиться или встать на паузу, продолжается по своему отчёту: выберите отчёт.</translation>
+    </message>
+    <message>
+        <source>The run stopped: %1. Resume goes on with the modems not started.</source>
+        <translation>Выполнение прекращено: %1. «Продолжить» продолжит с модемами, которые ещё не начинались.</translation>
+    </message>
+    <message>
+        <source>For a visit (did not come back after reset): %1 at %2, backup %3</source>
+        <translation>Нужен выезд (не вернулся после перезапуска): %1 на %2, резервная копия %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Contin&amp;ue</source>
+        <translation>Да&amp;лее</translation>
+    </message>
+    <message>
+        <source>Starts the modems not started, from the report (as brenox-cli batch --resume --continue); none that was done runs again</source>
+        <translation>Запускает модемы, которые ещё не начинались, по отчёту (как brenox-cli batch --resume --continue); выполненные не повторяются</translation>
     </message>
     <message>
         <source>&amp;Backup</source>
@@ -1393,10 +1523,6 @@
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
     <message>
-        <source>mismatch</source>
-        <translation>несовпадение</translation>
-    </message>
-    <message>
         <source>come-back check</source>
         <translation>проверка возвращения</translation>
     </message>
@@ -1423,6 +1549,10 @@
     <message>
         <source>inventory changes needs --since TIME or --run RUN</source>
         <translation>inventory changes: нужно указать --since TIME или --run RUN</translation>
+    </message>
+    <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
     </message>
 </context>
 <context>
@@ -4206,6 +4336,45 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VBatchRolloutChoices</name>
+    <message>
+        <source>Waves: %1</source>
+        <translation>Волны: %1</translation>
+    </message>
+    <message>
+        <source>Halt: the share must be from 0% to 100%</source>
+        <translation>Остановка: доля должна быть от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>Halt: the number of failed modems must be from 1</source>
+        <translation>Остановка: число модемов с ошибкой должно быть от 1</translation>
+    </message>
+    <message>
+        <source>Come back within: %1</source>
+        <translation>Возврат в течение: %1</translation>
+    </message>
+    <message>
+        <source>the come-back check needs the reset step</source>
+        <translation>проверке возврата нужен шаг перезапуска</translation>
+    </message>
+    <message>
+        <source>restore on failure needs the backup step in the same run</source>
+        <translation>восстановлению при ошибке нужен шаг резервного копирования в том же запуске</translation>
+    </message>
+    <message>
+        <source>a pause after a wave needs waves</source>
+        <translation>паузе после волны нужны волны</translation>
+    </message>
+    <message>
+        <source>Maintenance window: %1</source>
+        <translation>Окно обслуживания: %1</translation>
+    </message>
+    <message>
+        <source>a time zone needs a maintenance window</source>
+        <translation>часовому поясу нужно окно обслуживания</translation>
+    </message>
+</context>
+<context>
     <name>VBatchRunRecord</name>
     <message>
         <source>none then, one now</source>
@@ -4299,6 +4468,33 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
         <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWaveProgress</name>
+    <message numerus="yes">
+        <source>Wave %1 of %2: %3 of %n modem(s) finished, %4 failed</source>
+        <translation>
+            <numerusform>Волна %1 из %2: закончено %3 из %n модема, с ошибкой %4</numerusform>
+            <numerusform>Волна %1 из %2: закончено %3 из %n модемов, с ошибкой %4</numerusform>
+            <numerusform>Волна %1 из %2: закончено %3 из %n модемов, с ошибкой %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n changed modem(s) failed (%2 %)</source>
+        <translation>
+            <numerusform>ошибкой закончились %1 из %n изменённого модема (%2 %)</numerusform>
+            <numerusform>ошибкой закончились %1 из %n изменённых модемов (%2 %)</numerusform>
+            <numerusform>ошибкой закончились %1 из %n изменённых модемов (%2 %)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1; no halt threshold</source>
+        <translation>%1; порог остановки не задан</translation>
+    </message>
+    <message>
+        <source>%1; the run halts above %2 %</source>
+        <translation>%1; выполнение остановится при превышении %2 %</translation>
     </message>
 </context>
 <context>

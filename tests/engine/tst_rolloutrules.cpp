@@ -4,6 +4,8 @@
 
 #include "batch/vbatchcomeback.h"
 #include "batch/vbatchhaltrule.h"
+#include "batch/vbatchplan.h"
+#include "batch/vbatchrolloutchoices.h"
 #include "batch/vbatchrestore.h"
 #include "batch/vbatchwaveplan.h"
 #include "batch/vbatchwindow.h"
@@ -26,6 +28,82 @@ private slots:
         QTest::newRow("last size repeats") << "2,5" << 13 << QVector<int>{2, 5, 5, 1};
         QTest::newRow("fewer rows than waves") << "1,10,rest" << 4 << QVector<int>{1, 3};
         QTest::newRow("rest alone") << "rest" << 7 << QVector<int>{7};
+    }
+
+    // What a front end's fields give, read by the command line's rules and
+    // checked against the steps: the first finding, or none.
+    void rolloutChoices_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("waves");
+        QTest::addColumn<QString>("comeBack");
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("pauseAfter");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("finding"); // the start of the first; empty: none
+        QTest::newRow("nothing chosen") << "write" << "" << "" << false << 0 << "" << "" << "";
+        QTest::newRow("all of it") << "backup,write,verify,reset" << "1,10%,rest" << "10m" << true << 1
+                                   << "01:00-05:00" << "UTC" << "";
+        QTest::newRow("bad waves") << "write" << "1,x" << "" << false << 0 << "" << "" << "Waves: ";
+        QTest::newRow("bad come-back time") << "write,reset" << "" << "soon" << false << 0 << "" << ""
+                                            << "Come back within: ";
+        QTest::newRow("come-back without reset") << "write" << "" << "5s" << false << 0 << "" << ""
+                                                 << "the come-back check needs the reset step";
+        QTest::newRow("restore without backup") << "write,verify" << "" << "" << true << 0 << "" << ""
+                                                << "restore on failure needs the backup step";
+        QTest::newRow("pause without waves") << "write" << "" << "" << false << 1 << "" << ""
+                                             << "a pause after a wave needs waves";
+        QTest::newRow("bad window") << "write" << "" << "" << false << 0 << "1-5" << "" << "Maintenance window: ";
+        QTest::newRow("unknown zone") << "write" << "" << "" << false << 0 << "01:00-05:00" << "Mars/Olympus"
+                                      << "Maintenance window: ";
+        QTest::newRow("zone without window") << "write" << "" << "" << false << 0 << "" << "UTC"
+                                             << "a time zone needs a maintenance window";
+    }
+
+    void rolloutChoices()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, waves);
+        QFETCH(QString, comeBack);
+        QFETCH(bool, restore);
+        QFETCH(int, pauseAfter);
+        QFETCH(QString, window);
+        QFETCH(QString, zone);
+        QFETCH(QString, finding);
+        VBatchPlan plan;
+        QString error;
+        QVERIFY(VBatchStep::parseList(steps, &plan.steps, &error));
+        VBatchRolloutChoices choices;
+        choices.waves = waves;
+        choices.halt = true;
+        choices.haltPercent = 7.5;
+        choices.haltMinimum = 2;
+        choices.comeBack = comeBack;
+        choices.restoreOnFailure = restore;
+        choices.pauseAfterWave = pauseAfter;
+        choices.window = window;
+        choices.windowTimeZone = zone;
+        choices.windowEndStops = true;
+        const QStringList findings = choices.applyTo(&plan);
+        if (finding.isEmpty()) {
+            QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
+        } else {
+            QVERIFY(!findings.isEmpty());
+            QVERIFY2(findings.first().startsWith(finding), qPrintable(findings.first()));
+            return;
+        }
+        QCOMPARE(plan.waves.isEmpty(), waves.isEmpty());
+        QCOMPARE(plan.halt.percent(), 7.5);
+        QCOMPARE(plan.halt.minimum(), 2);
+        QCOMPARE(plan.comeBackMs, comeBack.isEmpty() ? 0 : 600000);
+        QCOMPARE(plan.restoreOnFailure, restore);
+        QCOMPARE(plan.pauseAfterWave, pauseAfter);
+        QCOMPARE(plan.window.isSet(), !window.isEmpty());
+        QCOMPARE(plan.windowEndStops, !window.isEmpty());
+        QVector<VBatchJob> rows(20);
+        plan.assignWaves(&rows);
+        QCOMPARE(rows.last().wave, waves.isEmpty() ? 0 : 2);
     }
 
     void waveSizes()

@@ -96,6 +96,8 @@ struct TcpPoint
 {
     std::string logPrefix;  // the modem's name in a fleet, else empty
     int listener = -1;
+    // While the modem restarts: its port bound but not listening.
+    int held = -1;
     int port = 0;
     std::unique_ptr<SimSession> session;
     Modem *modem = nullptr;
@@ -109,7 +111,8 @@ struct FleetModem
     std::unique_ptr<Modem> modem;
 };
 
-int openListener(int port, int &actualPort)
+// A socket bound to the port of 127.0.0.1, not yet listening.
+int bindPort(int port, int &actualPort)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -120,7 +123,7 @@ int openListener(int port, int &actualPort)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(std::uint16_t(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
         ::close(fd);
         return -1;
     }
@@ -128,6 +131,16 @@ int openListener(int port, int &actualPort)
     getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
     actualPort = ntohs(addr.sin_port);
     setNonBlocking(fd);
+    return fd;
+}
+
+int openListener(int port, int &actualPort)
+{
+    const int fd = bindPort(port, actualPort);
+    if (fd >= 0 && ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -180,10 +193,22 @@ void followRestart(TcpPoint &point)
     if (point.modem->isAway() && point.listener >= 0) {
         ::close(point.listener);
         point.listener = -1;
+        // The port stays bound, not listening: connections are refused as
+        // by a restarting modem, and no other socket (a client's own port
+        // of a large fleet's many links) takes it before the modem is back.
+        int port = 0;
+        point.held = bindPort(point.port, port);
         logEvent("restarting: TCP connections refused");
     } else if (!point.modem->isAway() && point.listener < 0) {
         int port = 0;
-        point.listener = openListener(point.port, port);
+        if (point.held >= 0 && ::listen(point.held, 16) == 0) {
+            point.listener = point.held;
+        } else {
+            if (point.held >= 0)
+                ::close(point.held);
+            point.listener = openListener(point.port, port);
+        }
+        point.held = -1;
         if (point.listener < 0)
             logEvent("cannot listen again on port " + std::to_string(point.port) + ": " + std::strerror(errno));
         else
@@ -392,6 +417,10 @@ int main(int argc, char **argv)
                 consider(when);
             if (point.modem->backAt(when))
                 consider(when);
+            // Back, but its port could not be listened on again: tried
+            // again shortly, not only when another modem wakes the loop.
+            else if (point.listener < 0 && !tcp.isUp() && !point.modem->isAway())
+                consider(SimClock::now() + std::chrono::milliseconds(100));
         }
         if (modem && pty) {
             SimClock::time_point when;

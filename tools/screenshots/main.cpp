@@ -22,6 +22,7 @@
 #include "inventory/vinventory.h"
 #include "workflow/vinventoryrecorder.h"
 #include "workflow/vmodemsession.h"
+#include "batch/vbatchrolloutchoices.h"
 #include "batch/vbatchstep.h"
 #include "settings/vsettings.h"
 #include "app/mainwindow.h"
@@ -622,7 +623,7 @@ void addBatchShots(std::vector<Shot> &shots)
                          const QString jobs = dir.filePath(QStringLiteral("site.csv"));
                          QProcess fleet;
                          const bool ready = startFleet(fleet, rolloutFleetArguments(jobs));
-                         auto *window = rolloutWindow(dir, jobs, 560);
+                         auto *window = rolloutWindow(dir, jobs, 700);
                          window->show();
                          if (ready && window->start()) {
                              QElapsedTimer clock;
@@ -656,7 +657,7 @@ void addBatchShots(std::vector<Shot> &shots)
                              file.close();
                          }
                          auto *window = new BatchWindow;
-                         window->resize(960, 560);
+                         window->resize(960, 700);
                          window->loadJobList(jobs);
                          QPixmap picture = grabWindow(window);
                          delete window;
@@ -670,8 +671,50 @@ void addBatchShots(std::vector<Shot> &shots)
                          const QString jobs = dir.filePath(QStringLiteral("site.csv"));
                          QProcess fleet;
                          const bool ready = startFleet(fleet, rolloutFleetArguments(jobs));
-                         auto *window = rolloutWindow(dir, jobs, 710);
+                         auto *window = rolloutWindow(dir, jobs, 860);
                          window->setRetries(0);
+                         window->show();
+                         if (ready && window->start()) {
+                             QElapsedTimer clock;
+                             clock.start();
+                             while (window->isRunning() && clock.elapsed() < 60000)
+                                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                         }
+                         QPixmap picture = grabWindow(window);
+                         delete window;
+                         stopSimulator(fleet);
+                         return picture;
+                     }});
+}
+
+// A roll-out in waves whose template names an APN the network does not
+// know: the first wave's one modem does not come back after its reset, and
+// the run halts there, the other modems untouched, Continue and Stop
+// offered.
+void addRolloutShots(std::vector<Shot> &shots)
+{
+    shots.push_back({QStringLiteral("batch-halted"), []() {
+                         QTemporaryDir dir;
+                         const QString jobs = dir.filePath(QStringLiteral("site.csv"));
+                         QProcess fleet;
+                         const bool ready = startFleet(
+                             fleet, {QStringLiteral("--fleet"), QStringLiteral("12"), QStringLiteral("--fleet-csv"),
+                                     jobs, QStringLiteral("--latency"), QStringLiteral("40"),
+                                     QStringLiteral("--reset-ms"), QStringLiteral("500"),
+                                     QStringLiteral("--network-apn"), QStringLiteral("internet.north"),
+                                     QStringLiteral("--quiet")});
+                         auto *window = rolloutWindow(dir, jobs, 880);
+                         VSettings settings;
+                         settings.assign(*VSettings::defaults());
+                         settings.setValue(QStringLiteral("APN1"), QStringLiteral("internet.nort"));
+                         settings.save(dir.filePath(QStringLiteral("site.vcfg")));
+                         window->setStepChecked(VBatchStep::Reset, true);
+                         VBatchRolloutChoices choices;
+                         choices.waves = QStringLiteral("1,10%,rest");
+                         choices.halt = true;
+                         choices.comeBack = QStringLiteral("3s");
+                         choices.restoreOnFailure = true;
+                         window->setRolloutChoices(choices);
                          window->show();
                          if (ready && window->start()) {
                              QElapsedTimer clock;
@@ -872,6 +915,7 @@ std::vector<Shot> allShots()
     addServiceDialogShots(shots);
     addSignalMonitorShots(shots);
     addBatchShots(shots);
+    addRolloutShots(shots);
     addInventoryShots(shots);
     addWidgetShots(shots);
     return shots;
