@@ -83,11 +83,35 @@ void BatchWindow::onRetranslate(std::function<void()> setTexts)
     m_retranslations.append(std::move(setTexts));
 }
 
-QLabel *BatchWindow::label(std::function<QString()> text)
+QLabel *BatchWindow::label(std::function<QString()> text, QWidget *buddy)
 {
     auto *shown = new QLabel(this);
+    shown->setBuddy(buddy);
     onRetranslate([shown, text] { shown->setText(text()); });
     return shown;
+}
+
+QString BatchWindow::stepText(int step)
+{
+    // The window's own texts, with the letters of this window; the step's
+    // title stays as the table and the command line show it.
+    switch (step) {
+    case VBatchStep::Backup:
+        return tr("&Backup");
+    case VBatchStep::Info:
+        return tr("&Info");
+    case VBatchStep::Firmware:
+        return tr("&Firmware");
+    case VBatchStep::Write:
+        return tr("&Write");
+    case VBatchStep::Verify:
+        return tr("&Verify");
+    case VBatchStep::Passwd:
+        return tr("P&assword");
+    case VBatchStep::Reset:
+        return tr("&Reset");
+    }
+    return VBatchStep::title(VBatchStep::Step(step));
 }
 
 void BatchWindow::changeEvent(QEvent *event)
@@ -128,13 +152,36 @@ BatchWindow::BatchWindow(QWidget *parent)
         m_reportEdit->setPlaceholderText(tr("optional: .csv or .json, written as each modem finishes"));
     });
     auto *browseList = new QPushButton(this);
+    browseList->setObjectName(QStringLiteral("btnOpenJobList"));
     onRetranslate([browseList] { browseList->setText(tr("&Open...")); });
+    // Each button its own text and letter: a shared "Browse..." could not
+    // be told apart from the keyboard.
     auto *browseTemplate = new QPushButton(this);
+    browseTemplate->setObjectName(QStringLiteral("btnChooseTemplate"));
     auto *browseFirmware = new QPushButton(this);
+    browseFirmware->setObjectName(QStringLiteral("btnChooseFirmware"));
     auto *browseBackup = new QPushButton(this);
+    browseBackup->setObjectName(QStringLiteral("btnChooseBackupDir"));
     auto *browseReport = new QPushButton(this);
-    for (QPushButton *browse : {browseTemplate, browseFirmware, browseBackup, browseReport})
-        onRetranslate([browse] { browse->setText(tr("Browse...")); });
+    browseReport->setObjectName(QStringLiteral("btnChooseReport"));
+    onRetranslate([browseTemplate, browseFirmware, browseBackup, browseReport] {
+        browseTemplate->setText(tr("&Choose Template..."));
+        browseFirmware->setText(tr("C&hoose Firmware..."));
+        browseBackup->setText(tr("Choose Fol&der..."));
+        browseReport->setText(tr("Chan&ge Report..."));
+    });
+    // One width for the column of buttons, whatever their texts: the
+    // fields beside them line up.
+    onRetranslate([browseList, browseTemplate, browseFirmware, browseBackup, browseReport] {
+        const QList<QPushButton *> column{browseList, browseTemplate, browseFirmware, browseBackup, browseReport};
+        int width = 0;
+        for (QPushButton *button : column) {
+            button->setMinimumWidth(0);
+            width = qMax(width, button->sizeHint().width());
+        }
+        for (QPushButton *button : column)
+            button->setMinimumWidth(width);
+    });
     connect(browseList, &QPushButton::clicked, this, &BatchWindow::browseJobList);
     connect(browseTemplate, &QPushButton::clicked, this, &BatchWindow::browseTemplate);
     connect(browseFirmware, &QPushButton::clicked, this, &BatchWindow::browseFirmware);
@@ -142,18 +189,18 @@ BatchWindow::BatchWindow(QWidget *parent)
     connect(browseReport, &QPushButton::clicked, this, &BatchWindow::browseReport);
 
     auto *files = new QFormLayout;
-    files->addRow(label([] { return tr("Job list:"); }), fileRow(m_jobListEdit, browseList));
-    files->addRow(label([] { return tr("Template:"); }), fileRow(m_templateEdit, browseTemplate));
-    files->addRow(label([] { return tr("Firmware:"); }), fileRow(m_firmwareEdit, browseFirmware));
-    files->addRow(label([] { return tr("Backup folder:"); }), fileRow(m_backupDirEdit, browseBackup));
-    files->addRow(label([] { return tr("Report:"); }), fileRow(m_reportEdit, browseReport));
+    files->addRow(label([] { return tr("&Job list:"); }, m_jobListEdit), fileRow(m_jobListEdit, browseList));
+    files->addRow(label([] { return tr("Temp&late:"); }, m_templateEdit), fileRow(m_templateEdit, browseTemplate));
+    files->addRow(label([] { return tr("Fir&mware:"); }, m_firmwareEdit), fileRow(m_firmwareEdit, browseFirmware));
+    files->addRow(label([] { return tr("Bac&kup folder:"); }, m_backupDirEdit), fileRow(m_backupDirEdit, browseBackup));
+    files->addRow(label([] { return tr("Re&port:"); }, m_reportEdit), fileRow(m_reportEdit, browseReport));
 
     auto *steps = new QGroupBox(this);
     onRetranslate([steps] { steps->setTitle(tr("Steps")); });
     auto *stepsLayout = new QHBoxLayout(steps);
     for (VBatchStep::Step step : VBatchStep::all()) {
         auto *box = new QCheckBox(steps);
-        onRetranslate([box, step] { box->setText(VBatchStep::title(step)); });
+        onRetranslate([box, step] { box->setText(stepText(step)); });
         box->setObjectName(QStringLiteral("chk") + VBatchStep::name(step));
         stepsLayout->addWidget(box);
         m_stepBoxes.append(box);
@@ -173,20 +220,20 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_exportButton = new QPushButton(this);
     onRetranslate([this] {
         m_startButton->setText(tr("&Start"));
-        m_resumeButton->setText(tr("&Resume"));
+        m_resumeButton->setText(tr("Res&ume"));
         m_resumeButton->setToolTip(tr("Runs the rows the report does not have as done, with the same steps, "
                                       "job list, template and firmware file"));
         m_stopButton->setText(tr("S&top"));
-        m_exportButton->setText(tr("&Export Report..."));
+        m_exportButton->setText(tr("E&xport Report..."));
     });
     connect(m_startButton, &QPushButton::clicked, this, &BatchWindow::startAsked);
     connect(m_resumeButton, &QPushButton::clicked, this, &BatchWindow::resume);
     connect(m_stopButton, &QPushButton::clicked, this, &BatchWindow::stop);
     connect(m_exportButton, &QPushButton::clicked, this, &BatchWindow::exportReportAs);
     auto *controls = new QHBoxLayout;
-    controls->addWidget(label([] { return tr("Modems at once:"); }));
+    controls->addWidget(label([] { return tr("Modems at o&nce:"); }, m_parallelSpin));
     controls->addWidget(m_parallelSpin);
-    controls->addWidget(label([] { return tr("Retries:"); }));
+    controls->addWidget(label([] { return tr("R&etries:"); }, m_retriesSpin));
     controls->addWidget(m_retriesSpin);
     controls->addStretch();
     controls->addWidget(m_startButton);
@@ -200,6 +247,8 @@ BatchWindow::BatchWindow(QWidget *parent)
     m_problems->hide();
 
     m_table = new QTableView(this);
+    // Tab leaves the table; the arrows go from row to row.
+    m_table->setTabKeyNavigation(false);
     m_table->setModel(m_model);
     m_table->setItemDelegateForColumn(VBatchModel::ProgressColumn, new ProgressDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -228,6 +277,17 @@ BatchWindow::BatchWindow(QWidget *parent)
     layout->addWidget(m_summaryLabel);
     resize(900, 600);
 
+    // Tab goes as the eye reads: each file and its button, the steps, the
+    // counts, the buttons, the findings and the table.
+    QList<QWidget *> order{m_jobListEdit,  browseList,     m_templateEdit, browseTemplate, m_firmwareEdit,
+                           browseFirmware, m_backupDirEdit, browseBackup,   m_reportEdit,   browseReport};
+    for (QCheckBox *box : qAsConst(m_stepBoxes))
+        order << box;
+    order << m_parallelSpin << m_retriesSpin << m_startButton << m_resumeButton << m_stopButton << m_exportButton
+          << m_problems << m_table;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
     connect(m_model, &VBatchModel::countsChanged, this, &BatchWindow::updateSummary);
     connect(m_runner, &VBatchRunner::finished, this, [this] {
         updateButtons();
@@ -252,9 +312,11 @@ BatchWindow::~BatchWindow()
 void BatchWindow::closeEvent(QCloseEvent *event)
 {
     if (m_runner->isRunning()) {
-        const auto answer = QMessageBox::question(this, tr("Batch"),
-                                                  tr("A batch run is going on. Stop it and close the window?"));
-        if (answer != QMessageBox::Yes) {
+        QMessageBox question(QMessageBox::Question, tr("Batch"),
+                             tr("A batch run is going on. Stop it and close the window?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        MessageBoxTexts::apply(question);
+        if (question.exec() != QMessageBox::Yes) {
             event->ignore();
             return;
         }

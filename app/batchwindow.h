@@ -64,7 +64,10 @@ protected:
 private:
     // Sets a text now and again on every change of language.
     void onRetranslate(std::function<void()> setTexts);
-    QLabel *label(std::function<QString()> text);
+    // A label whose letter moves the focus to its buddy.
+    QLabel *label(std::function<QString()> text, QWidget *buddy);
+    // A step's check box text.
+    static QString stepText(int step);
     // Where a file field's dialog opens: at what it names, else at the
     // kind's last folder.
     static QString startAt(const QLineEdit *field, const char *kind);

@@ -21,6 +21,7 @@ CompareDialog::CompareDialog(const QVector<VSettingsDiff::Entry> &entries, QWidg
 
     m_model = new CompareModel(entries, this);
     m_table = new QTableView(this);
+    m_table->setTabKeyNavigation(false);
     m_table->setObjectName(QStringLiteral("tblDifferences"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -49,6 +50,8 @@ CompareDialog::CompareDialog(const QVector<VSettingsDiff::Entry> &entries, QWidg
     write->setObjectName(QStringLiteral("btnWriteFormValues"));
     QPushButton *close = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("btnClose"));
+    // Enter is the harmless answer: nothing taken, nothing written.
+    close->setDefault(true);
     connect(take, &QPushButton::clicked, this, [this] { done(TakeModemValues); });
     connect(write, &QPushButton::clicked, this, [this] { done(WriteFormValues); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -64,6 +64,8 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     top->addWidget(m_refreshButton);
 
     m_table = new QTableView(this);
+    // Tab leaves a table for the next input; the arrows go from cell to cell.
+    m_table->setTabKeyNavigation(false);
     m_table->setModel(m_proxy);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(InventoryModel::ModemColumn, Qt::AscendingOrder);
@@ -84,6 +86,7 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_history->setRootIsDecorated(true);
     m_history->setUniformRowHeights(true);
     m_values = new QTableWidget(this);
+    m_values->setTabKeyNavigation(false);
     m_values->setColumnCount(2);
     m_values->verticalHeader()->hide();
     m_values->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -134,6 +137,12 @@ InventoryWindow::InventoryWindow(QWidget *parent)
     m_tabs->addTab(m_changes, QString());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    // Tab goes as the eye reads: the tabs, the line above the table, the
+    // table, the history and the snapshot's values.
+    const QList<QWidget *> order{m_tabs,  m_filter,  m_templateButton, m_clearTemplateButton, m_refreshButton,
+                                 m_table, m_history, m_values,         m_loadButton};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
     connect(m_changes, &InventoryChangesView::modemChosen, this, [this](const QString &identity) {
         m_filter->clear();
         m_tabs->setCurrentIndex(0);
@@ -186,7 +195,7 @@ void InventoryWindow::retranslate()
                                  ? tr("Template: none")
                                  : tr("Template: %1").arg(QFileInfo(m_templateFile).fileName()));
     m_templateButton->setText(tr("&Template..."));
-    m_clearTemplateButton->setText(tr("No Template"));
+    m_clearTemplateButton->setText(tr("&No Template"));
     m_refreshButton->setText(tr("&Refresh"));
     m_historyLabel->setText(m_shownModem.isEmpty() ? tr("History") : tr("History of %1").arg(m_shownModem));
     m_history->setHeaderLabels({tr("Time"), tr("Event"), tr("Details")});

@@ -1043,16 +1043,19 @@ void MainWindow::on_actionRussian_triggered()
 void MainWindow::chooseLanguage(const QString &language)
 {
     m_preferences->setValue(QLatin1String(VPreferences::LanguageKey), language);
-    applyLanguage();
+    // Shown even where the preferences cannot be written (a registry key
+    // that is not there any more, a read-only store).
+    applyLanguage(language);
 }
 
-void MainWindow::applyLanguage()
+void MainWindow::applyLanguage(const QString &chosen)
 {
     // The default locale is the system's unless the program sets another,
     // which is how a test stands in for a Russian system.
     // Nothing chosen yet: the system's language when it is one the program
     // speaks, else English; its menu entry is ticked either way.
-    QString language = m_preferences->value(QLatin1String(VPreferences::LanguageKey)).toString();
+    QString language = chosen.isEmpty() ? m_preferences->value(QLatin1String(VPreferences::LanguageKey)).toString()
+                                        : chosen;
     if (language.isEmpty())
         language = QLocale().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
     if (language == QLatin1String("ru")) {

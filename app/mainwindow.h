@@ -132,7 +132,8 @@ private:
     void showInventoryWarning(const QString &text);
     void showOtherModem(const QString &previousImei, const QString &imei);
 
-    void applyLanguage();
+    // The chosen language, else the preferred one, else the system's.
+    void applyLanguage(const QString &chosen = QString());
     void chooseLanguage(const QString &language);
 
     // Settings > Compare with Modem..., Backups...: not by-name slots either.

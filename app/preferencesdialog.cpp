@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -130,8 +131,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     addRow(tr("&Inventory:"), m_inventory);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
+    m_buttons = buttons;
+    nameButtons();
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -149,6 +150,21 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     setTabOrder(m_dialTimeout, m_record);
     setTabOrder(m_record, m_inventory);
     resize(520, sizeHint().height());
+}
+
+void PreferencesDialog::nameButtons()
+{
+    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
+}
+
+bool PreferencesDialog::event(QEvent *event)
+{
+    // The children have their change of language in QDialog::event.
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LanguageChange && m_buttons)
+        nameButtons();
+    return handled;
 }
 
 QString PreferencesDialog::language() const

@@ -25,11 +25,19 @@ public:
 
     void accept() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // OK and Cancel with their letters (the button box names them anew on
+    // every change of language, without).
+    void nameButtons();
+
     bool keepMeterPassword();
     bool keepInventory();
     void keepBackupFolder();
 
+    class QDialogButtonBox *m_buttons = nullptr;
     QComboBox *m_language = nullptr;
     QLineEdit *m_meterPassword = nullptr;
     QLineEdit *m_backupFolder = nullptr;

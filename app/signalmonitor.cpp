@@ -95,6 +95,29 @@ SignalMonitor::~SignalMonitor() = default;
 
 void SignalMonitor::buildWindow()
 {
+    QLayout *controls = buildControls();
+
+    m_chartView = new QChartView(this);
+    m_chartView->setObjectName(QStringLiteral("chartView"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setMinimumSize(420, 300);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_chartView, 1);
+    middle->addWidget(buildCurrentPanel());
+
+    m_lblStatus = valueLabel(this, "lblStatus");
+    m_lblStatus->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addLayout(middle, 1);
+    layout->addWidget(m_lblStatus);
+}
+
+// The interval and the Start, Stop and Export buttons, in a row.
+QLayout *SignalMonitor::buildControls()
+{
     m_lblInterval = new QLabel(this);
     m_spinInterval = new QSpinBox(this);
     m_spinInterval->setObjectName(QStringLiteral("spinInterval"));
@@ -128,13 +151,12 @@ void SignalMonitor::buildWindow()
     controls->addWidget(m_btnStop);
     controls->addStretch(1);
     controls->addWidget(m_btnExport);
+    return controls;
+}
 
-    m_chartView = new QChartView(this);
-    m_chartView->setObjectName(QStringLiteral("chartView"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumSize(420, 300);
-
-    // The side panel: what the installer looks at from the mast.
+// The side panel: what the installer looks at from the mast.
+QWidget *SignalMonitor::buildCurrentPanel()
+{
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("currentPanel"));
     panel->setFrameShape(QFrame::StyledPanel);
@@ -159,6 +181,29 @@ void SignalMonitor::buildWindow()
     barsRow->addWidget(m_bars);
     barsRow->addStretch(1);
 
+    QLayout *network = buildNetworkRows(panel);
+
+    auto *line = new QFrame(panel);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    QLayout *statistics = buildStatisticsRows(panel);
+
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(m_lblValue);
+    panelLayout->addLayout(barsRow);
+    panelLayout->addWidget(m_lblBand);
+    panelLayout->addSpacing(10);
+    panelLayout->addLayout(network);
+    panelLayout->addWidget(line);
+    panelLayout->addLayout(statistics);
+    panelLayout->addStretch(1);
+    return panel;
+}
+
+// The operator and the technology of the network, on the panel.
+QLayout *SignalMonitor::buildNetworkRows(QWidget *panel)
+{
     m_lblOperatorCaption = new QLabel(panel);
     m_lblOperator = valueLabel(panel, "lblOperator");
     m_lblTechnologyCaption = new QLabel(panel);
@@ -166,11 +211,12 @@ void SignalMonitor::buildWindow()
     auto *network = new QFormLayout;
     network->addRow(m_lblOperatorCaption, m_lblOperator);
     network->addRow(m_lblTechnologyCaption, m_lblTechnology);
+    return network;
+}
 
-    auto *line = new QFrame(panel);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
+// The statistics since Start, on the panel.
+QLayout *SignalMonitor::buildStatisticsRows(QWidget *panel)
+{
     m_lblMinimumCaption = new QLabel(panel);
     m_lblMinimum = valueLabel(panel, "lblMinimum");
     m_lblMaximumCaption = new QLabel(panel);
@@ -184,28 +230,7 @@ void SignalMonitor::buildWindow()
     statistics->addRow(m_lblMaximumCaption, m_lblMaximum);
     statistics->addRow(m_lblAverageCaption, m_lblAverage);
     statistics->addRow(m_lblCountCaption, m_lblCount);
-
-    auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(m_lblValue);
-    panelLayout->addLayout(barsRow);
-    panelLayout->addWidget(m_lblBand);
-    panelLayout->addSpacing(10);
-    panelLayout->addLayout(network);
-    panelLayout->addWidget(line);
-    panelLayout->addLayout(statistics);
-    panelLayout->addStretch(1);
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(m_chartView, 1);
-    middle->addWidget(panel);
-
-    m_lblStatus = valueLabel(this, "lblStatus");
-    m_lblStatus->setWordWrap(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(controls);
-    layout->addLayout(middle, 1);
-    layout->addWidget(m_lblStatus);
+    return statistics;
 }
 
 void SignalMonitor::buildChart()

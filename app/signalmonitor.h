@@ -18,6 +18,7 @@ class QValueAxis;
 QT_CHARTS_END_NAMESPACE
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 class SignalBars;
@@ -68,6 +69,10 @@ protected:
 
 private:
     void buildWindow();
+    QLayout *buildControls();
+    QWidget *buildCurrentPanel();
+    QLayout *buildNetworkRows(QWidget *panel);
+    QLayout *buildStatisticsRows(QWidget *panel);
     void buildChart();
     void retranslate();
     void showCurrent();

@@ -1,4 +1,5 @@
 #include "app/vcommlogdialog.h"
+#include "app/messageboxtexts.h"
 #include "app/lastfolder.h"
 #include "app/savefiledialog.h"
 #include "ui_vcommlogdialog.h"
@@ -113,7 +114,7 @@ bool VCommLogDialog::saveLog(const QString &path)
     QString why;
     const bool ok = VPrivateFile::write(path, buffer.data(), &why);
     if (!ok)
-        QMessageBox::warning(this, tr("Save Communication Log"),
-                             tr("The log could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why));
+        MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Save Communication Log"),
+                              tr("The log could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), why));
     return ok;
 }

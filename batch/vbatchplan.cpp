@@ -103,6 +103,7 @@ QStringList VBatchPlan::prepare(const VJobList &list)
     for (VBatchStep::Step step : qAsConst(steps))
         record.steps << VBatchStep::name(step);
     record.jobListDigest = VBatchRunRecord::jobsDigest(list.jobs());
+    record.id = VBatchRunRecord::newId();
     if (!templateFile.isEmpty())
         record.templateDigest = VBatchRunRecord::fileDigest(templateFile);
     if (has(VBatchStep::Firmware) && !firmwareFile.isEmpty())

@@ -191,6 +191,8 @@ QByteArray VBatchReport::jsonText() const
     run.insert(QStringLiteral("jobs_sha256"), m_runRecord.jobListDigest);
     run.insert(QStringLiteral("template_sha256"), m_runRecord.templateDigest);
     run.insert(QStringLiteral("firmware_sha256"), m_runRecord.firmwareDigest);
+    if (!m_runRecord.id.isEmpty())
+        run.insert(QStringLiteral("id"), m_runRecord.id);
     QJsonObject root;
     root.insert(QStringLiteral("run"), run);
     root.insert(QStringLiteral("rows"), rows);
@@ -254,6 +256,7 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
         found.jobListDigest = run.value(QStringLiteral("jobs_sha256")).toString();
         found.templateDigest = run.value(QStringLiteral("template_sha256")).toString();
         found.firmwareDigest = run.value(QStringLiteral("firmware_sha256")).toString();
+        found.id = run.value(QStringLiteral("id")).toString();
         if (found.steps.isEmpty())
             found = VBatchRunRecord();
         const QJsonArray array = doc.object().value(QStringLiteral("rows")).toArray();

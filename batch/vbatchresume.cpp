@@ -12,6 +12,7 @@ bool VBatchResume::prepare(const QString &reportFile, const VBatchRunRecord &run
     m_remaining = rows;
     m_carried.clear();
     m_done.clear();
+    m_runId.clear();
     if (!QFileInfo::exists(reportFile))
         return true;
     QVector<VBatchResult> earlier;
@@ -34,6 +35,7 @@ bool VBatchResume::prepare(const QString &reportFile, const VBatchRunRecord &run
         m_detail = run.differencesFrom(earlierRun).join(QStringLiteral("; "));
         return false;
     }
+    m_runId = earlierRun.id;
     for (const VBatchResult &row : qAsConst(earlier)) {
         if (row.status == VBatchResult::Status::NotStarted && row.outcome != QLatin1String("window") && !m_continue) {
             m_refusal = Refusal::Stopped;

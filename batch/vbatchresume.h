@@ -46,6 +46,9 @@ public:
     const QVector<VBatchResult> &carried() const { return m_carried; }
     // The names of the rows the report has as done.
     const QSet<QString> &done() const { return m_done; }
+    // The id of the run the report is of (VBatchRunRecord::id), which the
+    // resumed run goes on under; empty when it names none.
+    QString runId() const { return m_runId; }
 
 private:
     bool m_continue = false;
@@ -54,4 +57,5 @@ private:
     QVector<VBatchJob> m_remaining;
     QVector<VBatchResult> m_carried;
     QSet<QString> m_done;
+    QString m_runId;
 };

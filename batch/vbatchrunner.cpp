@@ -1,6 +1,8 @@
 #include "batch/vbatchrunner.h"
 
 #include "batch/vbatchworker.h"
+#include "protocol/vmodeminfo.h"
+#include "workflow/voperationorigin.h"
 #include "workflow/vsessionrecorder.h"
 
 #include <QCoreApplication>
@@ -280,6 +282,7 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
         m_halted = true;
         m_stopOutcome = QStringLiteral("halted");
         m_haltReason = m_health.reason(m_wave + 1);
+        recordHalt(result);
         emit halted(m_haltReason);
     }
     if (m_plan.recorder) {
@@ -300,6 +303,28 @@ void VBatchRunner::onWorkerFinished(int index, const VBatchResult &result)
     completeRow(index, result);
     scheduleRows();
     finishIfIdle();
+}
+
+void VBatchRunner::recordHalt(const VBatchResult &result)
+{
+    if (!m_plan.recorder)
+        return;
+    // Under the modem whose failure tripped it, as its session knew it.
+    const VModemInfo info = VModemInfo::parse(result.info);
+    VSessionRecorder::Modem modem;
+    modem.imei = info.imei();
+    modem.hardwareVersion = info.hardwareVersion();
+    modem.firmwareVersion = info.firmwareVersion();
+    modem.connection = result.connection;
+    VSessionRecorder::Operation operation;
+    operation.step = VSessionRecorder::Step::Halt;
+    operation.started = QDateTime::currentDateTime();
+    operation.finished = operation.started;
+    operation.outcome = VOutcome::refused(m_haltReason);
+    operation.origin = VOperationOrigin::batchRow(m_plan.jobListFile, result.index, result.name);
+    operation.origin.run = m_plan.record.id;
+    operation.origin.wave = m_wave + 1;
+    m_plan.recorder->operationFinished(modem, operation);
 }
 
 void VBatchRunner::checkRecorded()

@@ -86,6 +86,9 @@ private:
     void advanceWave();
     // The rows never started of a halted run, as not-started rows.
     void reportNotStarted();
+    // The halt as an operation of the run, on the modem of the row that
+    // tripped it.
+    void recordHalt(const VBatchResult &result);
     QString m_stopOutcome; // "halted", "paused", "window" for the not-started rows
     void startRow(int position, const QStringList &resources);
     void onWorkerFinished(int index, const VBatchResult &result);

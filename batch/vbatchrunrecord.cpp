@@ -5,6 +5,8 @@
 #include "batch/vbatchjob.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QFile>
 
 namespace {
@@ -12,6 +14,7 @@ const QString StepsField = QStringLiteral("steps");
 const QString JobsField = QStringLiteral("jobs");
 const QString TemplateField = QStringLiteral("template");
 const QString FirmwareField = QStringLiteral("firmware");
+const QString IdField = QStringLiteral("id");
 } // namespace
 
 bool VBatchRunRecord::operator==(const VBatchRunRecord &other) const
@@ -22,9 +25,19 @@ bool VBatchRunRecord::operator==(const VBatchRunRecord &other) const
 
 QString VBatchRunRecord::toText() const
 {
-    return QStringLiteral("%1=%2;%3=%4;%5=%6;%7=%8")
-        .arg(StepsField, steps.join(QLatin1Char('+')), JobsField, jobListDigest, TemplateField, templateDigest,
-             FirmwareField, firmwareDigest);
+    QString text = QStringLiteral("%1=%2;%3=%4;%5=%6;%7=%8")
+                       .arg(StepsField, steps.join(QLatin1Char('+')), JobsField, jobListDigest, TemplateField,
+                            templateDigest, FirmwareField, firmwareDigest);
+    // Last, so that a program that knows no id reads the rest as before.
+    if (!id.isEmpty())
+        text += QLatin1Char(';') + IdField + QLatin1Char('=') + id;
+    return text;
+}
+
+QString VBatchRunRecord::newId()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-')
+           + QString::number(QRandomGenerator::global()->bounded(0x10000), 16).rightJustified(4, QLatin1Char('0'));
 }
 
 VBatchRunRecord VBatchRunRecord::fromText(const QString &text)
@@ -45,6 +58,8 @@ VBatchRunRecord VBatchRunRecord::fromText(const QString &text)
             record.templateDigest = value;
         else if (name == FirmwareField)
             record.firmwareDigest = value;
+        else if (name == IdField)
+            record.id = value;
     }
     if (record.steps.isEmpty())
         return VBatchRunRecord();

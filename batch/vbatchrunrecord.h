@@ -24,13 +24,19 @@ public:
     QString jobListDigest;
     QString templateDigest; // empty without a template
     QString firmwareDigest; // empty without a firmware file
+    // The run's name in the fleet inventory ("20270103-081603-3fa2": when
+    // it first started, and a random tail), on every operation it records.
+    // A resumed run keeps the one of its report; no part of what makes two
+    // records the same run.
+    QString id;
+    static QString newId();
 
     bool isEmpty() const { return jobListDigest.isEmpty(); }
     bool operator==(const VBatchRunRecord &other) const;
     bool operator!=(const VBatchRunRecord &other) const { return !(*this == other); }
 
     // One line, as the report's CSV column holds it:
-    //   steps=write+verify;jobs=HEX;template=HEX;firmware=
+    //   steps=write+verify;jobs=HEX;template=HEX;firmware=;id=ID
     QString toText() const;
     // Empty (isEmpty()) for a text that is no record.
     static VBatchRunRecord fromText(const QString &text);

@@ -73,8 +73,12 @@ void VBatchWorker::run()
     // The run's own flag: it also holds between two pieces of work, when
     // the sink lets go of its Cancel for the closing steps.
     m_session->setCancelCheck([this] { return m_sink.cancelRequested(); });
-    if (m_plan.recorder)
-        m_session->setRecorder(m_plan.recorder, VOperationOrigin::batchRow(m_plan.jobListFile, m_job.index, m_job.name));
+    if (m_plan.recorder) {
+        VOperationOrigin origin = VOperationOrigin::batchRow(m_plan.jobListFile, m_job.index, m_job.name);
+        origin.run = m_plan.record.id;
+        origin.wave = m_job.wave + 1;
+        m_session->setRecorder(m_plan.recorder, origin);
+    }
     // However the modem answers (a byte now and then, a retry after each
     // failure), a row ends within its limit.
     const qint64 limitMs = m_plan.rowTimeLimit();
@@ -114,7 +118,8 @@ void VBatchWorker::run()
         break;
     }
     if (m_result.status == VBatchResult::Status::Done && m_plan.comeBackMs > 0 && m_plan.has(VBatchStep::Reset)) {
-        const VOutcome outcome = comeBack();
+        const QDateTime started = QDateTime::currentDateTime();
+        const VOutcome outcome = m_session->recordOperation(VSessionRecorder::Step::ComeBack, started, comeBack());
         // Gone for good as far as this run can tell.
         m_result.needsVisit = outcome.kind() == VOutcome::Kind::LinkFailed;
         if (!outcome.isDone()) {
@@ -128,7 +133,8 @@ void VBatchWorker::run()
     if (m_plan.restoreOnFailure) {
         switch (VBatchRestore::judge(m_result)) {
         case VBatchRestore::Verdict::Restore: {
-            const VOutcome restored = restore();
+            const QDateTime started = QDateTime::currentDateTime();
+            const VOutcome restored = m_session->recordOperation(VSessionRecorder::Step::Restore, started, restore());
             m_result.restored = restored.isDone() ? VBatchRestore::yes() : VBatchRestore::failed();
             if (!restored.isDone())
                 m_result.error += tr("; the backup could not be restored: %1").arg(errorOf(restored));

@@ -160,6 +160,42 @@ QString VJobList::passwordProblem(const QString &password)
     return tr("the password cannot be used: %1").arg(VModemCommands::passwordError(password));
 }
 
+// Where each fixed column of the header stands (-1: absent) and which
+// settings key each other column names.
+struct VJobList::Columns
+{
+    int name = -1;
+    int connection = -1;
+    int password = -1;
+    int passwordFile = -1;
+    int newPassword = -1;
+    QHash<int, QString> keys; // field index -> settings key
+    int count = 0;
+};
+
+// What the rows of one list share: its folder, the names used so far and
+// the password files, each read once.
+struct VJobList::RowContext
+{
+    QDir listDir;
+    QHash<QString, int> nameLines;
+    QHash<QString, QString> passwordFiles; // path -> password
+};
+
+namespace {
+
+QString cellText(const VCsvReader::Record &record, int column)
+{
+    return column < 0 ? QString() : record.fields.at(column).text;
+}
+
+int cellColumn(const VCsvReader::Record &record, int column)
+{
+    return column < 0 ? 0 : record.fields.at(column).column;
+}
+
+} // namespace
+
 bool VJobList::load(const QString &fileName, const Options &options)
 {
     m_fileName = fileName;
@@ -167,7 +203,40 @@ bool VJobList::load(const QString &fileName, const Options &options)
     m_errors.clear();
     m_settingKeys.clear();
 
-    QFile file(fileName);
+    QString text;
+    if (!readText(&text))
+        return false;
+
+    QVector<VCsvReader::Problem> problems;
+    const QVector<VCsvReader::Record> records = VCsvReader::parse(text, &problems);
+    for (const VCsvReader::Problem &p : qAsConst(problems))
+        addError(p.line, p.column, p.text);
+
+    int headerAt = 0;
+    while (headerAt < records.size() && records.at(headerAt).isBlank())
+        ++headerAt;
+    if (headerAt >= records.size()) {
+        addError(0, 0, tr("the job list has no header row"));
+        return false;
+    }
+    Columns columns;
+    if (!readHeader(records.at(headerAt), options, &columns))
+        return false;
+
+    RowContext context;
+    context.listDir = QFileInfo(fileName).absoluteDir();
+    for (int r = headerAt + 1; r < records.size(); ++r) {
+        if (!records.at(r).isBlank())
+            readRow(records.at(r), columns, options, &context);
+    }
+    if (m_jobs.isEmpty() && m_errors.isEmpty())
+        addError(0, 0, tr("the job list has no rows"));
+    return m_errors.isEmpty();
+}
+
+bool VJobList::readText(QString *text)
+{
+    QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         addError(0, 0, tr("cannot read the job list: %1").arg(file.errorString()));
         return false;
@@ -182,26 +251,14 @@ bool VJobList::load(const QString &fileName, const Options &options)
                      .arg(static_cast<uchar>(bytes.at(invalidAt)), 2, 16, QLatin1Char('0')));
         return false;
     }
-    const QString text = QString::fromUtf8(bytes);
+    *text = QString::fromUtf8(bytes);
+    return true;
+}
 
-    QVector<VCsvReader::Problem> problems;
-    const QVector<VCsvReader::Record> records = VCsvReader::parse(text, &problems);
-    for (const VCsvReader::Problem &p : qAsConst(problems))
-        addError(p.line, p.column, p.text);
-
-    int headerAt = 0;
-    while (headerAt < records.size() && records.at(headerAt).isBlank())
-        ++headerAt;
-    if (headerAt >= records.size()) {
-        addError(0, 0, tr("the job list has no header row"));
-        return false;
-    }
-
-    // --- the header ---
-    const VCsvReader::Record &header = records.at(headerAt);
-    int nameColumn = -1, connectionColumn = -1, passwordColumn = -1, passwordFileColumn = -1, newPasswordColumn = -1;
-    QHash<int, QString> keyColumns; // field index -> settings key
+bool VJobList::readHeader(const VCsvReader::Record &header, const Options &options, Columns *columns)
+{
     QHash<QString, int> seen;
+    columns->count = header.fields.size();
     for (int i = 0; i < header.fields.size(); ++i) {
         const VCsvReader::Field &field = header.fields.at(i);
         const QString title = field.text.trimmed();
@@ -209,15 +266,15 @@ bool VJobList::load(const QString &fileName, const Options &options)
         QString identity = lower;
         int *fixed = nullptr;
         if (lower == QLatin1String(NameColumn))
-            fixed = &nameColumn;
+            fixed = &columns->name;
         else if (lower == QLatin1String(ConnectionColumn))
-            fixed = &connectionColumn;
+            fixed = &columns->connection;
         else if (lower == QLatin1String(PasswordColumn))
-            fixed = &passwordColumn;
+            fixed = &columns->password;
         else if (lower == QLatin1String(PasswordFileColumn))
-            fixed = &passwordFileColumn;
+            fixed = &columns->passwordFile;
         else if (lower == QLatin1String(NewPasswordColumn))
-            fixed = &newPasswordColumn;
+            fixed = &columns->newPassword;
 
         if (fixed) {
             *fixed = i;
@@ -233,7 +290,7 @@ bool VJobList::load(const QString &fileName, const Options &options)
                 continue;
             }
             identity = key;
-            keyColumns.insert(i, key);
+            columns->keys.insert(i, key);
             m_settingKeys.append(key);
         }
         if (seen.contains(identity)) {
@@ -241,120 +298,122 @@ bool VJobList::load(const QString &fileName, const Options &options)
                      tr("column \"%1\" appears twice (first as column %2)").arg(title).arg(seen.value(identity) + 1));
             if (fixed)
                 *fixed = seen.value(identity);
-            keyColumns.remove(i);
+            columns->keys.remove(i);
             continue;
         }
         seen.insert(identity, i);
     }
-    if (nameColumn < 0)
+    if (columns->name < 0)
         addError(header.line, 0, tr("the header has no \"name\" column"));
-    if (connectionColumn < 0)
+    if (columns->connection < 0)
         addError(header.line, 0, tr("the header has no \"connection\" column"));
-    if (passwordColumn < 0 && passwordFileColumn < 0)
+    const bool hasPassword = columns->password >= 0 || columns->passwordFile >= 0;
+    if (!hasPassword)
         addError(header.line, 0, tr("the header has neither a \"password\" nor a \"password-file\" column"));
-    if (options.newPasswordRequired && newPasswordColumn < 0)
+    if (options.newPasswordRequired && columns->newPassword < 0)
         addError(header.line, 0, tr("the passwd step needs a \"new-password\" column"));
-    if (nameColumn < 0 || connectionColumn < 0 || (passwordColumn < 0 && passwordFileColumn < 0))
-        return false;
+    return columns->name >= 0 && columns->connection >= 0 && hasPassword;
+}
 
-    // --- the rows ---
-    const QDir listDir = QFileInfo(fileName).absoluteDir();
-    QHash<QString, int> nameLines;
-    QHash<QString, QString> passwordFiles; // path -> password, read once
-    const int columns = header.fields.size();
-    for (int r = headerAt + 1; r < records.size(); ++r) {
-        const VCsvReader::Record &record = records.at(r);
-        if (record.isBlank())
-            continue;
-        if (record.fields.size() != columns) {
-            // Where the row goes wrong: its first extra field, or its end.
-            const int at = record.fields.size() > columns ? record.fields.at(columns).column
-                                                          : record.fields.last().column;
-            addError(record.line, at,
-                     tr("the row has %1 fields, the header %2").arg(record.fields.size()).arg(columns));
-            continue;
-        }
-        const int errorsBefore = m_errors.size();
-        auto cell = [&record](int column) { return column < 0 ? QString() : record.fields.at(column).text; };
-        auto at = [&record](int column) { return column < 0 ? 0 : record.fields.at(column).column; };
-
-        VBatchJob job;
-        job.line = record.line;
-        job.name = cell(nameColumn).trimmed();
-        const QString badName = nameProblem(job.name);
-        if (!badName.isEmpty()) {
-            addError(record.line, at(nameColumn), badName);
-        } else if (nameLines.contains(job.name)) {
-            addError(record.line, at(nameColumn),
-                     tr("the name \"%1\" is already used on line %2").arg(job.name).arg(nameLines.value(job.name)));
-        } else {
-            nameLines.insert(job.name, record.line);
-        }
-
-        QString why;
-        job.connection = VConnectionSpec::parse(cell(connectionColumn), &why);
-        if (job.connection.medium() == VConnectionSpec::Medium::Opto)
-            job.connection.setMeterPassword(VPreferences::defaultMeterPassword());
-        if (!job.connection.isValid())
-            addError(record.line, at(connectionColumn), tr("bad connection: %1").arg(why));
-
-        const QString password = cell(passwordColumn);
-        const QString passwordFile = cell(passwordFileColumn).trimmed();
-        if (!password.isEmpty() && !passwordFile.isEmpty()) {
-            addError(record.line, at(passwordFileColumn), tr("both a password and a password file are given"));
-        } else if (!passwordFile.isEmpty()) {
-            const QString path = QDir::cleanPath(listDir.absoluteFilePath(passwordFile));
-            job.passwordFile = path;
-            if (passwordFiles.contains(path)) {
-                job.password = passwordFiles.value(path);
-            } else if (readPasswordFile(path, listDir.absolutePath(), &job.password, &why)) {
-                passwordFiles.insert(path, job.password);
-            } else {
-                addError(record.line, at(passwordFileColumn), why);
-            }
-        } else if (!password.isEmpty()) {
-            job.password = password;
-        } else {
-            addError(record.line, at(passwordColumn >= 0 ? passwordColumn : passwordFileColumn),
-                     tr("no password for \"%1\"").arg(job.name));
-        }
-        if (!job.password.isEmpty()) {
-            const QString problem = passwordProblem(job.password);
-            if (!problem.isEmpty())
-                addError(record.line, at(passwordColumn >= 0 && !password.isEmpty() ? passwordColumn : passwordFileColumn),
-                         problem);
-        }
-
-        job.newPassword = cell(newPasswordColumn);
-        if (options.newPasswordRequired && newPasswordColumn >= 0) {
-            if (job.newPassword.isEmpty())
-                addError(record.line, at(newPasswordColumn), tr("no new password for the passwd step"));
-            else if (const QString problem = VModemCommands::passwordError(job.newPassword); !problem.isEmpty())
-                addError(record.line, at(newPasswordColumn), tr("the new password cannot be used: %1").arg(problem));
-        }
-
-        for (auto it = keyColumns.cbegin(); it != keyColumns.cend(); ++it) {
-            const QString value = record.fields.at(it.key()).text;
-            if (value.isEmpty())
-                continue;
-            // As the window's form would take it, and as PUT can carry it.
-            const QString formProblem = VSettingsSchema::instance().problem(it.value(), value);
-            if (!formProblem.isEmpty())
-                addError(record.line, record.fields.at(it.key()).column, tr("%1: %2").arg(it.value(), formProblem));
-            if (!VSettingsSendCheck::canSendValue(value))
-                addError(record.line, record.fields.at(it.key()).column,
-                         tr("%1: %2").arg(it.value(), VSettingsSendCheck::valueText()));
-            job.overrides.insert(it.value(), value);
-        }
-
-        if (m_errors.size() == errorsBefore) {
-            job.index = m_jobs.size();
-            m_jobs.append(job);
-        }
+void VJobList::readRow(const VCsvReader::Record &record, const Columns &columns, const Options &options,
+                       RowContext *context)
+{
+    if (record.fields.size() != columns.count) {
+        // Where the row goes wrong: its first extra field, or its end.
+        const int at = record.fields.size() > columns.count ? record.fields.at(columns.count).column
+                                                            : record.fields.last().column;
+        addError(record.line, at, tr("the row has %1 fields, the header %2").arg(record.fields.size()).arg(columns.count));
+        return;
     }
-    if (m_jobs.isEmpty() && m_errors.isEmpty())
-        addError(0, 0, tr("the job list has no rows"));
-    return m_errors.isEmpty();
+    const int errorsBefore = m_errors.size();
+
+    VBatchJob job;
+    job.line = record.line;
+    job.name = cellText(record, columns.name).trimmed();
+    const QString badName = nameProblem(job.name);
+    if (!badName.isEmpty()) {
+        addError(record.line, cellColumn(record, columns.name), badName);
+    } else if (context->nameLines.contains(job.name)) {
+        addError(record.line, cellColumn(record, columns.name),
+                 tr("the name \"%1\" is already used on line %2").arg(job.name).arg(context->nameLines.value(job.name)));
+    } else {
+        context->nameLines.insert(job.name, record.line);
+    }
+
+    QString why;
+    job.connection = VConnectionSpec::parse(cellText(record, columns.connection), &why);
+    if (job.connection.medium() == VConnectionSpec::Medium::Opto)
+        job.connection.setMeterPassword(VPreferences::defaultMeterPassword());
+    if (!job.connection.isValid())
+        addError(record.line, cellColumn(record, columns.connection), tr("bad connection: %1").arg(why));
+
+    readPasswords(record, columns, options, context, &job);
+    readOverrides(record, columns, &job);
+
+    if (m_errors.size() == errorsBefore) {
+        job.index = m_jobs.size();
+        m_jobs.append(job);
+    }
+}
+
+void VJobList::readPasswords(const VCsvReader::Record &record, const Columns &columns, const Options &options,
+                             RowContext *context, VBatchJob *job)
+{
+    const QString password = cellText(record, columns.password);
+    const QString passwordFile = cellText(record, columns.passwordFile).trimmed();
+    QString why;
+    if (!password.isEmpty() && !passwordFile.isEmpty()) {
+        addError(record.line, cellColumn(record, columns.passwordFile), tr("both a password and a password file are given"));
+    } else if (!passwordFile.isEmpty()) {
+        const QString path = QDir::cleanPath(context->listDir.absoluteFilePath(passwordFile));
+        job->passwordFile = path;
+        if (context->passwordFiles.contains(path)) {
+            job->password = context->passwordFiles.value(path);
+        } else if (readPasswordFile(path, context->listDir.absolutePath(), &job->password, &why)) {
+            context->passwordFiles.insert(path, job->password);
+        } else {
+            addError(record.line, cellColumn(record, columns.passwordFile), why);
+        }
+    } else if (!password.isEmpty()) {
+        job->password = password;
+    } else {
+        addError(record.line, cellColumn(record, columns.password >= 0 ? columns.password : columns.passwordFile),
+                 tr("no password for \"%1\"").arg(job->name));
+    }
+    if (!job->password.isEmpty()) {
+        const QString problem = passwordProblem(job->password);
+        if (!problem.isEmpty())
+            addError(record.line,
+                     cellColumn(record, columns.password >= 0 && !password.isEmpty() ? columns.password
+                                                                                     : columns.passwordFile),
+                     problem);
+    }
+
+    job->newPassword = cellText(record, columns.newPassword);
+    if (options.newPasswordRequired && columns.newPassword >= 0) {
+        if (job->newPassword.isEmpty())
+            addError(record.line, cellColumn(record, columns.newPassword), tr("no new password for the passwd step"));
+        else if (const QString problem = VModemCommands::passwordError(job->newPassword); !problem.isEmpty())
+            addError(record.line, cellColumn(record, columns.newPassword),
+                     tr("the new password cannot be used: %1").arg(problem));
+    }
+}
+
+void VJobList::readOverrides(const VCsvReader::Record &record, const Columns &columns, VBatchJob *job)
+{
+    for (auto it = columns.keys.cbegin(); it != columns.keys.cend(); ++it) {
+        const QString value = record.fields.at(it.key()).text;
+        if (value.isEmpty())
+            continue;
+        // As the window's form would take it, and as PUT can carry it.
+        const QString formProblem = VSettingsSchema::instance().problem(it.value(), value);
+        if (!formProblem.isEmpty())
+            addError(record.line, record.fields.at(it.key()).column, tr("%1: %2").arg(it.value(), formProblem));
+        if (!VSettingsSendCheck::canSendValue(value))
+            addError(record.line, record.fields.at(it.key()).column,
+                     tr("%1: %2").arg(it.value(), VSettingsSendCheck::valueText()));
+        job->overrides.insert(it.value(), value);
+    }
 }
 
 bool VJobList::parseShard(const QString &text, int *index, int *count, QString *error)

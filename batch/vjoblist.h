@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/vbatchjob.h"
+#include "batch/vcsvreader.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -66,7 +67,19 @@ public:
     static QVector<VBatchJob> shard(const QVector<VBatchJob> &jobs, int index, int count);
 
 private:
+    struct Columns;
+    struct RowContext;
+
     void addError(int line, int column, const QString &text);
+    // The pieces of load, in its order: the file as UTF-8 text, the header
+    // row, then each row with its passwords and its settings columns.
+    bool readText(QString *text);
+    bool readHeader(const VCsvReader::Record &header, const Options &options, Columns *columns);
+    void readRow(const VCsvReader::Record &record, const Columns &columns, const Options &options,
+                 RowContext *context);
+    void readPasswords(const VCsvReader::Record &record, const Columns &columns, const Options &options,
+                       RowContext *context, VBatchJob *job);
+    void readOverrides(const VCsvReader::Record &record, const Columns &columns, VBatchJob *job);
 
     QString m_fileName;
     QVector<VBatchJob> m_jobs;

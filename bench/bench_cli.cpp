@@ -4,9 +4,11 @@
 // (no modem: the cost of starting the program at all). The difference of
 // the two reads is what recording costs a command (goal: under 1 ms).
 //
-//   bench_cli [--count N] [--help]
+//   bench_cli [--count N] [--baseline PATH] [--help]
 //
 // Prints one summary line per case: median, 95th percentile, minimum.
+// --baseline times another brenox-cli (an earlier build) the same way,
+// interleaved with this one, so that both meet the same load.
 
 #include "support/modemsim.h"
 
@@ -25,7 +27,7 @@ constexpr double GoalMs = 50.0;
 constexpr double RecordingGoalMs = 1.0;
 
 // Milliseconds of each run; empty when a run failed.
-std::vector<double> timeRuns(const QStringList &args, int count)
+std::vector<double> timeRuns(const QStringList &args, int count, const QString &program = QStringLiteral(BRENOXCLI_PATH))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
@@ -37,7 +39,7 @@ std::vector<double> timeRuns(const QStringList &args, int count)
         cli.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer clock;
         clock.start();
-        cli.start(QStringLiteral(BRENOXCLI_PATH), args);
+        cli.start(program, args);
         if (!cli.waitForFinished(10000) || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
             std::fprintf(stderr, "run %d of %s failed (exit %d)\n", i, qPrintable(args.join(' ')), cli.exitCode());
             return {};
@@ -56,7 +58,7 @@ double percentile(std::vector<double> values, double p)
 
 void printSummary(const char *label, const std::vector<double> &times)
 {
-    std::printf("%-28s runs %3zu  median %7.2f ms  p95 %7.2f ms  min %7.2f ms\n", label, times.size(),
+    std::printf("%-30s runs %3zu  median %7.2f ms  p95 %7.2f ms  min %7.2f ms\n", label, times.size(),
                 percentile(times, 0.5), percentile(times, 0.95), percentile(times, 0.0));
 }
 
@@ -68,15 +70,19 @@ int main(int argc, char *argv[])
     int count = 50;
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("Usage: bench_cli [--count N]\n"
+        std::printf("Usage: bench_cli [--count N] [--baseline PATH]\n"
                     "Times whole brenox-cli processes against the simulated modem: version, and read over TCP\n"
                     "recording into an SQLite inventory of its own and with --no-inventory, interleaved.\n"
-                    "  --count N   runs of each case (default 50), after one of each to warm the caches\n");
+                    "  --count N        runs of each case (default 50), after one of each to warm the caches\n"
+                    "  --baseline PATH  also time this brenox-cli (an earlier build), interleaved, into an\n"
+                    "                   inventory of its own\n");
         return 0;
     }
     const int at = args.indexOf(QStringLiteral("--count"));
     if (at > 0 && at + 1 < args.size())
         count = qMax(1, args.at(at + 1).toInt());
+    const int baselineAt = args.indexOf(QStringLiteral("--baseline"));
+    const QString baseline = baselineAt > 0 && baselineAt + 1 < args.size() ? args.at(baselineAt + 1) : QString();
 
     ModemSim sim;
     sim.setUnrecorded(QProcess::nullDevice());
@@ -90,17 +96,25 @@ int main(int argc, char *argv[])
     const QString inventory = folder.filePath(QStringLiteral("inventory.sqlite"));
     const QStringList recorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--inventory"), inventory};
     const QStringList unrecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--no-inventory")};
+    const QStringList baselineRecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--inventory"),
+                                       folder.filePath(QStringLiteral("baseline.sqlite"))};
 
     // One of each first, so that none pays for a cold cache (and the
     // inventory exists, as it does after the first command of a user).
     timeRuns({QStringLiteral("version")}, 1);
     timeRuns(recorded, 1);
     timeRuns(unrecorded, 1);
+    if (!baseline.isEmpty()) {
+        timeRuns(baselineRecorded, 1, baseline);
+        timeRuns(unrecorded, 1, baseline);
+    }
 
     const std::vector<double> version = timeRuns({QStringLiteral("version")}, count);
     // Interleaved, so that a change of the machine's load falls on both.
     std::vector<double> read;
     std::vector<double> bare;
+    std::vector<double> baselineRead;
+    std::vector<double> baselineBare;
     for (int i = 0; i < count; ++i) {
         const std::vector<double> one = timeRuns(recorded, 1);
         const std::vector<double> other = timeRuns(unrecorded, 1);
@@ -108,6 +122,14 @@ int main(int argc, char *argv[])
             return 1;
         read.push_back(one.front());
         bare.push_back(other.front());
+        if (!baseline.isEmpty()) {
+            const std::vector<double> earlier = timeRuns(baselineRecorded, 1, baseline);
+            const std::vector<double> earlierBare = timeRuns(unrecorded, 1, baseline);
+            if (earlier.empty() || earlierBare.empty())
+                return 1;
+            baselineRead.push_back(earlier.front());
+            baselineBare.push_back(earlierBare.front());
+        }
     }
     if (version.empty())
         return 1;
@@ -119,5 +141,11 @@ int main(int argc, char *argv[])
     const double cost = median - percentile(bare, 0.5);
     std::printf("recording costs %.2f ms (median against median): %s the %.0f ms goal\n", cost,
                 cost < RecordingGoalMs ? "within" : "OVER", RecordingGoalMs);
+    if (!baseline.isEmpty()) {
+        printSummary("baseline read, recorded", baselineRead);
+        printSummary("baseline read, --no-inventory", baselineBare);
+        std::printf("baseline: recording costs %.2f ms (median against median)\n",
+                    percentile(baselineRead, 0.5) - percentile(baselineBare, 0.5));
+    }
     return 0;
 }

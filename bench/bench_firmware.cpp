@@ -6,7 +6,7 @@
 //
 //   bench_firmware [--modemsim PATH] [--size BYTES] [--hidden-log] [--no-reference]
 
-#include "channels/delaywithevents.h"
+#include "bench/delaywithevents.h"
 #include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
 #include "app/vcommlogdialog.h"

@@ -6,7 +6,7 @@
 //
 // Prints one summary line per case: median, 95th percentile, ratio.
 
-#include "channels/delaywithevents.h"
+#include "bench/delaywithevents.h"
 #include "channels/vchanneldirectserial.h"
 #include "channels/vchannelsocket.h"
 #include "protocol/vprotocol.h"

@@ -1,8 +1,8 @@
 #include "channels/vchannel.h"
 
-#include "channels/delaywithevents.h"
 #include "channels/progresssink.h"
 #include "channels/vcommlog.h"
+#include "channels/vwallclock.h"
 #include "vocabulary/vmodemerror.h"
 #include "vocabulary/vmodemcommands.h"
 
@@ -10,16 +10,12 @@
 #include <QEventLoop>
 #include <QIODevice>
 #include <QLoggingCategory>
-#include <QTimer>
 
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcChannel, "brenox.channel", QtWarningMsg)
 
 namespace {
-// Cancel and the link are looked at no less often than this while a wait
-// runs; data, confirmations and link changes end a wait step at once.
-constexpr int WaitStepMs = 20;
 // Event passes that let a device report a link closed between operations.
 constexpr int LinkCheckPasses = 3;
 // The longest answer line of the modem, CR LF included, and its zero.
@@ -31,8 +27,14 @@ constexpr qint64 LongestAnswer = 1024;
 const QByteArray LoginOk = QByteArrayLiteral("OK\r\n");
 } // namespace
 
+struct VChannel::WaitStep {
+    QEventLoop loop;
+    bool woken = false;
+};
+
 VChannel::VChannel(QObject *parent)
     : QObject(parent)
+    , m_clock(VWallClock::instance())
 {
 }
 
@@ -116,31 +118,37 @@ void VChannel::endProgress()
         m_progress->stop();
 }
 
+void VChannel::setClock(VClock *clock)
+{
+    m_clock = clock ? clock : VWallClock::instance();
+}
+
+qint64 VChannel::nowMs() const
+{
+    return m_clock->nowMs();
+}
+
 void VChannel::wakeUp()
 {
-    if (m_waitLoop)
-        m_waitLoop->quit();
+    if (!m_waitStep)
+        return;
+    m_waitStep->woken = true;
+    m_waitStep->loop.quit();
 }
 
 void VChannel::waitForEvent(int ms)
 {
     if (ms <= 0)
         return;
-    QEventLoop loop;
-    QEventLoop *outer = m_waitLoop;
-    m_waitLoop = &loop;
-    QTimer slice;
-    slice.setSingleShot(true);
-    slice.setTimerType(Qt::PreciseTimer);
-    connect(&slice, &QTimer::timeout, &loop, &QEventLoop::quit);
-    slice.start(ms);
-    loop.exec();
-    m_waitLoop = outer;
+    WaitStep step;
+    WaitStep *outer = m_waitStep;
+    m_waitStep = &step;
+    m_clock->runEvents(step.loop, ms, [&step] { return step.woken; });
+    m_waitStep = outer;
     // A wait nested in another (a close run from a signal during a read)
     // may have taken the wake meant for the outer one: let the outer one
     // look at its condition again rather than sleep out its step.
-    if (outer)
-        outer->quit();
+    wakeUp();
 }
 
 qint64 VChannel::idleAllowanceMs(int budgetMs)
@@ -163,13 +171,16 @@ VChannel::OperationDeadline::OperationDeadline(VChannel *channel, qint64 limitMs
 {
     if (!channel)
         return;
-    m_previous = channel->m_operationDeadline;
+    m_previous = channel->m_operationDeadlineMs;
     m_previousText = channel->m_operationLimitText;
     if (limitMs < 0)
         return; // no limit of its own: the enclosing one holds
-    const QDeadlineTimer mine(limitMs, Qt::CoarseTimer);
+    // The clock counts whole milliseconds: one more keeps this limit from
+    // passing before the one it was worked out from (a session's deadline
+    // timer, which counts finer), so that both agree the time is up.
+    const qint64 mine = channel->nowMs() + limitMs + 1;
     if (mine < m_previous) {
-        channel->m_operationDeadline = mine;
+        channel->m_operationDeadlineMs = mine;
         channel->m_operationLimitText = !what.isEmpty()
             ? what
             : VChannel::tr("The operation did not finish within its time limit of %n s", nullptr,
@@ -181,13 +192,13 @@ VChannel::OperationDeadline::~OperationDeadline()
 {
     if (!m_channel)
         return;
-    m_channel->m_operationDeadline = m_previous;
+    m_channel->m_operationDeadlineMs = m_previous;
     m_channel->m_operationLimitText = m_previousText;
 }
 
 bool VChannel::operationDeadlinePassed() const
 {
-    return !m_operationDeadline.isForever() && m_operationDeadline.hasExpired();
+    return m_operationDeadlineMs != NoDeadline && nowMs() >= m_operationDeadlineMs;
 }
 
 VChannel::ClosingScope::ClosingScope(VChannel *channel)
@@ -249,19 +260,20 @@ void VChannel::setLoginRefusal(const QString &text, int code)
     m_loginRefusalCode = code;
 }
 
-VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::function<bool()> &ready,
-                                         const QElapsedTimer &clock, qint64 budgetMs)
+VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::function<bool()> &ready, qint64 sinceMs,
+                                         qint64 budgetMs)
 {
     const bool cancellable = purpose != WaitPurpose::Disconnect;
-    // The operation's overall limit holds for its reads and writes, never
-    // for the closing steps that must go out after it.
-    const bool limited = purpose != WaitPurpose::Disconnect && !m_closing && !m_operationDeadline.isForever();
+    // The operation's overall limit holds for its reads, writes and pauses,
+    // never for the closing steps that must go out after it.
+    const bool limited = purpose != WaitPurpose::Disconnect && !m_closing && m_operationDeadlineMs != NoDeadline;
     for (;;) {
         WaitResult result = WaitResult::Ready;
-        qint64 left = budgetMs - clock.elapsed();
+        const qint64 now = nowMs();
+        qint64 left = budgetMs - (now - sinceMs);
         bool limitReached = false;
-        if (limited && m_operationDeadline.remainingTime() < left) {
-            left = m_operationDeadline.remainingTime();
+        if (limited && m_operationDeadlineMs - now < left) {
+            left = m_operationDeadlineMs - now;
             limitReached = left <= 0;
         }
         if (cancellable && isCancelled())
@@ -273,14 +285,26 @@ VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::functio
         else if (left <= 0)
             result = WaitResult::TimedOut;
         if (result != WaitResult::Ready) {
+            if (purpose == WaitPurpose::Pause)
+                return result;
             if (limitReached)
                 setErrorText(m_operationLimitText);
             else
                 setWaitFailure(result, purpose);
             return result;
         }
-        waitForEvent(static_cast<int>(qMin<qint64>(left, WaitStepMs)));
+        waitForEvent(static_cast<int>(qMin<qint64>(left, m_clock->lookIntervalMs())));
     }
+}
+
+bool VChannel::pause(int ms)
+{
+    // The clock counts whole milliseconds: its count may move on just after
+    // the pause began. One more makes sure the line hears nothing for at
+    // least ms.
+    const auto never = [] { return false; };
+    return waitUntil(WaitPurpose::Pause, never, nowMs(), qint64(ms) + 1) == WaitResult::TimedOut
+        && (m_closing || !operationDeadlinePassed());
 }
 
 bool VChannel::linkLost(WaitPurpose purpose) const
@@ -293,6 +317,7 @@ bool VChannel::linkLost(WaitPurpose purpose) const
         // that did arrive are taken, not with whatever the device says next.
         return !dev || !dev->isOpen() || (!isOpen() && dev->bytesAvailable() <= 0);
     case WaitPurpose::Write:
+    case WaitPurpose::Pause:
         return !isOpen();
     case WaitPurpose::Connect:
     case WaitPurpose::Disconnect:
@@ -391,12 +416,10 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answer
         return 0;
     qint64 count = 0;
     bool noCarrier = false;
-    QElapsedTimer idle;
-    idle.start();
+    qint64 idleSince = nowMs();
     // The idle time restarts with every byte; the answer's own deadline
     // does not, so a peer that drips bytes cannot hold the read for ever.
-    QElapsedTimer whole;
-    whole.start();
+    const qint64 wholeSince = idleSince;
     const qint64 allowance = idleAllowanceMs(timeoutMs);
     QIODevice *dev = device();
 
@@ -409,11 +432,13 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answer
             r = dev->read(buffer + count, 1);
             return r != 0;
         };
-        const qint64 answerLeft = answerMs - whole.elapsed();
-        const bool answerLimits = answerLeft < allowance - idle.elapsed();
-        const qint64 budget = answerLimits ? idle.elapsed() + answerLeft : allowance;
+        const qint64 now = nowMs();
+        const qint64 idleMs = now - idleSince;
+        const qint64 answerLeft = answerMs - (now - wholeSince);
+        const bool answerLimits = answerLeft < allowance - idleMs;
+        const qint64 budget = answerLimits ? idleMs + answerLeft : allowance;
         const quint64 failuresBefore = m_failureCount;
-        if (waitUntil(WaitPurpose::Read, byteTaken, idle, budget) != WaitResult::Ready) {
+        if (waitUntil(WaitPurpose::Read, byteTaken, idleSince, budget) != WaitResult::Ready) {
             // The answer's own deadline, not silence, ended it: say so.
             if (answerLimits && m_failureCount == failuresBefore + 1 && m_errorText == tr("Channel read timeout.")
                 && count > 0)
@@ -426,7 +451,7 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answer
             break;
         }
         const char byte = buffer[count++];
-        idle.restart();
+        idleSince = nowMs();
         m_atLineStart = byte == '\n';
         if (byte == '\n') {
             noCarrier = QByteArray::fromRawData(buffer, int(count)).startsWith(NoCarrier);
@@ -455,8 +480,7 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
 {
     if (size <= 0)
         return true;
-    QElapsedTimer budget;
-    budget.start();
+    const qint64 since = nowMs();
     QIODevice *dev = device();
     // Past the operation's limit nothing more goes out but its closing.
     if (!m_closing && operationDeadlinePassed()) {
@@ -491,7 +515,7 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
         qint64 outstanding = n;
         // The budget is shared by all passes of one call; a spent one fails
         // even when the device would confirm at once.
-        if (timeoutMs - budget.elapsed() <= 0) {
+        if (timeoutMs - (nowMs() - since) <= 0) {
             setWaitFailure(WaitResult::TimedOut, WaitPurpose::Write);
             return false;
         }
@@ -500,7 +524,7 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
             m_bytesWritten = 0;
             return outstanding <= 0;
         };
-        if (waitUntil(WaitPurpose::Write, confirmed, budget, timeoutMs) != WaitResult::Ready)
+        if (waitUntil(WaitPurpose::Write, confirmed, since, timeoutMs) != WaitResult::Ready)
             return false;
     }
     return true;

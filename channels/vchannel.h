@@ -2,7 +2,6 @@
 
 #include "channels/vconnectionspec.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -11,10 +10,11 @@
 #include <QTime>
 
 #include <functional>
+#include <limits>
 
-class QEventLoop;
 class QIODevice;
 class ProgressSink;
+class VClock;
 class VCommLog;
 
 // The byte pipe to one modem. Subclasses own the device and do the
@@ -46,6 +46,13 @@ public:
     // slow remote link (the window's preferences); 0 goes back to the
     // medium's. The remote media (TCP, dial-up) honour it.
     void setTimeoutOverride(int ms) { m_timeoutOverrideMs = ms > 0 ? ms : 0; }
+
+    // The clock every wait, pause and time limit of this channel runs on:
+    // the wall clock unless a test or fuzz target gives it another (set
+    // before the first operation; the caller keeps it alive as long as the
+    // channel). nullptr goes back to the wall clock.
+    void setClock(VClock *clock);
+    VClock *clock() const { return m_clock; }
 
     // Sends WRX and reads the whole answer line. A refused login leaves the
     // modem's reason in loginRefusal().
@@ -88,7 +95,7 @@ public:
 
     private:
         QPointer<VChannel> m_channel;
-        QDeadlineTimer m_previous;
+        qint64 m_previous;
         QString m_previousText;
     };
     // Runs the closing steps of a link (the hang-up): Cancel counts only
@@ -174,7 +181,8 @@ protected:
     enum class WaitResult { Ready, TimedOut, Cancelled, Closed };
     // What a wait is for; it decides which link check applies, whether
     // Cancel counts and the words of a failure.
-    enum class WaitPurpose { Read, Write, Connect, Disconnect };
+    // A pause is no wait for something: it has no failure of its own.
+    enum class WaitPurpose { Read, Write, Connect, Disconnect, Pause };
 
     virtual void handleReadyRead() {}
     // How long count bytes take on the line (0 for a network link).
@@ -197,17 +205,27 @@ protected:
     void endProgress();
     // Ends the current wait at once (data, a confirmation or a closed link).
     void wakeUp();
-    // Waits with events processed until wakeUp() or at most ms milliseconds.
-    // Virtual so that a benchmark can put the old fixed-step waits beside it.
+    // Waits with events processed until wakeUp() or at most ms milliseconds
+    // on the channel's clock. Virtual so that a benchmark can put the old
+    // fixed-step waits beside it.
     virtual void waitForEvent(int ms);
+    // Now on the channel's clock, in milliseconds.
+    qint64 nowMs() const;
 
     // The one wait of all channels: processes events until ready() holds,
     // Cancel is pressed (not for Disconnect), the link is lost or budgetMs
-    // have passed on clock. The checks run in that order before every step,
-    // so a condition already met never waits, and a device signal ends a
-    // step at once. A failure sets the error text (waitFailureText).
-    WaitResult waitUntil(WaitPurpose purpose, const std::function<bool()> &ready, const QElapsedTimer &clock,
-                         qint64 budgetMs);
+    // have passed on the channel's clock since sinceMs (nowMs()). The checks
+    // run in that order before every step, so a condition already met never
+    // waits, and a device signal ends a step at once. A failure sets the
+    // error text (waitFailureText), except for a pause.
+    WaitResult waitUntil(WaitPurpose purpose, const std::function<bool()> &ready, qint64 sinceMs, qint64 budgetMs);
+    // A fixed pause the line needs (a meter's rate switch, a modem's guard
+    // time, the settling of a call), on the channel's clock, with events
+    // processed. It ends early and answers false at Cancel (in a closing
+    // step only at isClosingCancelled()), at the operation's time limit
+    // (never in a closing step) and when the link is gone. It records no
+    // failure: the step after it finds the reason and says it.
+    bool pause(int ms);
     // Whether the link is gone for the purpose of a wait.
     virtual bool linkLost(WaitPurpose purpose) const;
     // The words for a failed wait; empty when the failure sets no text.
@@ -241,8 +259,13 @@ private:
     QElapsedTimer m_connectClock;
     qint64 m_bytesWritten = 0;
     quint64 m_failureCount = 0;
-    QEventLoop *m_waitLoop = nullptr;
-    QDeadlineTimer m_operationDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    // The wait step that runs now: its loop, and whether it was woken.
+    struct WaitStep;
+    WaitStep *m_waitStep = nullptr;
+    VClock *m_clock;
+    // On m_clock; NoDeadline while no operation limit is set.
+    static constexpr qint64 NoDeadline = std::numeric_limits<qint64>::max();
+    qint64 m_operationDeadlineMs = NoDeadline;
     QString m_operationLimitText;
     QStringList m_knownSecrets;
     QString m_closingProblem;

@@ -1,8 +1,5 @@
 #include "channels/vchannelcsd.h"
 
-#include "channels/delaywithevents.h"
-
-#include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QSerialPort>
@@ -87,11 +84,10 @@ bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lin
     char buffer[AnswerBufferSize];
     // An echo and blank lines may come before the answer, all within one
     // deadline; silence ends it at once.
-    QElapsedTimer answering;
-    answering.start();
+    const qint64 answering = nowMs();
     const qint64 deadline = 2 * idleAllowanceMs(lineTimeoutMs);
     for (int line = 0; line < AnswerLines; ++line) {
-        const qint64 left = deadline - answering.elapsed();
+        const qint64 left = deadline - (nowMs() - answering);
         if (left <= 0)
             break;
         const qint64 n = read(buffer, AnswerBufferSize, lineTimeoutMs, left);
@@ -114,11 +110,10 @@ bool VChannelCSD::dialCommand(const QString &text, QString *failure)
     const QByteArray echo = text.toLatin1().trimmed().toUpper();
     char buffer[AnswerBufferSize];
     // One deadline for the whole answer to ATD, however many lines come.
-    QElapsedTimer dialling;
-    dialling.start();
+    const qint64 dialling = nowMs();
     const qint64 allowance = idleAllowanceMs(DialLineMs);
     for (int line = 0; line < AnswerLines * 4; ++line) {
-        const qint64 left = allowance - dialling.elapsed();
+        const qint64 left = allowance - (nowMs() - dialling);
         if (left <= 0)
             break;
         const qint64 n = read(buffer, AnswerBufferSize, DialLineMs, left);
@@ -174,7 +169,7 @@ bool VChannelCSD::hangUp()
     // The hang-up goes out after a Cancel and after the operation's time
     // limit: a call left up costs money and blocks the modem's line.
     ClosingScope closing(this);
-    delayWithEvents(EscapeGuardMs);
+    pause(EscapeGuardMs);
     const bool escaped = command(QStringLiteral("+++"), OkAnswer, HangUpLineMs);
     const bool hungUp = command(QStringLiteral("ATH0\r"), OkAnswer, HangUpLineMs);
     if (escaped || hungUp)
@@ -203,7 +198,7 @@ bool VChannelCSD::open()
         closePort();
         return false;
     }
-    delayWithEvents(CallSettleMs);
+    pause(CallSettleMs);
     const bool loggedIn = login();
     endProgress();
     if (loggedIn)
@@ -233,7 +228,8 @@ void VChannelCSD::closeCall()
 void VChannelCSD::handleReadyRead()
 {
     QSerialPort *serial = port();
-    const QByteArray pending = serial->peek(PeekLimit);
+    // As much as is there: peek() sets aside the whole size it is given.
+    const QByteArray pending = serial->peek(qMin<qint64>(serial->bytesAvailable(), PeekLimit));
     // Only a line that begins with NO CARRIER ends the call: a setting
     // whose value is "NO CARRIER" is data (KEY=NO CARRIER).
     const bool dropped = (atLineStart() && pending.startsWith(NoCarrierLine))

@@ -1,6 +1,5 @@
 #include "channels/vchanneldirectserial.h"
 
-#include "channels/delaywithevents.h"
 #include "vocabulary/vmodemcommands.h"
 
 #include <QLoggingCategory>
@@ -101,7 +100,8 @@ bool VChannelDirectSerial::open()
         // Counted as sent once the write began: part of it may be out.
         m_stopSent = true;
         write(VModemCommands::command(VModemCommands::Command::Stop, password()), timeout());
-        delayWithEvents(CommandPauseMs);
+        // A Cancel in the pause ends it; the login then sends nothing.
+        pause(CommandPauseMs);
         loggedIn = login();
     }
     endProgress();
@@ -131,8 +131,10 @@ void VChannelDirectSerial::closeDirect()
 void VChannelDirectSerial::restartAndClosePort()
 {
     if (m_stopSent && m_port->isOpen()) {
+        // A closing step: only isClosingCancelled() ends its pause early.
+        const ClosingScope closing(this);
         writeClosing(VModemCommands::command(VModemCommands::Command::Start, password()), StartWriteBudgetMs);
-        delayWithEvents(CommandPauseMs);
+        pause(CommandPauseMs);
     }
     m_stopSent = false;
     closePort();

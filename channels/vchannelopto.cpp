@@ -1,9 +1,6 @@
 #include "channels/vchannelopto.h"
 
-#include "channels/delaywithevents.h"
-
 #include <QLoggingCategory>
-#include <QThread>
 
 Q_LOGGING_CATEGORY(lcOpto, "brenox.opto", QtWarningMsg)
 
@@ -13,7 +10,7 @@ constexpr int SignOnRate = 300;
 constexpr int MeterPasswordLength = 8;
 // The meter needs this long after the option select message before it
 // listens at the new rate.
-constexpr unsigned long RateSwitchPauseUs = 220000;
+constexpr int RateSwitchPauseMs = 220;
 constexpr int TransparentSettleMs = 1000;
 constexpr int TransparentAnswerSize = 5;
 constexpr int StandardTimeoutMs = 3000;
@@ -105,7 +102,7 @@ bool VChannelOpto::open()
         return false;
     }
     setLineFormat(QSerialPort::Data8, QSerialPort::NoParity);
-    delayWithEvents(TransparentSettleMs);
+    pause(TransparentSettleMs);
     const bool loggedIn = login();
     endProgress();
     if (loggedIn)
@@ -128,7 +125,7 @@ bool VChannelOpto::activateTransparentMode()
     write(RequestMessage.constData(), RequestMessage.size(), meterBudget(500));
     read(buffer, 128, meterBudget(1500));
     write(OptionSelectMessage.constData(), OptionSelectMessage.size(), meterBudget(1500));
-    QThread::usleep(RateSwitchPauseUs);
+    pause(RateSwitchPauseMs);
     serial->setBaudRate(MeterRate, QSerialPort::AllDirections);
     serial->clearError();
 

@@ -1,6 +1,5 @@
 #include "channels/vchannelsocket.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpSocket>
@@ -80,9 +79,7 @@ bool VChannelSocket::open()
     m_socketConnected = false;
     qCDebug(lcSocket) << "connecting to" << m_host << m_port;
     m_socket->connectToHost(QHostAddress(m_host), m_port, QIODevice::ReadWrite);
-    QElapsedTimer attempt;
-    attempt.start();
-    if (waitUntil(WaitPurpose::Connect, [this] { return m_socketConnected; }, attempt, timeout())
+    if (waitUntil(WaitPurpose::Connect, [this] { return m_socketConnected; }, nowMs(), timeout())
         != WaitResult::Ready) {
         abortSocket();
         // abort() leaves a socket that never connected open as a device.
@@ -127,9 +124,7 @@ void VChannelSocket::closeSocket()
     } else {
         beginProgress(tr("Disconnecting..."));
         m_socket->disconnectFromHost();
-        QElapsedTimer goodbye;
-        goodbye.start();
-        if (waitUntil(WaitPurpose::Disconnect, [this] { return m_socketDisconnected; }, goodbye, timeout())
+        if (waitUntil(WaitPurpose::Disconnect, [this] { return m_socketDisconnected; }, nowMs(), timeout())
             != WaitResult::Ready)
             m_socket->abort();
         endProgress();

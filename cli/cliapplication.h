@@ -27,6 +27,9 @@ public:
 private:
     CliExitStatus dispatch(const QStringList &arguments, CliOutput &output);
     CliVerb *findVerb(const QString &name) const;
+    // Starts the inventory's writer (it loads the database driver) when
+    // the command line names a command that records.
+    void startInventoryWriterAhead(const QStringList &arguments) const;
     // The command's options, the common ones and its usage line.
     void setUpVerbParser(QCommandLineParser &parser, CliVerb *verb) const;
     // The command named among arguments when its own options stand before

@@ -118,21 +118,86 @@ void CliBatchCommand::interrupt()
 
 CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStringList &arguments)
 {
+    Request request;
+    VJobList list;
+    if (const auto refused = readOptions(parser, arguments, &request))
+        return *refused;
+    if (const auto refused = loadJobs(&request, &list))
+        return *refused;
+
+    // Rows an earlier run finished stay in the report as skipped; the rest
+    // of what it said is superseded by this run.
+    QVector<VBatchResult> carried;
+    QVector<VBatchJob> rows = VJobList::shard(list.jobs(), request.shardIndex, request.shardCount);
+    // Waves are cut from the whole run, so that a resumed run keeps them.
+    const QVector<int> waves = request.plan.waves.assign(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].wave = waves.at(i);
+    if (parser.isSet(QStringLiteral("resume"))) {
+        if (const auto refused = resumeRows(parser, &request, list, &rows, &carried))
+            return *refused;
+    }
+
+    // Every row is recorded through one recorder; it is flushed when it
+    // goes, after the run.
+    QString error;
+    CliInventoryOption inventory;
+    if (CliInventoryOption::conflicting(parser))
+        return fail(CliInventoryOption::conflictText(), CliExitStatus::Usage);
+    if (!inventory.start(parser, m_output.message, &error))
+        return fail(error, CliExitStatus::Usage);
+    request.plan.recorder = inventory.recorder();
+    m_inventory = &inventory;
+    if (m_interrupted)
+        inventory.interrupt();
+
+    VBatchRunner runner;
+    m_runner = &runner;
+    QEventLoop loop;
+    m_counts = Counts();
+    m_reportFile = request.reportFile;
+    showProgress(&runner, waves);
+    const VBatchPlan &plan = request.plan;
+    if (plan.window.isSet() && !plan.window.contains(QDateTime::currentDateTime()))
+        m_output.message(tr("batch: waiting for the maintenance window %1").arg(plan.window.text()));
+    connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
+    if (!runner.start(rows, plan, request.reportFile, carried, &error)) {
+        m_runner = nullptr;
+        return fail(tr("batch: %1").arg(error), CliExitStatus::Usage);
+    }
+    if (m_interrupted)
+        runner.cancel();
+    if (runner.isRunning())
+        loop.exec();
+    m_runner = nullptr;
+    m_inventory = nullptr;
+
+    for (const VBatchResult &row : qAsConst(carried))
+        m_counts.skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
+    m_counts.notStarted = rows.size() - m_counts.done - m_counts.failed - m_counts.cancelled;
+    inventory.finish();
+    m_inventory = nullptr;
+    return finish(runner, plan);
+}
+
+std::optional<CliExitStatus> CliBatchCommand::readOptions(const QCommandLineParser &parser,
+                                                          const QStringList &arguments, Request *request)
+{
+    VBatchPlan &plan = request->plan;
     if (arguments.size() != 1)
         return fail(tr("batch: give one job list"), CliExitStatus::Usage);
-    const QString listFile = arguments.first();
+    request->listFile = arguments.first();
 
-    VBatchPlan plan;
     QString error;
     if (!parser.isSet(QStringLiteral("steps")))
         return fail(tr("batch: --steps is missing"), CliExitStatus::Usage);
     if (!VBatchStep::parseList(parser.value(QStringLiteral("steps")), &plan.steps, &error))
         return fail(tr("batch: --steps: %1").arg(error), CliExitStatus::Usage);
-    const QString reportFile = parser.value(QStringLiteral("report"));
-    if (reportFile.isEmpty())
+    request->reportFile = parser.value(QStringLiteral("report"));
+    if (request->reportFile.isEmpty())
         return fail(tr("batch: --report is missing"), CliExitStatus::Usage);
     VBatchReport::Format format;
-    if (!VBatchReport::formatFor(reportFile, &format, &error))
+    if (!VBatchReport::formatFor(request->reportFile, &format, &error))
         return fail(tr("batch: --report: %1").arg(error), CliExitStatus::Usage);
     bool ok = false;
     plan.jobs = optionNumber(parser, QStringLiteral("jobs"), 1, &ok);
@@ -141,15 +206,23 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
     plan.retries = optionNumber(parser, QStringLiteral("retries"), plan.retries, &ok);
     if (!ok)
         return fail(tr("batch: --retries: \"%1\" is not a number").arg(parser.value(QStringLiteral("retries"))), CliExitStatus::Usage);
-    int shardIndex = 0, shardCount = 1;
     if (parser.isSet(QStringLiteral("shard"))
-        && !VJobList::parseShard(parser.value(QStringLiteral("shard")), &shardIndex, &shardCount, &error))
+        && !VJobList::parseShard(parser.value(QStringLiteral("shard")), &request->shardIndex, &request->shardCount, &error))
         return fail(tr("batch: --shard: %1").arg(error), CliExitStatus::Usage);
     plan.templateFile = parser.value(QStringLiteral("template"));
     plan.firmwareFile = parser.value(QStringLiteral("firmware"));
     plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
-                                                               : QFileInfo(reportFile).absolutePath();
+                                                               : QFileInfo(request->reportFile).absolutePath();
     plan.logDir = parser.value(QStringLiteral("log-dir"));
+    return readRolloutOptions(parser, plan);
+}
+
+// The roll-out's options: waves, the halt rule, the come-back check, the
+// pause after a wave, the maintenance window, the restore on failure.
+std::optional<CliExitStatus> CliBatchCommand::readRolloutOptions(const QCommandLineParser &parser, VBatchPlan &plan)
+{
+    QString error;
+    bool ok = false;
     if (parser.isSet(QStringLiteral("waves"))
         && !VBatchWavePlan::parse(parser.value(QStringLiteral("waves")), &plan.waves, &error))
         return fail(tr("batch: --waves: %1").arg(error), CliExitStatus::Usage);
@@ -192,84 +265,74 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
         return fail(tr("batch: --restore-on-failure needs the backup step in the same run"), CliExitStatus::Usage);
     if (parser.isSet(QStringLiteral("continue")) && !parser.isSet(QStringLiteral("resume")))
         return fail(tr("batch: --continue goes with --resume"), CliExitStatus::Usage);
+    return std::nullopt;
+}
 
-    VJobList list;
+std::optional<CliExitStatus> CliBatchCommand::loadJobs(Request *request, VJobList *list)
+{
+    VBatchPlan &plan = request->plan;
     VJobList::Options listOptions;
     listOptions.newPasswordRequired = plan.has(VBatchStep::Passwd);
-    if (!list.load(listFile, listOptions)) {
-        const auto &errors = list.errors();
+    if (!list->load(request->listFile, listOptions)) {
+        const auto &errors = list->errors();
         for (int i = 0; i < errors.size() && i < MaxErrorsShown; ++i)
             m_output.error(errors.at(i).toString());
         if (errors.size() > MaxErrorsShown)
             m_output.error(tr("... and %n more", nullptr, errors.size() - MaxErrorsShown));
         return fail(tr("batch: the job list has faults; no modem was touched"), CliExitStatus::Usage);
     }
-    const QStringList findings = plan.prepare(list);
+    const QStringList findings = plan.prepare(*list);
     if (!findings.isEmpty()) {
         for (const QString &finding : findings)
             m_output.error(tr("batch: %1").arg(finding));
         return fail(tr("batch: no modem was touched"), CliExitStatus::Usage);
     }
-    const QStringList overwrites = plan.outputProblems(list, reportFile);
+    const QStringList overwrites = plan.outputProblems(*list, request->reportFile);
     if (!overwrites.isEmpty()) {
         for (const QString &finding : overwrites)
             m_output.error(tr("batch: %1").arg(finding));
         return fail(tr("batch: no modem was touched"), CliExitStatus::Usage);
     }
+    return std::nullopt;
+}
 
-    // Rows an earlier run finished stay in the report as skipped; the rest
-    // of what it said is superseded by this run.
-    QVector<VBatchResult> carried;
-    QVector<VBatchJob> rows = VJobList::shard(list.jobs(), shardIndex, shardCount);
-    // Waves are cut from the whole run, so that a resumed run keeps them.
-    const QVector<int> waves = plan.waves.assign(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        rows[i].wave = waves.at(i);
-    if (parser.isSet(QStringLiteral("resume"))) {
-        VBatchResume resume;
-        resume.setContinue(parser.isSet(QStringLiteral("continue")));
-        if (!resume.prepare(reportFile, plan.record, rows, list.jobs())) {
-            switch (resume.refusal()) {
-            case VBatchResume::Refusal::NoRunRecord:
-                return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
-                               "several runs), so it cannot tell what is done; run without --resume or give another "
-                               "--report").arg(reportFile),
-                            CliExitStatus::Usage);
-            case VBatchResume::Refusal::OtherRun:
-                return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
-                               "same steps, job list, template and firmware file, or give another --report")
-                                .arg(reportFile, resume.detail()),
-                            CliExitStatus::Usage);
-            case VBatchResume::Refusal::Stopped:
-                return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
-                               "with --resume --continue").arg(reportFile, resume.detail()),
-                            CliExitStatus::Usage);
-            default:
-                return fail(tr("batch: --resume: %1").arg(resume.detail()), CliExitStatus::Usage);
-            }
+std::optional<CliExitStatus> CliBatchCommand::resumeRows(const QCommandLineParser &parser, Request *request,
+                                                         const VJobList &list, QVector<VBatchJob> *rows,
+                                                         QVector<VBatchResult> *carried)
+{
+    VBatchResume resume;
+    resume.setContinue(parser.isSet(QStringLiteral("continue")));
+    if (!resume.prepare(request->reportFile, request->plan.record, *rows, list.jobs())) {
+        switch (resume.refusal()) {
+        case VBatchResume::Refusal::NoRunRecord:
+            return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
+                           "several runs), so it cannot tell what is done; run without --resume or give another "
+                           "--report").arg(request->reportFile),
+                        CliExitStatus::Usage);
+        case VBatchResume::Refusal::OtherRun:
+            return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
+                           "same steps, job list, template and firmware file, or give another --report")
+                            .arg(request->reportFile, resume.detail()),
+                        CliExitStatus::Usage);
+        case VBatchResume::Refusal::Stopped:
+            return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
+                           "with --resume --continue").arg(request->reportFile, resume.detail()),
+                        CliExitStatus::Usage);
+        default:
+            return fail(tr("batch: --resume: %1").arg(resume.detail()), CliExitStatus::Usage);
         }
-        rows = resume.remaining();
-        carried = resume.carried();
     }
+    *rows = resume.remaining();
+    *carried = resume.carried();
+    // The same run goes on: its records keep its name.
+    if (!resume.runId().isEmpty())
+        request->plan.record.id = resume.runId();
+    return std::nullopt;
+}
 
-    // Every row is recorded through one recorder; it is flushed when it
-    // goes, after the run.
-    CliInventoryOption inventory;
-    if (CliInventoryOption::conflicting(parser))
-        return fail(CliInventoryOption::conflictText(), CliExitStatus::Usage);
-    if (!inventory.start(parser, m_output.message, &error))
-        return fail(error, CliExitStatus::Usage);
-    plan.recorder = inventory.recorder();
-    m_inventory = &inventory;
-    if (m_interrupted)
-        inventory.interrupt();
-
-    VBatchRunner runner;
-    m_runner = &runner;
-    QEventLoop loop;
-    m_counts = Counts();
-    m_reportFile = reportFile;
-    connect(&runner, &VBatchRunner::rowFinished, this, [this](int, const VBatchResult &result) {
+void CliBatchCommand::showProgress(VBatchRunner *runner, const QVector<int> &waves)
+{
+    connect(runner, &VBatchRunner::rowFinished, this, [this](int, const VBatchResult &result) {
         switch (result.status) {
         case VBatchResult::Status::Done:
             ++m_counts.done;
@@ -288,35 +351,20 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
             break;
         }
     });
-    connect(&runner, &VBatchRunner::waveStarted, this, [this, waves](int wave) {
+    connect(runner, &VBatchRunner::waveStarted, this, [this, waves](int wave) {
         if (waves.isEmpty() || waves.last() == 0)
             return;
         m_output.message(tr("batch: wave %1 of %2: %n modem(s)", nullptr, int(waves.count(wave)))
                              .arg(wave + 1)
                              .arg(waves.last() + 1));
     });
-    connect(&runner, &VBatchRunner::halted, this, [this](const QString &reason) {
+    connect(runner, &VBatchRunner::halted, this, [this](const QString &reason) {
         m_output.error(tr("batch: %1; the running modems finish, no further modem is started").arg(reason));
     });
-    if (plan.window.isSet() && !plan.window.contains(QDateTime::currentDateTime()))
-        m_output.message(tr("batch: waiting for the maintenance window %1").arg(plan.window.text()));
-    connect(&runner, &VBatchRunner::finished, &loop, &QEventLoop::quit);
-    if (!runner.start(rows, plan, reportFile, carried, &error)) {
-        m_runner = nullptr;
-        return fail(tr("batch: %1").arg(error), CliExitStatus::Usage);
-    }
-    if (m_interrupted)
-        runner.cancel();
-    if (runner.isRunning())
-        loop.exec();
-    m_runner = nullptr;
-    m_inventory = nullptr;
+}
 
-    for (const VBatchResult &row : qAsConst(carried))
-        m_counts.skipped += row.status == VBatchResult::Status::Skipped ? 1 : 0;
-    m_counts.notStarted = rows.size() - m_counts.done - m_counts.failed - m_counts.cancelled;
-    inventory.finish();
-    m_inventory = nullptr;
+CliExitStatus CliBatchCommand::finish(const VBatchRunner &runner, const VBatchPlan &plan)
+{
     m_output.message(tr("batch: %1 done, %2 failed, %3 cancelled, %4 skipped as done earlier, %5 not started; "
                         "report %6")
                          .arg(m_counts.done)
@@ -324,7 +372,10 @@ CliExitStatus CliBatchCommand::run(const QCommandLineParser &parser, const QStri
                          .arg(m_counts.cancelled)
                          .arg(m_counts.skipped)
                          .arg(m_counts.notStarted)
-                         .arg(reportFile));
+                         .arg(m_reportFile));
+    if (plan.recorder)
+        m_output.message(tr("batch: recorded in the inventory as run %1 (brenox-cli inventory changes --run %1)")
+                             .arg(plan.record.id));
     if (!runner.reportError().isEmpty())
         m_output.error(tr("batch: %1").arg(runner.reportError()));
     for (const VBatchResult &row : runner.report().rows()) {

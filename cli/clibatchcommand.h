@@ -7,11 +7,16 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QCommandLineParser;
 class VBatchRunner;
+class VJobList;
+struct VBatchJob;
+struct VBatchResult;
 class CliInventoryOption;
 
 // The command line's batch run:
@@ -66,7 +71,32 @@ public:
     QString reportFile() const { return m_reportFile; }
 
 private:
+    // What the options and arguments ask for.
+    struct Request
+    {
+        QString listFile;
+        QString reportFile;
+        VBatchPlan plan;
+        int shardIndex = 0;
+        int shardCount = 1;
+    };
+
     CliExitStatus fail(const QString &text, CliExitStatus status);
+    // The pieces of run, in its order: the options (the roll-out's among
+    // them), the job list with the plan's checks on it, the rows an earlier
+    // run left (--resume), a line per finished row while the run goes, the
+    // summary and exit status. Those before the run answer the exit status
+    // when no modem is to be touched (the fault told), nothing when the
+    // run goes on.
+    std::optional<CliExitStatus> readOptions(const QCommandLineParser &parser, const QStringList &arguments,
+                                             Request *request);
+    std::optional<CliExitStatus> readRolloutOptions(const QCommandLineParser &parser, VBatchPlan &plan);
+    std::optional<CliExitStatus> loadJobs(Request *request, VJobList *list);
+    std::optional<CliExitStatus> resumeRows(const QCommandLineParser &parser, Request *request,
+                                            const VJobList &list, QVector<VBatchJob> *rows,
+                                            QVector<VBatchResult> *carried);
+    void showProgress(VBatchRunner *runner, const QVector<int> &waves);
+    CliExitStatus finish(const VBatchRunner &runner, const VBatchPlan &plan);
 
     Output m_output;
     Counts m_counts;

@@ -37,6 +37,11 @@ void CliInventoryOption::addOptions(QCommandLineParser &parser)
     });
 }
 
+void CliInventoryOption::startWriterAhead()
+{
+    VInventoryRecorder::startWriterAhead();
+}
+
 bool CliInventoryOption::conflicting(const QCommandLineParser &parser)
 {
     return parser.isSet(QString::fromLatin1(InventoryOption)) && parser.isSet(QString::fromLatin1(NoInventoryOption));
@@ -126,8 +131,15 @@ void CliInventoryOption::finish()
             break;
     }
     const QString warning = m_recorder->warningText();
-    // Spools what the writer could not take.
+    // Spools what the writer could not take. A program that ends without
+    // tearing down (main) does not wait for the writer to close its
+    // connection once every record is committed or spooled; a sanitized
+    // build ends in full, the writer with it.
+#if !defined(BRENOX_SANITIZED)
+    m_recorder->letGo();
+#else
     m_recorder->close();
+#endif
     const int notWritten = m_recorder->failedCount();
     // The spool is read only when something went wrong (a run that wrote
     // all its records touches no spool file).

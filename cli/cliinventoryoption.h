@@ -31,6 +31,9 @@ public:
     static constexpr const char *StrictOption = "strict-inventory";
     static constexpr const char *SecretsKeyOption = "secrets-key";
     static void addOptions(QCommandLineParser &parser);
+    // Starts the writer of the recorder to come, for a command that is
+    // about to record (VInventoryRecorder::startWriterAhead).
+    static void startWriterAhead();
     // True when both were given (the caller refuses the command line).
     static bool conflicting(const QCommandLineParser &parser);
     static QString conflictText();

@@ -38,6 +38,7 @@ const QString OwnerOption = QStringLiteral("owner");
 const QString SinceOption = QStringLiteral("since");
 const QString UntilOption = QStringLiteral("until");
 const QString KeyOption = QStringLiteral("key");
+const QString RunOption = QStringLiteral("run");
 const QString SecretsKeyOption = QStringLiteral("secrets-key");
 
 // The words the records hold as names ("backup", "done", "batch"), as the
@@ -64,6 +65,9 @@ const char *const RecordWords[][2] = {
     {"window", QT_TRANSLATE_NOOP("CliInventoryVerb", "window")},
     {"command line", QT_TRANSLATE_NOOP("CliInventoryVerb", "command line")},
     {"verified-write", QT_TRANSLATE_NOOP("CliInventoryVerb", "verified write")},
+    {"come-back", QT_TRANSLATE_NOOP("CliInventoryVerb", "come-back check")},
+    {"restore", QT_TRANSLATE_NOOP("CliInventoryVerb", "restore")},
+    {"halt", QT_TRANSLATE_NOOP("CliInventoryVerb", "halt")},
 };
 
 QString word(const QString &name)
@@ -195,6 +199,10 @@ QJsonObject operationJson(const VInventory::Operation &operation)
         object.insert(QStringLiteral("jobRow"), operation.jobRow + 1);
     if (!operation.jobList.isEmpty())
         object.insert(QStringLiteral("jobList"), operation.jobList);
+    if (!operation.run.isEmpty())
+        object.insert(QStringLiteral("run"), operation.run);
+    if (operation.wave > 0)
+        object.insert(QStringLiteral("wave"), operation.wave);
     return object;
 }
 
@@ -231,7 +239,7 @@ QString CliInventoryVerb::syntax() const
 {
     return QStringLiteral("list | show MODEM | history MODEM | signal MODEM | export MODEM -o FILE.vcfg | import DIR"
                           " | prune --keep N | --older-than TIME | forget MODEM | merge MODEM INTO | init [--owner ROLE] | sync"
-                          " | check | changes --since TIME | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME"
+                          " | check | changes --since TIME | --run RUN | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME"
                           " | key new [FILE] | key id | key seal");
 }
 
@@ -264,6 +272,9 @@ void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
         {SinceOption, tr("signal, changes, audit: from TIME on (%1).").arg(VInventoryTime::forms()), tr("TIME")},
         {UntilOption, tr("changes, audit: up to TIME."), tr("TIME")},
         {KeyOption, tr("changes: only this settings key (may be given more than once)."), tr("KEY")},
+        {RunOption, tr("changes: only what the batch run RUN changed, modem by modem (the id its summary and "
+                       "report give)."),
+         tr("RUN")},
         {SecretsKeyOption, tr("The key file that seals and opens the secrets the inventory keeps (mode 0600). "
                               "Default: BRENOX_SECRETS_KEY_FILE, or the user's own key file."),
          tr("FILE")},
@@ -706,6 +717,8 @@ QString byText(const VInventory::Operation &by)
     QString text = word(by.origin);
     if (by.jobRow >= 0)
         text += QStringLiteral(" #%1").arg(by.jobRow + 1);
+    if (by.wave > 0)
+        text += QLatin1Char(' ') + CliInventoryVerb::tr("wave %1").arg(by.wave);
     if (!by.user.isEmpty())
         text += QLatin1Char(' ') + by.user + (by.host.isEmpty() ? QString() : QLatin1Char('@') + by.host);
     else if (!by.host.isEmpty())
@@ -720,8 +733,9 @@ QString byText(const VInventory::Operation &by)
 CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output)
 {
     VInventoryReports::Range range;
-    if (!parser.isSet(SinceOption)) {
-        output.error(tr("inventory changes needs --since TIME"));
+    range.run = parser.value(RunOption);
+    if (!parser.isSet(SinceOption) && range.run.isEmpty()) {
+        output.error(tr("inventory changes needs --since TIME or --run RUN"));
         return CliExitStatus::Usage;
     }
     if (!timeOption(parser, SinceOption, &range.since, output) || !timeOption(parser, UntilOption, &range.until, output))
@@ -740,7 +754,8 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
         output.result(CliCsv::line({QStringLiteral("time"), QStringLiteral("modem"), QStringLiteral("name"), QStringLiteral("key"),
                                     QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("operation"),
                                     QStringLiteral("origin"), QStringLiteral("job_list"), QStringLiteral("job_row"),
-                                    QStringLiteral("user"), QStringLiteral("role"), QStringLiteral("host")}));
+                                    QStringLiteral("user"), QStringLiteral("role"), QStringLiteral("host"),
+                                    QStringLiteral("run"), QStringLiteral("wave")}));
     TextTable table({19, 48, 24, 12, 60, 200});
     QJsonArray array;
     for (const VInventoryReports::Change &change : qAsConst(changes)) {
@@ -765,7 +780,8 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
                                         change.name, change.key, change.sealed ? QStringLiteral("(sealed)") : before,
                                         change.sealed ? QStringLiteral("(sealed)") : after, change.by.kind, change.by.origin,
                                         change.by.jobList, change.by.jobRow >= 0 ? QString::number(change.by.jobRow + 1) : QString(),
-                                        change.by.user, change.by.role, change.by.host}));
+                                        change.by.user, change.by.role, change.by.host, change.by.run,
+                                        change.by.wave > 0 ? QString::number(change.by.wave) : QString()}));
             continue;
         }
         const QString what = change.sealed ? tr("changed (sealed; no secrets key)")
@@ -862,7 +878,8 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
                                     QStringLiteral("name"), QStringLiteral("operation"), QStringLiteral("outcome"),
                                     QStringLiteral("outcome_detail"), QStringLiteral("error"), QStringLiteral("origin"),
                                     QStringLiteral("job_list"), QStringLiteral("job_row"), QStringLiteral("user"),
-                                    QStringLiteral("role"), QStringLiteral("host")}));
+                                    QStringLiteral("role"), QStringLiteral("host"), QStringLiteral("run"),
+                                    QStringLiteral("wave")}));
     TextTable table({19, 48, 16, 12, 200});
     QJsonArray array;
     for (const VInventoryReports::AuditEntry &entry : qAsConst(entries)) {
@@ -877,7 +894,8 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
                                         entry.identity, entry.name, operation.kind, operation.outcomeKind, operation.outcome,
                                         operation.error, operation.origin, operation.jobList,
                                         operation.jobRow >= 0 ? QString::number(operation.jobRow + 1) : QString(),
-                                        operation.user, entry.role, operation.host}));
+                                        operation.user, entry.role, operation.host, operation.run,
+                                        operation.wave > 0 ? QString::number(operation.wave) : QString()}));
             continue;
         }
         const QString who = byText(operation);

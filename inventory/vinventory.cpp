@@ -10,6 +10,7 @@
 #include "settings/vsettingsfile.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,8 +87,9 @@ const QStringList ReachedColumnsAll{QStringLiteral("last_reached = ?"), QStringL
                                     QStringLiteral("firmware = ?"), QStringLiteral("firmware_key = ?"),
                                     QStringLiteral("last_connection = ?")};
 const QString InsertOperation = QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                               " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq)"
-                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                                               " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq,"
+                                               " run_id, wave)"
+                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString LastOutcome = QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
                                            " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)");
 const QString InsertContent = QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING");
@@ -298,6 +300,8 @@ VInventory::Operation operationOf(const VInventoryStatement &query)
     operation.jobList = query.value(10).toString();
     operation.role = query.value(11).toString();
     operation.seq = query.value(12).isNull() ? -1 : query.value(12).toLongLong();
+    operation.run = query.value(13).toString();
+    operation.wave = query.value(14).toInt();
     return operation;
 }
 
@@ -467,13 +471,25 @@ bool isSqlite(const QSqlDatabase &db)
 // it by name first reads every database driver's metadata in every plugin
 // folder, a good part of what opening costs a command. Null when it is
 // not there (another installation): then it is asked for by name.
-QSqlDriver *sqliteDriver()
+QSqlDriverPlugin *sqlitePlugin()
 {
+    // Loaded once, by whichever thread asks first; the others wait for it.
     static QSqlDriverPlugin *const plugin = []() -> QSqlDriverPlugin * {
         static QPluginLoader loader(QLibraryInfo::location(QLibraryInfo::PluginsPath)
                                     + QStringLiteral("/sqldrivers/libqsqlite"));
-        return qobject_cast<QSqlDriverPlugin *>(loader.instance());
+        auto *instance = qobject_cast<QSqlDriverPlugin *>(loader.instance());
+        // The factory belongs to the program, not to a thread that loaded
+        // it ahead and ends.
+        if (instance && QCoreApplication::instance() && instance->thread() == QThread::currentThread())
+            instance->moveToThread(QCoreApplication::instance()->thread());
+        return instance;
     }();
+    return plugin;
+}
+
+QSqlDriver *sqliteDriver()
+{
+    QSqlDriverPlugin *const plugin = sqlitePlugin();
     return plugin ? plugin->create(QStringLiteral("QSQLITE")) : nullptr;
 }
 
@@ -501,6 +517,11 @@ QString VInventory::cause(const QString &why) const
             .arg(m_busyTimeoutMs / 1000.0)
             .arg(why.trimmed());
     return why.trimmed();
+}
+
+void VInventory::loadSqliteDriver()
+{
+    sqlitePlugin();
 }
 
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const
@@ -993,17 +1014,18 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
                            {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
                             textOrNull(errorText), Origin::kindName(origin.kind),
                             origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
-                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq},
+                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq,
+                            textOrNull(origin.run), origin.wave > 0 ? QVariant(origin.wave) : QVariant(QVariant::Int)},
                            why)
                && query.exec(Sql::LastOutcome, {textOrNull(outcomeText), outcomeName(outcome), when, id, when}, why);
     }, error);
 }
 
 bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
-                                  const QDateTime &time, QString *error)
+                                  const QDateTime &time, QString *error, const QMap<QString, QString> &sealed)
 {
     const QString when = timeText(time);
-    const QString text = storedText(values);
+    const QString text = storedText(values, sealed);
     const QString hash = contentHash(text);
     return write([&](QSqlDatabase &db, QString *reason) {
         qint64 id = 0;
@@ -1208,7 +1230,8 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
                                                     comparable(entries->at(i).snapshot));
         if (!prepareExec(query,
                          QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq"
+                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq,"
+                                        " o.run_id, o.wave"
                                         " FROM operations o JOIN modems m ON m.id = o.modem_id WHERE m.identity = ?"
                                         " ORDER BY o.started, o.id"),
                          {identity}, why))
@@ -1675,39 +1698,72 @@ const QLatin1String NotKept("-");
 
 } // namespace
 
-QString VInventory::storedText(const QMap<QString, QString> &values)
+bool VInventory::loadDefaultKey(VSecretsKey *key)
+{
+    QString why;
+    const QString file = VSecretsKey::defaultFile();
+    // Another program may make it at the same moment: whichever wins, both
+    // then load the one key.
+    if (!QFileInfo::exists(file))
+        VSecretsKey::make(file, &why);
+    if (!VSecretsKey::load(file, key, &why)) {
+        qCWarning(lcInventory) << "no secrets key:" << why;
+        return false;
+    }
+    qCDebug(lcInventory) << "secrets key" << file;
+    return true;
+}
+
+VSecretsKey VInventory::recordingKey(const VInventoryLocation &location)
+{
+    VSecretsKey key;
+    QString why;
+    bool configured = false;
+    // A chosen key that cannot be used seals nothing: the inventory would
+    // not open with it either.
+    if (!VSecretsKey::resolve(&key, &why, &configured))
+        return VSecretsKey();
+    if (!key.isValid() && !configured && location.kind == VInventoryLocation::Kind::SQLite)
+        loadDefaultKey(&key);
+    return key;
+}
+
+QString VInventory::sealedForm(const VSecretsKey &key, const QString &name, const QString &value)
+{
+    return key.isValid() ? key.seal(name, value) : QString(NotKept);
+}
+
+bool VInventory::isSealedForm(const QString &stored)
+{
+    return stored == NotKept || !VSecretsKey::tokenOfStored(stored).isEmpty();
+}
+
+QString VInventory::storedText(const QMap<QString, QString> &values, const QMap<QString, QString> &presealed)
 {
     bool secrets = false;
     for (auto it = values.cbegin(); it != values.cend() && !secrets; ++it)
         secrets = !it.value().isEmpty() && VSecretKeys::contains(it.key());
-    if (!secrets)
+    if (!secrets && presealed.isEmpty())
         return canonicalText(values);
     VSecretsKey key;
-    {
+    if (secrets) {
         QMutexLocker lock(&m_keyMutex);
         // An SQLite inventory is one user's: it gets that user's default
         // key on its first secret, so that its snapshots stay restorable.
         // A shared database waits for the key its team chose.
         if (!m_secretsKey.isValid() && !m_keyConfigured && m_location.kind == VInventoryLocation::Kind::SQLite) {
-            QString why;
-            const QString file = VSecretsKey::defaultFile();
-            // Another program may make it at the same moment: whichever
-            // wins, both then load the one key.
-            if (!QFileInfo::exists(file))
-                VSecretsKey::make(file, &why);
-            if (VSecretsKey::load(file, &m_secretsKey, &why))
-                qCDebug(lcInventory) << "secrets key" << file;
-            else
-                qCWarning(lcInventory) << "no secrets key:" << why;
+            loadDefaultKey(&m_secretsKey);
             m_keyConfigured = true; // tried once
         }
         key = m_secretsKey;
     }
     QMap<QString, QString> plain;
-    QMap<QString, QString> sealed;
+    QMap<QString, QString> sealed = presealed;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (sealed.contains(it.key()))
+            continue;
         if (!it.value().isEmpty() && VSecretKeys::contains(it.key()))
-            sealed.insert(it.key(), key.isValid() ? key.seal(it.key(), it.value()) : QString(NotKept));
+            sealed.insert(it.key(), sealedForm(key, it.key(), it.value()));
         else
             plain.insert(it.key(), it.value());
     }

@@ -36,6 +36,8 @@ public:
         Kind kind = Kind::CommandLine;
         int jobRow = -1; // the batch job list's row, 0-based
         QString jobList; // the batch job list's file
+        QString run;     // the batch run's id (its report's), empty outside a run
+        int wave = 0;    // the run's wave, from 1; 0 outside a run
         QString user;
         QString host;
         // The local user and host filled in.
@@ -99,6 +101,8 @@ public:
         QString user;
         QString host;
         QString role; // the database role that recorded it (PostgreSQL); empty on SQLite
+        QString run;  // the batch run it belongs to; empty outside one
+        int wave = 0; // the run's wave, from 1; 0 outside a run
         qint64 seq = -1; // its place among the modem's records; -1 for one recorded before that was kept
     };
 
@@ -165,6 +169,12 @@ public:
     void setWaitLimitMs(int ms);
     void close();
     bool isOpen() const { return m_open; }
+    // Loads the SQLite driver in the calling thread now, so that the first
+    // open() of an SQLite inventory does not wait for the library: a
+    // program that is about to record calls it from a thread of its own at
+    // its start (it touches no database). Safe to call from several
+    // threads; the driver is loaded once.
+    static void loadSqliteDriver();
     const VInventoryLocation &location() const { return m_location; }
 
     // The key that seals the secrets of new snapshots and opens those of
@@ -174,6 +184,18 @@ public:
     // its first secret.
     void setSecretsKey(const VSecretsKey &key);
     VSecretsKey secretsKey() const;
+    // The key a new snapshot's secrets are sealed with when recorded into
+    // location, without opening it: the one VSecretsKey::resolve() names,
+    // else for an SQLite file the user's default key (made now when there
+    // is none). Invalid when there is none to be had (the values are then
+    // not kept).
+    static VSecretsKey recordingKey(const VInventoryLocation &location);
+    // The stored form of one secret value: sealed with key, or the mark of
+    // a value not kept when key is invalid. What a content holds after the
+    // secret's sealed mark, and what a spool keeps in the value's place.
+    static QString sealedForm(const VSecretsKey &key, const QString &name, const QString &value);
+    // Whether a text is a stored form sealedForm() could have given.
+    static bool isSealedForm(const QString &stored);
 
     // --- recording ---------------------------------------------------------
     bool modemReached(const QString &identity, const QString &hardware, const QString &firmware,
@@ -182,8 +204,11 @@ public:
     bool operationFinished(const QString &identity, const QString &kind, const QDateTime &started,
                            qint64 durationMs, const QString &outcomeText, Outcome outcome,
                            const QString &errorText, const Origin &origin, QString *error = nullptr);
+    // sealed: secrets already in their stored form (sealedForm()), as a
+    // spool keeps them; they are stored as they stand.
     bool settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
-                          const QDateTime &time, QString *error = nullptr);
+                          const QDateTime &time, QString *error = nullptr,
+                          const QMap<QString, QString> &sealed = QMap<QString, QString>());
     bool signalReading(const QString &identity, int raw, const QVariant &dbm, const QString &operatorName,
                        const QString &technology, const QDateTime &time, QString *error = nullptr);
 
@@ -359,7 +384,12 @@ private:
     // The key VSecretsKey::resolve() names, taken when the inventory opens.
     bool takeSecretsKey(QString *error);
     // The text a snapshot's content is stored as (secrets sealed).
-    QString storedText(const QMap<QString, QString> &values);
+    // presealed: values already in their stored form.
+    QString storedText(const QMap<QString, QString> &values,
+                       const QMap<QString, QString> &presealed = QMap<QString, QString>());
+    // The user's default key, made when there is none (an SQLite
+    // inventory's first secret).
+    static bool loadDefaultKey(VSecretsKey *key);
     mutable QMutex m_keyMutex;
     VSecretsKey m_secretsKey;
     bool m_keyConfigured = false;

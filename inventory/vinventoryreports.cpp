@@ -30,7 +30,7 @@ void addRange(const VInventoryReports::Range &range, const QString &column, QStr
 }
 
 const char *const OperationColumns = "o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error, o.origin,"
-                                     " o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq";
+                                     " o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq, o.run_id, o.wave";
 
 VInventory::Operation operationOf(const VInventoryStatement &query, int from)
 {
@@ -48,6 +48,8 @@ VInventory::Operation operationOf(const VInventoryStatement &query, int from)
     operation.jobList = query.value(from + 10).toString();
     operation.role = query.value(from + 11).toString();
     operation.seq = query.value(from + 12).isNull() ? -1 : query.value(from + 12).toLongLong();
+    operation.run = query.value(from + 13).toString();
+    operation.wave = query.value(from + 14).toInt();
     return operation;
 }
 
@@ -60,6 +62,12 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
         QStringList conditions;
         QVariantList values;
         addRange(range, QStringLiteral("s.taken"), &conditions, &values);
+        if (!range.run.isEmpty()) {
+            // The modems the run touched, from its first operation on.
+            conditions << QStringLiteral("s.modem_id IN (SELECT modem_id FROM operations WHERE run_id = ?)")
+                       << QStringLiteral("s.taken >= (SELECT MIN(started) FROM operations WHERE run_id = ?)");
+            values << range.run << range.run;
+        }
         QString sql = QStringLiteral("SELECT m.identity, m.name, s.id, s.modem_id, s.taken, s.why, s.hash, c.body, s.seq"
                                      " FROM snapshots s JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash");
         if (!conditions.isEmpty())
@@ -155,6 +163,8 @@ bool VInventoryReports::changes(const VInventory &inventory, const Range &range,
                     break;
                 }
                 leading.finish();
+                if (!range.run.isEmpty() && by.run != range.run)
+                    keys.clear();
                 for (const QString &key : qAsConst(keys)) {
                     Change change;
                     change.identity = row.identity;

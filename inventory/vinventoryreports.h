@@ -22,6 +22,7 @@ public:
         QDateTime until;   // invalid: to now
         QStringList keys;  // changes only: these keys (empty: all)
         QString modem;     // an identity (empty: every modem)
+        QString run;       // changes only: those a batch run made (its id; empty: any)
     };
 
     // Who made a snapshot: the operation that led to it (the last one
@@ -42,7 +43,8 @@ public:
     };
     // The changes between consecutive snapshots of each modem whose later
     // snapshot lies in the range (a modem's first snapshot is where its
-    // record starts, not a change), by modem and time.
+    // record starts, not a change), by modem and time. With a run: only
+    // those an operation of that run led to.
     static bool changes(const VInventory &inventory, const Range &range, QVector<Change> *changes, QString *error);
 
     struct AuditEntry {

@@ -154,6 +154,18 @@ const QStringList &version4()
     return statements;
 }
 
+const QStringList &version7()
+{
+    static const QStringList statements{
+        // The batch run an operation belongs to (its report's run id) and
+        // the run's wave (from 1): what one run did, modem by modem.
+        QStringLiteral("ALTER TABLE operations ADD COLUMN run_id TEXT"),
+        QStringLiteral("ALTER TABLE operations ADD COLUMN wave INTEGER"),
+        QStringLiteral("CREATE INDEX operations_run ON operations(run_id) WHERE run_id IS NOT NULL"),
+    };
+    return statements;
+}
+
 // PostgreSQL keeps a B-tree key to about 2,700 bytes: an index over long
 // texts (a 900-character name, a 1,000-character hardware text) refuses
 // the row. The identity is kept unique through its MD5 and found through
@@ -402,6 +414,9 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, co
         // would take for the values themselves (and write to a modem as
         // its password). The version alone keeps such a program out.
         ok = true;
+        break;
+    case 7:
+        ok = run(db, version7(), dialect, error);
         break;
     default:
         *error = tr("no step to version %1").arg(toVersion);

@@ -26,12 +26,13 @@
 // is unchanged.
 // Version 6: a content's secrets may be sealed (VSecretsKey); no table
 // changes, but an earlier program must not read them as values.
+// Version 7: a batch run's operations name the run and its wave.
 class VInventorySchema
 {
     Q_DECLARE_TR_FUNCTIONS(VInventorySchema)
 
 public:
-    static constexpr int CurrentVersion = 6;
+    static constexpr int CurrentVersion = 7;
     static constexpr int MaxFirmwareParts = 24;
 
     enum class Dialect { SQLite, PostgreSQL };

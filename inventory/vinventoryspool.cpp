@@ -3,6 +3,7 @@
 #include "channels/vprivatefile.h"
 #include "inventory/vinventory.h"
 #include "settings/vpreferences.h"
+#include "settings/vsecretkeys.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -53,7 +54,8 @@ VInventory::Origin::Kind originKindNamed(const QString &name)
 } // namespace
 
 VInventorySpool::VInventorySpool(const VInventoryLocation &location)
-    : m_location(location.kind == VInventoryLocation::Kind::SQLite ? location.fileName : location.displayName())
+    : m_inventoryLocation(location)
+    , m_location(location.kind == VInventoryLocation::Kind::SQLite ? location.fileName : location.displayName())
 {
     const QByteArray key = QCryptographicHash::hash(m_location.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     m_fileName = folder() + QStringLiteral("/inventory-") + QString::fromLatin1(key) + QStringLiteral(".jsonl");
@@ -79,8 +81,17 @@ bool VInventorySpool::append(const QVector<QJsonObject> &records, QString *error
         return false;
     }
     QByteArray data;
+    // Taken once for all, and only when a secret is there to seal.
+    bool keyTaken = false;
+    VSecretsKey key;
     for (const QJsonObject &record : records) {
-        QJsonObject line = record;
+        QJsonObject line = sealedRecord(record, [&]() -> const VSecretsKey & {
+            if (!keyTaken) {
+                key = VInventory::recordingKey(m_inventoryLocation);
+                keyTaken = true;
+            }
+            return key;
+        });
         line.insert(QStringLiteral("inventory"), m_location);
         data += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     }
@@ -221,6 +232,27 @@ bool VInventorySpool::drain(VInventory &inventory, int *written, int *left, QStr
     return ok;
 }
 
+QJsonObject VInventorySpool::sealedRecord(const QJsonObject &record, const std::function<const VSecretsKey &()> &key)
+{
+    if (record.value(QStringLiteral("record")).toString() != QLatin1String("snapshot"))
+        return record;
+    QJsonObject values = record.value(QStringLiteral("values")).toObject();
+    QJsonObject sealed = record.value(QStringLiteral("sealed")).toObject();
+    for (const QString &name : values.keys()) {
+        const QString value = values.value(name).toString();
+        if (value.isEmpty() || !VSecretKeys::contains(name))
+            continue;
+        sealed.insert(name, VInventory::sealedForm(key(), name, value));
+        values.remove(name);
+    }
+    if (sealed.isEmpty())
+        return record;
+    QJsonObject result = record;
+    result.insert(QStringLiteral("values"), values);
+    result.insert(QStringLiteral("sealed"), sealed);
+    return result;
+}
+
 bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QString *error)
 {
     const QString kind = record.value(QStringLiteral("record")).toString();
@@ -239,6 +271,8 @@ bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QS
         origin.kind = originKindNamed(from.value(QStringLiteral("kind")).toString());
         origin.jobRow = from.value(QStringLiteral("jobRow")).toInt(-1);
         origin.jobList = from.value(QStringLiteral("jobList")).toString();
+        origin.run = from.value(QStringLiteral("run")).toString();
+        origin.wave = from.value(QStringLiteral("wave")).toInt();
         origin.user = from.value(QStringLiteral("user")).toString();
         origin.host = from.value(QStringLiteral("host")).toString();
         if (!text("name").isEmpty() && !inventory.setModemName(identity, text("name"), error))
@@ -252,7 +286,17 @@ bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QS
         const QJsonObject object = record.value(QStringLiteral("values")).toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
             values.insert(it.key(), it.value().toString());
-        return inventory.settingsSnapshot(identity, values, text("why"), time("time"), error);
+        // The secrets as they were sealed when spooled, stored as they
+        // stand; a stored form that is damaged keeps no value.
+        QMap<QString, QString> sealed;
+        const QJsonObject sealedObject = record.value(QStringLiteral("sealed")).toObject();
+        for (auto it = sealedObject.begin(); it != sealedObject.end(); ++it) {
+            const QString stored = it.value().toString();
+            sealed.insert(it.key(), VInventory::isSealedForm(stored)
+                                        ? stored
+                                        : VInventory::sealedForm(VSecretsKey(), it.key(), QString()));
+        }
+        return inventory.settingsSnapshot(identity, values, text("why"), time("time"), error, sealed);
     }
     if (kind == QLatin1String("signal")) {
         const QJsonValue dbm = record.value(QStringLiteral("dbm"));

@@ -7,14 +7,20 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class VInventory;
+class VSecretsKey;
 
 // Records that could not be written to an inventory (a server that is
 // down, a locked or full SQLite file), kept in a local file until they can
 // be: one JSON object a line in the user's data folder
-// (~/.local/share/Velkora/Ostrelund/spool/, mode 0700, the files 0600: a
-// snapshot holds the access point passwords and PINs as the inventory
-// does), one file per inventory. Appending flushes and syncs the file
+// (~/.local/share/Velkora/Ostrelund/spool/, mode 0700, the files 0600),
+// one file per inventory. A snapshot's secrets (the access point passwords,
+// PINs) are never kept there in the clear: they are sealed as the inventory
+// seals them (VInventory::recordingKey(), or marked not kept where there is
+// no key), and stored in that form when the spool is written into the
+// inventory, so that the record lands as it would have without the spool. Appending flushes and syncs the file
 // before it returns, so a record counts as kept only once it is on disk.
 // Several programs may append and drain at once: a lock file orders them.
 //
@@ -46,11 +52,16 @@ public:
 
     // The recording call a record stands for.
     static bool apply(VInventory &inventory, const QJsonObject &record, QString *error);
+    // The record as the spool keeps it: a snapshot's secret values moved
+    // from "values" to "sealed" in their stored form under key() (asked
+    // only when a secret is there).
+    static QJsonObject sealedRecord(const QJsonObject &record, const std::function<const VSecretsKey &()> &key);
 
     // How long a program waits for another one's hold on the spool.
     static constexpr int LockWaitMs = 3000;
 
 private:
+    VInventoryLocation m_inventoryLocation;
     QString m_fileName;
     QString m_location;
 };

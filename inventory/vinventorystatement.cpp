@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QThreadStorage>
 
 #include "inventory/vinventorynative.h"
 
@@ -32,11 +33,18 @@ QHash<QString, int> &deadlines()
 // Prepared SQLite statements of this thread, by connection and text: a
 // command's records are a few dozen statements of a dozen kinds, and
 // preparing each anew was a good part of what recording cost.
+// Kept by Qt's thread storage, not a C++ thread_local: with MinGW-w64 a
+// thread_local that has a destructor goes through the compiler runtime's
+// thread keys, whose removal while the runtime's DLL unloads was seen to
+// wait for ever, so that a Windows program never ended. Never deleted: a
+// writer thread left behind may still reach it while the program ends;
+// each thread's cache goes with its thread (the main thread's with the
+// application object).
 using PreparedCache = QHash<QString, QSqlQuery>;
 PreparedCache &prepared()
 {
-    thread_local PreparedCache cache;
-    return cache;
+    static auto *const cache = new QThreadStorage<PreparedCache>;
+    return cache->localData();
 }
 
 QString cacheKey(const QSqlDatabase &db, const QString &sql)

@@ -60,6 +60,13 @@ T *child(QObject *dialog, const char *name)
 {
     return requireChild<T>(dialog, QLatin1String(name));
 }
+// A text as shown, without the mark of its Alt letter.
+QString shown(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
 } // namespace
 
 class TstConnect : public QObject
@@ -103,7 +110,6 @@ private slots:
                       const QVariantMap &properties) {
             QTest::newRow(name) << kind << parent << geometry << properties;
         };
-        const QString html = "<html><head/><body><p>%1</p></body></html>";
         row("label_3", "QLabel", "Connect", {20, 20, 120, 16}, {{"text", "Modem Password"}});
         row("txtPassword", "QLineEdit", "Connect", {150, 20, 113, 20},
             {{"maxLength", 32767}, {"echoMode", QLineEdit::Password}, {"text", ""}});
@@ -131,10 +137,10 @@ private slots:
             {{"echoMode", QLineEdit::Normal}, {"text", ""}});
         row("groupInternet", "QGroupBox", "Connect", {20, 330, 471, 81},
             {{"title", "Internet"}, {"checkable", true}, {"checked", false}});
-        row("label_5", "QLabel", "groupInternet", {10, 20, 131, 16}, {{"text", html.arg("IP address")}});
+        row("label_5", "QLabel", "groupInternet", {10, 20, 131, 16}, {{"text", "IP address"}});
         // An address or a host name, as the command line takes them.
         row("txtIP", "QLineEdit", "groupInternet", {10, 40, 181, 20}, {{"maxLength", 253}, {"text", ""}});
-        row("label_6", "QLabel", "groupInternet", {210, 20, 101, 16}, {{"text", html.arg("Port number")}});
+        row("label_6", "QLabel", "groupInternet", {210, 20, 101, 16}, {{"text", "Port number"}});
         row("txtPort", "QLineEdit", "groupInternet", {210, 40, 61, 20}, {{"maxLength", 5}, {"text", ""}});
         row("btnOk", "QPushButton", "Connect", {150, 430, 75, 23}, {{"text", "OK"}});
         row("btnCancel", "QPushButton", "Connect", {250, 430, 75, 23}, {{"text", "Cancel"}});
@@ -180,6 +186,9 @@ private slots:
                 QCOMPARE(have.toInt(), it.value().toInt());
             else if (it.value().userType() == QMetaType::QStringList)
                 QCOMPARE(have.toStringList(), it.value().toStringList());
+            else if (it.key() == "text" || it.key() == "title")
+                // The texts as shown: a letter marked for Alt is no change.
+                QCOMPARE(shown(have.toString()), it.value().toString());
             else
                 QCOMPARE(have.toString(), it.value().toString());
         }

@@ -1,11 +1,9 @@
-#include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vcommand.h"
 #include "protocol/vpasswordchange.h"
 #include "support/modemsim.h"
-#include "support/testwidgets.h"
+#include "support/testprogresssink.h"
 
-#include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,12 +13,11 @@
 class CancelWhenReceived
 {
 public:
-    CancelWhenReceived(const ModemSim &sim, Progress &progress, const QString &command)
+    CancelWhenReceived(const ModemSim &sim, TestProgressSink &progress, const QString &command)
     {
-        auto *cancel = requireChild<QPushButton>(&progress, QStringLiteral("btnCancel"));
-        QObject::connect(&m_poll, &QTimer::timeout, [this, &sim, cancel, command] {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &sim, &progress, command] {
             if (!command.isEmpty() && sim.receivedCommands().contains(command)) {
-                cancel->click();
+                progress.cancel();
                 m_poll.stop();
             }
         });
@@ -67,8 +64,8 @@ private slots:
 
     // Every way the login can fail ends in the channel's own message, with
     // the modem's reason when it refused, the port free again and no
-    // connected signal. A Cancel pressed in the pause after STOP is only
-    // seen by the next write, the login command.
+    // connected signal. A Cancel pressed in the pause after STOP ends it,
+    // and the login command is not sent.
     void failedLogin_data()
     {
         QTest::addColumn<QStringList>("simArgs");
@@ -97,8 +94,7 @@ private slots:
 
         ModemSim sim;
         QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
-        QWidget window;
-        Progress progress(&window);
+        TestProgressSink progress;
         VChannelDirectSerial channel;
         setUp(channel, sim, password);
         channel.setProgress(&progress);
@@ -114,7 +110,7 @@ private slots:
         QCOMPARE(connectedSpy.count(), 0);
         QVERIFY(!channel.isOpen());
         QVERIFY(!progress.isCancelled());
-        QVERIFY(!progress.isVisible());
+        QVERIFY(!progress.isRunning());
         // The port is free again for another program.
         QSerialPort other(sim.ptyPath());
         QVERIFY(other.open(QIODevice::ReadWrite));
@@ -147,8 +143,7 @@ private slots:
 
         ModemSim sim;
         QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
-        QWidget window;
-        Progress progress(&window);
+        TestProgressSink progress;
         VChannelDirectSerial channel;
         setUp(channel, sim);
         channel.setProgress(&progress);
@@ -202,8 +197,7 @@ private slots:
     {
         ModemSim sim;
         QVERIFY(sim.start({"--silent", "RST"}));
-        QWidget window;
-        Progress progress(&window);
+        TestProgressSink progress;
         VChannelDirectSerial channel;
         setUp(channel, sim);
         channel.setProgress(&progress);
@@ -216,7 +210,7 @@ private slots:
         QCOMPARE(reset.errorText(), QString("Operation cancelled"));
         QVERIFY(clock.elapsed() < 1500 + 1000); // well before the read time-out
         QVERIFY(!channel.isConnected());
-        QVERIFY(!progress.isVisible());
+        QVERIFY(!progress.isRunning());
     }
 
     void infoReadsEveryLine()

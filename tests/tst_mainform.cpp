@@ -622,6 +622,8 @@ void TestMainForm::menus()
         {"actionInfo", QKeySequence(Qt::CTRL | Qt::Key_I)},
         {"actionCommunication_Log", QKeySequence(Qt::CTRL | Qt::Key_L)},
         {"actionSignal_Monitor", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"actionBatch", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+        {"actionInventory", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
     };
     const auto actions = window_->findChildren<QAction *>();
     for (QAction *action : actions) {

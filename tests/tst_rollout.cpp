@@ -2,6 +2,7 @@
 // the halt rule and going on after a halt.
 
 #include "batch/vbatchreport.h"
+#include "batch/vbatchrunrecord.h"
 #include "support/batchfleet.h"
 #include "support/clirun.h"
 #include "support/modemsim.h"
@@ -305,6 +306,93 @@ private slots:
         QCOMPARE(visit.size(), 1);
         QCOMPARE(visit.at(0).toObject().value("name").toString(), lost);
         QCOMPARE(visit.at(0).toObject().value("backup").toString(), backup);
+    }
+
+    // The inventory keeps what a run did as operations of the run (its id,
+    // its wave): each come-back check, the restore and the halt; a resume
+    // goes on under the same run; "inventory changes --run" lists what the
+    // run changed, modem by modem, and nothing of another run.
+    void runIsRecordedAsItsOperations()
+    {
+        QVERIFY(startFleet(6, {"--reset-ms", "200", "--fleet-faults", "keep-old=APN1:1"}));
+        const QString faulty = m_faults.firstKey();
+        const QString inventory = path("inventory.sqlite");
+        const QStringList options{"--steps", "backup,write,verify,reset", "--backup-dir", path("b"), "--come-back", "10s",
+                                  "--restore-on-failure", "--waves", "2,rest", "--jobs", "2", "--inventory", inventory};
+        // Wave 1: a sound modem, then the faulty one: restored, the run halts.
+        const CliRun halted = batch(faultySecond(), options);
+        QCOMPARE(halted.exitCode, 9);
+        QVector<VBatchResult> rows;
+        VBatchRunRecord record;
+        QString error;
+        QVERIFY2(VBatchReport::read(path("r.csv"), &rows, &error, &record), qPrintable(error));
+        QVERIFY(!record.id.isEmpty());
+        QVERIFY2(halted.err.contains("recorded in the inventory as run " + record.id), qPrintable(halted.err));
+        // The faulty modem runs again (and is restored again), without a
+        // second halt.
+        const CliRun resumed = batch(path("jobs.csv"), options + QStringList{"--resume", "--continue", "--halt-min", "2"});
+        QVERIFY2(resumed.exitCode == 6, qPrintable(resumed.err));
+        QVERIFY2(resumed.err.contains("recorded in the inventory as run " + record.id), qPrintable(resumed.err));
+
+        // Every operation of both invocations is the run's, in its wave.
+        const CliRun audit = runBrenoxCli({"inventory", "audit", "--since", "2000-01-01", "--json", "--inventory", inventory},
+                                          m_environment, m_work->path(), RunLimitMs);
+        QVERIFY2(audit.exitCode == 0, qPrintable(audit.err));
+        QMap<QString, QStringList> kindsOf; // by row name: "kind:outcome@wave"
+        for (const QJsonValue &value : QJsonDocument::fromJson(audit.out.toUtf8()).object().value("operations").toArray()) {
+            const QJsonObject operation = value.toObject();
+            QCOMPARE(operation.value("run").toString(), record.id);
+            kindsOf[operation.value("name").toString()]
+                << QStringLiteral("%1:%2@%3")
+                       .arg(operation.value("kind").toString(), operation.value("outcomeKind").toString())
+                       .arg(operation.value("wave").toInt());
+            if (operation.value("kind").toString() == QLatin1String("halt"))
+                QVERIFY2(operation.value("error").toString().contains("halted after wave 1"),
+                         qPrintable(operation.value("error").toString()));
+        }
+        QCOMPARE(kindsOf.size(), 6);
+        QString firstSound;
+        for (const QString &row : m_fleetRows.mid(1)) {
+            if (firstSound.isEmpty() && !m_faults.contains(row.section(',', 0, 0)))
+                firstSound = row.section(',', 0, 0);
+        }
+        for (auto it = kindsOf.cbegin(); it != kindsOf.cend(); ++it) {
+            const QStringList &kinds = it.value();
+            if (it.key() == faulty) {
+                QVERIFY2(kinds.contains("restore:done@1") && kinds.contains("halt:refused@1")
+                             && !kinds.contains("come-back:done@1"),
+                         qPrintable(kinds.join(' ')));
+            } else {
+                const int wave = it.key() == firstSound ? 1 : 2;
+                QVERIFY2(kinds.contains(QStringLiteral("come-back:done@%1").arg(wave)), qPrintable(it.key() + ": " + kinds.join(' ')));
+                QVERIFY2(!kinds.contains("restore:done@1") && !kinds.contains("halt:refused@1"), qPrintable(kinds.join(' ')));
+            }
+        }
+
+        // What the run changed, modem by modem: each sound modem's APN1.
+        const CliRun changes = runBrenoxCli({"inventory", "changes", "--run", record.id, "--key", "APN1", "--json",
+                                             "--inventory", inventory},
+                                            m_environment, m_work->path(), RunLimitMs);
+        QVERIFY2(changes.exitCode == 0, qPrintable(changes.err));
+        QStringList changed;
+        for (const QJsonValue &value : QJsonDocument::fromJson(changes.out.toUtf8()).object().value("changes").toArray()) {
+            const QJsonObject change = value.toObject();
+            QCOMPARE(change.value("after").toString(), QStringLiteral("internet.rollout"));
+            QCOMPARE(change.value("by").toObject().value("run").toString(), record.id);
+            changed << change.value("name").toString();
+        }
+        QCOMPARE(changed.size(), 5);
+        QVERIFY(!changed.contains(faulty));
+        QCOMPARE(QSet<QString>(changed.begin(), changed.end()).size(), 5);
+
+        // Another run's id: nothing; neither --since nor --run: refused.
+        const CliRun other = runBrenoxCli({"inventory", "changes", "--run", "20000101-000000-0000", "--inventory", inventory},
+                                          m_environment, m_work->path(), RunLimitMs);
+        QVERIFY2(other.exitCode == 0 && other.err.contains("0 change"), qPrintable(other.out + other.err));
+        const CliRun neither = runBrenoxCli({"inventory", "changes", "--inventory", inventory}, m_environment,
+                                            m_work->path(), RunLimitMs);
+        QCOMPARE(neither.exitCode, 2);
+        QVERIFY2(neither.err.contains("--since TIME or --run RUN"), qPrintable(neither.err));
     }
 
     // A pause after wave 1, then --resume --continue: every row done

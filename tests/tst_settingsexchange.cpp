@@ -1,4 +1,3 @@
-#include "app/progress.h"
 #include "channels/vchanneldirectserial.h"
 #include "protocol/vreadsettings.h"
 #include "protocol/vwritesettings.h"
@@ -6,10 +5,8 @@
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
-#include "support/testwidgets.h"
+#include "support/testprogresssink.h"
 
-#include <QAbstractButton>
-#include <QProgressBar>
 #include <QtTest>
 
 namespace {
@@ -112,9 +109,9 @@ private slots:
     {
         TestChannel channel;
         channel.fake->feed("MODE=1\r\n");
-        Progress progress;
+        TestProgressSink progress;
         channel.setProgress(&progress);
-        pressCancelAfter(progress, 50);
+        progress.cancelAfter(50);
         VReadSettings read(&channel, &progress);
         QVERIFY(!read.run());
         QCOMPARE(read.errorText(), QString("Operation cancelled"));
@@ -218,7 +215,7 @@ private slots:
         TestChannel channel;
         channel.timeoutMs = 20;
         channel.setErrorText("stale text from an earlier failure");
-        Progress progress;
+        TestProgressSink progress;
         channel.setProgress(&progress);
         ScriptedModem modem(&channel);
         modem.answers.insert("PUT", QByteArray()); // answered below
@@ -229,7 +226,7 @@ private slots:
             else if (failure == "drop")
                 channel.fake->close();
             else if (failure == "cancel")
-                progress.findChild<QAbstractButton *>("btnCancel")->click();
+                progress.cancel();
             else if (failure == "refuse")
                 channel.fake->feed("ERROR: 1\r\n");
             else if (failure == "garble")
@@ -250,17 +247,14 @@ private slots:
     void writeMovesProgressOnAcknowledgedPackets()
     {
         TestChannel channel;
-        Progress progress;
-        auto *bar = progress.findChild<QProgressBar *>("progressBar");
-        QVERIFY(bar);
-        QList<int> shown;
-        connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
+        TestProgressSink progress;
         channel.fake->feed("OK\r\nOK\r\nOK\r\n");
         VWriteSettings write(&channel, &progress);
         // Packets of 1, 2 and 1 items out of 4.
         write.setSettings(*storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", "a"},
                                     {"K004", filler(600)}}, this));
         QVERIFY(write.run());
+        QList<int> shown = progress.percents();
         shown.removeAll(0);
         QCOMPARE(shown, (QList<int>{25, 75}));
     }

@@ -1,17 +1,14 @@
-#include "app/progress.h"
 #include "channels/vcommlog.h"
 #include "settings/vsecretkeys.h"
-#include "app/vcommlogview.h"
 #include "vocabulary/vmodemerror.h"
 #include "protocol/vpasswordchange.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
-#include "support/testwidgets.h"
+#include "support/testlogsink.h"
+#include "support/testprogresssink.h"
 
 #include <QLoggingCategory>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QtTest>
 
 namespace {
@@ -377,11 +374,11 @@ private slots:
 
     void cancelDuringReadAndWrite()
     {
-        Progress progress;
+        TestProgressSink progress;
         TestChannel channel;
         channel.setProgress(&progress);
         progress.start();
-        pressCancelAfter(progress, 60);
+        progress.cancelAfter(60);
         char buf[8];
         QElapsedTimer clock;
         clock.start();
@@ -395,7 +392,7 @@ private slots:
         progress.stop();
         channel.fake->confirmWrites = false;
         progress.start();
-        pressCancelAfter(progress, 60);
+        progress.cancelAfter(60);
         QVERIFY(!channel.write("Y", 1, 5000));
         QCOMPARE(channel.errorText(), QString("Operation cancelled"));
         progress.stop();
@@ -424,17 +421,15 @@ private slots:
 
     void writeInSeveralPassesLogsEachByteOnce()
     {
-        QTextBrowser view;
         VCommLog log;
         log.setSecretKeyTest(isSecretSetting);
-        VCommLogView logView(&view, &log);
+        TestLogSink logView(&log);
         TestChannel channel;
         channel.setCommLog(&log);
         channel.fake->acceptPerWrite = 3;
         QVERIFY(channel.write("ABCDEFGH", 8, 1000));
         QCOMPARE(channel.fake->written, QByteArray("ABCDEFGH"));
-        logView.flush();
-        const QStringList lines = view.toPlainText().split('\n');
+        const QStringList lines = logView.lines;
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(1).right(8), QString("ABCDEFGH"));
     }
@@ -443,10 +438,9 @@ private slots:
     // that got nothing adds nothing.
     void everyReadWithBytesIsLoggedOnce()
     {
-        QTextBrowser view;
         VCommLog log;
         log.setSecretKeyTest(isSecretSetting);
-        VCommLogView logView(&view, &log);
+        TestLogSink logView(&log);
         TestChannel channel;
         channel.setCommLog(&log);
         channel.fake->feed("OK\r\nA=1\r\nAB");
@@ -455,8 +449,7 @@ private slots:
         QCOMPARE(channel.read(buf, 16, 50), qint64(5));
         QCOMPARE(channel.read(buf, 16, 50), qint64(2));
         QCOMPARE(channel.read(buf, 16, 50), qint64(0));
-        logView.flush();
-        const QStringList lines = view.toPlainText().split('\n');
+        const QStringList lines = logView.lines;
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(0), QString("<IN>:"));
         QVERIFY(lines.at(1).endsWith("  OK.."));
@@ -466,17 +459,15 @@ private slots:
 
     void failedWriteIsLoggedOnceWithDeviceError()
     {
-        QTextBrowser view;
         VCommLog log;
         log.setSecretKeyTest(isSecretSetting);
-        VCommLogView logView(&view, &log);
+        TestLogSink logView(&log);
         TestChannel channel;
         channel.setCommLog(&log);
         channel.fake->failWrites = true;
         QVERIFY(!channel.write("AB", 2, 1000));
         QCOMPARE(channel.errorText(), QString("Fake write failure"));
-        logView.flush();
-        QCOMPARE(view.toPlainText().split('\n').size(), 2);
+        QCOMPARE(logView.lines.size(), 2);
     }
 
     void closedDeviceEndsReadAndWrite()

@@ -1,11 +1,9 @@
-#include "app/progress.h"
 #include "channels/vchannelcsd.h"
 #include "protocol/vcommand.h"
 #include "support/ptypeer.h"
-#include "support/testwidgets.h"
+#include "support/testprogresssink.h"
 
 #include <QPointer>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -250,9 +248,9 @@ private slots:
     {
         Call call;
         call.modem.answer(At, "OK\r\n");
-        Progress progress;
+        TestProgressSink progress;
         call.channel->setProgress(&progress);
-        pressCancelAfter(progress, 100);
+        progress.cancelAfter(100);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!call.channel->open());

@@ -1,10 +1,8 @@
-#include "app/progress.h"
 #include "channels/vchannelopto.h"
 #include "settings/vpreferences.h"
 #include "support/ptypeer.h"
-#include "support/testwidgets.h"
+#include "support/testprogresssink.h"
 
-#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -231,13 +229,13 @@ private slots:
     void cancelEndsTheMeterDialogue()
     {
         PtyPeer meter;
-        Progress progress;
+        TestProgressSink progress;
         // The real channel: its meter budgets would take seconds.
         VChannelOpto channel;
         channel.setPortName(meter.path());
         channel.setPassword("1234");
         channel.setProgress(&progress);
-        pressCancelAfter(progress, 100);
+        progress.cancelAfter(100);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!channel.open());

@@ -1,9 +1,7 @@
-#include "app/progress.h"
 #include "channels/vchannelsocket.h"
 #include "protocol/vcommand.h"
-#include "support/testwidgets.h"
+#include "support/testprogresssink.h"
 
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -284,13 +282,13 @@ private slots:
         FullListener listener;
         if (!listener.full)
             QSKIP("the loopback accepted every connection");
-        Progress progress;
+        TestProgressSink progress;
         VChannelSocket channel;
         channel.setHost("127.0.0.1");
         channel.setPort(listener.port);
         channel.setPassword("1234");
         channel.setProgress(&progress);
-        pressCancelAfter(progress, 100);
+        progress.cancelAfter(100);
 
         QElapsedTimer clock;
         clock.start();
@@ -298,7 +296,7 @@ private slots:
         QCOMPARE(channel.errorText(), QString("Operation cancelled"));
         // Well before the channel's own ten seconds.
         QVERIFY(clock.elapsed() < 5000);
-        QVERIFY(!progress.isVisible());
+        QVERIFY(!progress.isRunning());
     }
 
     void closingANeverOpenedChannelReturnsAtOnce()

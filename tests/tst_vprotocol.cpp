@@ -1,8 +1,8 @@
-#include "app/progress.h"
 #include "protocol/vcommand.h"
 #include "vocabulary/vmodemcommands.h"
 #include "vocabulary/vmodemerror.h"
 #include "support/testchannel.h"
+#include "support/testprogresssink.h"
 
 #include <QtTest>
 
@@ -160,11 +160,11 @@ private slots:
 
     void nullChannel()
     {
-        Progress progress;
+        TestProgressSink progress;
         ProbeOperation op(nullptr, &progress);
         QVERIFY(!op.run());
         QCOMPARE(op.errorText(), QString("Communication Channel is not provided"));
-        QVERIFY(!progress.isVisible());
+        QVERIFY(!progress.isRunning());
     }
 
     // run() alone checks, marks busy, opens and closes; where it stopped

@@ -281,6 +281,33 @@
     </message>
 </context>
 <context>
+    <name>VBatchWorker</name>
+    <message numerus="yes">
+        <source>The row did not finish within its time limit of %n min</source>
+        <translation>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+            <numerusform>The row did not finish within its time limit of %n min</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VChannel</name>
+    <message numerus="yes">
+        <source>The operation did not finish within its time limit of %n s</source>
+        <translation>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
+        <translation>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>VInventory</name>
     <message numerus="yes">
         <source>%n snapshot(s) without their settings</source>
@@ -335,33 +362,6 @@
         <translation>
             <numerusform>An IP address or a host name of up to %n character; empty: none</numerusform>
             <numerusform>An IP address or a host name of up to %n characters; empty: none</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWorker</name>
-    <message numerus="yes">
-        <source>The row did not finish within its time limit of %n min</source>
-        <translation>
-            <numerusform>The row did not finish within its time limit of %n min</numerusform>
-            <numerusform>The row did not finish within its time limit of %n min</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>VChannel</name>
-    <message numerus="yes">
-        <source>The operation did not finish within its time limit of %n s</source>
-        <translation>
-            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
-            <numerusform>The operation did not finish within its time limit of %n s</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Channel read timeout: the answer did not arrive whole within %n s.</source>
-        <translation>
-            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
-            <numerusform>Channel read timeout: the answer did not arrive whole within %n s.</numerusform>
         </translation>
     </message>
 </context>

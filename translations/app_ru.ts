@@ -51,30 +51,6 @@
         <translation>&amp;Открыть...</translation>
     </message>
     <message>
-        <source>Browse...</source>
-        <translation>Обзор...</translation>
-    </message>
-    <message>
-        <source>Job list:</source>
-        <translation>Список заданий:</translation>
-    </message>
-    <message>
-        <source>Template:</source>
-        <translation>Шаблон:</translation>
-    </message>
-    <message>
-        <source>Firmware:</source>
-        <translation>Прошивка:</translation>
-    </message>
-    <message>
-        <source>Backup folder:</source>
-        <translation>Папка резервных копий:</translation>
-    </message>
-    <message>
-        <source>Report:</source>
-        <translation>Отчёт:</translation>
-    </message>
-    <message>
         <source>Steps</source>
         <translation>Шаги</translation>
     </message>
@@ -85,18 +61,6 @@
     <message>
         <source>S&amp;top</source>
         <translation>&amp;Стоп</translation>
-    </message>
-    <message>
-        <source>&amp;Export Report...</source>
-        <translation>&amp;Экспорт отчёта...</translation>
-    </message>
-    <message>
-        <source>Modems at once:</source>
-        <translation>Параллельно:</translation>
-    </message>
-    <message>
-        <source>Retries:</source>
-        <translation>Повторы:</translation>
     </message>
     <message>
         <source>A batch run is going on. Stop it and close the window?</source>
@@ -167,10 +131,6 @@
         <translation>Отчёт %1 уже существует. Заменить его отчётом этого запуска?</translation>
     </message>
     <message>
-        <source>&amp;Resume</source>
-        <translation>П&amp;родолжить</translation>
-    </message>
-    <message>
         <source>Runs the rows the report does not have as done, with the same steps, job list, template and firmware file</source>
         <translation>Выполняет строки, которые в отчёте не отмечены как выполненные, с теми же шагами, списком заданий, шаблоном и файлом прошивки</translation>
     </message>
@@ -193,6 +153,86 @@
     <message>
         <source>The run of %1 stopped (%2); look at its failed rows, then go on with brenox-cli batch --resume --continue.</source>
         <translation>Прогон отчёта %1 был остановлен (%2); разберитесь с его неудачными строками, затем продолжите командой brenox-cli batch --resume --continue.</translation>
+    </message>
+    <message>
+        <source>&amp;Backup</source>
+        <translation>Резервная &amp;копия</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>&amp;Firmware</source>
+        <translation>Прошивк&amp;а</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>&amp;Запись</translation>
+    </message>
+    <message>
+        <source>&amp;Verify</source>
+        <translation>Пров&amp;ерка</translation>
+    </message>
+    <message>
+        <source>P&amp;assword</source>
+        <translation>Сме&amp;на пароля</translation>
+    </message>
+    <message>
+        <source>&amp;Reset</source>
+        <translation>Переза&amp;грузка</translation>
+    </message>
+    <message>
+        <source>&amp;Choose Template...</source>
+        <translation>&amp;Указать шаблон...</translation>
+    </message>
+    <message>
+        <source>C&amp;hoose Firmware...</source>
+        <translation>&amp;Выбрать прошивку...</translation>
+    </message>
+    <message>
+        <source>Choose Fol&amp;der...</source>
+        <translation>Вы&amp;брать папку...</translation>
+    </message>
+    <message>
+        <source>Chan&amp;ge Report...</source>
+        <translation>В&amp;ыбрать отчёт...</translation>
+    </message>
+    <message>
+        <source>&amp;Job list:</source>
+        <translation>Список за&amp;даний:</translation>
+    </message>
+    <message>
+        <source>Temp&amp;late:</source>
+        <translation>&amp;Шаблон:</translation>
+    </message>
+    <message>
+        <source>Fir&amp;mware:</source>
+        <translation>&amp;Файл прошивки:</translation>
+    </message>
+    <message>
+        <source>Bac&amp;kup folder:</source>
+        <translation>Папка резервны&amp;х копий:</translation>
+    </message>
+    <message>
+        <source>Re&amp;port:</source>
+        <translation>От&amp;чёт:</translation>
+    </message>
+    <message>
+        <source>Res&amp;ume</source>
+        <translation>П&amp;родолжить</translation>
+    </message>
+    <message>
+        <source>E&amp;xport Report...</source>
+        <translation>&amp;Экспорт отчёта...</translation>
+    </message>
+    <message>
+        <source>Modems at o&amp;nce:</source>
+        <translation>&amp;Модемов сразу:</translation>
+    </message>
+    <message>
+        <source>R&amp;etries:</source>
+        <translation>Пов&amp;торы:</translation>
     </message>
 </context>
 <context>
@@ -587,6 +627,10 @@
     <message>
         <source>batch: %1; go on with --resume</source>
         <translation>batch: %1; продолжите с --resume</translation>
+    </message>
+    <message>
+        <source>batch: recorded in the inventory as run %1 (brenox-cli inventory changes --run %1)</source>
+        <translation>batch: записано в реестр как прогон %1 (brenox-cli inventory changes --run %1)</translation>
     </message>
 </context>
 <context>
@@ -1284,10 +1328,6 @@
             <numerusform>%1: найдено %n ошибок</numerusform>
         </translation>
     </message>
-    <message>
-        <source>inventory changes needs --since TIME</source>
-        <translation>inventory changes: нужно указать --since TIME</translation>
-    </message>
     <message numerus="yes">
         <source>%n change(s)</source>
         <translation>
@@ -1352,6 +1392,34 @@
         <source>The server keeps the old rows until its autovacuum (or VACUUM) reclaims them.</source>
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
+    <message>
+        <source>come-back check</source>
+        <translation>проверка возвращения</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>восстановление</translation>
+    </message>
+    <message>
+        <source>halt</source>
+        <translation>остановка</translation>
+    </message>
+    <message>
+        <source>changes: only what the batch run RUN changed, modem by modem (the id its summary and report give).</source>
+        <translation>changes: только то, что изменил пакетный прогон RUN, модем за модемом (идентификатор из его итога и отчёта).</translation>
+    </message>
+    <message>
+        <source>RUN</source>
+        <translation>RUN</translation>
+    </message>
+    <message>
+        <source>wave %1</source>
+        <translation>волна %1</translation>
+    </message>
+    <message>
+        <source>inventory changes needs --since TIME or --run RUN</source>
+        <translation>inventory changes: нужно указать --since TIME или --run RUN</translation>
+    </message>
 </context>
 <context>
     <name>CliModemCommandVerb</name>
@@ -1413,6 +1481,13 @@
     <message>
         <source>--count takes a number of readings, 1 or more, not &quot;%1&quot;</source>
         <translation>--count требует число измерений не меньше 1, а не &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>CliOutput</name>
+    <message>
+        <source>brenox-cli: standard output is closed: stopping</source>
+        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 <context>
@@ -1774,38 +1849,6 @@
         <translation>Настройка подключения</translation>
     </message>
     <message>
-        <source>Modem Password</source>
-        <translation>Пароль модема</translation>
-    </message>
-    <message>
-        <source>Serial port</source>
-        <translation>COM-порт</translation>
-    </message>
-    <message>
-        <source>Serial port selection</source>
-        <translation>Выбор COM-порта</translation>
-    </message>
-    <message>
-        <source>Optical Port</source>
-        <translation>Оптический порт</translation>
-    </message>
-    <message>
-        <source>Meter Password</source>
-        <translation>Пароль счётчика</translation>
-    </message>
-    <message>
-        <source>Dialup</source>
-        <translation>Дозвон (CSD)</translation>
-    </message>
-    <message>
-        <source>Modem port selection</source>
-        <translation>Порт модема</translation>
-    </message>
-    <message>
-        <source>Baud Rate</source>
-        <translation>Скорость</translation>
-    </message>
-    <message>
         <source>9600</source>
         <translation>9600</translation>
     </message>
@@ -1824,30 +1867,6 @@
     <message>
         <source>115200</source>
         <translation>115200</translation>
-    </message>
-    <message>
-        <source>Phone number</source>
-        <translation>Номер телефона</translation>
-    </message>
-    <message>
-        <source>Internet</source>
-        <translation>Интернет</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;IP address&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;IP-адрес&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Port number&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Номер порта&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
     </message>
     <message>
         <source>Port name or device path</source>
@@ -1916,6 +1935,62 @@
     <message>
         <source>It is never written to the preferences file.</source>
         <translation>В файл параметров он не записывается.</translation>
+    </message>
+    <message>
+        <source>Modem &amp;Password</source>
+        <translation>Пароль &amp;модема</translation>
+    </message>
+    <message>
+        <source>Se&amp;rial port</source>
+        <translation>COM-по&amp;рт</translation>
+    </message>
+    <message>
+        <source>Serial port se&amp;lection</source>
+        <translation>&amp;Выбор COM-порта</translation>
+    </message>
+    <message>
+        <source>Op&amp;tical Port</source>
+        <translation>Опти&amp;ческий порт</translation>
+    </message>
+    <message>
+        <source>&amp;Meter Password</source>
+        <translation>П&amp;ароль счётчика</translation>
+    </message>
+    <message>
+        <source>&amp;Dialup</source>
+        <translation>&amp;Дозвон (CSD)</translation>
+    </message>
+    <message>
+        <source>Modem port s&amp;election</source>
+        <translation>&amp;Порт модема</translation>
+    </message>
+    <message>
+        <source>&amp;Baud Rate</source>
+        <translation>&amp;Скорость</translation>
+    </message>
+    <message>
+        <source>Phone &amp;number</source>
+        <translation>Номер &amp;телефона</translation>
+    </message>
+    <message>
+        <source>&amp;Internet</source>
+        <translation>&amp;Интернет</translation>
+    </message>
+    <message>
+        <source>IP &amp;address</source>
+        <translation>&amp;IP-адрес</translation>
+    </message>
+    <message>
+        <source>Port n&amp;umber</source>
+        <translation>&amp;Номер порта</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>О&amp;К</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Отм&amp;ена</translation>
     </message>
 </context>
 <context>
@@ -2003,6 +2078,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The modem may have no complete firmware now. Do not reset it or power it off: run the update again, with this file, until it says &quot;Update Done&quot;.</source>
         <translation>Сейчас в модеме может не быть полной прошивки. Не перезагружайте модем и не выключайте его питание: запустите обновление ещё раз с этим файлом и повторяйте, пока не появится сообщение об успешном обновлении.</translation>
+    </message>
+    <message>
+        <source>Choose the firmware file</source>
+        <translation>Выбрать файл прошивки</translation>
     </message>
 </context>
 <context>
@@ -2269,10 +2348,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <translation>&amp;Шаблон...</translation>
     </message>
     <message>
-        <source>No Template</source>
-        <translation>Без шаблона</translation>
-    </message>
-    <message>
         <source>&amp;Refresh</source>
         <translation>&amp;Обновить</translation>
     </message>
@@ -2471,6 +2546,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>(sealed)</source>
         <translation>(зашифровано)</translation>
+    </message>
+    <message>
+        <source>&amp;No Template</source>
+        <translation>&amp;Без шаблона</translation>
     </message>
 </context>
 <context>
@@ -3608,7 +3687,7 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
     <message>
         <source>&amp;OK</source>
-        <translation>&amp;ОК</translation>
+        <translation>О&amp;К</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -3763,6 +3842,48 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>CSV files (*.csv)</source>
         <translation>Файлы CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchComeBack</name>
+    <message>
+        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
+        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
+        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>did not come back within %1 after reset</source>
+        <translation>не вернулся в течение %1 после перезапуска</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchHaltRule</name>
+    <message>
+        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
+        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
+    </message>
+    <message>
+        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
+        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
     </message>
 </context>
 <context>
@@ -4147,6 +4268,28 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>no step chosen</source>
         <translation>не выбран ни один шаг</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWavePlan</name>
+    <message>
+        <source>&quot;rest&quot; must be the last wave</source>
+        <translation>&quot;rest&quot; должна быть последней волной</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
+        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>VBatchWindow</name>
+    <message>
+        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
+        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
+        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
     </message>
 </context>
 <context>
@@ -5674,77 +5817,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>brenox: cannot load the settings file %1</source>
         <translation>brenox: не удалось загрузить файл настроек %1</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchComeBack</name>
-    <message>
-        <source>&quot;%1&quot; is not a time such as 10m, 90s or 1h</source>
-        <translation>&quot;%1&quot; — не время вида 10m, 90s или 1h</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time from 1 ms to 24 h</source>
-        <translation>&quot;%1&quot; — не время от 1 мс до 24 ч</translation>
-    </message>
-    <message>
-        <source>%1 h</source>
-        <translation>%1 ч</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 мин</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 с</translation>
-    </message>
-    <message>
-        <source>%1 ms</source>
-        <translation>%1 мс</translation>
-    </message>
-    <message>
-        <source>did not come back within %1 after reset</source>
-        <translation>не вернулся в течение %1 после перезапуска</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchHaltRule</name>
-    <message>
-        <source>&quot;%1&quot; is not a share from 0% to 100%</source>
-        <translation>&quot;%1&quot; — не доля от 0% до 100%</translation>
-    </message>
-    <message>
-        <source>halted after wave %1: %2 of %3 changed modems failed, %4 % &gt; %5 %</source>
-        <translation>остановлено после волны %1: ошибкой закончились %2 из %3 изменённых модемов, %4 % &gt; %5 %</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWavePlan</name>
-    <message>
-        <source>&quot;rest&quot; must be the last wave</source>
-        <translation>&quot;rest&quot; должна быть последней волной</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a number of modems, a share such as 10% or &quot;rest&quot;</source>
-        <translation>&quot;%1&quot; — не число модемов, не доля вида 10% и не &quot;rest&quot;</translation>
-    </message>
-</context>
-<context>
-    <name>VBatchWindow</name>
-    <message>
-        <source>&quot;%1&quot; is not a window such as 01:00-05:00</source>
-        <translation>&quot;%1&quot; — не окно вида 01:00-05:00</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is not a time zone such as Europe/Moscow or UTC</source>
-        <translation>&quot;%1&quot; — не часовой пояс вида Europe/Moscow или UTC</translation>
-    </message>
-</context>
-<context>
-    <name>CliOutput</name>
-    <message>
-        <source>brenox-cli: standard output is closed: stopping</source>
-        <translation>brenox-cli: стандартный вывод закрыт: работа прекращается</translation>
     </message>
 </context>
 </TS>

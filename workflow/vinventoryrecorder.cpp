@@ -4,6 +4,7 @@
 #include "inventory/vinventorystatement.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,6 +21,42 @@ Q_LOGGING_CATEGORY(lcRecorder, "brenox.recorder", QtInfoMsg)
 namespace {
 
 QAtomicInt abandonedWriters{0};
+
+// The writer thread started ahead (startWriterAhead()), until a recorder
+// takes it. Made once and never destroyed (the thread may outlive
+// everything else in a program that ends without tearing down).
+struct WriterAhead {
+    QMutex mutex;
+    QWaitCondition handedOver;
+    QThread *thread = nullptr;
+    std::shared_ptr<VInventoryRecorderState> state;
+    bool taken = false;
+    bool cancelled = false;
+};
+
+WriterAhead &writerAhead()
+{
+    static WriterAhead *const ahead = new WriterAhead;
+    return *ahead;
+}
+
+// A program that ends in full and made no recorder ends the waiting thread.
+void endWriterAhead()
+{
+    WriterAhead &ahead = writerAhead();
+    QThread *thread = nullptr;
+    {
+        QMutexLocker lock(&ahead.mutex);
+        if (ahead.taken || !ahead.thread)
+            return;
+        ahead.cancelled = true;
+        ahead.handedOver.wakeAll();
+        thread = ahead.thread;
+        ahead.thread = nullptr;
+    }
+    thread->wait();
+    delete thread;
+}
 
 // While the database fails, each new try waits this long at most (an
 // SQLite lock held by another program would cost the full busy time-out
@@ -204,9 +241,46 @@ VInventoryRecorder::VInventoryRecorder(const VInventoryLocation &location, QObje
     m_state->location = location;
     m_state->emitWarning = [this](const QString &text) { emit warning(text); };
     std::shared_ptr<VInventoryRecorderState> state = m_state;
+    {
+        WriterAhead &ahead = writerAhead();
+        QMutexLocker lock(&ahead.mutex);
+        if (ahead.thread && !ahead.taken && !ahead.cancelled) {
+            ahead.taken = true;
+            ahead.state = state;
+            ahead.handedOver.wakeAll();
+            m_writer = ahead.thread;
+            ahead.thread = nullptr;
+            return;
+        }
+    }
     m_writer = QThread::create([state] { state->writerLoop(); });
     m_writer->setObjectName(QStringLiteral("inventory writer"));
     m_writer->start(QThread::LowPriority);
+}
+
+void VInventoryRecorder::startWriterAhead()
+{
+    WriterAhead &ahead = writerAhead();
+    QMutexLocker lock(&ahead.mutex);
+    if (ahead.thread || ahead.taken)
+        return;
+    // The thread is made before the library is loaded: a thread made while
+    // another loads one waits for the loader.
+    ahead.thread = QThread::create([&ahead] {
+        VInventory::loadSqliteDriver();
+        std::shared_ptr<VInventoryRecorderState> state;
+        {
+            QMutexLocker lock(&ahead.mutex);
+            while (!ahead.state && !ahead.cancelled)
+                ahead.handedOver.wait(&ahead.mutex);
+            state = std::move(ahead.state);
+        }
+        if (state)
+            state->writerLoop();
+    });
+    ahead.thread->setObjectName(QStringLiteral("inventory writer"));
+    ahead.thread->start(QThread::LowPriority);
+    qAddPostRoutine(endWriterAhead);
 }
 
 VInventoryRecorder::~VInventoryRecorder()
@@ -251,14 +325,32 @@ void VInventoryRecorder::endRecords()
     m_state->wake.wakeAll();
 }
 
-void VInventoryRecorder::stop()
+void VInventoryRecorder::letGo()
+{
+    // A server would log every such program's connection as lost: it is
+    // closed properly (a goodbye on the socket, at no cost worth saving).
+    stop(m_location.kind == VInventoryLocation::Kind::PostgreSQL);
+}
+
+void VInventoryRecorder::stop(bool waitForWriter)
 {
     if (!m_writer)
         return;
+    bool allHandled = false;
     {
         QMutexLocker lock(&m_state->mutex);
         m_state->stopping = true;
         m_state->wake.wakeAll();
+        allHandled = m_state->handled >= m_state->queued;
+    }
+    if (!waitForWriter && allHandled) {
+        // Nothing comes any more (stopping): the writer closes its
+        // connection and ends by itself, or the program's end ends it. A
+        // running QThread must not be deleted: it is let go.
+        m_writer = nullptr;
+        QMutexLocker lock(&m_state->emitMutex);
+        m_state->emitWarning = nullptr;
+        return;
     }
     // The writer has handled what it had (the flush before) or is caught
     // in a call: it gets a moment, then its records are spooled from here.
@@ -395,6 +487,8 @@ VInventory::Origin VInventoryRecorder::originOf(const VOperationOrigin &origin)
     }
     result.jobRow = origin.jobRow;
     result.jobList = origin.jobList;
+    result.run = origin.run;
+    result.wave = origin.wave;
     result.user = origin.user;
     result.host = origin.host;
     return result;
@@ -450,6 +544,8 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
         {QStringLiteral("origin"), QJsonObject{{QStringLiteral("kind"), VInventory::Origin::kindName(origin.kind)},
                                                {QStringLiteral("jobRow"), origin.jobRow},
                                                {QStringLiteral("jobList"), origin.jobList},
+                                               {QStringLiteral("run"), origin.run},
+                                               {QStringLiteral("wave"), origin.wave},
                                                {QStringLiteral("user"), origin.user},
                                                {QStringLiteral("host"), origin.host}}}});
 }

@@ -57,6 +57,14 @@ public:
 
     const VInventoryLocation &location() const { return m_location; }
 
+    // Starts, now, the writer thread of the next recorder this process
+    // makes: it loads the SQLite driver meanwhile (a library: no database
+    // is touched) and then waits for that recorder, so that the recorder's
+    // inventory is open sooner. For a program that is about to record
+    // (brenox-cli's commands that do); one that makes no recorder after
+    // all has only loaded the library.
+    static void startWriterAhead();
+
     // Waits until every record queued before the call is written or
     // spooled; false when the time-out came first.
     bool flush(int timeoutMs = DefaultFlushMs);
@@ -69,6 +77,13 @@ public:
     // Stops the writer after what it holds (or leaves it behind, its
     // records spooled, when it does not return at once); flush() first.
     void close() { stop(); }
+    // As close(), but once everything queued is handled (written or
+    // spooled) the writer is not waited for while it closes its connection:
+    // for a program that ends right after (the system then closes the
+    // writer's files; the records are committed). With records still in
+    // flight, or on a server (which would log the connection as lost), it
+    // is close().
+    void letGo();
     // No record comes any more (later ones are dropped): the writer ends,
     // closing its connection, as soon as it has handled what is queued, so
     // that a program's end waits for one hand-over, not two. flush() and
@@ -118,7 +133,7 @@ signals:
 
 private:
     void enqueue(QJsonObject record);
-    void stop();
+    void stop(bool waitForWriter = true);
 
     VInventoryLocation m_location;
     QThread *m_writer = nullptr;

@@ -721,6 +721,11 @@ VOutcome VModemSession::defaults()
 // A recorder must not throw; if one does anyway, the modem operation goes
 // on as if nothing was recorded.
 
+VOutcome VModemSession::recordOperation(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome)
+{
+    return finishStep(step, started, outcome);
+}
+
 VOutcome VModemSession::finishStep(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome)
 {
     return finishStep(step, started, outcome, outcome, QString());

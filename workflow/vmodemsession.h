@@ -142,6 +142,11 @@ public:
 
     // INFO; the progress line shows progressText (by default "Info").
     VOutcome info(VModemInfo *out = nullptr, const QString &progressText = QString());
+    // Records a piece of work its caller did with this session's steps (a
+    // batch row's come-back check, its restore) as one operation of its
+    // own, started at started, under the modem the session knows; gives
+    // outcome back.
+    VOutcome recordOperation(VSessionRecorder::Step step, const QDateTime &started, const VOutcome &outcome);
     // What a firmware run left in the modem, for the words after it.
     struct FirmwareReport
     {

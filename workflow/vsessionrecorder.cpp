@@ -13,6 +13,9 @@ QString VSessionRecorder::stepName(Step step)
     case Step::Reset: return QStringLiteral("reset");
     case Step::Defaults: return QStringLiteral("defaults");
     case Step::SignalReading: return QStringLiteral("signal");
+    case Step::ComeBack: return QStringLiteral("come-back");
+    case Step::Restore: return QStringLiteral("restore");
+    case Step::Halt: return QStringLiteral("halt");
     }
     return QString();
 }

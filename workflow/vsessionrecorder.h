@@ -29,7 +29,14 @@ class VSessionRecorder
 {
 public:
     // The steps a session records.
-    enum class Step { Read, Write, Verify, Backup, Info, Firmware, PasswordChange, Reset, Defaults, SignalReading };
+    // ComeBack, Restore and Halt are a batch run's own: the check that a
+    // modem came back after its reset, the write of its backup after a
+    // failure, and the run's halt (recorded on the modem whose failure
+    // tripped it).
+    enum class Step {
+        Read, Write, Verify, Backup, Info, Firmware, PasswordChange, Reset, Defaults, SignalReading,
+        ComeBack, Restore, Halt
+    };
     // Why a snapshot of the settings was taken.
     enum class SnapshotReason { Read, VerifiedWrite, Backup };
 

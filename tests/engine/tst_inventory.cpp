@@ -784,7 +784,9 @@ void TstInventory::schemaMessages_data()
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<QString>("expected");
     // Another program's table of the same name, no inventory beside it.
-    QTest::newRow("another program's version 7") << QStringLiteral("foreign 7") << QStringLiteral("not the inventory's tables");
+    // A version above this program's own, as another program's newer table would hold.
+    QTest::newRow("another program's newer version")
+        << QStringLiteral("foreign %1").arg(VInventorySchema::CurrentVersion + 1) << QStringLiteral("not the inventory's tables");
     QTest::newRow("version -5") << QStringLiteral("set -5") << QStringLiteral("\"-5\" is no version");
     QTest::newRow("version 0") << QStringLiteral("set 0") << QStringLiteral("\"0\" is no version");
     QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("schema_version is empty");
@@ -809,7 +811,7 @@ void TstInventory::schemaMessages()
             QSqlQuery query(db);
             for (const char *table : {"signal_readings", "snapshots", "operations", "modems", "contents"})
                 QVERIFY2(query.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))), qPrintable(query.lastError().text()));
-            QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = 7")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = %1").arg(setUp.section(QLatin1Char(' '), 1))));
         } else {
             QVERIFY2(inventory.open(location, &error), qPrintable(error));
             QVERIFY(inventory.connection(&db, &error));

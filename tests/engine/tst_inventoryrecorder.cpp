@@ -9,6 +9,7 @@
 #include "inventory/vinventory.h"
 #include "inventory/vinventoryspool.h"
 #include "inventory/vinventorystatement.h"
+#include "inventory/vsecretskey.h"
 #include "support/pgserver.h"
 #include "settings/vsettings.h"
 #include "support/modemsim.h"
@@ -83,6 +84,8 @@ private slots:
     void lockedFileSpoolsWithinTheBound();
     void interruptEndsWhateverTheServerDoes();
     void walStaysShortAcrossPrograms();
+    void spoolKeepsNoSecretInTheClear_data();
+    void spoolKeepsNoSecretInTheClear();
 };
 
 // Each command is a program of its own: it opens the inventory, records
@@ -595,6 +598,149 @@ void TstInventoryRecorder::interruptEndsWhateverTheServerDoes()
     QCOMPARE(spooled, 3 * 19);
     QCOMPARE(VInventorySpool(location).count(), 3 * 19);
     QVERIFY(!VInventoryRecorder::abandoned());
+}
+
+namespace {
+
+// A snapshot with secrets: what a read of a modem gives.
+const QMap<QString, QString> SecretSnapshot{{QStringLiteral("APN1"), QStringLiteral("apn.plain-7")},
+                                            {QStringLiteral("PIN1"), QStringLiteral("pin-8812")},
+                                            {QStringLiteral("PSW1"), QStringLiteral("apn-pw-4711")},
+                                            {QStringLiteral("PSW2"), QStringLiteral("apn-pw-0815")},
+                                            // The login name is no secret: kept as the inventory keeps it.
+                                            {QStringLiteral("LOG1"), QStringLiteral("login-3390")}};
+
+void recordSecrets(VInventoryRecorder &recorder, const QDateTime &when)
+{
+    const VSessionRecorder::Modem modem{Imei, "4A", "2.13", "tcp:127.0.0.1:4001"};
+    recorder.modemReached(modem, when);
+    recorder.settingsSnapshot(modem, SecretSnapshot, VSessionRecorder::SnapshotReason::Read, when);
+}
+
+} // namespace
+
+// A snapshot that waits in the spool keeps its secrets sealed as the
+// inventory seals them (with the chosen key, the user's default key of an
+// SQLite file, or marked not kept on a server without a key): the file's
+// bytes hold no secret value while the database cannot be reached, and
+// once it can, the drained snapshot is the one a recording without the
+// spool stores (the same content, byte for byte: the same hash).
+void TstInventoryRecorder::spoolKeepsNoSecretInTheClear_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("chosenKey");
+    QTest::addColumn<bool>("valuesKept");
+    QTest::newRow("SQLite, the user's default key") << false << false << true;
+    QTest::newRow("SQLite, a chosen key") << false << true << true;
+    QTest::newRow("PostgreSQL, a chosen key") << true << true << true;
+    QTest::newRow("PostgreSQL, no key") << true << false << false;
+}
+
+void TstInventoryRecorder::spoolKeepsNoSecretInTheClear()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, chosenKey);
+    QFETCH(bool, valuesKept);
+    QTemporaryDir folder;
+    QString why;
+    const QString keyFile = folder.filePath("team.key");
+    if (chosenKey)
+        QVERIFY2(VSecretsKey::make(keyFile, &why), qPrintable(why));
+    // None of the user's own yet (an SQLite file's first secret makes it).
+    QFile::remove(VSecretsKey::defaultFile());
+    VSecretsKey::setExplicitFile(chosenKey ? keyFile : QString());
+    struct ExplicitKeyReset {
+        ~ExplicitKeyReset() { VSecretsKey::setExplicitFile(QString()); }
+    } reset;
+
+    PgServer pg;
+    VInventoryLocation location;
+    VInventoryLocation reference;
+    // The file's folder is a plain file while the records come: the
+    // inventory cannot be made, as a server that is down cannot be reached.
+    const QString blocked = folder.filePath("blocked");
+    if (server) {
+        if (!pg.start(&why))
+            QSKIP(qPrintable(why));
+        QVERIFY2(pg.createDatabase(QStringLiteral("fleet"), &why), qPrintable(why));
+        QVERIFY2(pg.createDatabase(QStringLiteral("reference"), &why), qPrintable(why));
+        QVERIFY(VInventoryLocation::parse(pg.url(QStringLiteral("fleet")), &location, &why));
+        QVERIFY(VInventoryLocation::parse(pg.url(QStringLiteral("reference")), &reference, &why));
+        {
+            VInventory made;
+            QVERIFY2(made.open(location, &why), qPrintable(why));
+        }
+        QVERIFY2(pg.shutDown(&why), qPrintable(why));
+    } else {
+        location = fileLocation(blocked + "/inventory.sqlite");
+        reference = fileLocation(folder.filePath("reference.sqlite"));
+        QFile plain(blocked);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    const QDateTime when = QDateTime::currentDateTimeUtc();
+    const QString spoolFile = VInventorySpool(location).fileName();
+    {
+        VInventoryRecorder recorder(location);
+        recordSecrets(recorder, when);
+        QVERIFY(recorder.flush());
+        recorder.close();
+        QCOMPARE(recorder.spooledCount(), 2);
+        QCOMPARE(recorder.lostCount(), 0);
+    }
+    QFile spool(spoolFile);
+    QVERIFY(spool.open(QIODevice::ReadOnly));
+    const QByteArray bytes = spool.readAll();
+    spool.close();
+    QVERIFY2(bytes.contains("apn.plain-7") && bytes.contains("login-3390"), bytes.constData());
+    for (const char *secret : {"pin-8812", "apn-pw-4711", "apn-pw-0815"})
+        QVERIFY2(!bytes.contains(secret), bytes.constData());
+    QVERIFY2(bytes.contains("PSW1"), bytes.constData());
+
+    if (server) {
+        QVERIFY2(pg.startAgain(&why), qPrintable(why));
+    } else {
+        QVERIFY(QFile::remove(blocked));
+    }
+    {
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, &why), qPrintable(why));
+        int written = 0;
+        int left = 0;
+        QVERIFY2(VInventorySpool(location).drain(inventory, &written, &left, &why), qPrintable(why));
+        QCOMPARE(written, 2);
+        QCOMPARE(left, 0);
+    }
+    QVERIFY(!QFile::exists(spoolFile));
+    // The same records without the spool.
+    {
+        VInventoryRecorder recorder(reference);
+        recordSecrets(recorder, when);
+        QVERIFY(recorder.flush());
+        QCOMPARE(recorder.writtenCount(), 2);
+    }
+    VInventory::Snapshot drained;
+    VInventory::Snapshot direct;
+    {
+        VInventory inventory;
+        QVERIFY2(inventory.open(location, &why), qPrintable(why));
+        QVERIFY2(inventory.snapshot(Imei, QDateTime(), &drained, &why), qPrintable(why));
+    }
+    {
+        VInventory inventory;
+        QVERIFY2(inventory.open(reference, &why), qPrintable(why));
+        QVERIFY2(inventory.snapshot(Imei, QDateTime(), &direct, &why), qPrintable(why));
+    }
+    QCOMPARE(drained.hash, direct.hash);
+    QCOMPARE(drained.values, direct.values);
+    QCOMPARE(drained.sealed, direct.sealed);
+    QCOMPARE(drained.why, direct.why);
+    if (valuesKept) {
+        QCOMPARE(drained.values, SecretSnapshot);
+    } else {
+        QCOMPARE(drained.values, (QMap<QString, QString>{{QStringLiteral("APN1"), QStringLiteral("apn.plain-7")},
+                                                         {QStringLiteral("LOG1"), QStringLiteral("login-3390")}}));
+        QCOMPARE(drained.sealed.keys(), (QStringList{QStringLiteral("PIN1"), QStringLiteral("PSW1"), QStringLiteral("PSW2")}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstInventoryRecorder)

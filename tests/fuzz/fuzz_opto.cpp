@@ -4,25 +4,21 @@
 // Input: answers separated by "|~|", each sent once the channel has
 // written the step it answers: the direct login, the sign-on request, the
 // option select, the P1 password, the W1 command and the login after it.
-// The meter's budgets are scaled down with the channel's time-out, so a
-// silent step costs a few milliseconds. The opening must succeed or say
-// why; nothing may crash.
+// The channel runs with its own budgets and pauses on a stepped clock, so
+// a silent step or a pause costs no real time. The opening must succeed
+// or say why; nothing may crash.
 #include "channels/vchannelopto.h"
 #include "fuzzsupport.h"
 #include "support/ptypeer.h"
+#include "support/steppedclock.h"
 
 #include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
-
-class FastOpto : public VChannelOpto
-{
-public:
-    int timeout() const override { return 30; }
-};
 
 const QByteArray Login = QByteArrayLiteral("WRX=1234\r");
 const QByteArray Request = QByteArrayLiteral("/?!\r\n");
@@ -43,16 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                    VChannelOpto::transparentModeMessage(),
                                    Login};
 
-    PtyPeer meter;
+    // One pseudo-terminal for every input, its line emptied in between.
+    static PtyPeer meter;
     if (!meter.isValid())
         abort();
+    meter.restart();
     int step = 0;
     for (const QByteArray &trigger : triggers)
         meter.answer(trigger, step < answers.size() ? answers.at(step++) : QByteArray());
 
-    FuzzSupport::skipPauses(true);
+    // Nothing here cancels: a wait may jump to its end at once.
+    SteppedClock clock;
+    clock.setLookIntervalMs(std::numeric_limits<int>::max());
     {
-        FastOpto channel;
+        VChannelOpto channel;
+        channel.setClock(&clock);
         channel.setPortName(meter.path());
         channel.setPassword(QStringLiteral("1234"));
         channel.setMeterPassword(MeterPassword);
@@ -61,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
         channel.close();
     }
-    FuzzSupport::skipPauses(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return 0;
 }

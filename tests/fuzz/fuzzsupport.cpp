@@ -1,17 +1,7 @@
 #include "fuzzsupport.h"
 
-#include "channels/delaywithevents.h"
-
 #include <QCoreApplication>
 #include <QStandardPaths>
-
-#include <cerrno>
-#include <dlfcn.h>
-#include <time.h>
-
-namespace {
-bool pausesSkipped = false;
-}
 
 namespace FuzzSupport {
 
@@ -43,26 +33,4 @@ QList<QByteArray> splitAnswers(const QByteArray &bytes)
     }
 }
 
-void skipPauses(bool skip)
-{
-    pausesSkipped = skip;
-}
-
 } // namespace FuzzSupport
-
-// Stands in for the engine's own (the linker then leaves that one out of
-// the library): events are still processed, the pause itself is dropped.
-void delayWithEvents(int)
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// QThread::usleep ends here; libFuzzer's own sleeps pass through.
-extern "C" int nanosleep(const struct timespec *request, struct timespec *remaining)
-{
-    if (pausesSkipped)
-        return 0;
-    using Real = int (*)(const struct timespec *, struct timespec *);
-    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "nanosleep"));
-    return real(request, remaining);
-}

@@ -3,10 +3,11 @@
 #include <QByteArray>
 #include <QList>
 
-// What every fuzz target over a channel needs. The fixed pauses of the
-// channels (the settle times around a dial-up call, the meter's rate
-// switch) are cut to nothing here: a scripted peer answers at once, and a
-// second per input would leave the fuzzer nearly idle.
+// What every fuzz target over a channel needs. A target that talks over a
+// pseudo-terminal gives its channel a SteppedClock (tests/support): the
+// scripted peer answers within the events a wait runs, and the channels'
+// silences and fixed pauses (the settle times around a dial-up call, the
+// meter's rate switch) cost no real time.
 namespace FuzzSupport {
 
 // The application object, made on the first call; test mode keeps the
@@ -17,8 +18,5 @@ void ensureApplication();
 // separated by AnswerSeparator. An empty answer is silence.
 constexpr char AnswerSeparator[] = "|~|";
 QList<QByteArray> splitAnswers(const QByteArray &bytes);
-
-// While set, sleeps of the process (QThread::usleep and the like) return at once.
-void skipPauses(bool skip);
 
 } // namespace FuzzSupport

@@ -2,7 +2,9 @@
 # Fails when a file includes a project header of a higher layer. The layers,
 # lowest first; a folder may include its own headers and those of the
 # folders before it. The window (app, widgets, forms) and the command line
-# (cli) stand side by side on top and never include each other.
+# (cli) stand side by side on top and never include each other. Each folder
+# of the engine is a library of its own (brenox<folder>, in the folder's
+# CMakeLists.txt): it links only the libraries of the folders before it.
 #   tests/layers/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
 ROOT="${1:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -23,5 +25,23 @@ for folder in "${!RANK[@]}"; do
         fi
     done < <(grep -rnE '^#include "[a-z]+/' "$folder" || true)
 done
-[ "$status" -eq 0 ] && echo "no include runs from a lower layer to a higher one"
+for folder in vocabulary channels settings protocol inventory workflow batch; do
+    lists="$folder/CMakeLists.txt"
+    if [ ! -f "$lists" ]; then
+        echo "$lists: missing (every folder of the engine is a library of its own)"
+        status=1
+        continue
+    fi
+    # the project's libraries named in the folder's link lines
+    while read -r library; do
+        target="${library#brenox}"
+        # brenoxengine, brenoxgui and the tests' libraries hold higher layers
+        if [ -z "${RANK[$target]+set}" ] ||
+           { [ "$target" != "$folder" ] && [ "${RANK[$target]}" -ge "${RANK[$folder]}" ]; }; then
+            echo "$lists: brenox$folder links $library"
+            status=1
+        fi
+    done < <(tr '\n' ' ' < "$lists" | grep -oE 'target_link_libraries\([^)]*\)' | grep -oE '\bbrenox[a-z]+' || true)
+done
+[ "$status" -eq 0 ] && echo "no include runs from a lower layer to a higher one, no library links one above it"
 exit "$status"

@@ -32,6 +32,15 @@ bool BatchFleet::writeFile(const QString &fileName, const QString &text)
     return file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
+QString BatchFleet::writeJobList(const QString &dir, const QStringList &passwords) const
+{
+    QString text = QStringLiteral("name,connection,password\n");
+    for (int i = 0; i < size(); ++i)
+        text += QStringLiteral("m%1,%2,%3\n").arg(i).arg(connection(i), passwords.value(i, QStringLiteral("1234")));
+    const QString file = dir + QStringLiteral("/jobs.csv");
+    return writeFile(file, text) ? file : QString();
+}
+
 QStringList BatchFleet::commandsAfterLogin(ModemSim &sim)
 {
     QStringList out;

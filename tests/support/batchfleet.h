@@ -28,6 +28,9 @@ public:
 
     // Writes a job list: the header, then one line per row, as given.
     static bool writeFile(const QString &fileName, const QString &text);
+    // dir/jobs.csv naming every modem of the fleet (m0, m1, ...) with its
+    // password (1234 where passwords gives none); empty when not written.
+    QString writeJobList(const QString &dir, const QStringList &passwords = {}) const;
     // Modem commands a simulator got other than the login, in order.
     static QStringList commandsAfterLogin(ModemSim &sim);
     // A batch run in process: the rows with the plan on runner, the report

@@ -27,11 +27,16 @@ bool MainWindowFixture::setUpTestProgram()
 
 void MainWindowFixture::openWindow(const QVariantMap &values)
 {
-    QSettings settings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
-    settings.clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-    settings.sync();
+    {
+        // Gone before the window opens its own: in the registry a cleared
+        // QSettings deletes its key when it goes, and the window's handle
+        // to that key would then write nowhere.
+        QSettings settings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
+        settings.clear();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_window.reset(new MainWindow);
 }

@@ -1,5 +1,7 @@
 #include "support/ptypeer.h"
 
+#include "channels/vclock.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -44,6 +46,18 @@ void PtyPeer::answer(const QByteArray &trigger, const QByteArray &reply)
     m_rules.append({trigger, reply});
 }
 
+void PtyPeer::restart()
+{
+    tcflush(m_master, TCIOFLUSH);
+    tcflush(m_slave, TCIOFLUSH);
+    m_received.clear();
+    m_scanFrom = 0;
+    m_rules.clear();
+    m_ratesAtRules.clear();
+    m_timesAtRules.clear();
+    m_clock.restart();
+}
+
 void PtyPeer::send(const QByteArray &bytes)
 {
     if (!bytes.isEmpty())
@@ -81,7 +95,7 @@ void PtyPeer::readMaster()
         const Rule rule = m_rules.takeFirst();
         m_scanFrom = at + rule.trigger.size();
         m_ratesAtRules.append(baudRate());
-        m_timesAtRules.append(m_clock.elapsed());
+        m_timesAtRules.append(m_steppedClock ? m_steppedClock->nowMs() : m_clock.elapsed());
         send(rule.reply);
     }
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QSocketNotifier;
+class VClock;
 
 // The far end of a pseudo-terminal, scripted by the test: the channel opens
 // path() like a COM port, and every rule answers once when its trigger has
@@ -25,6 +26,10 @@ public:
     // When the bytes received since the previous rule fired contain
     // trigger, send reply (which may be empty: the peer stays silent).
     void answer(const QByteArray &trigger, const QByteArray &reply);
+    // Forgets the rules, what was received and every byte still on the line
+    // either way, for a new dialogue on the same pseudo-terminal (a fuzz
+    // target's next input: a new pseudo-terminal costs more than a dialogue).
+    void restart();
     void send(const QByteArray &bytes);
     // Everything received so far.
     QByteArray received() const { return m_received; }
@@ -33,8 +38,10 @@ public:
     int baudRate() const;
     // The line speed at the moment each rule fired, in firing order.
     QList<int> ratesAtRules() const { return m_ratesAtRules; }
-    // When each rule fired, in milliseconds since the peer was made.
+    // When each rule fired, in milliseconds since the peer was made, or on
+    // the given clock (a channel's stepped clock) once one is set.
     QList<qint64> timesAtRules() const { return m_timesAtRules; }
+    void setClock(const VClock *clock) { m_steppedClock = clock; }
 
 private:
     void readMaster();
@@ -55,4 +62,5 @@ private:
     QList<int> m_ratesAtRules;
     QList<qint64> m_timesAtRules;
     QElapsedTimer m_clock;
+    const VClock *m_steppedClock = nullptr;
 };

@@ -86,8 +86,11 @@ Run runWine(const QString &program, const QStringList &arguments, const QProcess
     process.setProcessEnvironment(environment);
     process.start(wine(), QStringList{program} + arguments);
     Run run;
-    // Wine's first start in a prefix takes a while; a batch more.
-    if (!process.waitForStarted() || !process.waitForFinished(180000)) {
+    // A run takes about a second (a batch a few); under load far more. One
+    // that does not end (as a program once did that hung while unloading
+    // its libraries) is ended after two minutes, and the whole test after
+    // ten (CTest).
+    if (!process.waitForStarted() || !process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
         run.err = QStringLiteral("did not end in time");

@@ -4,14 +4,18 @@
 // resource and icon of both programs, the console's control handler behind
 // CliInterrupt, the console's UTF-8 code page, the COM ports.
 
+#include "app/mainwindow.h"
 #include "app/modembackups.h"
 #include "cli/cliconsole.h"
 #include "cli/cliinterrupt.h"
 #include "inventory/vinventorylocation.h"
 #include "settings/vpreferences.h"
+#include "support/mainwindowfixture.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QMenuBar>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,13 +24,14 @@
 
 #include <windows.h>
 
-class TstWindowsPlatform : public QObject
+class TstWindowsPlatform : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 
 private slots:
     void nativeStyle();
     void preferencesInTheRegistry();
+    void languageShownWhenItCannotBeStored();
     void dataUnderLocalAppData();
     void versionResourceAndIcon_data();
     void versionResourceAndIcon();
@@ -59,6 +64,21 @@ void TstWindowsPlatform::preferencesInTheRegistry()
     RegCloseKey(key);
     QCOMPARE(read, LONG(ERROR_SUCCESS));
     QCOMPARE(QString::fromWCharArray(value), QStringLiteral("ru"));
+}
+
+// The window's preferences key deleted behind its back (its handle then
+// writes nowhere): the language chosen is shown all the same.
+void TstWindowsPlatform::languageShownWhenItCannotBeStored()
+{
+    QVERIFY(setUpTestProgram());
+    openWindow();
+    QCOMPARE(RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velkora\\Ostrelund"), LONG(ERROR_SUCCESS));
+    auto *russian = m_window->findChild<QAction *>(QStringLiteral("actionRussian"));
+    QVERIFY(russian);
+    russian->trigger();
+    QCOMPARE(m_window->menuBar()->actions().first()->text(), QStringLiteral("&Файл"));
+    QVERIFY(russian->isChecked());
+    closeWindow();
 }
 
 void TstWindowsPlatform::dataUnderLocalAppData()

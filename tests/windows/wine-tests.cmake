@@ -12,19 +12,20 @@
 # brenox-cli.exe against the simulator, over TCP, with SQLite and PostgreSQL,
 # and the installer are tested from the Linux build (tests/windows/*.cpp).
 
-# The tests are the ones tests/CMakeLists.txt names (TESTS, ENGINE_TESTS):
+# The tests are the ones tests/CMakeLists.txt names (TESTS,
+# ENGINE_ONLY_TESTS, ENGINE_TESTS):
 # read from there, so that a test added to the Linux lists is run or
 # skipped here too, never left out unseen.
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt _lists)
 set(_window_tests)
 set(_engine_tests)
-foreach(list TESTS ENGINE_TESTS)
+foreach(list TESTS ENGINE_ONLY_TESTS ENGINE_TESTS)
     if(NOT _lists MATCHES "set\\(${list}([^)]*)\\)")
         message(FATAL_ERROR "tests/CMakeLists.txt names no ${list}")
     endif()
     string(REGEX MATCHALL "tst_[a-z0-9_]+" _names "${CMAKE_MATCH_1}")
     foreach(name ${_names})
-        if(list STREQUAL "TESTS")
+        if(NOT list STREQUAL "ENGINE_TESTS")
             list(APPEND _window_tests ${name}.cpp)
         else()
             list(APPEND _engine_tests engine/${name}.cpp)
@@ -61,6 +62,9 @@ set(WINE_SUPPORT_SOURCES
     support/scriptedmodem.cpp
     support/scriptedmodem.h
     support/testchannel.h
+    support/testlogsink.h
+    support/testprogresssink.cpp
+    support/testprogresssink.h
     support/mainwindowfixture.cpp
     support/mainwindowfixture.h
     support/modaldriver.cpp

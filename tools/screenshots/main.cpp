@@ -456,7 +456,20 @@ void addTroubleShots(std::vector<Shot> &shots)
                              channel->setPassword(QStringLiteral("1234"));
                              channel->setMeterPassword(QStringLiteral("87654321"));
                              window.adoptChannel(channel);
+                             // The refused password is also asked about in a
+                             // message box: closed, the status bar shows it.
+                             QTimer poll;
+                             poll.setInterval(100);
+                             QObject::connect(&poll, &QTimer::timeout, [&poll]() {
+                                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                                 if (!box)
+                                     return;
+                                 poll.stop();
+                                 box->done(QMessageBox::Close);
+                             });
+                             poll.start();
                              window.findChild<QAction *>(QStringLiteral("actionReadSettings"))->trigger();
+                             poll.stop();
                          }
                          QPixmap picture = grabWindow(&window);
                          stopSimulator(sim);

@@ -1,4 +1,4 @@
-#include "channels/delaywithevents.h"
+#include "bench/delaywithevents.h"
 
 #include <QCoreApplication>
 #include <QThread>
