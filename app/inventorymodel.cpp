@@ -42,8 +42,12 @@ QString InventoryModel::outcomeText(const QString &kind)
         return tr("done");
     if (kind == QLatin1String("refused"))
         return tr("refused");
+    if (kind == QLatin1String("login refused"))
+        return tr("login refused");
     if (kind == QLatin1String("link failed"))
         return tr("link failed");
+    if (kind == QLatin1String("mismatch"))
+        return tr("mismatch");
     if (kind == QLatin1String("cancelled"))
         return tr("cancelled");
     if (kind == QLatin1String("failed"))

@@ -263,11 +263,14 @@ void MainWindow::askAboutRefusedPassword(const VOutcome &outcome)
 {
     // Trying the same password again may lock the modem: the user decides
     // what to type, in the connection dialog.
-    QMessageBox box(QMessageBox::Warning, tr("Modem Password"), OutcomeText::reason(outcome, m_channel),
-                    QMessageBox::Close, this);
+    const bool meter = m_channel && m_channel->refusedInFrontOfTheModem();
+    QMessageBox box(QMessageBox::Warning, meter ? tr("Meter Password") : tr("Modem Password"),
+                    OutcomeText::reason(outcome, m_channel), QMessageBox::Close, this);
     box.setObjectName(QStringLiteral("messagePasswordRefused"));
-    box.setInformativeText(tr("Check the modem password in the connection dialog. "
-                              "Trying the same password again may lock the modem."));
+    box.setInformativeText(meter ? tr("Check the meter password in the connection dialog. "
+                                      "Trying the same password again may lock the meter's optical port.")
+                                 : tr("Check the modem password in the connection dialog. "
+                                      "Trying the same password again may lock the modem."));
     QPushButton *change = box.addButton(tr("Connection..."), QMessageBox::AcceptRole);
     MessageBoxTexts::apply(box);
     box.setDefaultButton(QMessageBox::Close);
@@ -548,13 +551,20 @@ void MainWindow::on_actionWriteSettings_triggered()
         return;
     setOperationRunning(true);
     const auto ended = qScopeGuard([this] { setOperationRunning(false); });
+    // What goes out, kept apart from the form, which may change meanwhile.
+    VSettings written;
+    written.assign(*m_settings);
+    // Values that cannot be sent are refused before the backup: nothing
+    // at all reaches the modem, as with a firmware file that does not fit.
+    const VOutcome sendable = m_session->checkWrite(written);
+    if (!sendable.isDone()) {
+        showOutcome(sendable);
+        return;
+    }
     QString backup;
     if (!backUpModem(&backup))
         return;
     showStatus(tr("Writing Settings from Modem..."));
-    // What goes out, kept apart from the form, which may change meanwhile.
-    VSettings written;
-    written.assign(*m_settings);
     const bool verify = ui->actionVerifyAfterWriting->isChecked();
     VModemSession::WriteReport report;
     const VOutcome outcome = m_session->writeSettings(written, verify, &report);
@@ -568,7 +578,7 @@ void MainWindow::on_actionWriteSettings_triggered()
     }
     // Written, and the check after it failed: as prominent as a value the
     // modem kept, since the write is not known to have taken.
-    const QString message = report.readBack
+    const QString message = outcome.kind() == VOutcome::Kind::Mismatch
         ? tr("Written, but the modem kept other values for: %1").arg(report.differingKeys().join(QStringLiteral(", ")))
         : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
     showStatus(message);

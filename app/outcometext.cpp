@@ -9,6 +9,10 @@ QString OutcomeText::reason(const VOutcome &outcome, const VChannel *channel)
         return QString();
     if (outcome.kind() != VOutcome::Kind::LoginRefused)
         return outcome.text();
+    // A meter that refused its own password never let the modem be asked:
+    // its own words say which password to check.
+    if (channel && channel->refusedInFrontOfTheModem())
+        return outcome.modemText();
     QString text = tr("The modem refused the password");
     if (channel && channel->passwordMayHaveChanged()) {
         text = tr("%1. %2").arg(text, QCoreApplication::translate(

@@ -53,7 +53,7 @@ VOutcome VBatchComeBack::run(const Steps &steps) const
         if (left <= 0)
             break;
         if (!steps.pause(int(qMin<qint64>(pauseMs, left))))
-            return VOutcome::cancelled();
+            return VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
         pauseMs = qMin(pauseMs * 2, MaxPauseMs);
         const VOutcome opened = steps.open();
         if (opened.isDone())
@@ -63,5 +63,6 @@ VOutcome VBatchComeBack::run(const Steps &steps) const
         qCDebug(lcBatch) << "not back after reset, attempt" << attempt << ":" << opened.text();
         steps.letGo();
     }
-    return VOutcome::linkFailed(tr("did not come back within %1 after reset").arg(timeoutText(m_timeoutMs)));
+    return VOutcome::classify(
+        VFailure(VFailure::Kind::TimedOut, tr("did not come back within %1 after reset").arg(timeoutText(m_timeoutMs))));
 }

@@ -20,7 +20,9 @@ VInventory::Outcome outcomeOf(const VBatchResult &row)
     }
     if (row.outcome == QLatin1String("link-failed"))
         return VInventory::Outcome::LinkFailed;
-    if (row.outcome == QLatin1String("refused") || row.outcome == QLatin1String("login-refused"))
+    if (row.outcome == QLatin1String("login-refused"))
+        return VInventory::Outcome::LoginRefused;
+    if (row.outcome == QLatin1String("refused"))
         return VInventory::Outcome::Refused;
     if (row.outcome == QLatin1String("cancelled"))
         return VInventory::Outcome::Cancelled;

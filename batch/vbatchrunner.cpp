@@ -320,7 +320,7 @@ void VBatchRunner::recordHalt(const VBatchResult &result)
     operation.step = VSessionRecorder::Step::Halt;
     operation.started = QDateTime::currentDateTime();
     operation.finished = operation.started;
-    operation.outcome = VOutcome::refused(m_haltReason);
+    operation.outcome = VOutcome::classify(VFailure(VFailure::Kind::Halted, m_haltReason));
     operation.origin = VOperationOrigin::batchRow(m_plan.jobListFile, result.index, result.name);
     operation.origin.run = m_plan.record.id;
     operation.origin.wave = m_wave + 1;

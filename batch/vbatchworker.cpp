@@ -91,7 +91,7 @@ void VBatchWorker::run()
         for (int attempt = 1;; ++attempt) {
             m_result.attempts = attempt;
             if (m_sink.cancelRequested()) {
-                outcome = VOutcome::cancelled();
+                outcome = VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
                 break;
             }
             emit stepStarted(m_job.index, step, attempt);
@@ -105,7 +105,7 @@ void VBatchWorker::run()
             emit retrying(m_job.index, attempt + 1, pauseMs, outcome.text());
             m_session->closeLink();
             if (!pause(pauseMs)) {
-                outcome = VOutcome::cancelled();
+                outcome = VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
                 break;
             }
         }
@@ -243,7 +243,7 @@ VOutcome VBatchWorker::runStep(VBatchStep::Step step)
     case VBatchStep::Reset:
         return m_session->reset();
     }
-    return VOutcome::refused(QString());
+    return VOutcome::classify(VFailure(VFailure::Kind::BadAnswer, QString()));
 }
 
 VOutcome VBatchWorker::firmware()
@@ -347,7 +347,8 @@ VOutcome VBatchWorker::checkCameBack()
     // Another modem behind the row's connection now is not this one back.
     const QString before = VModemInfo::parse(m_result.info).imei();
     if (!before.isEmpty() && !info.imei().isEmpty() && info.imei() != before)
-        return VOutcome::refused(tr("Another modem answered after reset (IMEI %1, before %2)").arg(info.imei(), before));
+        return VOutcome::classify(VFailure(VFailure::Kind::BadAnswer,
+                                           tr("Another modem answered after reset (IMEI %1, before %2)").arg(info.imei(), before)));
     if (!m_plan.has(VBatchStep::Write))
         return VOutcome::done();
     VSettings target;
@@ -361,14 +362,15 @@ VOutcome VBatchWorker::checkCameBack()
         m_result.differences << entry.key;
     if (differences.isEmpty())
         return outcome;
-    return VOutcome::refused(tr("Came back after reset with other values in %1").arg(m_result.differences.join(QLatin1String(", "))));
+    return VOutcome::classify(VFailure(VFailure::Kind::Mismatch, tr("Came back after reset with other values in %1")
+                                                                   .arg(m_result.differences.join(QLatin1String(", ")))));
 }
 
 VOutcome VBatchWorker::restore()
 {
     VSettings backup;
     if (!backup.load(m_result.backupFile))
-        return VOutcome::refused(backup.errorText());
+        return VOutcome::classify(VFailure(VFailure::Kind::File, backup.errorText()));
     // A fresh link: the failure may have left the last one broken.
     m_session->closeLink();
     VOutcome outcome = openLink();

@@ -91,10 +91,38 @@ void VChannel::on_bytesWritten(qint64 bytes)
     wakeUp();
 }
 
-void VChannel::setErrorText(const QString &text)
+void VChannel::setFailure(VFailure::Kind kind, const QString &text)
 {
-    m_errorText = text;
+    m_failure = VFailure(kind, text);
     ++m_failureCount;
+}
+
+void VChannel::setFailure(const VFailure &failure)
+{
+    m_failure = failure;
+    ++m_failureCount;
+}
+
+VFailure::Kind VChannel::kindSince(quint64 failuresBefore, VFailure::Kind otherwise) const
+{
+    return m_failureCount != failuresBefore ? m_failure.kind : otherwise;
+}
+
+void VChannel::failOpening(const QString &what)
+{
+    const QString text = loginFailureText(what);
+    if (!m_loginRefusal.isEmpty()) {
+        setFailure(VFailure(VFailure::Kind::LoginRefused, text, m_loginRefusalCode, m_loginRefusal));
+        return;
+    }
+    VFailure::Kind kind = isCancelled() ? VFailure::Kind::Cancelled
+                                        : kindSince(m_loginFailuresBefore, VFailure::Kind::NotResponding);
+    // What the login's exchange ran into; a line that was no answer to
+    // WRX is no modem answering.
+    if (kind != VFailure::Kind::Cancelled && kind != VFailure::Kind::TimedOut && kind != VFailure::Kind::Closed
+        && kind != VFailure::Kind::Io)
+        kind = VFailure::Kind::NotResponding;
+    setFailure(kind, text);
 }
 
 bool VChannel::isCancelled() const
@@ -258,6 +286,7 @@ void VChannel::setLoginRefusal(const QString &text, int code)
 {
     m_loginRefusal = text;
     m_loginRefusalCode = code;
+    m_refusedInFront = true;
 }
 
 VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::function<bool()> &ready, qint64 sinceMs,
@@ -288,7 +317,7 @@ VChannel::WaitResult VChannel::waitUntil(WaitPurpose purpose, const std::functio
             if (purpose == WaitPurpose::Pause)
                 return result;
             if (limitReached)
-                setErrorText(m_operationLimitText);
+                setFailure(VFailure::Kind::TimedOut, m_operationLimitText);
             else
                 setWaitFailure(result, purpose);
             return result;
@@ -350,8 +379,24 @@ QString VChannel::waitFailureText(WaitResult result, WaitPurpose purpose) const
 void VChannel::setWaitFailure(WaitResult result, WaitPurpose purpose)
 {
     const QString text = waitFailureText(result, purpose);
-    if (!text.isEmpty())
-        setErrorText(text);
+    if (text.isEmpty())
+        return;
+    VFailure::Kind kind = VFailure::Kind::TimedOut;
+    switch (result) {
+    case WaitResult::Ready:
+        return;
+    case WaitResult::Cancelled:
+        kind = VFailure::Kind::Cancelled;
+        break;
+    case WaitResult::Closed:
+        // A connection attempt that ended without a connection made none.
+        kind = purpose == WaitPurpose::Connect ? VFailure::Kind::NoConnection : VFailure::Kind::Closed;
+        break;
+    case WaitResult::TimedOut:
+        kind = VFailure::Kind::TimedOut;
+        break;
+    }
+    setFailure(kind, text);
 }
 
 bool VChannel::stillConnected()
@@ -381,8 +426,10 @@ QString VChannel::loginFailureText(const QString &what) const
 
 bool VChannel::login()
 {
+    m_loginFailuresBefore = m_failureCount;
     m_loginRefusal.clear();
     m_loginRefusalCode = -1;
+    m_refusedInFront = false;
     // Whatever came before WRX went out (an answer to STOP, a late line of
     // an earlier link) cannot be the answer to it.
     QCoreApplication::processEvents();
@@ -440,14 +487,14 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answer
         const quint64 failuresBefore = m_failureCount;
         if (waitUntil(WaitPurpose::Read, byteTaken, idleSince, budget) != WaitResult::Ready) {
             // The answer's own deadline, not silence, ended it: say so.
-            if (answerLimits && m_failureCount == failuresBefore + 1 && m_errorText == tr("Channel read timeout.")
+            if (answerLimits && m_failureCount == failuresBefore + 1 && m_failure.text == tr("Channel read timeout.")
                 && count > 0)
-                setErrorText(tr("Channel read timeout: the answer did not arrive whole within %n s.", nullptr,
+                setFailure(VFailure::Kind::TimedOut, tr("Channel read timeout: the answer did not arrive whole within %n s.", nullptr,
                                 int((answerMs + 999) / 1000)));
             break;
         }
         if (r < 0) {
-            setErrorText(dev->errorString());
+            setFailure(VFailure::Kind::Io, dev->errorString());
             break;
         }
         const char byte = buffer[count++];
@@ -484,7 +531,7 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
     QIODevice *dev = device();
     // Past the operation's limit nothing more goes out but its closing.
     if (!m_closing && operationDeadlinePassed()) {
-        setErrorText(m_operationLimitText);
+        setFailure(VFailure::Kind::TimedOut, m_operationLimitText);
         return false;
     }
 
@@ -507,7 +554,7 @@ bool VChannel::write(const char *data, qint64 size, int timeoutMs)
         m_bytesWritten = 0;
         const qint64 n = dev->write(position, remaining);
         if (n <= 0) {
-            setErrorText(dev->errorString());
+            setFailure(VFailure::Kind::Io, dev->errorString());
             return false;
         }
         remaining -= n;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTime>
 
+#include "vocabulary/vfailure.h"
+
 #include <functional>
 #include <limits>
 
@@ -62,6 +64,9 @@ public:
     QString loginRefusal() const { return m_loginRefusal; }
     // The number of that error line ("ERROR: n"); -1 without one.
     int loginRefusalCode() const { return m_loginRefusalCode; }
+    // The last refused login was refused by what stands in front of the
+    // modem (a meter refusing its own password): the modem was never asked.
+    bool refusedInFrontOfTheModem() const { return m_refusedInFront; }
 
     // A password change whose command went out but whose answer never came
     // (time-out, dropped link) leaves the modem's password unknown: a later
@@ -148,7 +153,11 @@ public:
 
     const QString &password() const { return m_password; }
     void setPassword(const QString &password) { m_password = password; }
-    QString errorText() const { return m_errorText; }
+    QString errorText() const { return m_failure.text; }
+    // The last failure the channel recorded: its words (errorText()) and
+    // what kind it was (a time-out, a closed link, Cancel, a refused
+    // login, the device's error).
+    const VFailure &failure() const { return m_failure; }
     // Grows by one with every failure the channel records, so that an
     // operation can tell whether the channel failed during its own run.
     quint64 failureCount() const { return m_failureCount; }
@@ -197,7 +206,16 @@ protected:
     virtual void handleBytesWritten(qint64) {}
 
     void attachDevice(QIODevice *device);
-    void setErrorText(const QString &text);
+    // Records a failure: its kind and its words.
+    void setFailure(VFailure::Kind kind, const QString &text);
+    void setFailure(const VFailure &failure);
+    // The kind of the last failure recorded since the count was
+    // failuresBefore; otherwise when there was none.
+    VFailure::Kind kindSince(quint64 failuresBefore, VFailure::Kind otherwise) const;
+    // Records a failed opening in the words of loginFailureText(what): a
+    // refused login, a Cancel, the failure of the login's own exchange
+    // (time-out, closed link, the device), else no modem answering.
+    void failOpening(const QString &what);
     bool isCancelled() const;
     // Brackets an opening or closing step in the progress dialog, with the
     // busy indicator and the given text; nothing without a progress sink.
@@ -246,9 +264,12 @@ private:
 
     ProgressSink *m_progress = nullptr;
     QString m_password;
-    QString m_errorText;
+    VFailure m_failure;
+    // failureCount() when the last login began.
+    quint64 m_loginFailuresBefore = 0;
     QString m_loginRefusal;
     int m_loginRefusalCode = -1;
+    bool m_refusedInFront = false;
     bool m_passwordMayHaveChanged = false;
     VCommLog *m_commLog = nullptr;
     bool m_connected = false;

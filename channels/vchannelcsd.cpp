@@ -145,20 +145,24 @@ bool VChannelCSD::dialCommand(const QString &text, QString *failure)
 
 bool VChannelCSD::dial()
 {
+    quint64 failuresBefore = failureCount();
     if (!command(QStringLiteral("AT\r"), OkAnswer, HandshakeLineMs)) {
-        setErrorText(tr("No response from local modem: %1").arg(errorText()));
+        setFailure(kindSince(failuresBefore, VFailure::Kind::NotResponding),
+                   tr("No response from local modem: %1").arg(errorText()));
         return false;
     }
     const QString number = dialString(m_phoneNumber);
     qCDebug(lcCsd) << "dialling" << number;
     QString failure;
+    failuresBefore = failureCount();
     if (!dialCommand(QStringLiteral("ATD%1\r").arg(number), &failure)) {
         // The local modem's final answer, when it gave one, says it all;
         // waiting on for a CONNECT that cannot come would only cost minutes.
         if (!failure.isEmpty())
-            setErrorText(tr("Dial failed: %1").arg(failure));
+            setFailure(VFailure::Kind::NoConnection, tr("Dial failed: %1").arg(failure));
         else
-            setErrorText(tr("No response from local modem: %1").arg(errorText()));
+            setFailure(kindSince(failuresBefore, VFailure::Kind::NotResponding),
+                       tr("No response from local modem: %1").arg(errorText()));
         return false;
     }
     return true;
@@ -203,9 +207,13 @@ bool VChannelCSD::open()
     endProgress();
     if (loggedIn)
         return VChannel::open();
+    // Recorded before the hang-up, whose own failures are no reason the
+    // opening failed.
+    failOpening(tr("Remote modem is not responding"));
+    const VFailure opening = failure();
     hangUp();
     closePort();
-    setErrorText(loginFailureText(tr("Remote modem is not responding")));
+    setFailure(opening);
     return false;
 }
 

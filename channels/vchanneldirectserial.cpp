@@ -67,7 +67,7 @@ qint64 VChannelDirectSerial::lineTimeMs(qint64 count) const
 bool VChannelDirectSerial::openPort(int rate)
 {
     if (!m_port->open(QIODevice::ReadWrite)) {
-        setErrorText(m_port->errorString());
+        setFailure(VFailure::Kind::Io, m_port->errorString());
         return false;
     }
     m_port->setStopBits(QSerialPort::OneStop);
@@ -106,9 +106,12 @@ bool VChannelDirectSerial::open()
     }
     endProgress();
     if (!loggedIn) {
-        const QString text = loginFailureText(tr("Fail to communicate with the Modem"));
+        // Recorded before START goes out, whose own failure is no reason
+        // the opening failed.
+        failOpening(tr("Fail to communicate with the Modem"));
+        const VFailure opening = failure();
         restartAndClosePort();
-        setErrorText(text);
+        setFailure(opening);
         return false;
     }
     return VChannel::open();

@@ -93,7 +93,7 @@ bool VChannelOpto::open()
         // the modem's reason behind the meter's failure.
         endProgress();
         closePort();
-        setErrorText(loginFailureText(tr("Transparent mode is enabled but modem still not responding")));
+        failOpening(tr("Transparent mode is enabled but modem still not responding"));
         return false;
     }
     if (!activateTransparentMode()) {
@@ -108,7 +108,7 @@ bool VChannelOpto::open()
     if (loggedIn)
         return VChannel::open();
     closePort();
-    setErrorText(loginFailureText(tr("Transparent mode is enabled but modem still not responding")));
+    failOpening(tr("Transparent mode is enabled but modem still not responding"));
     return false;
 }
 
@@ -143,7 +143,7 @@ bool VChannelOpto::activateTransparentMode()
         qCDebug(lcOpto) << "the meter refused the password";
         const QString text = tr("The meter refused the meter password");
         setLoginRefusal(text);
-        setErrorText(text);
+        setFailure(VFailure(VFailure::Kind::LoginRefused, text, -1, text));
         return false;
     }
 
@@ -153,7 +153,8 @@ bool VChannelOpto::activateTransparentMode()
     if (n == TransparentAnswerSize)
         return true;
     qCDebug(lcOpto) << "W1 answered with" << n << "bytes";
-    setErrorText(tr("Unable to activate transparent mode"));
+    setFailure(isCancelled() ? VFailure::Kind::Cancelled : VFailure::Kind::NotResponding,
+               tr("Unable to activate transparent mode"));
     return false;
 }
 

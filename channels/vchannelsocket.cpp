@@ -91,11 +91,11 @@ bool VChannelSocket::open()
     endProgress();
     if (!loggedIn) {
         abortSocket();
-        setErrorText(loginFailureText(tr("Modem is not responding")));
+        failOpening(tr("Modem is not responding"));
         return false;
     }
     if (!m_socketConnected) {
-        setErrorText(tr("Server closed connection"));
+        setFailure(VFailure::Kind::Closed, tr("Server closed connection"));
         return false;
     }
     return VChannel::open();

@@ -58,6 +58,8 @@ const char *const RecordWords[][2] = {
     {"done", QT_TRANSLATE_NOOP("CliInventoryVerb", "done")},
     {"refused", QT_TRANSLATE_NOOP("CliInventoryVerb", "refused")},
     {"login-refused", QT_TRANSLATE_NOOP("CliInventoryVerb", "login refused")},
+    {"login refused", QT_TRANSLATE_NOOP("CliInventoryVerb", "login refused")},
+    {"mismatch", QT_TRANSLATE_NOOP("CliInventoryVerb", "mismatch")},
     {"link failed", QT_TRANSLATE_NOOP("CliInventoryVerb", "link failed")},
     {"link-failed", QT_TRANSLATE_NOOP("CliInventoryVerb", "link failed")},
     {"cancelled", QT_TRANSLATE_NOOP("CliInventoryVerb", "cancelled")},

@@ -119,7 +119,6 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
         return status;
 
     VChannel *channel = session.modem().channel();
-    const quint64 channelFailures = channel->failureCount();
     VSignalMonitor monitor(channel);
     // Through the run's session, so that every reading is recorded like
     // any other step.
@@ -128,7 +127,6 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     QEventLoop loop;
     QJsonArray readings;
     int taken = 0;
-    QString stopReason;
 
     QObject::connect(&monitor, &VSignalMonitor::reading, &loop, [&](const VSignalReading &reading) {
         output.resultBytes(csv ? csvRow(reading) : (line(reading) + QLatin1Char('\n')).toLocal8Bit());
@@ -142,10 +140,7 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
         if (count > 0 && ++taken >= count)
             monitor.stop();
     });
-    QObject::connect(&monitor, &VSignalMonitor::stopped, &loop, [&](const QString &reason) {
-        stopReason = reason;
-        loop.quit();
-    });
+    QObject::connect(&monitor, &VSignalMonitor::stopped, &loop, &QEventLoop::quit);
     QObject::connect(&session, &CliSession::interrupted, &monitor, &VSignalMonitor::stop);
 
     if (csv)
@@ -155,9 +150,9 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     output.setField(QStringLiteral("readings"), readings);
 
     if (session.isInterrupted())
-        return session.report(VOutcome::cancelled());
-    if (!stopReason.isEmpty())
-        return session.report(VOutcome::classify(*channel, channelFailures, false, stopReason));
+        return session.report(VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true));
+    if (!monitor.ending().isDone())
+        return session.report(monitor.ending());
     session.finish();
     return CliExitStatus::Done;
 }

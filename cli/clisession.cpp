@@ -143,6 +143,10 @@ CliExitStatus CliSession::exitStatus(const VOutcome &outcome)
         return CliExitStatus::Link;
     case VOutcome::Kind::Cancelled:
         return CliExitStatus::Interrupted;
+    case VOutcome::Kind::Mismatch:
+        return CliExitStatus::Mismatch;
+    case VOutcome::Kind::Failed:
+        break;
     }
     return CliExitStatus::Refused;
 }
@@ -169,6 +173,8 @@ CliExitStatus CliSession::report(const VOutcome &outcome)
     }
     case VOutcome::Kind::Refused:
     case VOutcome::Kind::LinkFailed:
+    case VOutcome::Kind::Mismatch:
+    case VOutcome::Kind::Failed:
         // Engine texts may quote the modem's answer.
         m_output.error(tr("Error: %1").arg(CliOutput::printable(outcome.text()).trimmed()));
         break;

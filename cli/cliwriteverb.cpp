@@ -78,25 +78,29 @@ CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringL
         return status;
     }
     output.setField(QStringLiteral("written"), file.map().size());
-    if (!verify) {
+    switch (outcome.kind()) {
+    case VOutcome::Kind::Done:
         session.finish();
-        output.message(tr("Done"));
-        return CliExitStatus::Done;
-    }
-    // Verified: the outcome is the read-back's.
-    if (!report.readBack)
-        return session.report(outcome);
-    session.finish();
-    output.setField(QStringLiteral("differences"), CliSettingsDiff::json(report.differences));
-    output.setField(QStringLiteral("verified"), report.differences.isEmpty());
-    if (report.differences.isEmpty()) {
+        if (!verify) {
+            output.message(tr("Done"));
+            return CliExitStatus::Done;
+        }
+        output.setField(QStringLiteral("differences"), CliSettingsDiff::json(report.differences));
+        output.setField(QStringLiteral("verified"), true);
         output.message(tr("Done: every value read back matches the file"));
         return CliExitStatus::Done;
+    case VOutcome::Kind::Mismatch:
+        session.finish();
+        output.setField(QStringLiteral("differences"), CliSettingsDiff::json(report.differences));
+        output.setField(QStringLiteral("verified"), false);
+        output.resultBytes(CliSettingsDiff::table(report.differences).toLocal8Bit());
+        output.error(tr("Verification failed: the modem holds other values for %1")
+                         .arg(report.differingKeys().join(QLatin1String(", "))));
+        return CliSession::exitStatus(outcome);
+    default:
+        // Written; reading it back failed.
+        return session.report(outcome);
     }
-    output.resultBytes(CliSettingsDiff::table(report.differences).toLocal8Bit());
-    output.error(tr("Verification failed: the modem holds other values for %1")
-                     .arg(report.differingKeys().join(QLatin1String(", "))));
-    return CliExitStatus::Mismatch;
 }
 
 CliExitStatus CliWriteVerb::dryRun(CliSession &session, const VSettings &file, CliOutput &output)

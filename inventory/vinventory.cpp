@@ -332,8 +332,10 @@ QString VInventory::outcomeName(Outcome outcome)
     switch (outcome) {
     case Outcome::Done: return QStringLiteral("done");
     case Outcome::Refused: return QStringLiteral("refused");
+    case Outcome::LoginRefused: return QStringLiteral("login refused");
     case Outcome::LinkFailed: return QStringLiteral("link failed");
     case Outcome::Cancelled: return QStringLiteral("cancelled");
+    case Outcome::Mismatch: return QStringLiteral("mismatch");
     case Outcome::Failed: return QStringLiteral("failed");
     }
     return QString();

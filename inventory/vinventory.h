@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vocabulary/voutcomekind.h"
+
 #include "inventory/vinventorylocation.h"
 #include "inventory/vsecretskey.h"
 
@@ -45,7 +47,11 @@ public:
         static QString kindName(Kind kind);
     };
 
-    enum class Outcome { Done, Refused, LinkFailed, Cancelled, Failed };
+    // How an operation ended: the workflow's own list (VOutcome::Kind).
+    using Outcome = VOutcomeKind;
+    // The stored name of an outcome ("done", "refused", "login refused",
+    // "link failed", "cancelled", "mismatch", "failed"): the names of
+    // earlier versions stand, so old records read as they always did.
     static QString outcomeName(Outcome outcome);
 
     struct Modem {

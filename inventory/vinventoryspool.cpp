@@ -34,8 +34,9 @@ QString errnoText()
 
 VInventory::Outcome outcomeNamed(const QString &name)
 {
-    for (const VInventory::Outcome outcome : {VInventory::Outcome::Done, VInventory::Outcome::Refused,
-                                              VInventory::Outcome::LinkFailed, VInventory::Outcome::Cancelled}) {
+    for (const VInventory::Outcome outcome :
+         {VInventory::Outcome::Done, VInventory::Outcome::Refused, VInventory::Outcome::LoginRefused,
+          VInventory::Outcome::LinkFailed, VInventory::Outcome::Cancelled, VInventory::Outcome::Mismatch}) {
         if (VInventory::outcomeName(outcome) == name)
             return outcome;
     }

@@ -145,10 +145,10 @@ bool VFirmwareUpgrade::checkAfterUpdate(quint8 expectedVersion)
     QStringList lines;
     if (!send(VModemCommands::command(VModemCommands::Command::Version, password())) || !readLines(lines, 1, 500)
         || lines.size() != 1) {
-        const QString why = errorText();
         takeChannelError();
-        setErrorText(tr("The update was sent, but the modem does not answer VER after it: %1")
-                         .arg(errorText().isEmpty() ? why : errorText()));
+        if (!failure().failed())
+            setErrorText(QString()); // a VER answer of no line or of several
+        rewordFailure(tr("The update was sent, but the modem does not answer VER after it: %1").arg(errorText()));
         return false;
     }
     const QString expected = QStringLiteral("%1").arg(expectedVersion, 2, 16, QLatin1Char('0')).toUpper();

@@ -41,9 +41,9 @@ bool VPasswordChange::execute()
         if (channel()->failureCount() != channelFailures) {
             channel()->setPasswordMayHaveChanged(true);
             takeChannelError();
-            const QString error = errorText();
+            const VFailure lost = failure();
             m_result = probeAfterLostAnswer();
-            setErrorText(error);
+            setFailure(lost);
         }
         return false;
     }

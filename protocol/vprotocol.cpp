@@ -34,19 +34,18 @@ bool VProtocol::run()
 {
     m_failedAt = FailedAt::Nothing;
     if (!m_channel) {
-        m_errorText = tr("Communication Channel is not provided");
+        m_failure = VFailure(VFailure::Kind::NoConnection, tr("Communication Channel is not provided"));
         m_failedAt = FailedAt::Opening;
         return false;
     }
-    m_modemErrorCode = -1;
-    if (!checkBeforeOpen()) {
+    if (!check()) {
         m_failedAt = FailedAt::Check;
         return false;
     }
     // The window stays responsive during an operation: a second one must
     // not open the link under the first or interleave its commands.
     if (m_channel->isBusy()) {
-        m_errorText = tr("Another operation is still running");
+        m_failure = VFailure(VFailure::Kind::Busy, tr("Another operation is still running"));
         m_failedAt = FailedAt::Busy;
         return false;
     }
@@ -60,13 +59,14 @@ bool VProtocol::run()
 bool VProtocol::runOnOpenLink()
 {
     m_failedAt = FailedAt::Nothing;
-    m_modemErrorCode = -1;
+    m_failure = VFailure();
     if (!m_channel || !m_channel->isConnected()) {
-        m_errorText = m_channel ? m_channel->errorText() : tr("Communication Channel is not provided");
+        m_failure = m_channel ? m_channel->failure()
+                              : VFailure(VFailure::Kind::NoConnection, tr("Communication Channel is not provided"));
         m_failedAt = FailedAt::Opening;
         return false;
     }
-    if (!checkBeforeOpen()) {
+    if (!check()) {
         m_failedAt = FailedAt::Check;
         return false;
     }
@@ -107,9 +107,12 @@ void VProtocol::rememberCommand(const QByteArray &command)
 
 bool VProtocol::check()
 {
-    m_errorText.clear();
-    m_modemErrorCode = -1;
-    return checkBeforeOpen();
+    m_failure = VFailure();
+    if (checkBeforeOpen())
+        return true;
+    // Its own data, before anything is sent: nothing reached the modem.
+    m_failure.kind = VFailure::Kind::NotSendable;
+    return false;
 }
 
 bool VProtocol::openAndExecute()
@@ -119,7 +122,7 @@ bool VProtocol::openAndExecute()
     // left, which is nothing.
     const bool linkWasUp = m_channel->isConnected();
     if (!m_channel->open()) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         m_failedAt = FailedAt::Opening;
         return false;
     }
@@ -142,7 +145,7 @@ bool VProtocol::channelFailed() const
 void VProtocol::takeChannelError()
 {
     if (channelFailed())
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
 }
 
 qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
@@ -153,11 +156,11 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
     // link) is no line: its rest would come as the next one.
     if (count > 0 && count < AnswerBufferSize && buffer[count - 1] != '\n'
         && m_channel->failureCount() != failuresBefore) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return -1;
     }
     if (count >= AnswerBufferSize) {
-        m_errorText = tr("Too long modem response");
+        setErrorText(tr("Too long modem response"));
         return -1;
     }
     // A loopback plug, or a local modem fallen back to command mode with
@@ -168,8 +171,8 @@ qint64 VProtocol::readAnswerLine(char *buffer, int extraTimeoutMs)
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         if (line == m_lastCommand) {
-            m_errorText = tr("The line sends the commands back (a loopback plug, or a local modem in command "
-                             "mode?): no modem answers on it");
+            setErrorText(tr("The line sends the commands back (a loopback plug, or a local modem in command "
+                            "mode?): no modem answers on it"));
             return -1;
         }
     }
@@ -181,7 +184,7 @@ bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
     m_modemRefused = false;
     rememberCommand(command);
     if (!m_channel->write(command.constData(), command.size(), m_timeout)) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return false;
     }
     char buffer[AnswerBufferSize];
@@ -196,7 +199,7 @@ bool VProtocol::sendCommand(const QByteArray &command, int extraTimeoutMs)
         m_modemRefused = true;
         return false;
     }
-    m_errorText = tr("Invalid response format");
+    setErrorText(tr("Invalid response format"));
     return false;
 }
 
@@ -209,7 +212,7 @@ bool VProtocol::send(const QString &command)
 {
     rememberCommand(command.toLatin1());
     if (!m_channel->write(command, m_timeout)) {
-        m_errorText = m_channel->errorText();
+        m_failure = m_channel->failure();
         return false;
     }
     return true;
@@ -236,7 +239,7 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
             return false;
         }
         if (collected >= maxLines) {
-            m_errorText = tr("Loo many lines in modem response.");
+            setErrorText(tr("Loo many lines in modem response."));
             return false;
         }
         lines.append(line);
@@ -244,16 +247,17 @@ bool VProtocol::readLines(QStringList &lines, int maxLines, int extraTimeoutMs)
     }
     if (okSeen)
         return true;
-    m_errorText = tr("No OK from modem. Response truncated.");
+    setErrorText(tr("No OK from modem. Response truncated."));
     return false;
 }
 
 void VProtocol::parseError(const QString &line)
 {
     // The line came in as Latin-1, so this gives back its bytes.
-    m_errorText = scrubbed(VModemError::text(line.toLatin1()));
-    if (!VModemError::code(line.toLatin1(), &m_modemErrorCode))
-        m_modemErrorCode = -1;
+    int code = -1;
+    if (!VModemError::code(line.toLatin1(), &code))
+        code = -1;
+    m_failure = VFailure(VFailure::Kind::ModemError, scrubbed(VModemError::text(line.toLatin1())), code);
 }
 
 void VProtocol::reportProgress(double fraction, const QString &text)

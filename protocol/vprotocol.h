@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "vocabulary/vfailure.h"
+
 class ProgressSink;
 class VChannel;
 
@@ -25,9 +27,6 @@ public:
     // operation, at the opening of the link, or in the exchange itself.
     enum class FailedAt { Nothing, Check, Busy, Opening, Exchange };
     FailedAt failedAt() const { return m_failedAt; }
-    // The channel's failureCount() when the exchange began, the link open:
-    // what the channel recorded since then failed the exchange.
-    quint64 channelFailuresAtStart() const { return m_channelFailuresAtStart; }
     // Runs the exchange on the link that is up now, as a part of the
     // opening under way (what a session asks as a link comes up): no busy
     // mark, no opening and no closing, whatever the outcome.
@@ -36,11 +35,17 @@ public:
     // password, the values to send), asked before anything reaches the
     // modem; false with the error text set. run() asks it too.
     bool check();
-    QString errorText() const { return m_errorText; }
+    QString errorText() const { return m_failure.text; }
+    // How the last run failed: its words (errorText()) and what kind of
+    // failure it was, the channel's when the channel failed under it (a
+    // time-out, a closed link, Cancel, a refused login), else the
+    // operation's own (the modem's error line, a wrong answer, data that
+    // cannot be sent).
+    const VFailure &failure() const { return m_failure; }
     VChannel *channel() const { return m_channel; }
     // The code of the modem's error line when the last run ended on one
     // ("ERROR: n"); -1 otherwise.
-    int modemErrorCode() const { return m_modemErrorCode; }
+    int modemErrorCode() const { return m_failure.modemCode; }
     // On a medium whose every operation is a link of its own (a cable, an
     // optical port), the link stays up after this one for the operation
     // that follows at once, which then closes it. The caller must run that
@@ -68,7 +73,12 @@ protected:
     void parseError(const QString &line);
     void reportProgress(double fraction, const QString &text);
 
-    void setErrorText(const QString &text) { m_errorText = text; }
+    // A failure of the operation's own: the modem's answer is not what the
+    // command expects (before the link opens: data that cannot be sent).
+    void setErrorText(const QString &text) { m_failure = VFailure(VFailure::Kind::BadAnswer, text, m_failure.modemCode); }
+    // The same failure in other words (what it means for the modem added).
+    void rewordFailure(const QString &text) { m_failure.text = text; }
+    void setFailure(const VFailure &failure) { m_failure = failure; }
     // After a failed exchange: the channel's own words when the channel
     // failed during this run (time-out, cancel, closed link, failed write),
     // else the engine's text stays (an error line, a wrong answer).
@@ -94,7 +104,7 @@ private:
     VChannel *m_channel = nullptr;
     ProgressSink *m_progress = nullptr;
     QString m_password;
-    QString m_errorText;
+    VFailure m_failure;
     // The last command sent, up to its first CR: an answer line equal to
     // it is the line echoing, not a modem answering.
     QByteArray m_lastCommand;
@@ -102,6 +112,5 @@ private:
     quint64 m_channelFailuresAtStart = 0;
     bool m_modemRefused = false;
     bool m_leavesLinkUp = false;
-    int m_modemErrorCode = -1;
     FailedAt m_failedAt = FailedAt::Nothing;
 };

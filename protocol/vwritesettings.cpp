@@ -20,26 +20,10 @@ bool VWriteSettings::checkBeforeOpen()
     // cannot be given must stop the whole write before the first packet: a
     // half written configuration is worse than none. A bad key is worse
     // still: "*" ends the packet, "=" makes another key, CR another command.
-    const QString problem = VSettingsSendCheck::firstProblem(m_settings.map());
+    const QString problem = VSettingsSendCheck::firstProblem(m_settings.map(), password());
     if (!problem.isEmpty()) {
         setErrorText(problem);
         return false;
-    }
-    const QMap<QString, QVariant> &map = m_settings.map();
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        // Every packet carries the password; an item that cannot fit a
-        // packet beside it would be sent alone and refused, after the
-        // packets before it were stored.
-        const int room = PacketLimit - 1 - VModemCommands::putStart(password()).size()
-            - VModemCommands::putItem(it.key(), QString()).size();
-        const int length = it.value().toString().size();
-        if (length > room) {
-            setErrorText(tr("The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet")
-                             .arg(it.key())
-                             .arg(length)
-                             .arg(qMax(0, room)));
-            return false;
-        }
     }
     return true;
 }
@@ -99,7 +83,7 @@ bool VWriteSettings::sendPacket(const QString &packet, int packetsAccepted)
     const bool moreWereToFollow = packet.endsWith(QLatin1Char(VModemCommands::PutMoreFollows));
     if (packetsAccepted > 0 || (moreWereToFollow && !modemRefused())) {
         m_mayHoldMix = true;
-        setErrorText(errorText() + QLatin1Char(' ') + mixedWarning());
+        rewordFailure(errorText() + QLatin1Char(' ') + mixedWarning());
     }
     return false;
 }

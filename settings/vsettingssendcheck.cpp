@@ -88,6 +88,28 @@ QString VSettingsSendCheck::firstProblem(const QMap<QString, QVariant> &values)
     return QString();
 }
 
+QString VSettingsSendCheck::firstProblem(const QMap<QString, QVariant> &values, const QString &password)
+{
+    const QString problem = firstProblem(values);
+    if (!problem.isEmpty())
+        return problem;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // Every packet carries the password; an item that cannot fit a
+        // packet beside it would be sent alone and refused, after the
+        // packets before it were stored.
+        const int room = VModemCommands::PutPacketLimit - 1 - VModemCommands::putStart(password).size()
+            - VModemCommands::putItem(it.key(), QString()).size();
+        const int length = it.value().toString().size();
+        if (length > room) {
+            return tr("The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet")
+                .arg(it.key())
+                .arg(length)
+                .arg(qMax(0, room));
+        }
+    }
+    return QString();
+}
+
 QStringList VSettingsSendCheck::addressProblems(const QMap<QString, QString> &values)
 {
     const VSettingsSchema &schema = VSettingsSchema::instance();

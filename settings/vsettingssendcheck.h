@@ -43,6 +43,8 @@ public:
 
     // The first problem in key order as a sentence of its own
     // (capitalised), as a write refuses with it; empty when everything
-    // can be sent.
+    // can be sent. With the password the packets carry, also a value too
+    // long for any PUT packet beside it.
     static QString firstProblem(const QMap<QString, QVariant> &values);
+    static QString firstProblem(const QMap<QString, QVariant> &values, const QString &password);
 };

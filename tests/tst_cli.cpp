@@ -1,8 +1,15 @@
 // brenox-cli as a user runs it: the real binary, started with QProcess,
 // against the simulated modem over a pseudo-terminal (--serial) and TCP.
 
+#include "cli/cliexitstatus.h"
+#include "cli/clisession.h"
+#include "inventory/vinventory.h"
+#include "inventory/vinventorylocation.h"
 #include "support/modemsim.h"
 #include "support/ptypeer.h"
+#include "vocabulary/vfailure.h"
+#include "workflow/vinventoryrecorder.h"
+#include "workflow/voutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +20,9 @@
 
 #include <csignal>
 #include <sys/stat.h>
+
+Q_DECLARE_METATYPE(VFailure::Kind)
+Q_DECLARE_METATYPE(VOutcome::Kind)
 
 namespace {
 
@@ -66,6 +76,8 @@ private slots:
     void init();
     void cleanup();
 
+    void everyFailureEndsOneWay_data();
+    void everyFailureEndsOneWay();
     void verbs_data();
     void verbs();
     void helpListsConnectionOnlyWhereUsed_data();
@@ -1289,6 +1301,93 @@ void TstCli::russianUsageLine()
     const QString first = result.out.section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(first.startsWith(QStringLiteral("Использование: ")) && first.contains(usage), qPrintable(first));
     QVERIFY2(!first.contains(QLatin1String("COMMAND")), qPrintable(first));
+}
+
+void TstCli::everyFailureEndsOneWay_data()
+{
+    QTest::addColumn<VFailure::Kind>("failure");
+    QTest::addColumn<bool>("cancelRequested");
+    QTest::addColumn<VOutcome::Kind>("outcome");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("recorded"); // the inventory's outcome
+    QTest::addColumn<QString>("reported"); // a batch report's outcome, the record's outcome text
+
+    using F = VFailure::Kind;
+    using O = VOutcome::Kind;
+    QTest::newRow("timed out") << F::TimedOut << false << O::LinkFailed << 3 << "link failed" << "link-failed";
+    QTest::newRow("closed") << F::Closed << false << O::LinkFailed << 3 << "link failed" << "link-failed";
+    QTest::newRow("device error") << F::Io << false << O::LinkFailed << 3 << "link failed" << "link-failed";
+    QTest::newRow("no connection") << F::NoConnection << false << O::LinkFailed << 3 << "link failed"
+                                   << "link-failed";
+    QTest::newRow("no modem answers") << F::NotResponding << false << O::LinkFailed << 3 << "link failed"
+                                      << "link-failed";
+    QTest::newRow("cancelled") << F::Cancelled << false << O::Cancelled << 130 << "cancelled" << "cancelled";
+    QTest::newRow("time-out after a cancel") << F::TimedOut << true << O::Cancelled << 130 << "cancelled"
+                                             << "cancelled";
+    QTest::newRow("login refused") << F::LoginRefused << false << O::LoginRefused << 7 << "login refused"
+                                   << "login-refused";
+    QTest::newRow("modem error") << F::ModemError << false << O::Refused << 4 << "refused" << "refused";
+    QTest::newRow("wrong answer") << F::BadAnswer << false << O::Refused << 4 << "refused" << "refused";
+    QTest::newRow("busy") << F::Busy << false << O::Refused << 4 << "refused" << "refused";
+    QTest::newRow("file") << F::File << false << O::Refused << 4 << "refused" << "refused";
+    QTest::newRow("halted") << F::Halted << false << O::Refused << 4 << "refused" << "refused";
+    QTest::newRow("cannot be sent") << F::NotSendable << false << O::Refused << 2 << "refused" << "refused";
+    QTest::newRow("read back differs") << F::Mismatch << false << O::Mismatch << 5 << "mismatch" << "refused";
+}
+
+// Each kind of failure the channel, an operation or the session records
+// ends as one outcome, which the command line tells by one exit status
+// and the inventory records as it is (read back from a real database).
+void TstCli::everyFailureEndsOneWay()
+{
+    QFETCH(VFailure::Kind, failure);
+    QFETCH(bool, cancelRequested);
+    QFETCH(VOutcome::Kind, outcome);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, recorded);
+    QFETCH(QString, reported);
+
+    const VFailure failed(failure, QStringLiteral("Modem says no"), 3, QStringLiteral("no"));
+    const VOutcome ended = VOutcome::classify(failed, cancelRequested);
+    QCOMPARE(ended.kind(), outcome);
+    QCOMPARE(ended.text(), QStringLiteral("Modem says no"));
+    QCOMPARE(ended.isRefusedBeforeOpening(), failure == VFailure::Kind::NotSendable);
+    QCOMPARE(ended.mayRetry(), outcome == VOutcome::Kind::LinkFailed);
+    if (failure == VFailure::Kind::ModemError)
+        QCOMPARE(ended.modemCode(), 3);
+    if (outcome == VOutcome::Kind::LoginRefused)
+        QCOMPARE(ended.modemText(), QStringLiteral("no"));
+    QCOMPARE(int(CliSession::exitStatus(ended)), exitStatus);
+    QCOMPARE(VOutcome::kindName(ended.kind()), reported);
+
+    QTemporaryDir folder;
+    VInventoryLocation location;
+    QString error;
+    QVERIFY2(VInventoryLocation::parse(folder.filePath(QStringLiteral("inventory.sqlite")), &location, &error),
+             qPrintable(error));
+    const QString imei = QStringLiteral("356938035643809");
+    {
+        VInventoryRecorder recorder(location);
+        const VSessionRecorder::Modem modem{imei, QStringLiteral("4A"), QStringLiteral("2.13"),
+                                            QStringLiteral("tcp:127.0.0.1:4001")};
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        recorder.modemReached(modem, now);
+        VSessionRecorder::Operation operation;
+        operation.step = VSessionRecorder::Step::Write;
+        operation.started = now;
+        operation.finished = now;
+        operation.outcome = ended;
+        operation.origin = VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine);
+        recorder.operationFinished(modem, operation);
+        QVERIFY(recorder.flush());
+        QVERIFY2(recorder.warningText().isEmpty(), qPrintable(recorder.warningText()));
+    }
+    VInventory inventory;
+    QVERIFY2(inventory.open(location, &error), qPrintable(error));
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(imei, &modem, &error), qPrintable(error));
+    QCOMPARE(modem.lastOutcomeKind, recorded);
+    QCOMPARE(modem.lastOutcome, reported);
 }
 
 QTEST_GUILESS_MAIN(TstCli)

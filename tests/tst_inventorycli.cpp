@@ -331,10 +331,12 @@ void TstInventoryCli::failedBatchRowsAreRecorded()
 
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--failed")}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(connection) && run.out.contains(QStringLiteral("refused")), qPrintable(run.out));
+    // Recorded as a refused login, the outcome the row ended with (the
+    // table's column cuts the word).
+    QVERIFY2(run.out.contains(connection) && run.out.contains(QStringLiteral("login refu")), qPrintable(run.out));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), connection}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("backup  refused")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("backup  login refused")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("(batch #1")), qPrintable(run.out));
 }
 
@@ -1039,7 +1041,7 @@ void TstInventoryCli::foldForgetAndMerge()
     QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("0 modems")), qPrintable(run.out + run.err));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("m001")}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("backup  refused")) && run.out.contains(QStringLiteral("backup  done")),
+    QVERIFY2(run.out.contains(QStringLiteral("backup  login refused")) && run.out.contains(QStringLiteral("backup  done")),
              qPrintable(run.out));
 
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("merge"), QStringLiteral("m001")}, inventory);

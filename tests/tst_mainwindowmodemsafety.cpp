@@ -120,6 +120,8 @@ private slots:
     void menuChoicesAreRemembered();
 
     void backupBeforeWrite();
+    void unsendableWriteSendsNothing_data();
+    void unsendableWriteSendsNothing();
     void backupIsPrivateWhateverTheUmask();
     void backupBeforeDefaultSettings();
     void backupBeforeFirmwareUpdate();
@@ -558,6 +560,37 @@ void TstMainWindowModemSafety::backupBeforeWrite()
     const int put = commandIndex(commands, QStringLiteral("PUT="));
     QVERIFY(info >= 0 && info < get && get < put);
     QVERIFY(commandIndex(commands, QStringLiteral("START="), info) > get); // one link
+}
+
+void TstMainWindowModemSafety::unsendableWriteSendsNothing_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("a separator") << "site;apn"
+                                 << "Error: The value of APN1 cannot be sent to the modem: it contains \";\", a line "
+                                    "break or a character outside Latin-1";
+    QTest::newRow("too long for a packet") << QString(1100, QLatin1Char('a'))
+                                           << "Error: The value of APN1 is too long for the modem: 1100 characters, "
+                                              "at most 1008 fit in a PUT packet";
+}
+
+// Values that cannot be sent are refused before the automatic backup, as
+// a firmware file that does not fit is: the modem hears nothing at all,
+// not the backup's STOP, INFO or GET either, and no backup is left.
+void TstMainWindowModemSafety::unsendableWriteSendsNothing()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, outcome);
+
+    ModemSim sim;
+    QVERIFY2(sim.start({"--info", "IMEI=" + Imei}), qPrintable(sim.errorString()));
+    ModalDriver driver(connectTo(sim));
+    QVERIFY(action("actionAutomaticBackups")->isChecked());
+    m_window->settings()->setValue(QStringLiteral("APN1"), value);
+    action("actionWriteSettings")->trigger();
+    QCOMPARE(status(), outcome);
+    QCOMPARE(sim.receivedCommands(), QStringList());
+    QCOMPARE(backupFiles(), QStringList());
 }
 
 // The automatic backup holds the access point passwords: its folder is

@@ -313,6 +313,10 @@ void TstMainWindowService::refusedLoginSaysSo_data()
         QTest::addRow("%s, English", kind) << kind << "en" << "The modem refused the password";
         QTest::addRow("%s, Russian", kind) << kind << "ru" << QStringLiteral("Модем не принял пароль");
     }
+    // The meter in front of the modem refuses its own password: that is
+    // the password to check, and the modem was never asked.
+    QTest::addRow("meter, English") << "meter" << "en" << "The meter refused the meter password";
+    QTest::addRow("meter, Russian") << "meter" << "ru" << QStringLiteral("Счётчик отклонил пароль счётчика");
 }
 
 // A wrong password is told as a refused password on every medium, whole,
@@ -327,15 +331,19 @@ void TstMainWindowService::refusedLoginSaysSo()
     openWindow({{QLatin1String(VPreferences::LanguageKey), language}});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const bool meter = kind == QLatin1String("meter");
     QStringList args{"--password", "right-one"};
-    if (kind == QLatin1String("optical"))
+    if (kind == QLatin1String("optical") || meter)
         args << "--meter" << "87654321";
     if (kind == QLatin1String("tcp"))
         args << "--tcp" << "0";
     ModemSim sim;
     QVERIFY2(sim.start(args, kind != QLatin1String("tcp")), qPrintable(sim.errorString()));
     QString boxText;
-    ModalDriver driver(connectTo(sim, {kind, QStringLiteral("wrong"), QStringLiteral("87654321")},
+    const Link choice = meter ? Link{QStringLiteral("optical"), QStringLiteral("right-one"),
+                                                             QStringLiteral("12345678")}
+                                          : Link{kind, QStringLiteral("wrong"), QStringLiteral("87654321")};
+    ModalDriver driver(connectTo(sim, choice,
                                  [&](QMessageBox *box) {
                                      if (box->objectName() != QLatin1String("messagePasswordRefused"))
                                          return false;

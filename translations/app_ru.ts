@@ -1393,6 +1393,10 @@
         <translation>Сервер хранит старые строки, пока их не уберёт autovacuum (или VACUUM).</translation>
     </message>
     <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
+    </message>
+    <message>
         <source>come-back check</source>
         <translation>проверка возвращения</translation>
     </message>
@@ -2319,6 +2323,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>Two modems were recorded under this identity: %1</source>
         <translation>Под этим идентификатором записаны два модема: %1</translation>
+    </message>
+    <message>
+        <source>login refused</source>
+        <translation>вход отклонён</translation>
+    </message>
+    <message>
+        <source>mismatch</source>
+        <translation>несовпадение</translation>
     </message>
 </context>
 <context>
@@ -3581,6 +3593,14 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>Another modem on this connection: IMEI %1 (before: %2)</source>
         <translation>Другой модем на этом соединении: IMEI %1 (до этого: %2)</translation>
     </message>
+    <message>
+        <source>Meter Password</source>
+        <translation>Пароль счётчика</translation>
+    </message>
+    <message>
+        <source>Check the meter password in the connection dialog. Trying the same password again may lock the meter&apos;s optical port.</source>
+        <translation>Проверьте пароль счётчика в окне подключения. Повторные попытки с тем же паролем могут заблокировать оптический порт счётчика.</translation>
+    </message>
 </context>
 <context>
     <name>OutcomeText</name>
@@ -4295,28 +4315,8 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
 <context>
     <name>VBatchWorker</name>
     <message>
-        <source>Operation cancelled</source>
-        <translation>Операция отменена</translation>
-    </message>
-    <message>
-        <source>Cannot save the backup to %1</source>
-        <translation>Не удаётся сохранить резервную копию в %1</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Информация</translation>
-    </message>
-    <message>
-        <source>Differs from the template in %1</source>
-        <translation>Отличается от шаблона: %1</translation>
-    </message>
-    <message>
-        <source>Read back differs from what was written in %1</source>
-        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
-    </message>
-    <message>
-        <source>The modem sent no settings; no backup was saved</source>
-        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
     </message>
     <message>
         <source>The traffic log cannot be written: %1</source>
@@ -5222,6 +5222,40 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VModemSession</name>
+    <message>
+        <source>Differs from the template in %1</source>
+        <translation>Отличается от шаблона: %1</translation>
+    </message>
+    <message>
+        <source>Read back differs from what was written in %1</source>
+        <translation>Прочитанные значения не совпадают с записанными: %1</translation>
+    </message>
+    <message>
+        <source>The modem sent no settings; no backup was saved</source>
+        <translation>Модем не прислал настроек; резервная копия не сохранена</translation>
+    </message>
+    <message>
+        <source>Cannot save the backup to %1</source>
+        <translation>Не удаётся сохранить резервную копию в %1</translation>
+    </message>
+    <message>
+        <source>Resetting Modem...</source>
+        <translation>Перезагрузка модема...</translation>
+    </message>
+    <message>
+        <source>Writing default Modem settings...</source>
+        <translation>Запись настроек модема по умолчанию...</translation>
+    </message>
+</context>
+<context>
+    <name>VOutcome</name>
+    <message>
+        <source>Operation cancelled</source>
+        <translation>Операция отменена</translation>
+    </message>
+</context>
+<context>
     <name>VPasswordChange</name>
     <message>
         <source>Changing Password...</source>
@@ -5728,6 +5762,10 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
         <source>the key &quot;%1&quot; cannot be sent to the modem: a key holds only letters, digits and &quot;_&quot;</source>
         <translation>ключ &quot;%1&quot; нельзя передать модему: ключ может содержать только буквы, цифры и &quot;_&quot;</translation>
     </message>
+    <message>
+        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
+        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
+    </message>
 </context>
 <context>
     <name>VSignalMonitor</name>
@@ -5779,10 +5817,6 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     <message>
         <source>The modem may now hold a mix of old and new settings.</source>
         <translation>Теперь в модеме может быть смесь старых и новых настроек.</translation>
-    </message>
-    <message>
-        <source>The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet</source>
-        <translation>Значение %1 слишком длинное для модема: %2 символов, в пакет PUT помещается не более %3</translation>
     </message>
 </context>
 <context>

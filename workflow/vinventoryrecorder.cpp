@@ -455,22 +455,6 @@ QString VInventoryRecorder::spoolSummary() const
     return parts.join(QStringLiteral("; "));
 }
 
-VInventory::Outcome VInventoryRecorder::outcomeOf(VOutcome::Kind kind)
-{
-    switch (kind) {
-    case VOutcome::Kind::Done:
-        return VInventory::Outcome::Done;
-    case VOutcome::Kind::Refused:
-    case VOutcome::Kind::LoginRefused:
-        return VInventory::Outcome::Refused;
-    case VOutcome::Kind::LinkFailed:
-        return VInventory::Outcome::LinkFailed;
-    case VOutcome::Kind::Cancelled:
-        return VInventory::Outcome::Cancelled;
-    }
-    return VInventory::Outcome::Failed;
-}
-
 VInventory::Origin VInventoryRecorder::originOf(const VOperationOrigin &origin)
 {
     VInventory::Origin result;
@@ -529,8 +513,8 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
 {
     const qint64 durationMs = qMax<qint64>(0, operation.started.msecsTo(operation.finished));
     const VInventory::Origin origin = originOf(operation.origin);
-    // The finer kind ("login-refused") stays as the outcome's text, the
-    // inventory's coarser one is what its filters ask.
+    // The inventory keeps the outcome's kind as it is (one list of
+    // endings); the text column keeps the name reports give it.
     enqueue(QJsonObject{
         {QStringLiteral("record"), QStringLiteral("operation")},
         {QStringLiteral("identity"), modem.key()},
@@ -539,7 +523,7 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
         {QStringLiteral("started"), VInventory::timeText(operation.started)},
         {QStringLiteral("durationMs"), double(durationMs)},
         {QStringLiteral("outcomeText"), VOutcome::kindName(operation.outcome.kind())},
-        {QStringLiteral("outcome"), VInventory::outcomeName(outcomeOf(operation.outcome.kind()))},
+        {QStringLiteral("outcome"), VInventory::outcomeName(operation.outcome.kind())},
         {QStringLiteral("error"), operation.outcome.isDone() ? operation.note : operation.outcome.text()},
         {QStringLiteral("origin"), QJsonObject{{QStringLiteral("kind"), VInventory::Origin::kindName(origin.kind)},
                                                {QStringLiteral("jobRow"), origin.jobRow},

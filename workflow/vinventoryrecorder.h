@@ -113,8 +113,6 @@ public:
     // when none wait and none were lost.
     QString spoolSummary() const;
 
-    // The inventory's outcome for a session's.
-    static VInventory::Outcome outcomeOf(VOutcome::Kind kind);
     static VInventory::Origin originOf(const VOperationOrigin &origin);
 
     // VSessionRecorder

@@ -20,9 +20,9 @@
 
 Q_LOGGING_CATEGORY(lcSession, "brenox.session", QtWarningMsg)
 
-// The texts below are the ones the window, the command line and batch runs
-// showed before the session took the steps over; they keep their
-// translation contexts, so the catalogue goes on serving them.
+// The session's own texts are in its context; those it shares with the
+// class whose words they are (an operation's, the information dialog's
+// "Info") are asked in that class's.
 
 namespace {
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
@@ -142,14 +142,14 @@ bool VModemSession::ensureChannel(VOutcome *outcome)
     if (m_channel)
         return true;
     if (!m_ownsChannel) {
-        *outcome = VOutcome::linkFailed(
-            QCoreApplication::translate("VProtocol", "Communication Channel is not provided"));
+        *outcome = VOutcome::classify(VFailure(
+            VFailure::Kind::NoConnection, QCoreApplication::translate("VProtocol", "Communication Channel is not provided")));
         return false;
     }
     QString error;
     m_channel = m_spec.createChannel(m_password, this, &error);
     if (!m_channel) {
-        *outcome = VOutcome::linkFailed(error);
+        *outcome = VOutcome::classify(VFailure(VFailure::Kind::NoConnection, error));
         return false;
     }
     m_channel->setProgress(m_progress);
@@ -166,11 +166,12 @@ VOutcome VModemSession::open()
     // The window stays responsive during an operation: a second one must
     // not open the link under the first.
     if (m_channel->isBusy())
-        return VOutcome::refused(QCoreApplication::translate("VProtocol", "Another operation is still running"));
+        return VOutcome::classify(
+            VFailure(VFailure::Kind::Busy, QCoreApplication::translate("VProtocol", "Another operation is still running")));
     if (cancelRequested())
-        return VOutcome::cancelled();
+        return VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
     if (deadlinePassed())
-        return VOutcome::linkFailed(m_deadlineText);
+        return VOutcome::classify(VFailure(VFailure::Kind::TimedOut, m_deadlineText));
     m_channel->setBusy(true);
     const bool wasUp = m_channel->isConnected();
     m_linkWentDown = false;
@@ -197,7 +198,7 @@ VOutcome VModemSession::openingFailed(bool wasUp)
     // is not the old one). Recorded under the connection.
     if (!wasUp || m_linkWentDown)
         forgetModem();
-    return VOutcome::openFailed(*m_channel, cancelRequested());
+    return VOutcome::openFailed(m_channel->failure(), cancelRequested());
 }
 
 bool VModemSession::identityOwed() const
@@ -251,9 +252,9 @@ VOutcome VModemSession::run(VProtocol &operation)
     // link and closes a link that does not stay up (VProtocol::run); the
     // session tells from where it stopped what kind of end it was.
     if (cancelRequested())
-        return VOutcome::cancelled();
+        return VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
     if (deadlinePassed())
-        return VOutcome::linkFailed(m_deadlineText);
+        return VOutcome::classify(VFailure(VFailure::Kind::TimedOut, m_deadlineText));
     const VChannel::OperationDeadline sessionLimit(m_channel, m_deadline.isForever() ? -1 : m_deadline.remainingTime(),
                                                    m_deadlineText);
     const bool wasUp = m_channel->isConnected();
@@ -271,16 +272,15 @@ VOutcome VModemSession::run(VProtocol &operation)
     switch (operation.failedAt()) {
     case VProtocol::FailedAt::Check:
         // Refused on its own data: the modem was not disturbed at all.
-        return VOutcome::refusedBeforeOpening(operation.errorText());
     case VProtocol::FailedAt::Busy:
-        return VOutcome::refused(operation.errorText());
+        return VOutcome::classify(operation.failure());
     case VProtocol::FailedAt::Opening:
         return openingFailed(wasUp);
     case VProtocol::FailedAt::Nothing:
     case VProtocol::FailedAt::Exchange:
         break;
     }
-    return VOutcome::classify(*m_channel, operation.channelFailuresAtStart(), cancelRequested(), &operation);
+    return VOutcome::classify(operation.failure(), cancelRequested());
 }
 
 // --- steps ---------------------------------------------------------------------
@@ -347,6 +347,18 @@ VOutcome VModemSession::writeSettings(const VSettings &settings, bool verify, Wr
     return finishStep(VSessionRecorder::Step::Verify, verifyStarted, outcome);
 }
 
+VOutcome VModemSession::checkWrite(const VSettings &settings)
+{
+    VOutcome outcome;
+    if (!ensureChannel(&outcome))
+        return outcome;
+    VWriteSettings writer(m_channel, m_progress);
+    writer.setSettings(settings);
+    if (!writer.check())
+        return VOutcome::classify(writer.failure());
+    return VOutcome::done();
+}
+
 VOutcome VModemSession::verifySettings(const VSettings &expected, QVector<VSettingsDiff::Entry> *differences,
                                        bool afterWrite)
 {
@@ -390,10 +402,12 @@ VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSet
     for (const VSettingsDiff::Entry &entry : qAsConst(*differences))
         keys << entry.key;
     if (!afterWrite)
-        return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Differs from the template in %1")
-                                     .arg(keys.join(QStringLiteral(", "))));
-    return VOutcome::refused(QCoreApplication::translate("VBatchWorker", "Read back differs from what was written in %1")
-                                 .arg(keys.join(QStringLiteral(", "))));
+        return VOutcome::classify(
+            VFailure(VFailure::Kind::Mismatch, tr("Differs from the template in %1")
+                                                   .arg(keys.join(QStringLiteral(", ")))));
+    return VOutcome::classify(VFailure(
+        VFailure::Kind::Mismatch, tr("Read back differs from what was written in %1")
+                                      .arg(keys.join(QStringLiteral(", ")))));
 }
 
 VOutcome VModemSession::backup(const QString &path, VSettings *out)
@@ -427,7 +441,7 @@ VOutcome VModemSession::backupToFolder(const QString &folder, const QString &nam
         const QString path = backupPath(folder, modem, QDateTime::currentDateTime());
         QString why;
         if (!VPrivateFile::makeFolder(folder, &why)) {
-            outcome = VOutcome::refused(why);
+            outcome = VOutcome::classify(VFailure(VFailure::Kind::File, why));
         } else {
             outcome = saveBackup(settings, path);
             if (outcome.isDone() && savedPath)
@@ -442,12 +456,14 @@ VOutcome VModemSession::saveBackup(const VSettings &settings, const QString &pat
     // A modem that answers GET with nothing gives nothing to go back to:
     // that is a failed backup, and what depends on it does not go on.
     if (settings.map().isEmpty())
-        return VOutcome::refused(
-            QCoreApplication::translate("VBatchWorker", "The modem sent no settings; no backup was saved"));
+        return VOutcome::classify(VFailure(
+            VFailure::Kind::BadAnswer,
+            tr("The modem sent no settings; no backup was saved")));
     if (!settings.save(path, VSettings::SaveMode::New))
-        return VOutcome::refused(!settings.errorText().isEmpty()
-                                     ? settings.errorText()
-                                     : QCoreApplication::translate("VBatchWorker", "Cannot save the backup to %1").arg(path));
+        return VOutcome::classify(VFailure(
+            VFailure::Kind::File, !settings.errorText().isEmpty()
+                                      ? settings.errorText()
+                                      : tr("Cannot save the backup to %1").arg(path)));
     recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
     return VOutcome::done();
 }
@@ -488,7 +504,7 @@ VOutcome VModemSession::askInfo(VModemInfo *out, const QString &progressText, In
         if (command.runOnOpenLink()) {
             outcome = VOutcome::done();
         } else {
-            outcome = VOutcome::classify(*m_channel, command.channelFailuresAtStart(), cancelRequested(), &command);
+            outcome = VOutcome::classify(command.failure(), cancelRequested());
             // A late answer must not be taken for the next command's.
             m_channel->discardStaleInput();
         }
@@ -602,7 +618,7 @@ VOutcome VModemSession::firmware(const QString &fileName, bool eraseSettings, Fi
         upgrade.setFileName(fileName);
         upgrade.setResetSettings(eraseSettings);
         if (!upgrade.check()) {
-            outcome = VOutcome::refusedBeforeOpening(upgrade.errorText());
+            outcome = VOutcome::classify(upgrade.failure());
         } else {
             // INFO's HARD against VER: asked on the link the update takes.
             outcome = open();
@@ -631,7 +647,7 @@ VOutcome VModemSession::checkFirmware(const QString &fileName)
     check.setFileName(fileName);
     check.setCheckOnly(true);
     if (!check.check())
-        return VOutcome::refusedBeforeOpening(check.errorText());
+        return VOutcome::classify(check.failure());
     outcome = open();
     if (!outcome.isDone())
         return outcome;
@@ -652,8 +668,9 @@ VOutcome VModemSession::changePassword(const QString &newPassword, PasswordAfter
     // send back would lock the modem out.
     if (VPasswordChange::checkNewPassword(newPassword) != VPasswordChange::PasswordProblem::None)
         return finishStep(VSessionRecorder::Step::PasswordChange, started,
-                          VOutcome::refusedBeforeOpening(QCoreApplication::translate(
-                              "VPasswordChange", "The new password cannot be sent to the modem")));
+                          VOutcome::classify(VFailure(VFailure::Kind::NotSendable,
+                                                      QCoreApplication::translate(
+                                                          "VPasswordChange", "The new password cannot be sent to the modem"))));
     // An earlier change whose answer was lost may have gone through: a
     // login refused with the old password but taken with the new one says
     // it did.
@@ -706,7 +723,7 @@ VOutcome VModemSession::reset()
     const QDateTime started = QDateTime::currentDateTime();
     return finishStep(VSessionRecorder::Step::Reset, started,
                       command(VModemCommands::Command::Reset,
-                              QCoreApplication::translate("MainWindow", "Resetting Modem...")));
+                              tr("Resetting Modem...")));
 }
 
 VOutcome VModemSession::defaults()
@@ -714,7 +731,7 @@ VOutcome VModemSession::defaults()
     const QDateTime started = QDateTime::currentDateTime();
     return finishStep(VSessionRecorder::Step::Defaults, started,
                       command(VModemCommands::Command::FactoryDefaults,
-                              QCoreApplication::translate("MainWindow", "Writing default Modem settings...")));
+                              tr("Writing default Modem settings...")));
 }
 
 // --- recording --------------------------------------------------------------------

@@ -119,6 +119,11 @@ public:
     // modem kept other values (report.written tells the cases apart).
     // Records Write, and Verify when asked for.
     VOutcome writeSettings(const VSettings &settings, bool verify, WriteReport *report = nullptr);
+    // Whether every setting can be written (what PUT can carry, with the
+    // password the packets carry), without anything sent: what a front end
+    // asks before it takes a backup for the write. Not recorded: the write
+    // that follows is.
+    VOutcome checkWrite(const VSettings &settings);
     // Reads the modem and compares the keys of expected (nothing is read
     // when it is empty); refused "Read back differs ..." on a difference.
     // Not after a write (a check against a template alone): refused

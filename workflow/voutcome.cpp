@@ -1,7 +1,12 @@
 #include "workflow/voutcome.h"
 
-#include "channels/vchannel.h"
-#include "protocol/vprotocol.h"
+namespace {
+// A cancel's words when nothing said more.
+QString cancelledText()
+{
+    return VOutcome::tr("Operation cancelled");
+}
+} // namespace
 
 VOutcome::VOutcome(Kind kind, const QString &text, const QString &modemText, int modemCode)
     : m_kind(kind)
@@ -16,75 +21,52 @@ VOutcome VOutcome::done()
     return VOutcome(Kind::Done, QString());
 }
 
-VOutcome VOutcome::refused(const QString &text, int modemCode)
-{
-    return VOutcome(Kind::Refused, text, QString(), modemCode);
-}
-
-VOutcome VOutcome::refusedBeforeOpening(const QString &text)
-{
-    VOutcome outcome(Kind::Refused, text);
-    outcome.m_beforeOpening = true;
-    return outcome;
-}
-
-VOutcome VOutcome::loginRefused(const QString &text, const QString &modemText, int modemCode)
-{
-    return VOutcome(Kind::LoginRefused, text, modemText, modemCode);
-}
-
-VOutcome VOutcome::linkFailed(const QString &text)
-{
-    return VOutcome(Kind::LinkFailed, text);
-}
-
-VOutcome VOutcome::cancelled(const QString &text)
-{
-    // The batch run's words, which its report and the Russian catalogue use.
-    return VOutcome(Kind::Cancelled,
-                    text.isEmpty() ? QCoreApplication::translate("VBatchWorker", "Operation cancelled") : text);
-}
-
-VOutcome VOutcome::openFailed(const VChannel &channel, bool cancelRequested)
+VOutcome VOutcome::classify(const VFailure &failure, bool cancelRequested)
 {
     if (cancelRequested)
-        return cancelled();
-    // A refused login is not a link failure: the password stays wrong, and
-    // repeating it may lock the modem.
-    if (!channel.loginRefusal().isEmpty())
-        return loginRefused(channel.errorText(), channel.loginRefusal(), channel.loginRefusalCode());
-    return linkFailed(channel.errorText());
+        return VOutcome(Kind::Cancelled, failure.text.isEmpty() ? cancelledText() : failure.text);
+    using Failure = VFailure::Kind;
+    switch (failure.kind) {
+    case Failure::None:
+        // Failed without saying how: nothing tells that another try helps.
+        return VOutcome(Kind::Refused, failure.text);
+    case Failure::Cancelled:
+        return VOutcome(Kind::Cancelled, failure.text.isEmpty() ? cancelledText() : failure.text);
+    case Failure::LoginRefused:
+        // Not a link failure: the password stays wrong, and repeating it
+        // may lock the modem.
+        return VOutcome(Kind::LoginRefused, failure.text, failure.modemText, failure.modemCode);
+    case Failure::TimedOut:
+    case Failure::Closed:
+    case Failure::Io:
+    case Failure::NoConnection:
+    case Failure::NotResponding:
+        return VOutcome(Kind::LinkFailed, failure.text);
+    case Failure::ModemError:
+    case Failure::BadAnswer:
+    case Failure::Busy:
+    case Failure::File:
+    case Failure::Halted:
+        return VOutcome(Kind::Refused, failure.text, QString(), failure.modemCode);
+    case Failure::NotSendable: {
+        VOutcome outcome(Kind::Refused, failure.text);
+        outcome.m_beforeOpening = true;
+        return outcome;
+    }
+    case Failure::Mismatch:
+        return VOutcome(Kind::Mismatch, failure.text);
+    }
+    return VOutcome(Kind::Refused, failure.text);
 }
 
-VOutcome VOutcome::classify(const VChannel &channel, quint64 failuresBefore, bool cancelRequested,
-                            const VProtocol *operation)
+VOutcome VOutcome::openFailed(const VFailure &failure, bool cancelRequested)
 {
-    if (cancelRequested)
-        return cancelled(operation ? operation->errorText() : channel.errorText());
-    if (!operation)
-        return openFailed(channel, false);
-    // The channel records its own failures (time-out, lost link, a write
-    // that did not go out); anything else is the modem's answer.
-    if (channel.failureCount() == failuresBefore)
-        return refused(operation->errorText(), operation->modemErrorCode());
-    // The channel's words: an operation may call a time-out a malformed
-    // answer. Unless the operation built on them, adding what the failure
-    // means for the modem (a write that may have left a mix of settings).
-    const QString channelText = channel.errorText();
-    const QString operationText = operation->errorText();
-    if (!channelText.isEmpty() && !operationText.startsWith(channelText))
-        return linkFailed(channelText);
-    return linkFailed(operationText.isEmpty() ? channelText : operationText);
-}
-
-VOutcome VOutcome::classify(const VChannel &channel, quint64 failuresBefore, bool cancelRequested,
-                            const QString &text)
-{
-    if (cancelRequested)
-        return cancelled(text);
-    if (channel.failureCount() != failuresBefore || (channel.keepsConnection() && !channel.isConnected()))
-        return linkFailed(text);
-    return refused(text);
+    if (cancelRequested || failure.kind == VFailure::Kind::Cancelled)
+        return classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
+    // An opening that failed without saying how did not open the link.
+    if (!failure.failed())
+        return VOutcome(Kind::LinkFailed, failure.text);
+    return classify(failure);
 }
 
 QString VOutcome::kindName(Kind kind)
@@ -93,6 +75,7 @@ QString VOutcome::kindName(Kind kind)
     case Kind::Done:
         return QStringLiteral("done");
     case Kind::Refused:
+    case Kind::Mismatch:
         return QStringLiteral("refused");
     case Kind::LoginRefused:
         return QStringLiteral("login-refused");
@@ -100,6 +83,8 @@ QString VOutcome::kindName(Kind kind)
         return QStringLiteral("link-failed");
     case Kind::Cancelled:
         return QStringLiteral("cancelled");
+    case Kind::Failed:
+        return QStringLiteral("failed");
     }
     return QString();
 }

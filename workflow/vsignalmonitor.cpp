@@ -119,6 +119,7 @@ void VSignalMonitor::start()
     if (m_running)
         return;
     m_running = true;
+    m_ending = VOutcome::done();
     m_pollProgress->cancelled = false;
     m_timer.start(m_intervalMs);
     emit started();
@@ -131,11 +132,13 @@ void VSignalMonitor::stop()
     if (!m_running)
         return;
     m_pollProgress->cancelled = m_polling;
-    finish(QString());
+    finish(VOutcome::done());
 }
 
-void VSignalMonitor::finish(const QString &reason)
+void VSignalMonitor::finish(const VOutcome &ending)
 {
+    m_ending = ending;
+    const QString reason = ending.text();
     m_running = false;
     m_timer.stop();
     // A poll in flight ends its own link (it fails on the cancel).
@@ -162,7 +165,7 @@ void VSignalMonitor::on_channelConnected(bool connected)
     // the poll's own failure tells more.
     if (connected || !m_running || m_polling || !m_channel || !m_channel->keepsConnection())
         return;
-    finish(tr("The connection to the modem was closed"));
+    finish(VOutcome::classify(VFailure(VFailure::Kind::Closed, tr("The connection to the modem was closed"))));
 }
 
 void VSignalMonitor::poll()
@@ -170,7 +173,7 @@ void VSignalMonitor::poll()
     if (!m_running || m_polling)
         return;
     if (!m_channel) {
-        finish(tr("Communication Channel is not provided"));
+        finish(VOutcome::classify(VFailure(VFailure::Kind::NoConnection, tr("Communication Channel is not provided"))));
         return;
     }
     if (m_channel->isBusy()) {
@@ -185,7 +188,7 @@ void VSignalMonitor::poll()
     const std::shared_ptr<VModemSession> ownSession = m_ownSession;
     const QPointer<VModemSession> session = m_session;
     if (!session) {
-        finish(tr("Communication Channel is not provided"));
+        finish(VOutcome::classify(VFailure(VFailure::Kind::NoConnection, tr("Communication Channel is not provided"))));
         return;
     }
     ProgressSink *const sessionProgress = session->progress();
@@ -213,7 +216,7 @@ void VSignalMonitor::poll()
         return;
     }
     if (!outcome.isDone()) {
-        finish(outcome.text());
+        finish(outcome);
         return;
     }
     emit reading(polled);

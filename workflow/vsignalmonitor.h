@@ -57,6 +57,9 @@ public:
     void setProgress(ProgressSink *progress);
 
     bool isRunning() const { return m_running; }
+    // How monitoring ended: the failed poll's outcome, a lost link's, or
+    // done after stop() (and before the first end).
+    VOutcome ending() const { return m_ending; }
     bool isPolling() const { return m_polling; }
 
     // Lowers the minimum interval so that a test can poll quickly; 0 puts
@@ -81,7 +84,7 @@ private:
     class PollProgress;
 
     void poll();
-    void finish(const QString &reason);
+    void finish(const VOutcome &ending);
     // Ends the link the polls kept up (START on a cable), unless another
     // operation holds the channel: that one closes it when it ends.
     void releaseLink();
@@ -100,4 +103,5 @@ private:
     int m_intervalMs = DefaultIntervalMs;
     bool m_running = false;
     bool m_polling = false;
+    VOutcome m_ending;
 };

@@ -1474,7 +1474,7 @@ void TstInventory::importOfABatchRunsOwnFolder()
         const char *name;
         const char *outcome;
         const char *kind;
-    } ended[] = {{1, "m002", "link-failed", "link failed"}, {2, "m003", "login-refused", "refused"},
+    } ended[] = {{1, "m002", "link-failed", "link failed"}, {2, "m003", "login-refused", "login refused"},
                  {3, "m004", "refused", "refused"}, {4, "m005", "", "failed"}};
     for (const auto &row : ended) {
         VBatchResult failed;

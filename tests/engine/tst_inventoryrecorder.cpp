@@ -74,6 +74,7 @@ class TstInventoryRecorder : public QObject
 
 private slots:
     void recordsASession();
+    void refusedLoginIsRecordedAsSuch();
     void asksInfoOnceForTheIdentity();
     void brokenInventoryWarnsOnce_data();
     void brokenInventoryWarnsOnce();
@@ -184,6 +185,42 @@ void TstInventoryRecorder::recordsASession()
     QVERIFY(!refused.user.isEmpty() || qEnvironmentVariableIsEmpty("USER"));
     QVERIFY(!refused.host.isEmpty());
     QCOMPARE(refused.error, QStringLiteral("The new password cannot be sent to the modem"));
+}
+
+// A modem that refuses the password is recorded with a refused login, not
+// a plain refusal: the fleet's records tell a wrong password apart.
+void TstInventoryRecorder::refusedLoginIsRecordedAsSuch()
+{
+    QTemporaryDir folder;
+    ModemSim sim;
+    QVERIFY2(sim.start({"--tcp", "0", "--fault", "badpass"}, false), qPrintable(sim.errorString()));
+    const QString file = folder.filePath("inventory.sqlite");
+    const VConnectionSpec spec = tcpTo(sim.tcpPort());
+    {
+        VInventoryRecorder recorder(fileLocation(file));
+        VModemSession session(spec, "1234");
+        session.setRecorder(&recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::CommandLine));
+        VSettings read;
+        QCOMPARE(session.readSettings(&read).kind(), VOutcome::Kind::LoginRefused);
+        QVERIFY(recorder.flush());
+        QVERIFY2(recorder.warningText().isEmpty(), qPrintable(recorder.warningText()));
+    }
+    VInventory inventory;
+    QString error;
+    QVERIFY2(inventory.open(fileLocation(file), &error), qPrintable(error));
+    VInventory::Modem modem;
+    QVERIFY2(inventory.find(spec.text(), &modem, &error), qPrintable(error));
+    QCOMPARE(modem.lastOutcomeKind, QStringLiteral("login refused"));
+    QVector<VInventory::HistoryEntry> history;
+    QVector<VInventory::Operation> since;
+    QVERIFY2(inventory.history(spec.text(), &history, &since, &error), qPrintable(error));
+    QVector<VInventory::Operation> operations = since;
+    for (const VInventory::HistoryEntry &entry : qAsConst(history))
+        operations += entry.operations;
+    QCOMPARE(operations.size(), 1);
+    QCOMPARE(operations.first().kind, QStringLiteral("read"));
+    QCOMPARE(operations.first().outcomeKind, QStringLiteral("login refused"));
+    QCOMPARE(operations.first().outcome, QStringLiteral("login-refused"));
 }
 
 void TstInventoryRecorder::asksInfoOnceForTheIdentity()
@@ -388,7 +425,7 @@ void TstInventoryRecorder::readyMadeChannelIsNamedByItsConnection()
     QVERIFY2(inventory.list(VInventory::Filter(), &modems, &error), qPrintable(error));
     QCOMPARE(modems.size(), 1);
     QCOMPARE(modems.first().identity, expected);
-    QCOMPARE(modems.first().lastOutcomeKind, QStringLiteral("refused"));
+    QCOMPARE(modems.first().lastOutcomeKind, QStringLiteral("login refused"));
 }
 
 namespace {

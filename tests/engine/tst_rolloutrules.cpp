@@ -166,20 +166,20 @@ private slots:
             QTest::qWait(ms);
             return true;
         };
-        steps.open = [&opens] { return ++opens < 3 ? VOutcome::linkFailed("Connection refused") : VOutcome::done(); };
+        steps.open = [&opens] { return ++opens < 3 ? VOutcome::classify(VFailure(VFailure::Kind::NoConnection, "Connection refused")) : VOutcome::done(); };
         steps.check = [] { return VOutcome::done(); };
         QVERIFY(VBatchComeBack(10000, 50).run(steps).isDone());
         QCOMPARE(opens, 3);
         QCOMPARE(paused, 50 + 100 + 200);
 
         opens = 0;
-        steps.open = [&opens] { ++opens; return VOutcome::linkFailed("Connection refused"); };
+        steps.open = [&opens] { ++opens; return VOutcome::classify(VFailure(VFailure::Kind::NoConnection, "Connection refused")); };
         const VOutcome lost = VBatchComeBack(400, 50).run(steps);
         QCOMPARE(lost.kind(), VOutcome::Kind::LinkFailed);
         QCOMPARE(lost.text(), QStringLiteral("did not come back within 400 ms after reset"));
         QVERIFY(opens >= 2);
 
-        steps.open = [] { return VOutcome::loginRefused("Login failed: Invalid password", "Invalid password"); };
+        steps.open = [] { return VOutcome::classify(VFailure(VFailure::Kind::LoginRefused, "Login failed: Invalid password", -1, "Invalid password")); };
         QCOMPARE(VBatchComeBack(10000, 10).run(steps).kind(), VOutcome::Kind::LoginRefused);
         steps.pause = [](int) { return false; };
         QCOMPARE(VBatchComeBack(10000, 10).run(steps).kind(), VOutcome::Kind::Cancelled);

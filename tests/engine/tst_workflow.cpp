@@ -6,7 +6,9 @@
 #include "support/modemsim.h"
 #include "support/scriptedmodem.h"
 #include "support/testchannel.h"
+#include "protocol/vcommand.h"
 #include "protocol/vmodeminfo.h"
+#include "protocol/vwritesettings.h"
 #include "workflow/vmodemsession.h"
 #include "workflow/vsessionrecorder.h"
 
@@ -15,6 +17,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(VOutcome::Kind)
+Q_DECLARE_METATYPE(VFailure::Kind)
 
 namespace {
 
@@ -184,6 +187,89 @@ private slots:
                                                       && !(wrxAnswer.isEmpty()));
     }
 
+    void operationRecordsTheKindOfItsFailure_data()
+    {
+        QTest::addColumn<QByteArray>("wrxAnswer");
+        QTest::addColumn<QByteArray>("rstAnswer");
+        QTest::addColumn<QString>("trouble"); // "", "open", "write", "cancel", "busy", "unsendable"
+        QTest::addColumn<VFailure::Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+
+        const QByteArray ok = "OK\r\n";
+        using K = VFailure::Kind;
+        QTest::newRow("went through") << ok << ok << "" << K::None << "" << -1;
+        QTest::newRow("the modem's error line")
+            << ok << QByteArray("ERROR: 3\r\n") << "" << K::ModemError << "" << 3;
+        QTest::newRow("a wrong answer") << ok << QByteArray("WHAT\r\n") << "" << K::BadAnswer
+                                        << "Invalid response format" << -1;
+        QTest::newRow("no answer") << ok << QByteArray() << "" << K::TimedOut << "Channel read timeout." << -1;
+        QTest::newRow("login refused") << QByteArray("ERROR: 0\r\n") << ok << "" << K::LoginRefused
+                                       << "Login failed: Invalid password" << 0;
+        QTest::newRow("login unanswered") << QByteArray() << ok << "" << K::TimedOut << "Login failed" << -1;
+        QTest::newRow("login answered wrongly")
+            << QByteArray("WHAT\r\n") << ok << "" << K::NotResponding << "Login failed" << -1;
+        QTest::newRow("no link") << ok << ok << "open" << K::NoConnection << "open failed" << -1;
+        QTest::newRow("the device refuses the write") << ok << ok << "write" << K::Io << "" << -1;
+        QTest::newRow("cancelled") << ok << QByteArray() << "cancel" << K::Cancelled << "Operation cancelled" << -1;
+        QTest::newRow("busy") << ok << ok << "busy" << K::Busy << "Another operation is still running" << -1;
+        QTest::newRow("cannot be sent") << ok << ok << "unsendable" << K::NotSendable << "" << -1;
+    }
+
+    // The operation records what kind of failure ended it beside its
+    // words: its own (the modem's error line, a wrong answer, data that
+    // cannot go) or the channel's under it (a time-out, a refused or
+    // silent login, the device, Cancel).
+    void operationRecordsTheKindOfItsFailure()
+    {
+        QFETCH(QByteArray, wrxAnswer);
+        QFETCH(QByteArray, rstAnswer);
+        QFETCH(QString, trouble);
+        QFETCH(VFailure::Kind, kind);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+
+        TestChannel channel;
+        channel.loginOnOpen = true;
+        channel.failOpen = trouble == "open";
+        channel.setPassword("pw");
+        ScriptedModem modem(&channel);
+        modem.answers["WRX"] = wrxAnswer;
+        modem.answers["RST"] = rstAnswer;
+        modem.answers["PUT"] = "OK\r\n";
+        TestProgress progress;
+        modem.onCommand = [&](const QByteArray &mnemonic, int) {
+            if (mnemonic == "WRX" && trouble == "write")
+                channel.fake->failWrites = true;
+            if (mnemonic == "RST" && trouble == "cancel")
+                progress.cancelled = true;
+        };
+        channel.setBusy(trouble == "busy");
+        channel.setProgress(&progress);
+
+        std::unique_ptr<VProtocol> operation;
+        if (trouble == "unsendable") {
+            auto write = std::make_unique<VWriteSettings>(&channel, &progress);
+            QScopedPointer<VSettings> values(storeOf({{"APN1", "a;b"}}, nullptr));
+            write->setSettings(*values);
+            operation = std::move(write);
+        } else {
+            operation = std::make_unique<VCommand>(VModemCommands::Command::Reset, QString(), &channel, &progress);
+        }
+        QCOMPARE(operation->run(), kind == VFailure::Kind::None);
+        QCOMPARE(int(operation->failure().kind), int(kind));
+        QCOMPARE(operation->failure().failed(), kind != VFailure::Kind::None);
+        QCOMPARE(operation->failure().text, operation->errorText());
+        if (!text.isEmpty())
+            QVERIFY2(operation->errorText().startsWith(text), qPrintable(operation->errorText()));
+        QCOMPARE(operation->failure().modemCode, code);
+        if (kind == VFailure::Kind::LoginRefused)
+            QCOMPARE(operation->failure().modemText, QStringLiteral("Invalid password"));
+        // Nothing goes out for data that cannot be sent.
+        if (kind == VFailure::Kind::NotSendable || kind == VFailure::Kind::Busy)
+            QCOMPARE(modem.commands, QStringList());
+    }
+
     void infoParse_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -248,7 +334,7 @@ private slots:
         QScopedPointer<VSettings> wanted(storeOf({{"APN1", "new.apn"}, {"LOG1", "someone"}}, nullptr));
         VModemSession::WriteReport report;
         outcome = session.writeSettings(*wanted, true, &report);
-        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Mismatch);
         QVERIFY(report.written);
         QVERIFY(report.readBack);
         QCOMPARE(report.keysAccepted, 2);
@@ -626,13 +712,13 @@ private slots:
         QScopedPointer<VSettings> wanted(storeOf({{"APN1", "apn.T"}}, nullptr));
         QVector<VSettingsDiff::Entry> differences;
         const VOutcome outcome = session.verifySettings(*wanted, &differences, false);
-        QCOMPARE(outcome.kind(), VOutcome::Kind::Refused);
+        QCOMPARE(outcome.kind(), VOutcome::Kind::Mismatch);
         QCOMPARE(differences.size(), 1);
         QCOMPARE(recorder.operations, QStringList{"verify:done"});
         QVERIFY2(recorder.notes.first().contains(QStringLiteral("APN1")), qPrintable(recorder.notes.first()));
         QCOMPARE(recorder.snapshots, QStringList{"read"});
         // After a write the same difference is a refusal.
-        QCOMPARE(session.verifySettings(*wanted, &differences, true).kind(), VOutcome::Kind::Refused);
+        QCOMPARE(session.verifySettings(*wanted, &differences, true).kind(), VOutcome::Kind::Mismatch);
         QCOMPARE(recorder.operations.last(), QStringLiteral("verify:refused"));
     }
 

@@ -25,13 +25,13 @@ public:
             return true;
         ++openCount;
         if (failOpen) {
-            setErrorText(QStringLiteral("open failed"));
+            setFailure(VFailure::Kind::NoConnection, QStringLiteral("open failed"));
             return false;
         }
         if (!fake->isOpen())
             fake->open(QIODevice::ReadWrite);
         if (loginOnOpen && !login()) {
-            setErrorText(loginFailureText(QStringLiteral("Login failed")));
+            failOpening(QStringLiteral("Login failed"));
             return false;
         }
         return VChannel::open();
@@ -47,7 +47,9 @@ public:
     // A fake device leads nowhere a job list could name.
     VConnectionSpec connectionSpec() const override { return VConnectionSpec(); }
 
-    using VChannel::setErrorText;
+    // A failure of the device, as a test sets it.
+    void setErrorText(const QString &text) { setFailure(VFailure::Kind::Io, text); }
+    using VChannel::setFailure;
 
     FakeDevice *fake;
     bool keeps = false;
