@@ -12,10 +12,24 @@
 // at least 40 at 64 jobs, under 250 MB resident, no row lost, each faulty
 // modem failed on its own row (or done after a retry, for a dropped link)
 // and every other modem done.
+//
+// The speed-up compares sound modems with sound modems: the sample run one
+// at a time holds sound modems only, so the big run's rate is the sound
+// modems it finished over the time until the last of them was done. The
+// faulty modems run among them all the same and hold their workers for as
+// long as they take. The whole run's rate is printed beside it, but it is
+// no measure of running modems at once: the run lasts as long as its
+// slowest row, a silent modem that sits through every attempt's login
+// time-out and the pauses between them (about 43 s) however many jobs there
+// are, so on 500 modems it mostly says how long one silent modem takes.
+// What would make a silent modem hold the run longer is checked on its own:
+// the run ends when its last row does (goal: within 1 s), and each attempt
+// at a silent modem ends within 1.5 times the channel's login time-out.
 
 #include "batch/vbatchreport.h"
 #include "batch/vbatchrunner.h"
 #include "batch/vjoblist.h"
+#include "channels/vchannel.h"
 #include "settings/vsettings.h"
 #include "support/modemsim.h"
 
@@ -31,6 +45,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -75,7 +90,8 @@ struct RunFigures
 {
     qint64 ms = 0;
     QVector<VBatchResult> rows;
-    QHash<QString, qint64> finishedAtMs; // by name, from the run's start
+    QHash<QString, qint64> startedAtMs; // by name, from the run's start
+    QHash<QString, qint64> finishedAtMs;
 };
 
 RunFigures runBatch(const QVector<VBatchJob> &jobs, VBatchPlan plan, int parallel, const QString &report)
@@ -87,6 +103,12 @@ RunFigures runBatch(const QVector<VBatchJob> &jobs, VBatchPlan plan, int paralle
     int finished = 0;
     QElapsedTimer clock;
     RunFigures figures;
+    QHash<int, QString> nameOf;
+    for (const VBatchJob &job : jobs)
+        nameOf.insert(job.index, job.name);
+    QObject::connect(&runner, &VBatchRunner::rowStarted, &runner, [&nameOf, &clock, &figures](int index) {
+        figures.startedAtMs.insert(nameOf.value(index), clock.elapsed());
+    });
     QObject::connect(&runner, &VBatchRunner::rowFinished, &runner,
                      [&finished, &jobs, &clock, &figures](int, const VBatchResult &result) {
         figures.finishedAtMs.insert(result.name, clock.elapsed());
@@ -222,27 +244,46 @@ int main(int argc, char *argv[])
         ++faultOutcomes[fault][outcome];
     }
 
+    // The longest attempt at a silent modem: its time without the pauses
+    // between attempts, beside the login time-out of its channel.
+    qint64 silentAttemptMs = -1;
+    int loginTimeoutMs = 0;
+    for (const VBatchJob &job : list.jobs()) {
+        if (faults.value(job.name).section(QLatin1Char(' '), 0, 0) != QLatin1String("silent") || !byName.contains(job.name))
+            continue;
+        const VBatchResult &row = byName.value(job.name);
+        qint64 pausesMs = 0;
+        for (int attempt = 1; attempt < row.attempts; ++attempt)
+            pausesMs += qint64(plan.retryPauseMs) << qMin(attempt - 1, 16);
+        silentAttemptMs = qMax(silentAttemptMs, (row.durationMs - pausesMs) / qMax(1, row.attempts));
+        QString error;
+        const std::unique_ptr<VChannel> channel(job.connection.createChannel(job.password, nullptr, &error));
+        if (channel)
+            loginTimeoutMs = qMax(loginTimeoutMs, channel->timeout());
+    }
+    // How long the run went on after its rows had taken their own time: a
+    // row kept from starting or from finishing by the runner shows here.
+    qint64 rowsEndMs = 0;
+    for (const VBatchResult &row : wide.rows) {
+        if (wide.startedAtMs.contains(row.name))
+            rowsEndMs = qMax(rowsEndMs, wide.startedAtMs.value(row.name) + row.durationMs);
+    }
+
     const double slowRate = perMinute(serial.rows.size(), serial.ms);
-    const double fastRate = perMinute(wide.rows.size(), wide.ms);
+    const double soundRate = perMinute(soundDone, soundEndMs);
+    const double wholeRate = perMinute(wide.rows.size(), wide.ms);
     const qint64 rssKb = peakResidentKb();
     std::printf("fleet: %d modems, latency %s ms, faults %s (%d faulty)\n", modems, qPrintable(parser.value("latency")),
                 qPrintable(parser.value("faults")), int(faults.size()));
-    std::printf("jobs 1:  %d modems in %.1f s = %.1f modems/min\n", int(serial.rows.size()), serial.ms / 1000.0, slowRate);
-    std::printf("jobs %d: %d modems in %.1f s = %.1f modems/min\n", parallel, int(wide.rows.size()), wide.ms / 1000.0,
-                fastRate);
-    std::printf("speed-up: %.1fx (goal >= 40)\n", slowRate > 0 ? fastRate / slowRate : 0.0);
-    // The faulty modems set the end of the run: a silent one takes its
-    // attempts' time-outs and pauses whenever it starts.
-    const double soundRate = perMinute(soundDone, soundEndMs);
-    std::printf("sound modems: all %d finished after %.1f s = %.1f modems/min, %.1fx the rate of jobs 1\n", soundDone,
-                soundEndMs / 1000.0, soundRate, slowRate > 0 ? soundRate / slowRate : 0.0);
-    std::printf("peak RSS: %.1f MB (goal < 250)\n", rssKb / 1024.0);
-    std::printf("rows lost: %d (goal 0)\n", lost);
-    std::printf("sound modems: %d done, %d not done\n", soundDone, soundOther);
-    for (auto fault = faultOutcomes.cbegin(); fault != faultOutcomes.cend(); ++fault) {
-        for (auto outcome = fault.value().cbegin(); outcome != fault.value().cend(); ++outcome)
-            std::printf("fault %s: %d %s\n", qPrintable(fault.key()), outcome.value(), qPrintable(outcome.key()));
-    }
+    std::printf("jobs 1:  %d sound modems in %.1f s = %.1f modems/min\n", int(serial.rows.size()), serial.ms / 1000.0,
+                slowRate);
+    std::printf("jobs %d: %d sound modems (of %d) all finished after %.1f s = %.1f modems/min\n", parallel, soundDone,
+                int(wide.rows.size()), soundEndMs / 1000.0, soundRate);
+    std::printf("speed-up: %.1fx (goal >= 40), sound modems at %d jobs over sound modems one at a time\n",
+                slowRate > 0 ? soundRate / slowRate : 0.0, parallel);
+    std::printf("whole run: %d modems in %.1f s = %.1f modems/min, %.1fx the rate of jobs 1 (its slowest row's time, "
+                "no goal)\n",
+                int(wide.rows.size()), wide.ms / 1000.0, wholeRate, slowRate > 0 ? wholeRate / slowRate : 0.0);
     // What set the end of the run.
     QString last;
     for (auto it = wide.finishedAtMs.cbegin(); it != wide.finishedAtMs.cend(); ++it) {
@@ -251,9 +292,22 @@ int main(int argc, char *argv[])
     }
     if (!last.isEmpty()) {
         const VBatchResult row = byName.value(last);
-        std::printf("last row: %s (%s) finished %.1f s into the run; it took %.1f s in %d attempts\n",
+        std::printf("last row: %s (%s) started %.1f s and finished %.1f s into the run; it took %.1f s in %d attempts\n",
                     qPrintable(last), qPrintable(faults.value(last, QStringLiteral("sound"))),
-                    wide.finishedAtMs.value(last) / 1000.0, row.durationMs / 1000.0, row.attempts);
+                    wide.startedAtMs.value(last) / 1000.0, wide.finishedAtMs.value(last) / 1000.0,
+                    row.durationMs / 1000.0, row.attempts);
+    }
+    std::printf("run held past its rows' own time: %.1f s (goal < 1)\n", qMax<qint64>(0, wide.ms - rowsEndMs) / 1000.0);
+    if (silentAttemptMs >= 0) {
+        std::printf("silent modem: longest attempt %.1f s, login time-out %.1f s (goal <= %.1f)\n",
+                    silentAttemptMs / 1000.0, loginTimeoutMs / 1000.0, 1.5 * loginTimeoutMs / 1000.0);
+    }
+    std::printf("peak RSS: %.1f MB (goal < 250)\n", rssKb / 1024.0);
+    std::printf("rows lost: %d (goal 0)\n", lost);
+    std::printf("sound modems: %d done, %d not done\n", soundDone, soundOther);
+    for (auto fault = faultOutcomes.cbegin(); fault != faultOutcomes.cend(); ++fault) {
+        for (auto outcome = fault.value().cbegin(); outcome != fault.value().cend(); ++outcome)
+            std::printf("fault %s: %d %s\n", qPrintable(fault.key()), outcome.value(), qPrintable(outcome.key()));
     }
     const bool ok = lost == 0 && soundOther == 0;
     return ok ? 0 : 1;
