@@ -119,8 +119,8 @@ void BatchRolloutBox::layOut()
 
 QList<QWidget *> BatchRolloutBox::fieldsInOrder() const
 {
-    return {m_waves, m_pauseAfter, m_haltPercent, m_haltMinimum, m_comeBack,
-            m_onFailure, m_window, m_windowZone, m_windowEnd};
+    return {m_waves,     m_pauseAfter, m_haltPercent, m_haltMinimum, m_comeBack,
+            m_onFailure, m_window,     m_windowZone,  m_windowEnd};
 }
 
 void BatchRolloutBox::changeEvent(QEvent *event)

@@ -210,9 +210,8 @@ QFormLayout *BatchWindow::buildFileRows(QList<QWidget *> *tabOrder)
     m_firmwareEdit = new QLineEdit(this);
     m_backupDirEdit = new QLineEdit(this);
     m_reportEdit = new QLineEdit(this);
-    onRetranslate([this] {
-        m_reportEdit->setPlaceholderText(tr("optional: .csv or .json, written as each modem finishes"));
-    });
+    onRetranslate(
+        [this] { m_reportEdit->setPlaceholderText(tr("optional: .csv or .json, written as each modem finishes")); });
     auto *browseList = new QPushButton(this);
     browseList->setObjectName(QStringLiteral("btnOpenJobList"));
     onRetranslate([browseList] { browseList->setText(tr("&Open...")); });
@@ -489,8 +488,9 @@ bool BatchWindow::run(bool resuming, bool goOn)
     if (!warning.isEmpty())
         showProblems({warning});
     if (m_recorder) {
-        connect(m_recorder.get(), &VInventoryRecorder::warning, this,
-                [this](const QString &text) { showProblems({text}); }, Qt::QueuedConnection);
+        connect(
+            m_recorder.get(), &VInventoryRecorder::warning, this, [this](const QString &text) { showProblems({text}); },
+            Qt::QueuedConnection);
     }
     plan.recorder = m_recorder.get();
     QString error;
@@ -670,10 +670,9 @@ void BatchWindow::onRunFinished()
         if (m_runner->isHalted() || m_runner->isPaused()) {
             m_decision->ask(m_runner->haltReason());
             updateButtons();
-        }
-        else if (m_runner->isWindowEnded())
-            problems << tr("The run stopped: %1. Resume goes on with the modems not started.")
-                            .arg(m_runner->haltReason());
+        } else if (m_runner->isWindowEnded())
+            problems
+                << tr("The run stopped: %1. Resume goes on with the modems not started.").arg(m_runner->haltReason());
     }
     if (!problems.isEmpty())
         showProblems(problems);
@@ -761,8 +760,8 @@ void BatchWindow::browseBackupDir()
 void BatchWindow::browseReport()
 {
     const QString file = SaveFileDialog::ask(this, tr("Report"), startAt(m_reportEdit, "reports"),
-                                                {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
-                                                 {tr("JSON report (*.json)"), QStringLiteral("json")}});
+                                             {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
+                                              {tr("JSON report (*.json)"), QStringLiteral("json")}});
     if (file.isEmpty())
         return;
     LastFolder::remember(QStringLiteral("reports"), file);
@@ -773,8 +772,8 @@ void BatchWindow::exportReportAs()
 {
     // The reports' folder, never the job list's.
     const QString file = SaveFileDialog::ask(this, tr("Export Report"), LastFolder::start(QStringLiteral("reports")),
-                                                {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
-                                                 {tr("JSON report (*.json)"), QStringLiteral("json")}});
+                                             {{tr("CSV report (*.csv)"), QStringLiteral("csv")},
+                                              {tr("JSON report (*.json)"), QStringLiteral("json")}});
     if (file.isEmpty())
         return;
     LastFolder::remember(QStringLiteral("reports"), file);

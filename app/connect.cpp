@@ -110,8 +110,9 @@ void Connect::fillKnownList()
     m_knownList->clear();
     for (int i = 0; i < m_known.size(); ++i) {
         const KnownModems::Entry &entry = m_known.at(i);
-        const QString when = entry.site ? tr("saved site")
-                                        : tr("last reached %1").arg(entry.lastReached.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        const QString when =
+            entry.site ? tr("saved site")
+                       : tr("last reached %1").arg(entry.lastReached.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         m_knownList->addItem(QStringLiteral("%1 \u2014 %2 (%3)").arg(entry.name, entry.connection, when), i);
         m_knownList->setItemData(i, m_knownList->itemText(i), Qt::ToolTipRole);
     }
@@ -175,8 +176,8 @@ QString Connect::formConnection()
         at = ui->cmbSerialPort;
         // The meter password is the site's default, not the site's own.
         spec = ui->chkOpticalMode->isChecked()
-            ? VConnectionSpec::opto(port, VPreferences::defaultMeterPassword(), &error)
-            : VConnectionSpec::serial(port, 0, &error);
+                   ? VConnectionSpec::opto(port, VPreferences::defaultMeterPassword(), &error)
+                   : VConnectionSpec::serial(port, 0, &error);
     } else if (ui->groupDialup->isChecked()) {
         at = ui->txtPhone;
         spec = VConnectionSpec::dial(chosenPort(ui->cmbDialupSerialPort), ui->txtPhone->text(),
@@ -351,11 +352,8 @@ void Connect::prefill(VChannel *current)
 
 void Connect::restoreLastChoice()
 {
-    const QSettings preferences(QLatin1String(VPreferences::Organization),
-                                QLatin1String(VPreferences::Application));
-    auto remembered = [&preferences](const char *key) {
-        return preferences.value(QLatin1String(key)).toString();
-    };
+    const QSettings preferences(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
+    auto remembered = [&preferences](const char *key) { return preferences.value(QLatin1String(key)).toString(); };
     const QString kind = remembered(VPreferences::ConnectionKindKey);
     if (kind == QLatin1String(KindSerial))
         chooseGroup(ui->groupSerialPort);
@@ -384,16 +382,14 @@ void Connect::rememberChoice()
 {
     // Everything the form holds, so that the other groups come back as the
     // user left them too; never the modem or the meter password.
-    QSettings preferences(QLatin1String(VPreferences::Organization),
-                          QLatin1String(VPreferences::Application));
-    const char *kind = ui->groupDialup->isChecked() ? KindDialup
-        : ui->groupInternet->isChecked()            ? KindInternet
-                                                    : KindSerial;
+    QSettings preferences(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application));
+    const char *kind = ui->groupDialup->isChecked()     ? KindDialup
+                       : ui->groupInternet->isChecked() ? KindInternet
+                                                        : KindSerial;
     preferences.setValue(QLatin1String(VPreferences::ConnectionKindKey), QLatin1String(kind));
     preferences.setValue(QLatin1String(VPreferences::ConnectionSerialPortKey), chosenPort(ui->cmbSerialPort));
     preferences.setValue(QLatin1String(VPreferences::ConnectionOpticalPortKey), ui->chkOpticalMode->isChecked());
-    preferences.setValue(QLatin1String(VPreferences::ConnectionDialupPortKey),
-                         chosenPort(ui->cmbDialupSerialPort));
+    preferences.setValue(QLatin1String(VPreferences::ConnectionDialupPortKey), chosenPort(ui->cmbDialupSerialPort));
     preferences.setValue(QLatin1String(VPreferences::ConnectionBaudRateKey), ui->cmbBaud->currentText());
     preferences.setValue(QLatin1String(VPreferences::ConnectionPhoneNumberKey), ui->txtPhone->text());
     preferences.setValue(QLatin1String(VPreferences::ConnectionAddressKey), ui->txtIP->text());
@@ -500,8 +496,8 @@ VChannel *Connect::createChannel()
     } else if (ui->groupInternet->isChecked()) {
         const QString host = ui->txtIP->text().trimmed();
         if (!HostValidator::isHost(host)) {
-            showHint(ui->txtIP, host.isEmpty() ? tr("No address or host name entered")
-                                               : tr("Not an IP address or a host name"));
+            showHint(ui->txtIP,
+                     host.isEmpty() ? tr("No address or host name entered") : tr("Not an IP address or a host name"));
             ui->txtIP->setFocus();
             ui->txtIP->selectAll();
             return nullptr;

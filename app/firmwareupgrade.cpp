@@ -81,8 +81,7 @@ void FirmwareUpgrade::on_btnUpgrade_clicked()
         return;
     }
     showStatus(tr("Updating the firmware: do not power off the modem..."));
-    const VOutcome outcome =
-        m_session->firmware(m_fileName, ui->chkResetSettings->checkState() == Qt::Checked);
+    const VOutcome outcome = m_session->firmware(m_fileName, ui->chkResetSettings->checkState() == Qt::Checked);
     if (outcome.isDone()) {
         showStatus(tr("Update Done"));
         return;

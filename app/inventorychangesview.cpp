@@ -90,8 +90,8 @@ void InventoryChangesView::retranslate()
     m_until->setPlaceholderText(tr("now"));
     m_keys->setPlaceholderText(tr("all, or APN1, PSW1, ..."));
     m_showButton->setText(tr("&Show"));
-    m_model->setHorizontalHeaderLabels({tr("Time"), tr("Modem"), tr("Name"), tr("Key"), tr("Before"), tr("After"),
-                                        tr("Made by")});
+    m_model->setHorizontalHeaderLabels(
+        {tr("Time"), tr("Modem"), tr("Name"), tr("Key"), tr("Before"), tr("After"), tr("Made by")});
     if (m_shown >= 0)
         showStatus(tr("%n change(s)", nullptr, m_shown));
 }
@@ -175,9 +175,10 @@ bool InventoryChangesView::refresh()
         }
         QList<QStandardItem *> row;
         // The time's text (yyyy-MM-dd HH:mm:ss) sorts as time does.
-        row << new QStandardItem(InventoryModel::timeText(change.when)) << new QStandardItem(change.identity) << new QStandardItem(change.name) << new QStandardItem(change.key)
-            << new QStandardItem(value(change.hadBefore, change.before)) << new QStandardItem(value(change.hasAfter, change.after))
-            << new QStandardItem(by);
+        row << new QStandardItem(InventoryModel::timeText(change.when)) << new QStandardItem(change.identity)
+            << new QStandardItem(change.name) << new QStandardItem(change.key)
+            << new QStandardItem(value(change.hadBefore, change.before))
+            << new QStandardItem(value(change.hasAfter, change.after)) << new QStandardItem(by);
         m_model->appendRow(row);
     }
     m_table->setSortingEnabled(true);

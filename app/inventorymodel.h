@@ -13,8 +13,17 @@ class InventoryModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { ModemColumn, NameColumn, HardwareColumn, FirmwareColumn, LastReachedColumn, LastOutcomeColumn,
-                  SignalColumn, DriftColumn, ColumnCount };
+    enum Column {
+        ModemColumn,
+        NameColumn,
+        HardwareColumn,
+        FirmwareColumn,
+        LastReachedColumn,
+        LastOutcomeColumn,
+        SignalColumn,
+        DriftColumn,
+        ColumnCount
+    };
     static constexpr int SortRole = Qt::UserRole + 1;
     // The modem's identity, in every column.
     static constexpr int IdentityRole = Qt::UserRole + 2;

@@ -191,9 +191,8 @@ void InventoryWindow::retranslate()
     fitColumns();
     m_filterLabel->setText(tr("&Filter:"));
     m_filter->setPlaceholderText(tr("modem, name, firmware, ..."));
-    m_templateLabel->setText(m_templateFile.isEmpty()
-                                 ? tr("Template: none")
-                                 : tr("Template: %1").arg(QFileInfo(m_templateFile).fileName()));
+    m_templateLabel->setText(m_templateFile.isEmpty() ? tr("Template: none")
+                                                      : tr("Template: %1").arg(QFileInfo(m_templateFile).fileName()));
     m_templateButton->setText(tr("&Template..."));
     m_clearTemplateButton->setText(tr("&No Template"));
     m_refreshButton->setText(tr("&Refresh"));
@@ -215,7 +214,8 @@ void InventoryWindow::showCount()
     if (shown == all)
         showStatus(tr("%n modem(s) in %1", nullptr, all).arg(m_inventory.location().displayName()));
     else
-        showStatus(tr("%1 of %n modem(s) shown, in %2", nullptr, all).arg(shown).arg(m_inventory.location().displayName()));
+        showStatus(
+            tr("%1 of %n modem(s) shown, in %2", nullptr, all).arg(shown).arg(m_inventory.location().displayName()));
 }
 
 void InventoryWindow::fitColumns()
@@ -466,8 +466,9 @@ void InventoryWindow::showHistory()
         const auto reason = reasons.constFind(entry.snapshot.why);
         const QString event = reason == reasons.constEnd() ? tr("Snapshot") : tr(reason.value());
         const QString changed = i == 0 ? tr("first snapshot, %n key(s)", nullptr, entry.snapshot.values.size())
-                              : entry.changedKeys.isEmpty() ? tr("nothing changed")
-                                                            : tr("changed: %1").arg(entry.changedKeys.join(QStringLiteral(", ")));
+                                : entry.changedKeys.isEmpty()
+                                    ? tr("nothing changed")
+                                    : tr("changed: %1").arg(entry.changedKeys.join(QStringLiteral(", ")));
         auto *item = new QTreeWidgetItem(m_history, {InventoryModel::timeText(entry.snapshot.taken), event, changed});
         item->setData(0, EntryRole, i);
         QFont bold = item->font(1);

@@ -26,10 +26,13 @@ bool InventoryWorker::run(const std::function<bool()> &call)
     bool result = false;
     QEventLoop loop;
     connect(this, &InventoryWorker::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(m_context, [this, &call, &result] {
-        result = call();
-        emit finished();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, &call, &result] {
+            result = call();
+            emit finished();
+        },
+        Qt::QueuedConnection);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_busy = false;
     return result;
@@ -37,5 +40,6 @@ bool InventoryWorker::run(const std::function<bool()> &call)
 
 void InventoryWorker::runBlocking(const std::function<void()> &call)
 {
-    QMetaObject::invokeMethod(m_context, [&call] { call(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [&call] { call(); }, Qt::BlockingQueuedConnection);
 }

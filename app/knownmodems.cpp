@@ -99,8 +99,7 @@ bool KnownModems::removeSite(const QString &name, QString *error)
     for (int i = all.size() - 1; i >= 0; --i) {
         if (all.at(i).name != name)
             continue;
-        if (all.at(i).passwordKept
-            && keyring().remove(passwordKey(name), error) == VKeyring::Status::Failed)
+        if (all.at(i).passwordKept && keyring().remove(passwordKey(name), error) == VKeyring::Status::Failed)
             return false;
         all.remove(i);
     }

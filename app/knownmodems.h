@@ -32,8 +32,7 @@ public:
     // and a site saved again without one forgets it. False, with the
     // reason, when the keyring could not keep the password (the site is
     // then not saved).
-    static bool saveSite(const QString &name, const QString &connection, const QString &password,
-                         QString *error);
+    static bool saveSite(const QString &name, const QString &connection, const QString &password, QString *error);
     static bool removeSite(const QString &name, QString *error);
     // The password kept for a site; empty when none is.
     static QString sitePassword(const QString &name);

@@ -22,8 +22,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(BRENOX_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("main", "Configures Velkora GSM/3G data modems."));
+    parser.setApplicationDescription(QCoreApplication::translate("main", "Configures Velkora GSM/3G data modems."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),

@@ -101,8 +101,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
 
-    m_preferences = new QSettings(QLatin1String(VPreferences::Organization),
-                                  QLatin1String(VPreferences::Application), this);
+    m_preferences = new QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application),
+                                  this);
 
     m_connectionTimer = new QTimer(this);
     m_connectionTimer->setInterval(ConnectionTimeRefreshMs);
@@ -152,12 +152,10 @@ MainWindow::MainWindow(QWidget *parent)
         m_preferences->value(QLatin1String(VPreferences::VerifyAfterWritingKey), true).toBool());
     ui->actionAutomaticBackups->setChecked(
         m_preferences->value(QLatin1String(VPreferences::AutomaticBackupsKey), true).toBool());
-    connect(ui->actionVerifyAfterWriting, &QAction::toggled, this, [this](bool on) {
-        m_preferences->setValue(QLatin1String(VPreferences::VerifyAfterWritingKey), on);
-    });
-    connect(ui->actionAutomaticBackups, &QAction::toggled, this, [this](bool on) {
-        m_preferences->setValue(QLatin1String(VPreferences::AutomaticBackupsKey), on);
-    });
+    connect(ui->actionVerifyAfterWriting, &QAction::toggled, this,
+            [this](bool on) { m_preferences->setValue(QLatin1String(VPreferences::VerifyAfterWritingKey), on); });
+    connect(ui->actionAutomaticBackups, &QAction::toggled, this,
+            [this](bool on) { m_preferences->setValue(QLatin1String(VPreferences::AutomaticBackupsKey), on); });
 
     // The inventory's warning stays beside the status line, so that the
     // operations' "Done" does not hide it.
@@ -285,10 +283,10 @@ void MainWindow::setOperationRunning(bool running)
     const bool idle = m_operationsRunning == 0;
     // Nothing that would start a second operation on the modem while one
     // runs: it would only be refused, or interleave its commands.
-    for (QAction *action : {ui->actionReadSettings, ui->actionWriteSettings, ui->actionDefaultSettings,
-                            ui->actionCompareWithModem, ui->actionInfo, ui->actionPassword_Change,
-                            ui->actionFirmwareUpgrade, ui->actionReset, ui->actionSignal_Monitor,
-                            ui->actionLoadSettings, ui->actionBackups})
+    for (QAction *action :
+         {ui->actionReadSettings, ui->actionWriteSettings, ui->actionDefaultSettings, ui->actionCompareWithModem,
+          ui->actionInfo, ui->actionPassword_Change, ui->actionFirmwareUpgrade, ui->actionReset,
+          ui->actionSignal_Monitor, ui->actionLoadSettings, ui->actionBackups})
         action->setEnabled(idle);
     ui->menuRecentFiles->setEnabled(idle && !recentFiles().isEmpty());
 }
@@ -303,15 +301,13 @@ void MainWindow::startRecording()
     delete m_recorder;
     m_recorder = nullptr;
     QString error;
-    m_recorder = VInventoryRecorder::fromLocation(QString(), !ui->actionRecordInInventory->isChecked(), &error,
-                                                  this);
+    m_recorder = VInventoryRecorder::fromLocation(QString(), !ui->actionRecordInInventory->isChecked(), &error, this);
     if (!error.isEmpty())
         showInventoryWarning(error);
     if (!m_recorder)
         return;
     // Emitted once per recorder, from its writer thread.
-    connect(m_recorder, &VInventoryRecorder::warning, this, &MainWindow::showInventoryWarning,
-            Qt::QueuedConnection);
+    connect(m_recorder, &VInventoryRecorder::warning, this, &MainWindow::showInventoryWarning, Qt::QueuedConnection);
     if (m_session)
         m_session->setRecorder(m_recorder, VOperationOrigin::local(VOperationOrigin::FrontEnd::Window));
 }
@@ -409,9 +405,9 @@ void MainWindow::applyTimeouts(VChannel *channel)
 {
     // Settings > Preferences...: the remote links' answer time-outs.
     const VConnectionSpec::Medium medium = channel->connectionSpec().medium();
-    const char *key = medium == VConnectionSpec::Medium::Tcp  ? VPreferences::TcpTimeoutKey
-        : medium == VConnectionSpec::Medium::Dial             ? VPreferences::DialTimeoutKey
-                                                              : nullptr;
+    const char *key = medium == VConnectionSpec::Medium::Tcp    ? VPreferences::TcpTimeoutKey
+                      : medium == VConnectionSpec::Medium::Dial ? VPreferences::DialTimeoutKey
+                                                                : nullptr;
     if (key)
         channel->setTimeoutOverride(m_preferences->value(QLatin1String(key), 0).toInt() * 1000);
 }
@@ -579,8 +575,9 @@ void MainWindow::on_actionWriteSettings_triggered()
     // Written, and the check after it failed: as prominent as a value the
     // modem kept, since the write is not known to have taken.
     const QString message = outcome.kind() == VOutcome::Kind::Mismatch
-        ? tr("Written, but the modem kept other values for: %1").arg(report.differingKeys().join(QStringLiteral(", ")))
-        : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
+                                ? tr("Written, but the modem kept other values for: %1")
+                                      .arg(report.differingKeys().join(QStringLiteral(", ")))
+                                : tr("Written, but reading the settings back failed: %1").arg(outcome.text());
     showStatus(message);
     MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Write Settings"), message);
 }
@@ -600,8 +597,8 @@ bool MainWindow::refusedFieldShown(const QString &title)
             break;
         }
     }
-    const QString message = tr("%1 holds \"%2\", which is neither an IP address nor a host name.")
-                                .arg(name, field->text());
+    const QString message =
+        tr("%1 holds \"%2\", which is neither an IP address nor a host name.").arg(name, field->text());
     showStatus(message);
     MessageBoxTexts::tell(this, QMessageBox::Warning, title, message);
     field->setFocus(Qt::OtherFocusReason);
@@ -613,16 +610,16 @@ void MainWindow::offerBackupAfterCutWrite(const VOutcome &outcome, const QString
 {
     const QString reason = OutcomeText::reason(outcome, m_channel);
     showStatus(tr("Error: ") + reason);
-    QMessageBox box(QMessageBox::Warning, tr("Write Settings"),
-                    tr("The write stopped part of the way: %1").arg(reason), QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Warning, tr("Write Settings"), tr("The write stopped part of the way: %1").arg(reason),
+                    QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("messageWriteCut"));
     QPushButton *restore = nullptr;
     if (backup.isEmpty()) {
         box.setInformativeText(tr("Write the settings again once the link is sound."));
         box.addButton(QMessageBox::Close);
     } else {
-        box.setInformativeText(tr("Write back the backup taken just before the write (%1)?")
-                                   .arg(QDir::toNativeSeparators(backup)));
+        box.setInformativeText(
+            tr("Write back the backup taken just before the write (%1)?").arg(QDir::toNativeSeparators(backup)));
         restore = box.addButton(tr("Write the Backup Back"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Close);
         box.setDefaultButton(restore);
@@ -692,7 +689,7 @@ void MainWindow::compareWithModem()
     }
     if (entries.isEmpty()) {
         MessageBoxTexts::tell(this, QMessageBox::Information, tr("Compare with Modem"),
-                                 tr("The modem holds the same settings as the form."));
+                              tr("The modem holds the same settings as the form."));
         return;
     }
     CompareDialog dialog(entries, this);
@@ -795,9 +792,8 @@ void MainWindow::on_actionLoadSettings_triggered()
 {
     if (!confirmDiscard())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Load Settings file"),
-                                                      LastFolder::start(QStringLiteral("settings")),
-                                                      tr("Velkora settings (*.vcfg)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Load Settings file"), LastFolder::start(QStringLiteral("settings")), tr("Velkora settings (*.vcfg)"));
     if (path.isEmpty())
         return;
     LastFolder::remember(QStringLiteral("settings"), path);
@@ -852,8 +848,8 @@ void MainWindow::loadSettingsFile(const QString &path, bool asCurrentFile)
     if (!QFileInfo(path).isFile()) {
         forgetRecentFile(path);
         MessageBoxTexts::tell(this, QMessageBox::Warning, tr("Load Settings file"),
-                             tr("The file %1 no longer exists; it is removed from the recent files.")
-                                 .arg(QDir::toNativeSeparators(path)));
+                              tr("The file %1 no longer exists; it is removed from the recent files.")
+                                  .arg(QDir::toNativeSeparators(path)));
         return;
     }
     if (!confirmDiscard())
@@ -961,8 +957,8 @@ void MainWindow::rebuildRecentFilesMenu()
         action->setData(path);
         // Queued: the load may ask questions and rebuilds this menu, which
         // must not happen inside the menu's own activation.
-        connect(action, &QAction::triggered, this, [this, path] { loadSettingsFile(path); },
-                Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [this, path] { loadSettingsFile(path); }, Qt::QueuedConnection);
     }
     menu->setEnabled(!files.isEmpty() && m_operationsRunning == 0);
 }
@@ -1078,8 +1074,7 @@ void MainWindow::applyLanguage(const QString &chosen)
     m_translator->load(VTranslations::directory() + QStringLiteral("/app_") + language);
     // Qt's own texts (file dialogs, standard buttons, context menus) come
     // from Qt's catalogue of the language, where the system has one.
-    m_qtTranslator->load(QStringLiteral("qtbase_") + language,
-                         QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    m_qtTranslator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 
     m_settings->locked = true;
     retranslateMainForm(ui.data(), this);

@@ -194,7 +194,7 @@ private:
     VModemSession *m_session = nullptr;
     VInventoryRecorder *m_recorder = nullptr;
     QLabel *m_inventoryWarning = nullptr; // in the status bar, shown at the first warning
-    QLabel *m_otherModem = nullptr;       // in the status bar, shown when another modem answers
+    QLabel *m_otherModem = nullptr; // in the status bar, shown when another modem answers
     Progress *m_progress = nullptr;
     QTimer *m_connectionTimer = nullptr;
     VCommLogDialog *m_commLogDialog = nullptr;

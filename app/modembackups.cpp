@@ -18,7 +18,8 @@ const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 QString ModemBackups::folder()
 {
-    const QString chosen = QSettings(QLatin1String(VPreferences::Organization), QLatin1String(VPreferences::Application))
+    const QString chosen = QSettings(QLatin1String(VPreferences::Organization),
+                                     QLatin1String(VPreferences::Application))
                                .value(QLatin1String(VPreferences::BackupFolderKey))
                                .toString();
     if (!chosen.isEmpty())
@@ -32,8 +33,7 @@ QVector<ModemBackups::Entry> ModemBackups::list()
 {
     // As VModemSession::backupPath names them: a second backup within the
     // same second ends in "-2", "-3", ...
-    static const QRegularExpression pattern(
-        QStringLiteral("^([A-Za-z0-9_]+)-(\\d{8}-\\d{6})(?:-\\d+)?\\.vcfg$"));
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9_]+)-(\\d{8}-\\d{6})(?:-\\d+)?\\.vcfg$"));
     const QString unknownModem = VModemSession::backupName(QString());
     QVector<Entry> entries;
     const QFileInfoList files = QDir(folder()).entryInfoList({QStringLiteral("*.vcfg")}, QDir::Files);
@@ -47,8 +47,7 @@ QVector<ModemBackups::Entry> ModemBackups::list()
         const QString modem = match.captured(1);
         entries.append({file.absoluteFilePath(), modem == unknownModem ? QString() : modem, taken});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.taken != b.taken ? a.taken > b.taken : a.path < b.path;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.taken != b.taken ? a.taken > b.taken : a.path < b.path; });
     return entries;
 }

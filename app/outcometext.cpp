@@ -15,9 +15,9 @@ QString OutcomeText::reason(const VOutcome &outcome, const VChannel *channel)
         return outcome.modemText();
     QString text = tr("The modem refused the password");
     if (channel && channel->passwordMayHaveChanged()) {
-        text = tr("%1. %2").arg(text, QCoreApplication::translate(
-                                          "VChannel", "The password may have been changed by the last password "
-                                                      "change, whose answer was lost."));
+        text = tr("%1. %2").arg(
+            text, QCoreApplication::translate("VChannel", "The password may have been changed by the last password "
+                                                          "change, whose answer was lost."));
     }
     return text;
 }

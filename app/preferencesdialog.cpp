@@ -56,9 +56,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     revealButton->setCheckable(true);
     revealButton->setAutoDefault(false);
     revealButton->setToolTip(tr("Show or hide the password"));
-    connect(revealButton, &QPushButton::toggled, this, [this](bool shown) {
-        m_meterPassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    connect(revealButton, &QPushButton::toggled, this,
+            [this](bool shown) { m_meterPassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     auto *meterRow = new QHBoxLayout;
     meterRow->addWidget(m_meterPassword, 1);
     meterRow->addWidget(revealButton);
@@ -66,9 +65,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     m_backupFolder = new QLineEdit(this);
     m_backupFolder->setObjectName(QStringLiteral("txtBackupFolder"));
     m_backupFolder->setText(stored.value(QLatin1String(VPreferences::BackupFolderKey)).toString());
-    m_backupFolder->setPlaceholderText(
-        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                 + QStringLiteral("/backups")));
+    m_backupFolder->setPlaceholderText(QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups")));
     auto *browseBackups = new QPushButton(tr("&Browse..."), this);
     browseBackups->setAutoDefault(false);
     connect(browseBackups, &QPushButton::clicked, this, [this] {

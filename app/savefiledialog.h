@@ -15,13 +15,12 @@ class SaveFileDialog
 public:
     struct Filter
     {
-        QString text;   // "CSV report (*.csv)"
+        QString text; // "CSV report (*.csv)"
         QString suffix; // "csv"
     };
 
     // Empty when the user cancelled.
-    static QString ask(QWidget *parent, const QString &caption, const QString &start,
-                       const QVector<Filter> &filters);
+    static QString ask(QWidget *parent, const QString &caption, const QString &start, const QVector<Filter> &filters);
     // The path with the filter's suffix added when it has none.
     static QString withSuffix(const QString &path, const QString &suffix);
 };

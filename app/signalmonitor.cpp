@@ -403,8 +403,10 @@ void SignalMonitor::scrollChartTo(const QDateTime &latest)
     const qreal startMs = start.toMSecsSinceEpoch();
     const qreal endMs = end.toMSecsSinceEpoch();
     for (int i = 0; i < m_bands.size(); ++i) {
-        m_bands.at(i)->lowerSeries()->replace(QVector<QPointF>{{startMs, BandSpans[i].lowDbm}, {endMs, BandSpans[i].lowDbm}});
-        m_bands.at(i)->upperSeries()->replace(QVector<QPointF>{{startMs, BandSpans[i].highDbm}, {endMs, BandSpans[i].highDbm}});
+        m_bands.at(i)->lowerSeries()->replace(
+            QVector<QPointF>{{startMs, BandSpans[i].lowDbm}, {endMs, BandSpans[i].lowDbm}});
+        m_bands.at(i)->upperSeries()->replace(
+            QVector<QPointF>{{startMs, BandSpans[i].highDbm}, {endMs, BandSpans[i].highDbm}});
     }
 
     // Points that scrolled out go, except the one the line enters from.
@@ -471,8 +473,8 @@ void SignalMonitor::showCurrent()
         status = tr("Monitoring: a reading every %1 s.").arg(m_monitor->interval() / 1000);
         if (!m_series.isEmpty())
             status += QLatin1Char(' ')
-                    + tr("Last reading at %1.")
-                              .arg(m_series.readings().constLast().timestamp.toString(QStringLiteral("HH:mm:ss")));
+                      + tr("Last reading at %1.")
+                            .arg(m_series.readings().constLast().timestamp.toString(QStringLiteral("HH:mm:ss")));
     } else if (!m_stopReason.isEmpty()) {
         status = tr("Stopped: %1").arg(m_stopReason);
         style = QStringLiteral("color: %1; font-weight: 600").arg(bandColor(VSignalQuality::Band::Poor).name());
@@ -550,8 +552,8 @@ bool SignalMonitor::exportCsv(const QString &fileName)
 
 void SignalMonitor::on_btnExport_clicked()
 {
-    const QString suggested = QStringLiteral("signal-%1.csv")
-                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suggested =
+        QStringLiteral("signal-%1.csv").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     // Saved as .csv however the name is typed.
     const QString fileName = SaveFileDialog::ask(this, tr("Export CSV"),
                                                  LastFolder::start(QStringLiteral("signal"), suggested),

@@ -49,7 +49,7 @@ void VCommLogDialog::fitWholeLines()
     QTextBrowser *view = ui->textBrowser;
     const QString fullLine = VCommLog::dumpLines(QByteArray(16, 'W'), QByteArray(16, '\0')).value(0);
     const int margins = 2 * int(view->document()->documentMargin()) + 2 * view->frameWidth()
-        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+                        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
     const int needed = view->fontMetrics().horizontalAdvance(fullLine) + margins;
     const int extra = needed - view->width();
     if (extra <= 0)

@@ -55,9 +55,8 @@ void VSettingsGUI::maskSecrets()
         QAction *reveal = edit->addAction(QIcon(eye), QLineEdit::TrailingPosition);
         reveal->setObjectName(edit->objectName() + QStringLiteral("_reveal"));
         reveal->setCheckable(true);
-        connect(reveal, &QAction::toggled, edit, [edit](bool shown) {
-            edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        });
+        connect(reveal, &QAction::toggled, edit,
+                [edit](bool shown) { edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     }
 }
 
@@ -421,6 +420,8 @@ void VSettingsGUI::on_radioSIM2_toggled(bool checked)
         reportField(QStringLiteral("TSIM"));
 }
 
+// The form's slots that only report their field, one line a slot, read as a table.
+// clang-format off
 void VSettingsGUI::on_txtSIMSwapInterval_valueChanged(int) { reportField(QStringLiteral("SWAP")); }
 void VSettingsGUI::on_txtRMNS_valueChanged(int) { reportField(QStringLiteral("RMNS")); }
 void VSettingsGUI::on_txtAPN1_textChanged(const QString &) { reportField(QStringLiteral("APN1")); }
@@ -431,6 +432,7 @@ void VSettingsGUI::on_txtPSW1_textChanged(const QString &) { reportField(QString
 void VSettingsGUI::on_txtPSW2_textChanged(const QString &) { reportField(QStringLiteral("PSW2")); }
 void VSettingsGUI::on_txtPIN1_textChanged(const QString &) { reportField(QStringLiteral("PIN1")); }
 void VSettingsGUI::on_txtPIN2_textChanged(const QString &) { reportField(QStringLiteral("PIN2")); }
+// clang-format on
 
 void VSettingsGUI::on_chkSIM1Enable_toggled(bool checked)
 {
@@ -450,10 +452,12 @@ void VSettingsGUI::on_chkSIM2Enable_toggled(bool checked)
     reportField(QStringLiteral("OFF2"));
 }
 
+// clang-format off
 void VSettingsGUI::on_chkROA1_toggled(bool) { reportField(QStringLiteral("ROA1")); }
 void VSettingsGUI::on_chkROA2_toggled(bool) { reportField(QStringLiteral("ROA2")); }
 void VSettingsGUI::on_NET1_currentIndexChanged(int) { reportField(QStringLiteral("NET1")); }
 void VSettingsGUI::on_NET2_currentIndexChanged(int) { reportField(QStringLiteral("NET2")); }
+// clang-format on
 
 // --- Operating mode ----------------------------------------------------------
 
@@ -484,8 +488,11 @@ void VSettingsGUI::on_APHN_toggled(bool checked)
     reportField(QStringLiteral("APHN"));
 }
 
+// clang-format off
 void VSettingsGUI::on_GCSD_valueChanged(int) { reportField(QStringLiteral("GCSD")); }
+// clang-format on
 // The servers' addresses are typed as text, yet "0.0.0.0" is no server.
+// clang-format off
 void VSettingsGUI::on_IPC1_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC1"), text); }
 void VSettingsGUI::on_IPC2_textChanged(const QString &text) { reportAddress(QStringLiteral("IPC2"), text); }
 void VSettingsGUI::on_PTC1_valueChanged(int) { reportField(QStringLiteral("PTC1")); }
@@ -499,10 +506,13 @@ void VSettingsGUI::on_MPSZ_valueChanged(int) { reportField(QStringLiteral("MPSZ"
 void VSettingsGUI::on_TRDT_valueChanged(int) { reportField(QStringLiteral("TRDT")); }
 void VSettingsGUI::on_SITT_valueChanged(int) { reportField(QStringLiteral("SITT")); }
 void VSettingsGUI::on_DTAD_valueChanged(int) { reportField(QStringLiteral("DTAD")); }
+// clang-format on
 
 // --- Connection checks -------------------------------------------------------
 
+// clang-format off
 void VSettingsGUI::on_ESCH_toggled(bool) { reportField(QStringLiteral("ESCH")); }
+// clang-format on
 
 void VSettingsGUI::on_SCH1_IP_textChanged(const QString &text)
 {
@@ -524,9 +534,11 @@ void VSettingsGUI::on_SCH2_PORT_valueChanged(int value)
     reportSocketCheckPort(QStringLiteral("SCH2"), ui->SCH2_IP, value);
 }
 
+// clang-format off
 void VSettingsGUI::on_EPNG1_toggled(bool) { reportField(QStringLiteral("EPNG")); }
 void VSettingsGUI::on_IPP1_textChanged(const QString &) { reportField(QStringLiteral("IPP1")); }
 void VSettingsGUI::on_IPP2_textChanged(const QString &) { reportField(QStringLiteral("IPP2")); }
+// clang-format on
 
 void VSettingsGUI::on_EDNS_toggled(bool checked)
 {
@@ -534,7 +546,9 @@ void VSettingsGUI::on_EDNS_toggled(bool checked)
     reportField(QStringLiteral("EDNS"));
 }
 
+// clang-format off
 void VSettingsGUI::on_PPNG_valueChanged(int) { reportField(QStringLiteral("PPNG")); }
+// clang-format on
 
 // --- Serial interfaces -------------------------------------------------------
 
@@ -550,11 +564,13 @@ void VSettingsGUI::on_MPRT_RS485_toggled(bool checked)
         reportField(QStringLiteral("MPRT"));
 }
 
+// clang-format off
 void VSettingsGUI::on_MAPT_currentIndexChanged(int) { reportField(QStringLiteral("MAPT")); }
 void VSettingsGUI::on_BDRT_currentIndexChanged(int) { reportField(QStringLiteral("BDRT")); }
 void VSettingsGUI::on_BITS_currentIndexChanged(int) { reportField(QStringLiteral("BITS")); }
 void VSettingsGUI::on_PRTY_currentIndexChanged(int) { reportField(QStringLiteral("PRTY")); }
 void VSettingsGUI::on_STOP_currentIndexChanged(int) { reportField(QStringLiteral("SSTB")); }
+// clang-format on
 
 // --- Restart timers ----------------------------------------------------------
 
@@ -566,7 +582,9 @@ void VSettingsGUI::on_RSIT_toggled(bool checked)
     reportField(QStringLiteral("RSIT"));
 }
 
+// clang-format off
 void VSettingsGUI::on_RSHR_valueChanged(int) { reportField(QStringLiteral("RSHR")); }
+// clang-format on
 
 void VSettingsGUI::on_RSDT_toggled(bool checked)
 {
@@ -576,9 +594,11 @@ void VSettingsGUI::on_RSDT_toggled(bool checked)
     reportField(QStringLiteral("RSDT"));
 }
 
+// clang-format off
 void VSettingsGUI::on_DTHR_valueChanged(int) { reportField(QStringLiteral("DTHR")); }
 void VSettingsGUI::on_DTMN_valueChanged(int) { reportField(QStringLiteral("DTMN")); }
 void VSettingsGUI::on_GPHR_valueChanged(int) { reportField(QStringLiteral("GPHR")); }
+// clang-format on
 
 // --- Phone book --------------------------------------------------------------
 
@@ -594,7 +614,9 @@ void VSettingsGUI::on_phoneBook_phoneGroupChanged(const QString &, const QString
 
 // --- Remote access -----------------------------------------------------------
 
+// clang-format off
 void VSettingsGUI::on_DBEN_toggled(bool) { reportField(QStringLiteral("DBEN")); }
+// clang-format on
 
 void VSettingsGUI::on_DBMD_C_toggled(bool checked)
 {
@@ -611,9 +633,11 @@ void VSettingsGUI::on_DBMD_S_toggled(bool checked)
         reportField(QStringLiteral("DBMD"));
 }
 
+// clang-format off
 void VSettingsGUI::on_DBIP_textChanged(const QString &) { reportField(QStringLiteral("DBIP")); }
 void VSettingsGUI::on_DBPC_valueChanged(int) { reportField(QStringLiteral("DBPC")); }
 void VSettingsGUI::on_DBPS_valueChanged(int) { reportField(QStringLiteral("DBPS")); }
+// clang-format on
 
 void VSettingsGUI::on_DBAF_toggled(bool checked)
 {
@@ -621,7 +645,9 @@ void VSettingsGUI::on_DBAF_toggled(bool checked)
     reportField(QStringLiteral("DBAF"));
 }
 
+// clang-format off
 void VSettingsGUI::on_DBPG_valueChanged(int) { reportField(QStringLiteral("DBPG")); }
+// clang-format on
 
 // --- Time --------------------------------------------------------------------
 
@@ -631,6 +657,7 @@ void VSettingsGUI::on_NTPE_toggeld(bool checked)
     reportField(QStringLiteral("NTPE"));
 }
 
+// clang-format off
 void VSettingsGUI::on_NTP1_textChanged(const QString &) { reportField(QStringLiteral("NTP1")); }
 void VSettingsGUI::on_NTP1_P_valueChanged(int) { reportField(QStringLiteral("NTP1")); }
 void VSettingsGUI::on_NTP2_textChanged(const QString &) { reportField(QStringLiteral("NTP2")); }
@@ -639,10 +666,13 @@ void VSettingsGUI::on_NTP3_textChanged(const QString &) { reportField(QStringLit
 void VSettingsGUI::on_NTP3_P_valueChanged(int) { reportField(QStringLiteral("NTP3")); }
 
 void VSettingsGUI::on_NTPZ_valueChanged(int) { reportField(QStringLiteral("NTPZ")); }
+// clang-format on
 
 // --- Sleep schedule ----------------------------------------------------------
 
+// clang-format off
 void VSettingsGUI::on_WMMD_toggled(bool) { reportField(QStringLiteral("WMMD")); }
+// clang-format on
 
 // Only the first of the pair is connected: its toggle covers both.
 void VSettingsGUI::on_WMTP_toggled(bool checked)
@@ -653,10 +683,12 @@ void VSettingsGUI::on_WMTP_toggled(bool checked)
     report(QStringLiteral("WMTP"), checked ? 0 : 1);
 }
 
+// clang-format off
 void VSettingsGUI::on_WMWT_H_valueChanged(int) { reportField(QStringLiteral("WMWT")); }
 void VSettingsGUI::on_WMWT_M_valueChanged(int) { reportField(QStringLiteral("WMWT")); }
 void VSettingsGUI::on_WMON_H_valueChanged(int) { reportField(QStringLiteral("WMON")); }
 void VSettingsGUI::on_WMON_M_valueChanged(int) { reportField(QStringLiteral("WMON")); }
+// clang-format on
 
 void VSettingsGUI::on_WME1_EN_toggled(bool checked)
 {
@@ -688,6 +720,7 @@ void VSettingsGUI::on_WME5_EN_toggled(bool checked)
     reportField(QStringLiteral("WME5"));
 }
 
+// clang-format off
 void VSettingsGUI::on_WME1_EV_valueChanged(int) { reportField(QStringLiteral("WME1")); }
 void VSettingsGUI::on_WME1_H_valueChanged(int) { reportField(QStringLiteral("WME1")); }
 void VSettingsGUI::on_WME1_M_valueChanged(int) { reportField(QStringLiteral("WME1")); }
@@ -703,6 +736,7 @@ void VSettingsGUI::on_WME4_M_valueChanged(int) { reportField(QStringLiteral("WME
 void VSettingsGUI::on_WME5_EV_valueChanged(int) { reportField(QStringLiteral("WME5")); }
 void VSettingsGUI::on_WME5_H_valueChanged(int) { reportField(QStringLiteral("WME5")); }
 void VSettingsGUI::on_WME5_M_valueChanged(int) { reportField(QStringLiteral("WME5")); }
+// clang-format on
 
 void VSettingsGUI::on_WMES_toggled(bool checked)
 {
@@ -710,7 +744,9 @@ void VSettingsGUI::on_WMES_toggled(bool checked)
     reportField(QStringLiteral("WMES"));
 }
 
+// clang-format off
 void VSettingsGUI::on_WMGI_valueChanged(int) { reportField(QStringLiteral("WMGI")); }
+// clang-format on
 
 void VSettingsGUI::on_WMIS_toggled(bool checked)
 {
@@ -718,6 +754,8 @@ void VSettingsGUI::on_WMIS_toggled(bool checked)
     reportField(QStringLiteral("WMIS"));
 }
 
+// clang-format off
 void VSettingsGUI::on_WMGO_valueChanged(int) { reportField(QStringLiteral("WMGO")); }
 void VSettingsGUI::on_WMSI_textChanged(const QString &) { reportField(QStringLiteral("WMSI")); }
 void VSettingsGUI::on_WMSO_textChanged(const QString &) { reportField(QStringLiteral("WMSO")); }
+// clang-format on

@@ -10,7 +10,10 @@ class VSettingsWatch : public VSettingsView
     Q_OBJECT
 
 public:
-    explicit VSettingsWatch(QObject *parent = nullptr) : VSettingsView(parent) {}
+    explicit VSettingsWatch(QObject *parent = nullptr)
+        : VSettingsView(parent)
+    {
+    }
 
     void refresh(VSettings *) override { emit changed(); }
 

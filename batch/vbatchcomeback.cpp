@@ -16,10 +16,10 @@ bool VBatchComeBack::parseTimeout(const QString &text, qint64 *ms, QString *erro
     }
     const qint64 number = match.captured(1).toLongLong();
     const QString unit = match.captured(2);
-    const qint64 factor = unit == QLatin1String("ms") ? 1
+    const qint64 factor = unit == QLatin1String("ms")                                  ? 1
                           : unit == QLatin1String("m") || unit == QLatin1String("min") ? 60000
-                          : unit == QLatin1String("h") ? 3600000
-                                                       : 1000;
+                          : unit == QLatin1String("h")                                 ? 3600000
+                                                                                       : 1000;
     *ms = number * factor;
     if (*ms <= 0 || *ms > 24 * 3600000LL) {
         *error = tr("\"%1\" is not a time from 1 ms to 24 h").arg(text);
@@ -63,6 +63,6 @@ VOutcome VBatchComeBack::run(const Steps &steps) const
         qCDebug(lcBatch) << "not back after reset, attempt" << attempt << ":" << opened.text();
         steps.letGo();
     }
-    return VOutcome::classify(
-        VFailure(VFailure::Kind::TimedOut, tr("did not come back within %1 after reset").arg(timeoutText(m_timeoutMs))));
+    return VOutcome::classify(VFailure(VFailure::Kind::TimedOut,
+                                       tr("did not come back within %1 after reset").arg(timeoutText(m_timeoutMs))));
 }

@@ -20,10 +20,10 @@ public:
     // What the check does with the row's modem, given by the worker.
     struct Steps
     {
-        std::function<void()> letGo;          // close the link
-        std::function<VOutcome()> open;       // open it and log in
-        std::function<bool(int ms)> pause;    // false when cancelled meanwhile
-        std::function<VOutcome()> check;      // read INFO and the written keys, compare
+        std::function<void()> letGo; // close the link
+        std::function<VOutcome()> open; // open it and log in
+        std::function<bool(int ms)> pause; // false when cancelled meanwhile
+        std::function<VOutcome()> check; // read INFO and the written keys, compare
     };
 
     // "10m", "90s", "1h", "500ms" or a bare number of seconds; false with the reason.
@@ -31,7 +31,11 @@ public:
     // "10 min", "5 s", "1 h", "500 ms", as the failure names it.
     static QString timeoutText(qint64 ms);
 
-    VBatchComeBack(qint64 timeoutMs, int firstPauseMs) : m_timeoutMs(timeoutMs), m_firstPauseMs(firstPauseMs) {}
+    VBatchComeBack(qint64 timeoutMs, int firstPauseMs)
+        : m_timeoutMs(timeoutMs)
+        , m_firstPauseMs(firstPauseMs)
+    {
+    }
 
     // Done when the modem came back with what was written; a link failure
     // "did not come back within 10 min after reset" when it never did.

@@ -9,8 +9,8 @@
 struct VBatchJob
 {
     int index = -1; // position in the job list, from 0
-    int line = 0;   // line of the job list the row begins on
-    int wave = 0;   // the wave of the run it belongs to, from 0
+    int line = 0; // line of the job list the row begins on
+    int wave = 0; // the wave of the run it belongs to, from 0
     QString name;
     VConnectionSpec connection;
     QString password;

@@ -72,8 +72,7 @@ QStringList VBatchPlan::prepare(const VJobList &list)
                 findings << tr("%1: the template holds no settings").arg(templateFile);
         }
     }
-    if ((has(VBatchStep::Write) || has(VBatchStep::Verify)) && templateFile.isEmpty()
-        && list.settingKeys().isEmpty())
+    if ((has(VBatchStep::Write) || has(VBatchStep::Verify)) && templateFile.isEmpty() && list.settingKeys().isEmpty())
         findings << tr("write and verify need a template or settings columns in the job list");
 
     if (has(VBatchStep::Firmware)) {

@@ -27,10 +27,10 @@ public:
     QString templateFile; // .vcfg for write and verify; may be empty
     QMap<QString, QString> templateValues; // filled by prepare()
     QString firmwareFile; // .vka for the firmware step
-    QString backupDir;    // for the backup step
-    QString logDir;       // a traffic log per modem when set
-    int jobs = 1;         // modems at once
-    int retries = 2;      // further attempts after a link failure
+    QString backupDir; // for the backup step
+    QString logDir; // a traffic log per modem when set
+    int jobs = 1; // modems at once
+    int retries = 2; // further attempts after a link failure
     int retryPauseMs = 1000; // before the first retry; doubled for each next one
     // The overall time limit of one row, all steps and attempts together:
     // this much, plus FirmwareBlockLimitMs for every 512 bytes of the
@@ -38,7 +38,7 @@ public:
     qint64 rowTimeLimitMs = 30 * 60 * 1000;
     static constexpr qint64 FirmwareBlockLimitMs = 5000;
     qint64 rowTimeLimit() const;
-    QString jobListFile;  // set by prepare(); names the rows' origin in the records
+    QString jobListFile; // set by prepare(); names the rows' origin in the records
     // The fleet inventory's recorder, shared by every worker of the run (it
     // is made for calls from many threads at once: it only queues); null
     // when nothing is recorded. Owned by whoever starts the run.

@@ -13,9 +13,10 @@
 
 namespace {
 
-const char *const Columns[] = {"name",   "connection", "status", "step",  "error",       "keys_written",
-                               "differences", "backup", "info", "started", "duration_ms", "attempts",
-                               "password_changed", "run", "outcome", "restored"};
+const char *const Columns[] = {"name",         "connection",  "status",           "step", "error",
+                               "keys_written", "differences", "backup",           "info", "started",
+                               "duration_ms",  "attempts",    "password_changed", "run",  "outcome",
+                               "restored"};
 const QString Yes = QStringLiteral("yes");
 
 QString timeText(const QDateTime &when)
@@ -296,7 +297,10 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
     QVector<VCsvReader::Problem> problems;
     const auto records = VCsvReader::parse(QString::fromUtf8(bytes), &problems);
     if (!problems.isEmpty()) {
-        *error = QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(problems.first().line).arg(problems.first().column)
+        *error = QStringLiteral("%1:%2:%3: %4")
+                     .arg(fileName)
+                     .arg(problems.first().line)
+                     .arg(problems.first().column)
                      .arg(problems.first().text);
         return false;
     }
@@ -317,7 +321,10 @@ bool VBatchReport::read(const QString &fileName, QVector<VBatchResult> *rows, QS
             continue;
         if (record.fields.size() != header.size()) {
             *error = tr("%1:%2: the row has %3 fields, the header %4")
-                         .arg(fileName).arg(record.line).arg(record.fields.size()).arg(header.size());
+                         .arg(fileName)
+                         .arg(record.line)
+                         .arg(record.fields.size())
+                         .arg(header.size());
             return false;
         }
         QMap<QString, QString> fields;

@@ -53,8 +53,8 @@ bool VBatchReportImport::importFolder(VInventory &inventory, const QString &fold
         return false;
     }
     QHash<QString, QString> identityOfName;
-    const QFileInfoList reports =
-        dir.entryInfoList({QStringLiteral("*.csv"), QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    const QFileInfoList reports = dir.entryInfoList({QStringLiteral("*.csv"), QStringLiteral("*.json")}, QDir::Files,
+                                                    QDir::Name);
     for (const QFileInfo &file : reports) {
         QVector<VBatchResult> rows;
         QString why;
@@ -68,8 +68,8 @@ bool VBatchReportImport::importFolder(VInventory &inventory, const QString &fold
             // A run that recorded itself: its rows are in the inventory
             // already, each under the modem it reached.
             QString recorded;
-            if (!inventory.recordedBatchRow(row.name, row.started, row.started.addMSecs(row.durationMs + 1000), &recorded,
-                                            error))
+            if (!inventory.recordedBatchRow(row.name, row.started, row.started.addMSecs(row.durationMs + 1000),
+                                            &recorded, error))
                 return false;
             if (!recorded.isEmpty()) {
                 if (!row.name.isEmpty())
@@ -79,7 +79,8 @@ bool VBatchReportImport::importFolder(VInventory &inventory, const QString &fold
             }
             QHash<QString, QString> info;
             for (const QString &item : row.info)
-                info.insert(item.section(QLatin1Char('='), 0, 0).trimmed(), item.section(QLatin1Char('='), 1).trimmed());
+                info.insert(item.section(QLatin1Char('='), 0, 0).trimmed(),
+                            item.section(QLatin1Char('='), 1).trimmed());
             VInventory::ImportedRun run;
             run.identity = info.value(QStringLiteral("IMEI")).trimmed();
             if (run.identity.isEmpty())

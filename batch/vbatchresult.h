@@ -13,9 +13,9 @@ struct VBatchResult
 
 public:
     enum class Status {
-        Done,      // every step succeeded
-        Failed,    // a step failed (after its retries)
-        Skipped,   // done in an earlier run, not touched in this one (resume)
+        Done, // every step succeeded
+        Failed, // a step failed (after its retries)
+        Skipped, // done in an earlier run, not touched in this one (resume)
         Cancelled, // was running when the run was stopped
         NotStarted, // the run halted before it (the reason in error)
     };
@@ -24,7 +24,7 @@ public:
     QString name;
     QString connection;
     Status status = Status::Failed;
-    QString step;  // the step reached ("write"); empty before the first
+    QString step; // the step reached ("write"); empty before the first
     QString error; // why it failed; empty when done
     // How the step that ended the row ended, VOutcome::kindName() ("refused",
     // "login-refused", "link-failed", "cancelled"); empty when done, and in

@@ -19,10 +19,10 @@ class VBatchResume
 public:
     enum class Refusal {
         None,
-        Unreadable,  // the report cannot be read (detail: why)
+        Unreadable, // the report cannot be read (detail: why)
         NoRunRecord, // an older report, or rows of several runs: it cannot tell what is done
-        OtherRun,    // the report of another run (detail: what differs)
-        Stopped,     // a run that halted or paused, without setContinue (detail: why it stopped)
+        OtherRun, // the report of another run (detail: what differs)
+        Stopped, // a run that halted or paused, without setContinue (detail: why it stopped)
     };
 
     // A run that halted (too many changed modems failed) or paused for

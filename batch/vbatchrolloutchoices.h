@@ -16,15 +16,15 @@ struct VBatchRolloutChoices
     Q_DECLARE_TR_FUNCTIONS(VBatchRolloutChoices)
 
 public:
-    QString waves;             // "1,10,10%,rest"; empty: one wave
-    bool halt = false;         // the halt rule is on
+    QString waves; // "1,10,10%,rest"; empty: one wave
+    bool halt = false; // the halt rule is on
     double haltPercent = DefaultHaltPercent;
     int haltMinimum = 1;
-    QString comeBack;          // "10m"; empty: the reset ends the row
+    QString comeBack; // "10m"; empty: the reset ends the row
     bool restoreOnFailure = false;
-    int pauseAfterWave = 0;    // from 1; 0: no pause
-    QString window;            // "01:00-05:00"; empty: any time
-    QString windowTimeZone;    // empty: local time
+    int pauseAfterWave = 0; // from 1; 0: no pause
+    QString window; // "01:00-05:00"; empty: any time
+    QString windowTimeZone; // empty: local time
     bool windowEndStops = false;
 
     // The share the command line halts at when waves are given.

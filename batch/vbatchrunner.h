@@ -124,7 +124,8 @@ private:
     // they are in the inventory, so that a run killed at any moment has
     // every row it showed as finished there. The modems are not kept
     // waiting for it: the row's endpoints are free and the next rows run.
-    struct AwaitingRecords {
+    struct AwaitingRecords
+    {
         quint64 mark = 0;
         int index = -1;
         VBatchResult result;

@@ -20,7 +20,7 @@ const QString IdField = QStringLiteral("id");
 bool VBatchRunRecord::operator==(const VBatchRunRecord &other) const
 {
     return steps == other.steps && jobListDigest == other.jobListDigest && templateDigest == other.templateDigest
-        && firmwareDigest == other.firmwareDigest;
+           && firmwareDigest == other.firmwareDigest;
 }
 
 QString VBatchRunRecord::toText() const
@@ -111,7 +111,7 @@ QString VBatchRunRecord::jobsDigest(const QVector<VBatchJob> &jobs)
     // password and the value of a secret setting count only by being there.
     for (const VBatchJob &job : jobs) {
         QString text = job.name + unit + job.connection.text() + unit
-            + (job.newPassword.isEmpty() ? QString() : QStringLiteral("new password"));
+                       + (job.newPassword.isEmpty() ? QString() : QStringLiteral("new password"));
         for (auto it = job.overrides.cbegin(); it != job.overrides.cend(); ++it) {
             const bool secret = VSecretKeys::contains(it.key().toLatin1());
             text += unit + it.key() + QLatin1Char('=') + (secret ? QStringLiteral("secret") : it.value());

@@ -16,7 +16,7 @@ struct VBatchRunRecord
     Q_DECLARE_TR_FUNCTIONS(VBatchRunRecord)
 
 public:
-    QStringList steps;      // in run order
+    QStringList steps; // in run order
     // Of the job list's rows as work: names, connections, settings and new
     // passwords in order, not the passwords that reach the modems (putting a
     // wrong one right before resuming is the same run). Never empty in a

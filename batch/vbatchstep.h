@@ -14,13 +14,13 @@ class VBatchStep
 
 public:
     enum Step {
-        Backup,   // read the settings and save them to a .vcfg file
-        Info,     // record the modem's INFO items
+        Backup, // read the settings and save them to a .vcfg file
+        Info, // record the modem's INFO items
         Firmware, // upgrade the firmware from a .vka file
-        Write,    // write the template with the row's overrides
-        Verify,   // read back and compare with what was (to be) written
-        Passwd,   // give the modem the row's new password
-        Reset,    // restart the modem
+        Write, // write the template with the row's overrides
+        Verify, // read back and compare with what was (to be) written
+        Passwd, // give the modem the row's new password
+        Reset, // restart the modem
     };
     static constexpr int Count = Reset + 1;
 

@@ -26,8 +26,8 @@ public:
 private:
     struct Size
     {
-        int count = 0;     // rows; or
-        double share = 0;  // percent of the rows; or
+        int count = 0; // rows; or
+        double share = 0; // percent of the rows; or
         bool rest = false; // the remainder
     };
     QVector<Size> m_sizes;

@@ -67,9 +67,8 @@ QString VBatchWaveProgress::healthText() const
         return QString();
     const VBatchHaltRule &health = m_runner->health();
     const int share = health.changed() > 0 ? int(std::lround(health.failed() * 100.0 / health.changed())) : 0;
-    const QString failed = tr("%1 of %n changed modem(s) failed (%2 %)", nullptr, health.changed())
-                               .arg(health.failed())
-                               .arg(share);
+    const QString failed =
+        tr("%1 of %n changed modem(s) failed (%2 %)", nullptr, health.changed()).arg(health.failed()).arg(share);
     if (!health.isActive())
         return tr("%1; no halt threshold").arg(failed);
     return tr("%1; the run halts above %2 %").arg(failed, QString::number(health.percent(), 'g', 4));

@@ -112,7 +112,7 @@ void VBatchWorker::run()
         if (outcome.isDone())
             continue;
         m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
-                                                                       : VBatchResult::Status::Failed;
+                                                                      : VBatchResult::Status::Failed;
         m_result.error = errorOf(outcome);
         m_result.outcome = VOutcome::kindName(outcome.kind());
         break;
@@ -124,7 +124,7 @@ void VBatchWorker::run()
         m_result.needsVisit = outcome.kind() == VOutcome::Kind::LinkFailed;
         if (!outcome.isDone()) {
             m_result.status = outcome.kind() == VOutcome::Kind::Cancelled ? VBatchResult::Status::Cancelled
-                                                                           : VBatchResult::Status::Failed;
+                                                                          : VBatchResult::Status::Failed;
             m_result.error = errorOf(outcome);
             m_result.outcome = VOutcome::kindName(outcome.kind());
         }
@@ -347,8 +347,9 @@ VOutcome VBatchWorker::checkCameBack()
     // Another modem behind the row's connection now is not this one back.
     const QString before = VModemInfo::parse(m_result.info).imei();
     if (!before.isEmpty() && !info.imei().isEmpty() && info.imei() != before)
-        return VOutcome::classify(VFailure(VFailure::Kind::BadAnswer,
-                                           tr("Another modem answered after reset (IMEI %1, before %2)").arg(info.imei(), before)));
+        return VOutcome::classify(
+            VFailure(VFailure::Kind::BadAnswer,
+                     tr("Another modem answered after reset (IMEI %1, before %2)").arg(info.imei(), before)));
     if (!m_plan.has(VBatchStep::Write))
         return VOutcome::done();
     VSettings target;
@@ -362,8 +363,9 @@ VOutcome VBatchWorker::checkCameBack()
         m_result.differences << entry.key;
     if (differences.isEmpty())
         return outcome;
-    return VOutcome::classify(VFailure(VFailure::Kind::Mismatch, tr("Came back after reset with other values in %1")
-                                                                   .arg(m_result.differences.join(QLatin1String(", ")))));
+    return VOutcome::classify(VFailure(
+        VFailure::Kind::Mismatch,
+        tr("Came back after reset with other values in %1").arg(m_result.differences.join(QLatin1String(", ")))));
 }
 
 VOutcome VBatchWorker::restore()

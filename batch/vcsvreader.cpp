@@ -72,8 +72,9 @@ QVector<VCsvReader::Record> VCsvReader::parse(const QString &input, QVector<Prob
                     && text.at(pos + 1) == QLatin1Char('\n'))
                     ++pos;
                 if (pos < size && text.at(pos) != QLatin1Char(',') && text.at(pos) != QLatin1Char('\n')) {
-                    problem(pos, line, lineStart,
-                            tr("text after the closing quote of a field; a quote inside a quoted field is written twice (\"\")"));
+                    problem(
+                        pos, line, lineStart,
+                        tr("text after the closing quote of a field; a quote inside a quoted field is written twice (\"\")"));
                     broken = true;
                     skipToNextLine();
                     break;
@@ -84,8 +85,9 @@ QVector<VCsvReader::Record> VCsvReader::parse(const QString &input, QVector<Prob
                     if (c == QLatin1Char(',') || c == QLatin1Char('\n'))
                         break;
                     if (c == QLatin1Char('"')) {
-                        problem(pos, line, lineStart,
-                                tr("a quote inside a field that does not begin with one; quote the whole field and write the quote twice (\"\")"));
+                        problem(
+                            pos, line, lineStart,
+                            tr("a quote inside a field that does not begin with one; quote the whole field and write the quote twice (\"\")"));
                         broken = true;
                         break;
                     }
@@ -130,8 +132,8 @@ QVector<VCsvReader::Record> VCsvReader::parse(const QString &input, QVector<Prob
 QString VCsvReader::quoted(const QString &field)
 {
     const bool needsQuotes = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"'))
-        || field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))
-        || (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
+                             || field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))
+                             || (!field.isEmpty() && (field.front().isSpace() || field.back().isSpace()));
     if (!needsQuotes)
         return field;
     QString out = field;

@@ -286,7 +286,8 @@ bool VJobList::readHeader(const VCsvReader::Record &header, const Options &optio
             if (key.isEmpty()) {
                 addError(header.line, field.column,
                          tr("unknown column \"%1\": not a settings key, nor one of name, connection, password, "
-                            "password-file, new-password").arg(title));
+                            "password-file, new-password")
+                             .arg(title));
                 continue;
             }
             identity = key;
@@ -322,7 +323,8 @@ void VJobList::readRow(const VCsvReader::Record &record, const Columns &columns,
         // Where the row goes wrong: its first extra field, or its end.
         const int at = record.fields.size() > columns.count ? record.fields.at(columns.count).column
                                                             : record.fields.last().column;
-        addError(record.line, at, tr("the row has %1 fields, the header %2").arg(record.fields.size()).arg(columns.count));
+        addError(record.line, at,
+                 tr("the row has %1 fields, the header %2").arg(record.fields.size()).arg(columns.count));
         return;
     }
     const int errorsBefore = m_errors.size();
@@ -334,8 +336,9 @@ void VJobList::readRow(const VCsvReader::Record &record, const Columns &columns,
     if (!badName.isEmpty()) {
         addError(record.line, cellColumn(record, columns.name), badName);
     } else if (context->nameLines.contains(job.name)) {
-        addError(record.line, cellColumn(record, columns.name),
-                 tr("the name \"%1\" is already used on line %2").arg(job.name).arg(context->nameLines.value(job.name)));
+        addError(
+            record.line, cellColumn(record, columns.name),
+            tr("the name \"%1\" is already used on line %2").arg(job.name).arg(context->nameLines.value(job.name)));
     } else {
         context->nameLines.insert(job.name, record.line);
     }
@@ -363,7 +366,8 @@ void VJobList::readPasswords(const VCsvReader::Record &record, const Columns &co
     const QString passwordFile = cellText(record, columns.passwordFile).trimmed();
     QString why;
     if (!password.isEmpty() && !passwordFile.isEmpty()) {
-        addError(record.line, cellColumn(record, columns.passwordFile), tr("both a password and a password file are given"));
+        addError(record.line, cellColumn(record, columns.passwordFile),
+                 tr("both a password and a password file are given"));
     } else if (!passwordFile.isEmpty()) {
         const QString path = QDir::cleanPath(context->listDir.absoluteFilePath(passwordFile));
         job->passwordFile = path;
@@ -384,8 +388,8 @@ void VJobList::readPasswords(const VCsvReader::Record &record, const Columns &co
         const QString problem = passwordProblem(job->password);
         if (!problem.isEmpty())
             addError(record.line,
-                     cellColumn(record, columns.password >= 0 && !password.isEmpty() ? columns.password
-                                                                                     : columns.passwordFile),
+                     cellColumn(record,
+                                columns.password >= 0 && !password.isEmpty() ? columns.password : columns.passwordFile),
                      problem);
     }
 

@@ -29,7 +29,7 @@ public:
         QString file;
         int line = 0;
         int column = 0; // 0 when the fault concerns the whole row or file
-        QString text;   // translated
+        QString text; // translated
         QString toString() const;
     };
 
@@ -75,8 +75,7 @@ private:
     // row, then each row with its passwords and its settings columns.
     bool readText(QString *text);
     bool readHeader(const VCsvReader::Record &header, const Options &options, Columns *columns);
-    void readRow(const VCsvReader::Record &record, const Columns &columns, const Options &options,
-                 RowContext *context);
+    void readRow(const VCsvReader::Record &record, const Columns &columns, const Options &options, RowContext *context);
     void readPasswords(const VCsvReader::Record &record, const Columns &columns, const Options &options,
                        RowContext *context, VBatchJob *job);
     void readOverrides(const VCsvReader::Record &record, const Columns &columns, VBatchJob *job);

@@ -27,7 +27,8 @@ constexpr double GoalMs = 50.0;
 constexpr double RecordingGoalMs = 1.0;
 
 // Milliseconds of each run; empty when a run failed.
-std::vector<double> timeRuns(const QStringList &args, int count, const QString &program = QStringLiteral(BRENOXCLI_PATH))
+std::vector<double> timeRuns(const QStringList &args, int count,
+                             const QString &program = QStringLiteral(BRENOXCLI_PATH))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
@@ -94,9 +95,12 @@ int main(int argc, char *argv[])
     // An inventory of the benchmark's own: the user's is not touched.
     QTemporaryDir folder;
     const QString inventory = folder.filePath(QStringLiteral("inventory.sqlite"));
-    const QStringList recorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--inventory"), inventory};
-    const QStringList unrecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--no-inventory")};
-    const QStringList baselineRecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--inventory"),
+    const QStringList recorded{QStringLiteral("--tcp"), link, QStringLiteral("read"), QStringLiteral("--inventory"),
+                               inventory};
+    const QStringList unrecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"),
+                                 QStringLiteral("--no-inventory")};
+    const QStringList baselineRecorded{QStringLiteral("--tcp"), link, QStringLiteral("read"),
+                                       QStringLiteral("--inventory"),
                                        folder.filePath(QStringLiteral("baseline.sqlite"))};
 
     // One of each first, so that none pays for a cold cache (and the

@@ -25,8 +25,8 @@
 namespace {
 
 constexpr double LineRate = 115200.0;
-constexpr double BitsPerByte = 10.0;   // start, 8 data bits, stop
-constexpr double FixedPausesS = 1.0;   // 500 ms after STOP and after START
+constexpr double BitsPerByte = 10.0; // start, 8 data bits, stop
+constexpr double FixedPausesS = 1.0; // 500 ms after STOP and after START
 
 QByteArray unescape(const QByteArray &in)
 {
@@ -76,8 +76,8 @@ int fail(const QString &why)
 }
 
 template<typename Channel>
-int runOnce(const char *name, const QString &simulator, const QString &firmware, const QString &received,
-            qint64 size, bool showLog, QTextStream &out)
+int runOnce(const char *name, const QString &simulator, const QString &firmware, const QString &received, qint64 size,
+            bool showLog, QTextStream &out)
 {
     // The simulator's log goes to a file beside the image, read once the
     // update is over: nothing of it is handled while the bytes flow.
@@ -157,8 +157,7 @@ int runOnce(const char *name, const QString &simulator, const QString &firmware,
         << "elapsed:      " << QString::number(elapsedS, 'f', 3) << " s\n"
         << "ratio:        " << QString::number(elapsedS / wireS, 'f', 3) << " (goal <= 1.05)\n"
         << "tool's turnaround: " << QString::number(turnaroundNs / 1e9, 'f', 3) << " s over " << exchanges
-        << " exchanges (" << QString::number(exchanges ? turnaroundNs / 1e6 / exchanges : 0.0, 'f', 3)
-        << " ms each)\n"
+        << " exchanges (" << QString::number(exchanges ? turnaroundNs / 1e6 / exchanges : 0.0, 'f', 3) << " ms each)\n"
         << "answer waits: " << QString::number(answerWaitNs / 1e9, 'f', 3) << " s, of which "
         << QString::number(modemLateS, 'f', 3) << " s beyond the wire time (the modem's own delay)\n"
         << "ratio without the modem's delay: " << QString::number((elapsedS - modemLateS) / wireS, 'f', 3) << "\n";
@@ -199,12 +198,12 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot make the image with %1").arg(simulator));
 
     QTextStream out(stdout);
-    if (const int rc = runOnce<VChannelDirectSerial>("event-driven waits", simulator, firmware, received, size,
-                                                     showLog, out))
+    if (const int rc = runOnce<VChannelDirectSerial>("event-driven waits", simulator, firmware, received, size, showLog,
+                                                     out))
         return rc;
     if (withReference) {
-        if (const int rc = runOnce<FixedStepSerial>("fixed-step reference waits", simulator, firmware, received,
-                                                    size, showLog, out))
+        if (const int rc = runOnce<FixedStepSerial>("fixed-step reference waits", simulator, firmware, received, size,
+                                                    showLog, out))
             return rc;
     }
     return 0;

@@ -111,11 +111,11 @@ RunFigures runBatch(const QVector<VBatchJob> &jobs, VBatchPlan plan, int paralle
     });
     QObject::connect(&runner, &VBatchRunner::rowFinished, &runner,
                      [&finished, &jobs, &clock, &figures](int, const VBatchResult &result) {
-        figures.finishedAtMs.insert(result.name, clock.elapsed());
-        ++finished;
-        if (finished % 50 == 0 || finished == jobs.size())
-            std::fprintf(stderr, "  %d/%d\n", finished, int(jobs.size()));
-    });
+                         figures.finishedAtMs.insert(result.name, clock.elapsed());
+                         ++finished;
+                         if (finished % 50 == 0 || finished == jobs.size())
+                             std::fprintf(stderr, "  %d/%d\n", finished, int(jobs.size()));
+                     });
     clock.start();
     QString error;
     if (!runner.start(jobs, plan, report, {}, &error)) {
@@ -231,7 +231,8 @@ int main(int argc, char *argv[])
             } else {
                 ++soundOther;
                 std::fprintf(stderr, "sound modem %s: %s at %s: %s\n", qPrintable(job.name),
-                             qPrintable(VBatchResult::statusName(row.status)), qPrintable(row.step), qPrintable(row.error));
+                             qPrintable(VBatchResult::statusName(row.status)), qPrintable(row.step),
+                             qPrintable(row.error));
             }
             continue;
         }
@@ -249,7 +250,8 @@ int main(int argc, char *argv[])
     qint64 silentAttemptMs = -1;
     int loginTimeoutMs = 0;
     for (const VBatchJob &job : list.jobs()) {
-        if (faults.value(job.name).section(QLatin1Char(' '), 0, 0) != QLatin1String("silent") || !byName.contains(job.name))
+        if (faults.value(job.name).section(QLatin1Char(' '), 0, 0) != QLatin1String("silent")
+            || !byName.contains(job.name))
             continue;
         const VBatchResult &row = byName.value(job.name);
         qint64 pausesMs = 0;
@@ -292,10 +294,11 @@ int main(int argc, char *argv[])
     }
     if (!last.isEmpty()) {
         const VBatchResult row = byName.value(last);
-        std::printf("last row: %s (%s) started %.1f s and finished %.1f s into the run; it took %.1f s in %d attempts\n",
-                    qPrintable(last), qPrintable(faults.value(last, QStringLiteral("sound"))),
-                    wide.startedAtMs.value(last) / 1000.0, wide.finishedAtMs.value(last) / 1000.0,
-                    row.durationMs / 1000.0, row.attempts);
+        std::printf(
+            "last row: %s (%s) started %.1f s and finished %.1f s into the run; it took %.1f s in %d attempts\n",
+            qPrintable(last), qPrintable(faults.value(last, QStringLiteral("sound"))),
+            wide.startedAtMs.value(last) / 1000.0, wide.finishedAtMs.value(last) / 1000.0, row.durationMs / 1000.0,
+            row.attempts);
     }
     std::printf("run held past its rows' own time: %.1f s (goal < 1)\n", qMax<qint64>(0, wide.ms - rowsEndMs) / 1000.0);
     if (silentAttemptMs >= 0) {

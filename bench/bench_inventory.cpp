@@ -57,7 +57,8 @@ QMap<QString, QString> content(int index)
         values.insert(QStringLiteral("K%1").arg(key, 3, 10, QLatin1Char('0')), QStringLiteral("value%1").arg(key));
     // Each content differs from the first in a few keys.
     if (index > 0) {
-        values[QStringLiteral("K%1").arg(index % KeysPerContent, 3, 10, QLatin1Char('0'))] = QStringLiteral("v%1").arg(index);
+        values[QStringLiteral("K%1").arg(index % KeysPerContent, 3, 10, QLatin1Char('0'))] = QStringLiteral("v%1").arg(
+            index);
         values[QStringLiteral("APN1")] = index % 7 == 0 ? QStringLiteral("other.apn") : QStringLiteral("fleet.apn");
     } else {
         values[QStringLiteral("APN1")] = QStringLiteral("fleet.apn");
@@ -77,7 +78,11 @@ QString quoted(const QString &text)
 class Bulk
 {
 public:
-    Bulk(QSqlDatabase &db, const QString &head) : m_db(db), m_head(head) {}
+    Bulk(QSqlDatabase &db, const QString &head)
+        : m_db(db)
+        , m_head(head)
+    {
+    }
     ~Bulk() { flush(); }
     void add(const QString &row)
     {
@@ -133,19 +138,26 @@ void fill(VInventory &inventory, int modems)
         const int last = std::min(modems, first + chunk - 1);
         exec(db, QStringLiteral("BEGIN"));
         {
-            Bulk bulk(db, QStringLiteral("INSERT INTO modems (id, identity, name, hardware, firmware, firmware_key, first_reached,"
-                                         " last_reached, last_connection, last_outcome, last_outcome_kind, last_outcome_time,"
-                                         " last_signal_dbm, last_snapshot_hash, last_snapshot_taken) VALUES "));
+            Bulk bulk(db, QStringLiteral(
+                              "INSERT INTO modems (id, identity, name, hardware, firmware, firmware_key, first_reached,"
+                              " last_reached, last_connection, last_outcome, last_outcome_kind, last_outcome_time,"
+                              " last_signal_dbm, last_snapshot_hash, last_snapshot_taken) VALUES "));
             for (int m = first; m <= last; ++m) {
                 const QString firmware = QStringLiteral("V2.%1 build 0412").arg(9 + m % 12);
                 const QString reached = VInventory::timeText(base.addSecs(m * 60 + SnapshotsPerModem * 86400));
                 const QString hash = hashes[(m * SnapshotsPerModem + SnapshotsPerModem - 1) % DistinctContents];
-                bulk.add(QStringLiteral("(%1,'%2','site%1','0A','%3','%4','%5','%6','tcp:10.%7.%8.%9:7000','Done',%10,'%6',%11,'%12','%6')")
-                             .arg(m).arg(imei(m), firmware, VInventorySchema::firmwareKey(firmware),
-                                         VInventory::timeText(base.addSecs(m * 60)), reached)
-                             .arg(m / 65536).arg((m / 256) % 256).arg(m % 256)
-                             .arg(m % 50 == 0 ? QStringLiteral("'refused'") : QStringLiteral("'done'"))
-                             .arg(-60 - m % 40).arg(hash));
+                bulk.add(
+                    QStringLiteral(
+                        "(%1,'%2','site%1','0A','%3','%4','%5','%6','tcp:10.%7.%8.%9:7000','Done',%10,'%6',%11,'%12','%6')")
+                        .arg(m)
+                        .arg(imei(m), firmware, VInventorySchema::firmwareKey(firmware),
+                             VInventory::timeText(base.addSecs(m * 60)), reached)
+                        .arg(m / 65536)
+                        .arg((m / 256) % 256)
+                        .arg(m % 256)
+                        .arg(m % 50 == 0 ? QStringLiteral("'refused'") : QStringLiteral("'done'"))
+                        .arg(-60 - m % 40)
+                        .arg(hash));
             }
         }
         {
@@ -153,20 +165,24 @@ void fill(VInventory &inventory, int modems)
             for (int m = first; m <= last; ++m) {
                 for (int s = 0; s < SnapshotsPerModem; ++s) {
                     bulk.add(QStringLiteral("(%1,'%2','read','%3')")
-                                 .arg(m).arg(VInventory::timeText(base.addSecs(m * 60 + s * 86400 + 30)),
-                                             hashes[(m * SnapshotsPerModem + s) % DistinctContents]));
+                                 .arg(m)
+                                 .arg(VInventory::timeText(base.addSecs(m * 60 + s * 86400 + 30)),
+                                      hashes[(m * SnapshotsPerModem + s) % DistinctContents]));
                 }
             }
         }
         {
-            Bulk bulk(db, QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome, outcome_kind,"
-                                         " error, origin, job_row, local_user, host) VALUES "));
+            Bulk bulk(db, QStringLiteral(
+                              "INSERT INTO operations (modem_id, kind, started, duration_ms, outcome, outcome_kind,"
+                              " error, origin, job_row, local_user, host) VALUES "));
             for (int m = first; m <= last; ++m) {
                 for (int o = 0; o < OperationsPerModem; ++o) {
                     bulk.add(QStringLiteral("(%1,'%2','%3',%4,'Done','done',NULL,'batch',%5,'engineer','laptop')")
-                                 .arg(m).arg(o % 3 == 0 ? QStringLiteral("read") : QStringLiteral("write"),
-                                             VInventory::timeText(base.addSecs(m * 60 + (o / 3) * 86400 + o)))
-                                 .arg(1000 + o).arg(m));
+                                 .arg(m)
+                                 .arg(o % 3 == 0 ? QStringLiteral("read") : QStringLiteral("write"),
+                                      VInventory::timeText(base.addSecs(m * 60 + (o / 3) * 86400 + o)))
+                                 .arg(1000 + o)
+                                 .arg(m));
                 }
             }
         }
@@ -192,7 +208,8 @@ double threadCpuMs()
 // The best of a few runs: its wall time, and the processor time of this
 // thread (what the wall time would be on a machine of its own; the server's
 // share is not in it on PostgreSQL).
-struct Best {
+struct Best
+{
     double wallMs = 1e99;
     double cpuMs = 1e99;
 };
@@ -251,15 +268,17 @@ void measure(const char *backend, VInventory &inventory, int modems, qint64 byte
                 history.wallMs, history.cpuMs, entries);
     std::printf("%-10s --drift over %d:       %8.1f ms, cpu %6.1f ms (%d differ; goal < 3000 ms)\n", backend, modems,
                 drift.wallMs, drift.cpuMs, drifting);
-    std::printf("%-10s database size:              %8.1f MB, %.0f bytes per snapshot (with its share of the operations)\n",
-                backend, bytes / 1e6, double(bytes) / snapshots);
+    std::printf(
+        "%-10s database size:              %8.1f MB, %.0f bytes per snapshot (with its share of the operations)\n",
+        backend, bytes / 1e6, double(bytes) / snapshots);
     std::fflush(stdout);
 }
 
 
 // --- what recording costs a batch run ------------------------------------------
 
-struct Fleet {
+struct Fleet
+{
     QProcess sim;
     QVector<VBatchJob> jobs;
     VBatchPlan plan;
@@ -315,7 +334,8 @@ bool startFleet(Fleet *fleet, const QString &folder, int modems, int latencyMs, 
     return true;
 }
 
-struct BatchFigures {
+struct BatchFigures
+{
     qint64 ms = 0;
     int done = 0;
     int written = 0; // records
@@ -420,16 +440,21 @@ int main(int argc, char **argv)
         "recording costs a batch run."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("modems"), QStringLiteral("Modems to fill the inventory with (default 100000)."), QStringLiteral("N")},
+        {QStringLiteral("modems"), QStringLiteral("Modems to fill the inventory with (default 100000)."),
+         QStringLiteral("N")},
         {QStringLiteral("sqlite-only"), QStringLiteral("Leave PostgreSQL out.")},
-        {QStringLiteral("sqlite-file"), QStringLiteral("Keep the filled SQLite inventory in FILE (or take one filled before)."),
+        {QStringLiteral("sqlite-file"),
+         QStringLiteral("Keep the filled SQLite inventory in FILE (or take one filled before)."),
          QStringLiteral("FILE")},
         {QStringLiteral("no-batch"), QStringLiteral("Only the questions.")},
         {QStringLiteral("batch-only"), QStringLiteral("Only the batch runs.")},
-        {QStringLiteral("batch-modems"), QStringLiteral("Simulated modems of the batch run (default 2000)."), QStringLiteral("N")},
+        {QStringLiteral("batch-modems"), QStringLiteral("Simulated modems of the batch run (default 2000)."),
+         QStringLiteral("N")},
         {QStringLiteral("jobs"), QStringLiteral("Modems at a time (default 64)."), QStringLiteral("J")},
-        {QStringLiteral("latency"), QStringLiteral("The simulated modems' answer latency (default 300)."), QStringLiteral("MS")},
-        {QStringLiteral("steps"), QStringLiteral("The batch's steps (default backup,write,verify)."), QStringLiteral("LIST")},
+        {QStringLiteral("latency"), QStringLiteral("The simulated modems' answer latency (default 300)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("steps"), QStringLiteral("The batch's steps (default backup,write,verify)."),
+         QStringLiteral("LIST")},
         {QStringLiteral("modemsim"), QStringLiteral("The simulator to run."), QStringLiteral("PATH")},
     });
     parser.process(app);

@@ -228,9 +228,8 @@ RunFigures runCli(const QVector<VBatchJob> &jobs, const QString &jobList, const 
         }
     }
     if (cli.exitCode() != 0)
-        figures.firstProblem = QStringLiteral("brenox-cli ended with exit status %1; see %2")
-                                   .arg(cli.exitCode())
-                                   .arg(err.fileName());
+        figures.firstProblem =
+            QStringLiteral("brenox-cli ended with exit status %1; see %2").arg(cli.exitCode()).arg(err.fileName());
     QVector<VBatchResult> rows;
     QString error;
     VBatchReport::read(report, &rows, &error);
@@ -248,8 +247,8 @@ RunFigures runCli(const QVector<VBatchJob> &jobs, const QString &jobList, const 
 
 void printRun(const char *title, const RunFigures &run)
 {
-    std::printf("%s: %.1f s, peak RSS %.1f MB, rows lost %d, not done %d\n", title, run.ms / 1000.0,
-                run.rssKb / 1024.0, run.lost, run.notDone);
+    std::printf("%s: %.1f s, peak RSS %.1f MB, rows lost %d, not done %d\n", title, run.ms / 1000.0, run.rssKb / 1024.0,
+                run.lost, run.notDone);
     if (!run.firstProblem.isEmpty())
         std::printf("  first row not done: %s\n", qPrintable(run.firstProblem));
 }
@@ -330,9 +329,11 @@ int main(int argc, char *argv[])
         }
         std::fprintf(stderr, "%s, %d modems at %d at once:\n", name, int(list.jobs().size()), batch.jobs);
         if (parser.isSet("cli")) {
-            QStringList options{"--steps", "backup,write,verify,reset", "--template", templateFile, "--backup-dir",
-                                batch.backupDir, "--jobs", QString::number(jobs), "--come-back",
-                                parser.value("come-back")};
+            QStringList options{"--steps",      "backup,write,verify,reset",
+                                "--template",   templateFile,
+                                "--backup-dir", batch.backupDir,
+                                "--jobs",       QString::number(jobs),
+                                "--come-back",  parser.value("come-back")};
             if (!plan.isEmpty())
                 options << "--waves" << plan.text();
             return runCli(list.jobs(), fleet.jobList, options, runDir);

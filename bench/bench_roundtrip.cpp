@@ -180,8 +180,8 @@ int main(int argc, char *argv[])
     ModemSim sim;
     sim.setUnrecorded(qEnvironmentVariableIsSet("BENCH_SIM_LOG") ? qEnvironmentVariable("BENCH_SIM_LOG")
                                                                  : QProcess::nullDevice());
-    if (!sim.start({QStringLiteral("--pty"), QStringLiteral("--tcp"), QStringLiteral("0"),
-                    QStringLiteral("--password"), password})) {
+    if (!sim.start({QStringLiteral("--pty"), QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--password"),
+                    password})) {
         std::fprintf(stderr, "cannot start the simulated modem\n");
         return 1;
     }

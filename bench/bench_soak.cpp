@@ -120,8 +120,8 @@ std::unique_ptr<VProtocol> drawOperation(std::mt19937 &random, VChannel *channel
     }
     default: {
         *name = QStringLiteral("version");
-        auto version =
-            std::make_unique<VCommand>(VModemCommands::Command::Version, QStringLiteral("soak"), channel, nullptr);
+        auto version = std::make_unique<VCommand>(VModemCommands::Command::Version, QStringLiteral("soak"), channel,
+                                                  nullptr);
         version->multiLine = true;
         return version;
     }
@@ -135,9 +135,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A long run of operations against the simulated modem with faults switched on, over TCP and a "
-        "pseudo-terminal; prints the outcomes, the slowest operation and the memory."));
+    parser.setApplicationDescription(
+        QStringLiteral("A long run of operations against the simulated modem with faults switched on, over TCP and a "
+                       "pseudo-terminal; prints the outcomes, the slowest operation and the memory."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("count"), QStringLiteral("Operations in all (default 10000)."), QStringLiteral("N"),
@@ -211,7 +211,8 @@ int main(int argc, char **argv)
         }
         if (counted) {
             ++done;
-            const QString outcome = ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + operation->errorText().left(70);
+            const QString outcome = ok ? QStringLiteral("ok")
+                                       : QStringLiteral("failed: ") + operation->errorText().left(70);
             ++outcomes[outcome];
             if (!ok)
                 ++failures;

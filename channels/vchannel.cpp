@@ -27,7 +27,8 @@ constexpr qint64 LongestAnswer = 1024;
 const QByteArray LoginOk = QByteArrayLiteral("OK\r\n");
 } // namespace
 
-struct VChannel::WaitStep {
+struct VChannel::WaitStep
+{
     QEventLoop loop;
     bool woken = false;
 };
@@ -210,9 +211,9 @@ VChannel::OperationDeadline::OperationDeadline(VChannel *channel, qint64 limitMs
     if (mine < m_previous) {
         channel->m_operationDeadlineMs = mine;
         channel->m_operationLimitText = !what.isEmpty()
-            ? what
-            : VChannel::tr("The operation did not finish within its time limit of %n s", nullptr,
-                           int((limitMs + 999) / 1000));
+                                            ? what
+                                            : VChannel::tr("The operation did not finish within its time limit of %n s",
+                                                           nullptr, int((limitMs + 999) / 1000));
     }
 }
 
@@ -258,8 +259,7 @@ QString VChannel::scrubbed(const QString &modemText) const
     if (!m_password.isEmpty())
         secrets.append(m_password);
     // The longest first: a password that holds another is masked whole.
-    std::sort(secrets.begin(), secrets.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     // Only where it stands on its own: a password "1234" is no reason to
     // mask part of an IMEI.
     const auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
@@ -270,7 +270,8 @@ QString VChannel::scrubbed(const QString &modemText) const
         for (int at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at)) {
             const int end = at + secret.size();
             const bool alone = (at == 0 || !isWordCharacter(text.at(at - 1)) || !isWordCharacter(secret.at(0)))
-                && (end >= text.size() || !isWordCharacter(text.at(end)) || !isWordCharacter(secret.at(secret.size() - 1)));
+                               && (end >= text.size() || !isWordCharacter(text.at(end))
+                                   || !isWordCharacter(secret.at(secret.size() - 1)));
             if (alone) {
                 text.replace(at, secret.size(), SecretMask);
                 at += SecretMask.size();
@@ -333,7 +334,7 @@ bool VChannel::pause(int ms)
     // least ms.
     const auto never = [] { return false; };
     return waitUntil(WaitPurpose::Pause, never, nowMs(), qint64(ms) + 1) == WaitResult::TimedOut
-        && (m_closing || !operationDeadlinePassed());
+           && (m_closing || !operationDeadlinePassed());
 }
 
 bool VChannel::linkLost(WaitPurpose purpose) const
@@ -489,8 +490,9 @@ qint64 VChannel::read(char *buffer, qint64 maxSize, int timeoutMs, qint64 answer
             // The answer's own deadline, not silence, ended it: say so.
             if (answerLimits && m_failureCount == failuresBefore + 1 && m_failure.text == tr("Channel read timeout.")
                 && count > 0)
-                setFailure(VFailure::Kind::TimedOut, tr("Channel read timeout: the answer did not arrive whole within %n s.", nullptr,
-                                int((answerMs + 999) / 1000)));
+                setFailure(VFailure::Kind::TimedOut,
+                           tr("Channel read timeout: the answer did not arrive whole within %n s.", nullptr,
+                              int((answerMs + 999) / 1000)));
             break;
         }
         if (r < 0) {

@@ -193,7 +193,7 @@ protected:
     // A pause is no wait for something: it has no failure of its own.
     enum class WaitPurpose { Read, Write, Connect, Disconnect, Pause };
 
-    virtual void handleReadyRead() {}
+    virtual void handleReadyRead() { }
     // How long count bytes take on the line (0 for a network link).
     virtual qint64 lineTimeMs(qint64 count) const;
     // Whether the next byte a read takes begins a line: the last byte
@@ -203,7 +203,7 @@ protected:
     // The login was refused by what stands in front of the modem (a meter
     // that refused its password): a refused login, never to be retried.
     void setLoginRefusal(const QString &text, int code = -1);
-    virtual void handleBytesWritten(qint64) {}
+    virtual void handleBytesWritten(qint64) { }
 
     void attachDevice(QIODevice *device);
     // Records a failure: its kind and its words.

@@ -77,8 +77,7 @@ QString VChannelCSD::dialString(const QString &number)
     return dial;
 }
 
-bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lineTimeoutMs,
-                          QByteArray *failure)
+bool VChannelCSD::command(const QString &text, const QByteArray &answer, int lineTimeoutMs, QByteArray *failure)
 {
     write(text, CommandWriteMs);
     char buffer[AnswerBufferSize];
@@ -240,8 +239,7 @@ void VChannelCSD::handleReadyRead()
     const QByteArray pending = serial->peek(qMin<qint64>(serial->bytesAvailable(), PeekLimit));
     // Only a line that begins with NO CARRIER ends the call: a setting
     // whose value is "NO CARRIER" is data (KEY=NO CARRIER).
-    const bool dropped = (atLineStart() && pending.startsWith(NoCarrierLine))
-        || pending.contains("\n" + NoCarrierLine);
+    const bool dropped = (atLineStart() && pending.startsWith(NoCarrierLine)) || pending.contains("\n" + NoCarrierLine);
     if (!dropped)
         return;
     qCDebug(lcCsd) << "call dropped";

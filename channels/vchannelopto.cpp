@@ -19,7 +19,8 @@ constexpr char MeterRefusal = 0x15;
 
 const QByteArray RequestMessage = QByteArrayLiteral("/?!\r\n");
 // ACK, normal protocol "0", 9600 baud "5", programming mode "1".
-const QByteArray OptionSelectMessage = QByteArrayLiteral("\x06" "051\r\n");
+const QByteArray OptionSelectMessage = QByteArrayLiteral("\x06"
+                                                         "051\r\n");
 
 char blockCheck(const QByteArray &message)
 {

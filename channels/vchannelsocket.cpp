@@ -79,7 +79,8 @@ bool VChannelSocket::open()
     m_socketConnected = false;
     qCDebug(lcSocket) << "connecting to" << m_host << m_port;
     m_socket->connectToHost(QHostAddress(m_host), m_port, QIODevice::ReadWrite);
-    if (waitUntil(WaitPurpose::Connect, [this] { return m_socketConnected; }, nowMs(), timeout())
+    if (waitUntil(
+            WaitPurpose::Connect, [this] { return m_socketConnected; }, nowMs(), timeout())
         != WaitResult::Ready) {
         abortSocket();
         // abort() leaves a socket that never connected open as a device.
@@ -124,7 +125,8 @@ void VChannelSocket::closeSocket()
     } else {
         beginProgress(tr("Disconnecting..."));
         m_socket->disconnectFromHost();
-        if (waitUntil(WaitPurpose::Disconnect, [this] { return m_socketDisconnected; }, nowMs(), timeout())
+        if (waitUntil(
+                WaitPurpose::Disconnect, [this] { return m_socketDisconnected; }, nowMs(), timeout())
             != WaitResult::Ready)
             m_socket->abort();
         endProgress();

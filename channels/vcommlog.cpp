@@ -92,8 +92,7 @@ QByteArray VCommLog::secretMask(const QByteArray &data, const SecretKeyTest &isS
         constexpr int BlockBytes = 513;
         const int headerEnd = data.size() > argument + BlockBytes ? data.size() - BlockBytes : data.size();
         int end = headerEnd;
-        for (int semi = data.lastIndexOf(';', headerEnd - 1); semi > argument;
-             semi = data.lastIndexOf(';', semi - 1)) {
+        for (int semi = data.lastIndexOf(';', headerEnd - 1); semi > argument; semi = data.lastIndexOf(';', semi - 1)) {
             int digit = semi - 1;
             while (digit >= argument && data.at(digit) >= '0' && data.at(digit) <= '9')
                 --digit;

@@ -104,7 +104,8 @@ VConnectionSpec VConnectionSpec::makeDial(const QString &text, const QString &po
         return failed(error, tr("\"%1\": no phone number").arg(text));
     for (const QChar c : number) {
         if (!NumberSeparators.contains(c) && VChannelCSD::dialString(QString(c)).isEmpty())
-            return failed(error, tr("\"%1\": the phone number holds \"%2\", which cannot be dialled").arg(text, QString(c)));
+            return failed(error,
+                          tr("\"%1\": the phone number holds \"%2\", which cannot be dialled").arg(text, QString(c)));
     }
     if (VChannelCSD::dialString(number).isEmpty())
         return failed(error, tr("\"%1\": the phone number has nothing to dial").arg(text));
@@ -117,8 +118,7 @@ VConnectionSpec VConnectionSpec::makeDial(const QString &text, const QString &po
     return spec;
 }
 
-VConnectionSpec VConnectionSpec::makeTcp(const QString &text, const QString &host, const QString &port,
-                                         QString *error)
+VConnectionSpec VConnectionSpec::makeTcp(const QString &text, const QString &host, const QString &port, QString *error)
 {
     if (host.isEmpty())
         return failed(error, tr("\"%1\": no host").arg(text));
@@ -213,8 +213,8 @@ VConnectionSpec VConnectionSpec::ofChannel(Medium medium, const QString &portOrH
     case Medium::Tcp: {
         spec.m_host = portOrHost;
         spec.m_tcpPort = static_cast<quint16>(rateOrTcpPort);
-        const QString shown =
-            portOrHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(portOrHost) : portOrHost;
+        const QString shown = portOrHost.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(portOrHost)
+                                                                    : portOrHost;
         spec.m_text = QStringLiteral("tcp:%1:%2").arg(shown).arg(spec.m_tcpPort);
         break;
     }
@@ -253,7 +253,8 @@ VConnectionSpec VConnectionSpec::parse(const QString &input, QString *error)
             return failed(error, tr("\"%1\": no serial port after \"%2:\"").arg(text, kind));
         if (kind == QLatin1String("opto")) {
             if (hasRate)
-                return failed(error, tr("\"%1\": an optical connection takes no baud rate, the meter sets it").arg(text));
+                return failed(error,
+                              tr("\"%1\": an optical connection takes no baud rate, the meter sets it").arg(text));
             // The text has no place for the meter password: the caller sets
             // it (a job list: the preferences' default, which the window
             // checked when it was set).
@@ -303,7 +304,8 @@ VConnectionSpec VConnectionSpec::parse(const QString &input, QString *error)
         return makeTcp(text, host, port, error);
     }
 
-    return failed(error, tr("\"%1\": unknown kind of connection \"%2\"; use serial:, opto:, dial: or tcp:").arg(text, kind));
+    return failed(error,
+                  tr("\"%1\": unknown kind of connection \"%2\"; use serial:, opto:, dial: or tcp:").arg(text, kind));
 }
 
 QString VConnectionSpec::resourceKey() const

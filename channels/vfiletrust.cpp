@@ -32,16 +32,15 @@ bool isPrivateGroup(uid_t owner, gid_t group)
     std::vector<char> buffer(16384);
     struct passwd user = {};
     struct passwd *foundUser = nullptr;
-    if (::getpwuid_r(owner, &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser
-        || user.pw_gid != group)
+    if (::getpwuid_r(owner, &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser || user.pw_gid != group)
         return false;
     const std::string name = user.pw_name;
     struct group entry = {};
     struct group *foundGroup = nullptr;
     if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &foundGroup) != 0 || !foundGroup)
         return false;
-    return name == entry.gr_name && (!entry.gr_mem || !entry.gr_mem[0]
-                                     || (name == entry.gr_mem[0] && !entry.gr_mem[1]));
+    return name == entry.gr_name
+           && (!entry.gr_mem || !entry.gr_mem[0] || (name == entry.gr_mem[0] && !entry.gr_mem[1]));
 }
 
 bool writableByOthers(const struct stat &st)

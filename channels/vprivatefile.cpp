@@ -139,8 +139,9 @@ bool VPrivateFile::write(const QString &path, const QByteArray &bytes, QString *
         }
     }
     if (!syncFolder(QFile::encodeName(info.absolutePath())))
-        return fail(error, tr("%1 was written, but its folder could not be synced to disk: %2")
-                               .arg(shown(path), systemError(errno)));
+        return fail(
+            error,
+            tr("%1 was written, but its folder could not be synced to disk: %2").arg(shown(path), systemError(errno)));
     return true;
 #else
     QSaveFile file(path);

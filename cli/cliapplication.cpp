@@ -64,8 +64,8 @@ void CliApplication::addCommonOptions(QCommandLineParser &parser, bool connectio
     CliConnection::addOptions(parser, connectionShown);
     if (inventoryShown)
         CliInventoryOption::addOptions(parser);
-    QCommandLineOption log(LogOption, tr("Write the traffic with the modem to FILE, with timestamps; passwords are masked."),
-                           tr("FILE"));
+    QCommandLineOption log(
+        LogOption, tr("Write the traffic with the modem to FILE, with timestamps; passwords are masked."), tr("FILE"));
     if (!connectionShown)
         log.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(log);
@@ -118,8 +118,8 @@ QString CliApplication::withConnection(QString help, const QString &command)
     static const char *const QtContext = "QCommandLineParser";
     static const char *const QtOptions = "[options]";
     const QString options = QCoreApplication::translate(QtContext, QtOptions);
-    help.replace(options + QLatin1Char(' ') + command, tr("[connection]") + QLatin1Char(' ') + options
-                                                            + QLatin1Char(' ') + command);
+    help.replace(options + QLatin1Char(' ') + command,
+                 tr("[connection]") + QLatin1Char(' ') + options + QLatin1Char(' ') + command);
     return help;
 }
 
@@ -221,8 +221,8 @@ CliExitStatus CliApplication::dispatch(const QStringList &arguments, CliOutput &
     if (verbArguments.size() < verb->minArguments())
         return usageError(output, tr("%1 needs %2").arg(verb->name(), verb->syntax()), verb->name());
     if (verbArguments.size() > verb->maxArguments())
-        return usageError(output, tr("Too many arguments for %1: %2")
-                                      .arg(verb->name(), verbArguments.join(QLatin1Char(' '))),
+        return usageError(output,
+                          tr("Too many arguments for %1: %2").arg(verb->name(), verbArguments.join(QLatin1Char(' '))),
                           verb->name());
     const QString sameFile = verb->checksItsOutputs() ? QString() : sameFileProblem(parser, verbArguments);
     if (!sameFile.isEmpty()) {
@@ -277,7 +277,8 @@ QString CliApplication::sameFileProblem(const QCommandLineParser &parser, const 
         for (const Named &input : qAsConst(inputs)) {
             if (!same(output.path, input.path))
                 continue;
-            const QString read = input.option.isEmpty() ? input.path : dashed(input.option) + QLatin1Char(' ') + input.path;
+            const QString read = input.option.isEmpty() ? input.path
+                                                        : dashed(input.option) + QLatin1Char(' ') + input.path;
             return tr("%1 %2 is the same file as %3, which the command reads: it would be overwritten. Name another "
                       "file; nothing was touched")
                 .arg(dashed(output.option), output.path, read);

@@ -47,22 +47,26 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
                       tr("Steps to take on each modem, comma-separated, run in this order whatever order they are "
                          "given in: backup, info, firmware, write, verify, passwd, reset."),
                       tr("list")});
-    parser.addOption({QStringLiteral("template"), tr("Settings file written by the write step (with each row's overrides) "
-                                                     "and compared by verify."), tr("file.vcfg")});
+    parser.addOption({QStringLiteral("template"),
+                      tr("Settings file written by the write step (with each row's overrides) "
+                         "and compared by verify."),
+                      tr("file.vcfg")});
     parser.addOption({QStringLiteral("firmware"), tr("Firmware file for the firmware step."), tr("file.vka")});
-    parser.addOption({QStringLiteral("backup-dir"),
-                      tr("Folder for the backup step's files NAME-yyyyMMdd-HHmmss.vcfg (default: the report's folder)."),
-                      tr("dir")});
-    parser.addOption({QStringLiteral("log-dir"), tr("Write each modem's traffic to NAME.log in this folder."), tr("dir")});
-    parser.addOption({QStringLiteral("jobs"), tr("How many modems to work on at once (default 1, at most %1).")
-                                                  .arg(VBatchPlan::MaxJobs),
+    parser.addOption(
+        {QStringLiteral("backup-dir"),
+         tr("Folder for the backup step's files NAME-yyyyMMdd-HHmmss.vcfg (default: the report's folder)."),
+         tr("dir")});
+    parser.addOption(
+        {QStringLiteral("log-dir"), tr("Write each modem's traffic to NAME.log in this folder."), tr("dir")});
+    parser.addOption({QStringLiteral("jobs"),
+                      tr("How many modems to work on at once (default 1, at most %1).").arg(VBatchPlan::MaxJobs),
                       tr("n")});
-    parser.addOption({QStringLiteral("report"), tr("The report, rewritten as each modem finishes: .csv or .json."),
-                      tr("file")});
+    parser.addOption(
+        {QStringLiteral("report"), tr("The report, rewritten as each modem finishes: .csv or .json."), tr("file")});
     parser.addOption({QStringLiteral("resume"), tr("Read the report first and skip the rows it has as done.")});
-    parser.addOption({QStringLiteral("retries"),
-                      tr("Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2)."),
-                      tr("k")});
+    parser.addOption(
+        {QStringLiteral("retries"),
+         tr("Further attempts at a step after a link failure, with pauses of 1 s, 2 s, 4 s... (default 2)."), tr("k")});
     parser.addOption({QStringLiteral("waves"),
                       tr("Run the rows in waves, each one only after the one before finished healthy: counts, "
                          "shares of the rows and \"rest\", e.g. 1,10,10%,rest."),
@@ -88,16 +92,16 @@ void CliBatchCommand::addOptions(QCommandLineParser &parser)
                       tr("Start modems only inside this daily maintenance window, e.g. 01:00-05:00 (local time); "
                          "outside it the run waits."),
                       tr("from-to")});
-    parser.addOption({QStringLiteral("window-tz"), tr("The time zone of --window, e.g. Europe/Moscow or UTC."),
-                      tr("zone")});
+    parser.addOption(
+        {QStringLiteral("window-tz"), tr("The time zone of --window, e.g. Europe/Moscow or UTC."), tr("zone")});
     parser.addOption({QStringLiteral("window-end"),
                       tr("When the window ends: wait for the next one (default), or stop with a report that "
                          "--resume goes on with."),
                       tr("wait|stop")});
-    parser.addOption({QStringLiteral("continue"),
-                      tr("With --resume: go on with a run that halted or paused.")});
-    parser.addOption({QStringLiteral("shard"), tr("Run every N-th row starting at row I (from 0), for splitting a "
-                                                  "list between machines."),
+    parser.addOption({QStringLiteral("continue"), tr("With --resume: go on with a run that halted or paused.")});
+    parser.addOption({QStringLiteral("shard"),
+                      tr("Run every N-th row starting at row I (from 0), for splitting a "
+                         "list between machines."),
                       tr("I/N")});
 }
 
@@ -202,17 +206,20 @@ std::optional<CliExitStatus> CliBatchCommand::readOptions(const QCommandLinePars
     bool ok = false;
     plan.jobs = optionNumber(parser, QStringLiteral("jobs"), 1, &ok);
     if (!ok)
-        return fail(tr("batch: --jobs: \"%1\" is not a number").arg(parser.value(QStringLiteral("jobs"))), CliExitStatus::Usage);
+        return fail(tr("batch: --jobs: \"%1\" is not a number").arg(parser.value(QStringLiteral("jobs"))),
+                    CliExitStatus::Usage);
     plan.retries = optionNumber(parser, QStringLiteral("retries"), plan.retries, &ok);
     if (!ok)
-        return fail(tr("batch: --retries: \"%1\" is not a number").arg(parser.value(QStringLiteral("retries"))), CliExitStatus::Usage);
+        return fail(tr("batch: --retries: \"%1\" is not a number").arg(parser.value(QStringLiteral("retries"))),
+                    CliExitStatus::Usage);
     if (parser.isSet(QStringLiteral("shard"))
-        && !VJobList::parseShard(parser.value(QStringLiteral("shard")), &request->shardIndex, &request->shardCount, &error))
+        && !VJobList::parseShard(parser.value(QStringLiteral("shard")), &request->shardIndex, &request->shardCount,
+                                 &error))
         return fail(tr("batch: --shard: %1").arg(error), CliExitStatus::Usage);
     plan.templateFile = parser.value(QStringLiteral("template"));
     plan.firmwareFile = parser.value(QStringLiteral("firmware"));
     plan.backupDir = parser.isSet(QStringLiteral("backup-dir")) ? parser.value(QStringLiteral("backup-dir"))
-                                                               : QFileInfo(request->reportFile).absolutePath();
+                                                                : QFileInfo(request->reportFile).absolutePath();
     plan.logDir = parser.value(QStringLiteral("log-dir"));
     return readRolloutOptions(parser, plan);
 }
@@ -232,8 +239,9 @@ std::optional<CliExitStatus> CliBatchCommand::readRolloutOptions(const QCommandL
         return fail(tr("batch: --halt-at: %1").arg(error), CliExitStatus::Usage);
     const int haltMin = optionNumber(parser, QStringLiteral("halt-min"), 1, &ok);
     if (!ok || haltMin < 1)
-        return fail(tr("batch: --halt-min: \"%1\" is not a number from 1").arg(parser.value(QStringLiteral("halt-min"))),
-                    CliExitStatus::Usage);
+        return fail(
+            tr("batch: --halt-min: \"%1\" is not a number from 1").arg(parser.value(QStringLiteral("halt-min"))),
+            CliExitStatus::Usage);
     if (parser.isSet(QStringLiteral("halt-min")) && haltAt < 0)
         return fail(tr("batch: --halt-min needs --halt-at or --waves"), CliExitStatus::Usage);
     plan.halt.setThreshold(haltAt, haltMin);
@@ -254,7 +262,8 @@ std::optional<CliExitStatus> CliBatchCommand::readRolloutOptions(const QCommandL
         && !VBatchWindow::parse(parser.value(QStringLiteral("window")), parser.value(QStringLiteral("window-tz")),
                                 &plan.window, &error))
         return fail(tr("batch: --window: %1").arg(error), CliExitStatus::Usage);
-    if (!plan.window.isSet() && (parser.isSet(QStringLiteral("window-tz")) || parser.isSet(QStringLiteral("window-end"))))
+    if (!plan.window.isSet()
+        && (parser.isSet(QStringLiteral("window-tz")) || parser.isSet(QStringLiteral("window-end"))))
         return fail(tr("batch: --window-tz and --window-end need --window"), CliExitStatus::Usage);
     const QString windowEnd = parser.value(QStringLiteral("window-end"));
     if (!windowEnd.isEmpty() && windowEnd != QLatin1String("wait") && windowEnd != QLatin1String("stop"))
@@ -307,7 +316,8 @@ std::optional<CliExitStatus> CliBatchCommand::resumeRows(const QCommandLineParse
         case VBatchResume::Refusal::NoRunRecord:
             return fail(tr("batch: --resume: %1 does not record which run wrote it (an older report, or rows of "
                            "several runs), so it cannot tell what is done; run without --resume or give another "
-                           "--report").arg(request->reportFile),
+                           "--report")
+                            .arg(request->reportFile),
                         CliExitStatus::Usage);
         case VBatchResume::Refusal::OtherRun:
             return fail(tr("batch: --resume: %1 is the report of another run; not the same: %2. Resume with the "
@@ -316,7 +326,8 @@ std::optional<CliExitStatus> CliBatchCommand::resumeRows(const QCommandLineParse
                         CliExitStatus::Usage);
         case VBatchResume::Refusal::Stopped:
             return fail(tr("batch: --resume: the run of %1 stopped (%2); look at its failed rows, then go on "
-                           "with --resume --continue").arg(request->reportFile, resume.detail()),
+                           "with --resume --continue")
+                            .arg(request->reportFile, resume.detail()),
                         CliExitStatus::Usage);
         default:
             return fail(tr("batch: --resume: %1").arg(resume.detail()), CliExitStatus::Usage);
@@ -394,9 +405,10 @@ CliExitStatus CliBatchCommand::finish(const VBatchRunner &runner, const VBatchPl
         return CliExitStatus::Paused;
     }
     if (runner.isHalted()) {
-        m_output.error(tr("batch: %1; go on with --resume --continue once the cause is found").arg(runner.haltReason()));
+        m_output.error(
+            tr("batch: %1; go on with --resume --continue once the cause is found").arg(runner.haltReason()));
         return CliExitStatus::Halted;
     }
     return m_counts.failed + m_counts.cancelled > 0 || !runner.reportError().isEmpty() ? CliExitStatus::SomeFailed
-                                                                                  : CliExitStatus::Done;
+                                                                                       : CliExitStatus::Done;
 }

@@ -43,7 +43,7 @@ public:
         int done = 0;
         int failed = 0;
         int cancelled = 0;
-        int skipped = 0;    // done in an earlier run (--resume)
+        int skipped = 0; // done in an earlier run (--resume)
         int notStarted = 0; // left by an interrupt
     };
 
@@ -92,9 +92,8 @@ private:
                                              Request *request);
     std::optional<CliExitStatus> readRolloutOptions(const QCommandLineParser &parser, VBatchPlan &plan);
     std::optional<CliExitStatus> loadJobs(Request *request, VJobList *list);
-    std::optional<CliExitStatus> resumeRows(const QCommandLineParser &parser, Request *request,
-                                            const VJobList &list, QVector<VBatchJob> *rows,
-                                            QVector<VBatchResult> *carried);
+    std::optional<CliExitStatus> resumeRows(const QCommandLineParser &parser, Request *request, const VJobList &list,
+                                            QVector<VBatchJob> *rows, QVector<VBatchResult> *carried);
     void showProgress(VBatchRunner *runner, const QVector<int> &waves);
     CliExitStatus finish(const VBatchRunner &runner, const VBatchPlan &plan);
 

@@ -36,11 +36,12 @@ void CliBatchVerb::addOptions(QCommandLineParser &parser) const
 CliExitStatus CliBatchVerb::run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output)
 {
     // One modem's options would be taken for all of them, or ignored.
-    for (const char *option : {"serial", "opto", "dial", "number", "baud", "tcp", "password-file",
-                               "meter-password-file", "log"}) {
+    for (const char *option :
+         {"serial", "opto", "dial", "number", "baud", "tcp", "password-file", "meter-password-file", "log"}) {
         if (parser.isSet(QLatin1String(option))) {
             output.error(tr("batch: --%1 does not apply: each row of the job list names its connection and "
-                            "password; --log-dir keeps each modem's traffic").arg(QLatin1String(option)));
+                            "password; --log-dir keeps each modem's traffic")
+                             .arg(QLatin1String(option)));
             return CliExitStatus::Usage;
         }
     }

@@ -52,8 +52,7 @@ void CliConnection::addOptions(QCommandLineParser &parser, bool shown)
          tr("FILE")},
         {DialOption, tr("Dial-up call through the local AT modem on serial port PORT."), tr("PORT")},
         {NumberOption, tr("Phone number to dial (with --dial)."), tr("NUMBER")},
-        {BaudOption, tr("Line rate for --serial (default 115200) or --dial (default 9600)."),
-         tr("RATE")},
+        {BaudOption, tr("Line rate for --serial (default 115200) or --dial (default 9600)."), tr("RATE")},
         {TcpOption, tr("Modem listening for TCP connections at HOST:PORT."), tr("HOST:PORT")},
         {PasswordFileOption,
          tr("Modem password from the first line of FILE (else $%1, else asked on the terminal).")
@@ -136,8 +135,7 @@ VConnectionSpec CliConnection::connection(const QCommandLineParser &parser, QStr
     QString host;
     quint16 port = 0;
     if (!splitHostPort(parser.value(TcpOption), &host, &port)) {
-        *error = tr("--tcp needs HOST:PORT with a port from 1 to 65535, not \"%1\"")
-                     .arg(parser.value(TcpOption));
+        *error = tr("--tcp needs HOST:PORT with a port from 1 to 65535, not \"%1\"").arg(parser.value(TcpOption));
         return VConnectionSpec();
     }
     // A host name is looked up when the channel is made, by the session.

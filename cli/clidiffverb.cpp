@@ -13,8 +13,7 @@ QString CliDiffVerb::summary() const
               "of every difference.");
 }
 
-CliExitStatus CliDiffVerb::run(const QCommandLineParser &parser, const QStringList &arguments,
-                               CliOutput &output)
+CliExitStatus CliDiffVerb::run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output)
 {
     VSettings file;
     QString error;

@@ -16,6 +16,5 @@ public:
     QString syntax() const override { return QStringLiteral("FILE.vcfg"); }
     int minArguments() const override { return 1; }
     int maxArguments() const override { return 1; }
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 };

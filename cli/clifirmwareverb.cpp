@@ -27,8 +27,9 @@ void CliFirmwareVerb::addOptions(QCommandLineParser &parser) const
     parser.addOptions({
         {EraseSettingsOption, tr("Also erase the modem's settings (ERS), as the firmware dialog's "
                                  "\"Reset settings\" does.")},
-        {BackupOption, tr("First read the settings and save them to FILE; nothing is flashed "
-                          "if that fails."),
+        {BackupOption,
+         tr("First read the settings and save them to FILE; nothing is flashed "
+            "if that fails."),
          tr("FILE")},
     });
 }
@@ -53,8 +54,7 @@ bool CliFirmwareVerb::checkImage(const QString &fileName, qint64 *size, QString 
     return true;
 }
 
-CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStringList &arguments,
-                                   CliOutput &output)
+CliExitStatus CliFirmwareVerb::run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output)
 {
     const QString image = arguments.first();
     const QString backup = parser.value(BackupOption);

@@ -18,8 +18,7 @@ public:
     int minArguments() const override { return 1; }
     int maxArguments() const override { return 1; }
     void addOptions(QCommandLineParser &parser) const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 
 private:
     static bool checkImage(const QString &fileName, qint64 *size, QString *error);

@@ -13,6 +13,5 @@ class CliInfoVerb : public CliVerb
 public:
     QString name() const override { return QStringLiteral("info"); }
     QString summary() const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 };

@@ -87,7 +87,7 @@ QString word(const QString &name)
 QString ellipsis()
 {
     static const QString text = QTextCodec::codecForLocale()->canEncode(QChar(0x2026)) ? QString(QChar(0x2026))
-                                                                                        : QStringLiteral("...");
+                                                                                       : QStringLiteral("...");
     return text;
 }
 
@@ -96,7 +96,10 @@ QString ellipsis()
 class TextTable
 {
 public:
-    explicit TextTable(QVector<int> limits) : m_limits(std::move(limits)) {}
+    explicit TextTable(QVector<int> limits)
+        : m_limits(std::move(limits))
+    {
+    }
     void add(QStringList cells)
     {
         for (QString &cell : cells) {
@@ -157,8 +160,9 @@ QJsonValue jsonTime(const QDateTime &time)
 
 QString sealedText(const QString &token)
 {
-    return token.isEmpty() ? QCoreApplication::translate("CliInventoryVerb", "(not kept: recorded without a secrets key)")
-                           : QCoreApplication::translate("CliInventoryVerb", "(sealed; no secrets key to open it)");
+    return token.isEmpty()
+               ? QCoreApplication::translate("CliInventoryVerb", "(not kept: recorded without a secrets key)")
+               : QCoreApplication::translate("CliInventoryVerb", "(sealed; no secrets key to open it)");
 }
 
 QJsonObject modemJson(const VInventory::Modem &modem)
@@ -174,7 +178,8 @@ QJsonObject modemJson(const VInventory::Modem &modem)
         {QStringLiteral("lastOutcome"), modem.lastOutcome},
         {QStringLiteral("lastOutcomeKind"), modem.lastOutcomeKind},
         {QStringLiteral("lastOutcomeTime"), jsonTime(modem.lastOutcomeTime)},
-        {QStringLiteral("signalDbm"), modem.signalDbm.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(modem.signalDbm.toInt())},
+        {QStringLiteral("signalDbm"),
+         modem.signalDbm.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(modem.signalDbm.toInt())},
     };
     if (!modem.driftKeys.isEmpty())
         object.insert(QStringLiteral("differs"), QJsonArray::fromStringList(modem.driftKeys));
@@ -210,7 +215,8 @@ QJsonObject operationJson(const VInventory::Operation &operation)
 
 QString operationLine(const VInventory::Operation &operation)
 {
-    QString line = QStringLiteral("  %1  %2  %3").arg(shownTime(operation.started), word(operation.kind), word(operation.outcomeKind));
+    QString line = QStringLiteral("  %1  %2  %3")
+                       .arg(shownTime(operation.started), word(operation.kind), word(operation.outcomeKind));
     if (!operation.error.isEmpty())
         line += QStringLiteral(": ") + operation.error;
     QString origin = word(operation.origin);
@@ -239,18 +245,20 @@ QString CliInventoryVerb::summary() const
 
 QString CliInventoryVerb::syntax() const
 {
-    return QStringLiteral("list | show MODEM | history MODEM | signal MODEM | export MODEM -o FILE.vcfg | import DIR"
-                          " | prune --keep N | --older-than TIME | forget MODEM | merge MODEM INTO | init [--owner ROLE] | sync"
-                          " | check | changes --since TIME | --run RUN | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME"
-                          " | key new [FILE] | key id | key seal");
+    return QStringLiteral(
+        "list | show MODEM | history MODEM | signal MODEM | export MODEM -o FILE.vcfg | import DIR"
+        " | prune --keep N | --older-than TIME | forget MODEM | merge MODEM INTO | init [--owner ROLE] | sync"
+        " | check | changes --since TIME | --run RUN | diff MODEM[@TIME] MODEM[@TIME] | audit --since TIME"
+        " | key new [FILE] | key id | key seal");
 }
 
 void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
 {
     parser.addOptions({
-        {InventoryOption, tr("The inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; "
-                             "libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the "
-                             "user's data folder."),
+        {InventoryOption,
+         tr("The inventory: an SQLite file or postgresql://USER@HOST:PORT/DATABASE (no password; "
+            "libpq reads ~/.pgpass). Default: BRENOX_INVENTORY, the preferences, or the file in the "
+            "user's data folder."),
          tr("URL")},
         {CsvOption, tr("list, changes, diff, audit: print CSV instead of a table.")},
         {FirmwareBelowOption, tr("list: only modems whose firmware is below VERSION (compared number by number)."),
@@ -263,22 +271,26 @@ void CliInventoryVerb::addOptions(QCommandLineParser &parser) const
         {{QStringLiteral("o"), OutputOption}, tr("export: the settings file to write."), tr("FILE.vcfg")},
         {WithSecretsOption, tr("show, history, export: show or write the access point passwords and PINs as stored.")},
         {KeepOption, tr("prune: how many of each modem's newest snapshots to keep."), tr("N")},
-        {OlderThanOption, tr("prune: only snapshots (and with --operations, --readings: operations, signal readings) "
-                             "taken before TIME; each modem's newest snapshot stays."),
+        {OlderThanOption,
+         tr("prune: only snapshots (and with --operations, --readings: operations, signal readings) "
+            "taken before TIME; each modem's newest snapshot stays."),
          tr("TIME")},
         {OperationsOption, tr("prune: also the operations started before --older-than.")},
         {ReadingsOption, tr("prune: also the signal readings taken before --older-than.")},
-        {OwnerOption, tr("init (PostgreSQL): the role that owns the tables, one the team's login roles are members of "
-                         "(default: the database's owner)."),
+        {OwnerOption,
+         tr("init (PostgreSQL): the role that owns the tables, one the team's login roles are members of "
+            "(default: the database's owner)."),
          tr("ROLE")},
         {SinceOption, tr("signal, changes, audit: from TIME on (%1).").arg(VInventoryTime::forms()), tr("TIME")},
         {UntilOption, tr("changes, audit: up to TIME."), tr("TIME")},
         {KeyOption, tr("changes: only this settings key (may be given more than once)."), tr("KEY")},
-        {RunOption, tr("changes: only what the batch run RUN changed, modem by modem (the id its summary and "
-                       "report give)."),
+        {RunOption,
+         tr("changes: only what the batch run RUN changed, modem by modem (the id its summary and "
+            "report give)."),
          tr("RUN")},
-        {SecretsKeyOption, tr("The key file that seals and opens the secrets the inventory keeps (mode 0600). "
-                              "Default: BRENOX_SECRETS_KEY_FILE, or the user's own key file."),
+        {SecretsKeyOption,
+         tr("The key file that seals and opens the secrets the inventory keeps (mode 0600). "
+            "Default: BRENOX_SECRETS_KEY_FILE, or the user's own key file."),
          tr("FILE")},
     });
 }
@@ -300,7 +312,8 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
                        || action == QLatin1String("audit");
     if (!known) {
         output.error(tr("Unknown inventory command \"%1\"; one of list, show, history, signal, export, import, prune, "
-                        "forget, merge, init, sync, check, changes, diff, audit, key.").arg(action));
+                        "forget, merge, init, sync, check, changes, diff, audit, key.")
+                         .arg(action));
         return CliExitStatus::Usage;
     }
     if (needsTwo && arguments.size() != 3) {
@@ -310,11 +323,13 @@ CliExitStatus CliInventoryVerb::run(const QCommandLineParser &parser, const QStr
         return CliExitStatus::Usage;
     }
     if (!needsTwo && arguments.size() > 2) {
-        output.error(tr("Too many arguments for inventory %1: %2").arg(action, arguments.mid(1).join(QLatin1Char(' '))));
+        output.error(
+            tr("Too many arguments for inventory %1: %2").arg(action, arguments.mid(1).join(QLatin1Char(' '))));
         return CliExitStatus::Usage;
     }
     if (needsArgument && argument.isEmpty()) {
-        output.error(tr("inventory %1 needs %2").arg(action, action == QLatin1String("import") ? tr("a folder") : tr("a modem")));
+        output.error(tr("inventory %1 needs %2")
+                         .arg(action, action == QLatin1String("import") ? tr("a folder") : tr("a modem")));
         return CliExitStatus::Usage;
     }
     if (!needsArgument && !sealing && !argument.isEmpty()) {
@@ -411,9 +426,11 @@ CliExitStatus CliInventoryVerb::list(const QCommandLineParser &parser, VInventor
     QJsonArray array;
     const bool drift = !filter.driftTemplate.isEmpty();
     if (parser.isSet(CsvOption)) {
-        QStringList header{QStringLiteral("modem"), QStringLiteral("name"), QStringLiteral("hardware"),
-                           QStringLiteral("firmware"), QStringLiteral("first_reached"), QStringLiteral("last_reached"),
-                           QStringLiteral("last_connection"), QStringLiteral("last_outcome"), QStringLiteral("signal_dbm")};
+        QStringList header{QStringLiteral("modem"),           QStringLiteral("name"),
+                           QStringLiteral("hardware"),        QStringLiteral("firmware"),
+                           QStringLiteral("first_reached"),   QStringLiteral("last_reached"),
+                           QStringLiteral("last_connection"), QStringLiteral("last_outcome"),
+                           QStringLiteral("signal_dbm")};
         if (drift)
             header << QStringLiteral("differs");
         header << QStringLiteral("conflict");
@@ -426,17 +443,27 @@ CliExitStatus CliInventoryVerb::list(const QCommandLineParser &parser, VInventor
         array.append(modemJson(modem));
         const QString signal = modem.signalDbm.isNull() ? QString() : QString::number(modem.signalDbm.toInt());
         if (parser.isSet(CsvOption)) {
-            QStringList fields{modem.identity, modem.name, modem.hardware, modem.firmware,
+            QStringList fields{modem.identity,
+                               modem.name,
+                               modem.hardware,
+                               modem.firmware,
                                modem.firstReached.isValid() ? VInventory::timeText(modem.firstReached) : QString(),
                                modem.lastReached.isValid() ? VInventory::timeText(modem.lastReached) : QString(),
-                               modem.lastConnection, modem.lastOutcomeKind, signal};
+                               modem.lastConnection,
+                               modem.lastOutcomeKind,
+                               signal};
             if (drift)
                 fields << modem.driftKeys.join(QLatin1Char(' '));
             fields << modem.conflict;
             output.result(CliCsv::line(fields));
         } else {
-            QStringList cells{modem.identity, modem.name, modem.hardware, modem.firmware, shownTime(modem.lastReached),
-                              word(modem.lastOutcomeKind), signal.isEmpty() ? QString() : tr("%1 dBm").arg(signal)};
+            QStringList cells{modem.identity,
+                              modem.name,
+                              modem.hardware,
+                              modem.firmware,
+                              shownTime(modem.lastReached),
+                              word(modem.lastOutcomeKind),
+                              signal.isEmpty() ? QString() : tr("%1 dBm").arg(signal)};
             if (drift)
                 cells << tr("differs: %1").arg(modem.driftKeys.join(QLatin1Char(' ')));
             if (!modem.conflict.isEmpty())
@@ -471,15 +498,19 @@ CliExitStatus CliInventoryVerb::show(const QCommandLineParser &parser, VInventor
         {tr("Last reached"), shownTime(modem.lastReached)},
         {tr("Connection"), modem.lastConnection},
         {tr("Last outcome"), modem.lastOutcomeKind.isEmpty() ? QString()
-                                                             : word(modem.lastOutcomeKind) + QStringLiteral(" (") + word(modem.lastOutcome) + QLatin1Char(')')},
-        {tr("Signal"), modem.signalDbm.isNull() ? QString() : tr("%1 dBm at %2").arg(modem.signalDbm.toInt()).arg(shownTime(modem.signalTime))},
+                                                             : word(modem.lastOutcomeKind) + QStringLiteral(" (")
+                                                                   + word(modem.lastOutcome) + QLatin1Char(')')},
+        {tr("Signal"), modem.signalDbm.isNull()
+                           ? QString()
+                           : tr("%1 dBm at %2").arg(modem.signalDbm.toInt()).arg(shownTime(modem.signalTime))},
     };
     if (!modem.conflict.isEmpty())
         output.result(CliOutput::printable(tr("CONFLICT: two modems were recorded under this identity (%1); "
                                               "inventory forget or merge once you know which is which")
                                                .arg(modem.conflict)));
     for (const auto &line : lines)
-        output.result(CliOutput::printable(line.first + QStringLiteral(": ") + (line.second.isEmpty() ? QStringLiteral("-") : line.second)));
+        output.result(CliOutput::printable(line.first + QStringLiteral(": ")
+                                           + (line.second.isEmpty() ? QStringLiteral("-") : line.second)));
     VInventory::Snapshot snapshot;
     bool missing = false;
     const bool found = inventory.snapshot(modem.identity, QDateTime(), &snapshot, &error, &missing);
@@ -490,7 +521,8 @@ CliExitStatus CliInventoryVerb::show(const QCommandLineParser &parser, VInventor
     }
     if (found) {
         const auto values = parser.isSet(WithSecretsOption) ? snapshot.values : VInventory::masked(snapshot.values);
-        output.result(CliOutput::printable(tr("Settings (%1, %2):").arg(shownTime(snapshot.taken), word(snapshot.why))));
+        output.result(
+            CliOutput::printable(tr("Settings (%1, %2):").arg(shownTime(snapshot.taken), word(snapshot.why))));
         QJsonObject settings;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             output.result(CliOutput::printable(QStringLiteral("  %1=%2").arg(it.key(), it.value())));
@@ -509,8 +541,8 @@ CliExitStatus CliInventoryVerb::show(const QCommandLineParser &parser, VInventor
     return CliExitStatus::Done;
 }
 
-CliExitStatus CliInventoryVerb::history(const QCommandLineParser &parser, VInventory &inventory, const QString &modemText,
-                                        CliOutput &output)
+CliExitStatus CliInventoryVerb::history(const QCommandLineParser &parser, VInventory &inventory,
+                                        const QString &modemText, CliOutput &output)
 {
     VInventory::Modem modem;
     QString error;
@@ -542,16 +574,18 @@ CliExitStatus CliInventoryVerb::history(const QCommandLineParser &parser, VInven
             // A secret sealed with a key this program does not hold: its
             // token tells that it changed, nothing tells what it was.
             if (sealedKeys.contains(key) || entry.snapshot.sealed.contains(key)) {
-                output.result(CliOutput::printable(QStringLiteral("    %1: ").arg(key) + tr("changed (sealed; no secrets key)")));
+                output.result(
+                    CliOutput::printable(QStringLiteral("    %1: ").arg(key) + tr("changed (sealed; no secrets key)")));
                 changes.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("sealed"), true}});
                 continue;
             }
             const QString old = before.contains(key) ? before.value(key) : QStringLiteral("-");
             const QString now = after.contains(key) ? after.value(key) : QStringLiteral("-");
             output.result(CliOutput::printable(QStringLiteral("    %1: %2 -> %3").arg(key, old, now)));
-            changes.append(QJsonObject{{QStringLiteral("key"), key},
-                                       {QStringLiteral("before"), before.contains(key) ? QJsonValue(old) : QJsonValue(QJsonValue::Null)},
-                                       {QStringLiteral("after"), after.contains(key) ? QJsonValue(now) : QJsonValue(QJsonValue::Null)}});
+            changes.append(QJsonObject{
+                {QStringLiteral("key"), key},
+                {QStringLiteral("before"), before.contains(key) ? QJsonValue(old) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("after"), after.contains(key) ? QJsonValue(now) : QJsonValue(QJsonValue::Null)}});
         }
         sealedKeys = QSet<QString>(entry.snapshot.sealed.keyBegin(), entry.snapshot.sealed.keyEnd());
         array.append(QJsonObject{{QStringLiteral("taken"), jsonTime(entry.snapshot.taken)},
@@ -600,7 +634,8 @@ CliExitStatus CliInventoryVerb::exportSnapshot(const QCommandLineParser &parser,
     output.setField(QStringLiteral("file"), fileName);
     output.setField(QStringLiteral("taken"), jsonTime(snapshot.taken));
     output.setField(QStringLiteral("leftOut"), QJsonArray::fromStringList(leftOut));
-    output.message(CliOutput::printable(tr("%1: the settings of %2 as of %3").arg(fileName, modem.identity, shownTime(snapshot.taken))));
+    output.message(CliOutput::printable(
+        tr("%1: the settings of %2 as of %3").arg(fileName, modem.identity, shownTime(snapshot.taken))));
     if (!leftOut.isEmpty())
         output.message(tr("Left out (secret; --with-secrets writes them): %1").arg(leftOut.join(QStringLiteral(", "))));
     if (!snapshot.sealed.isEmpty()) {
@@ -628,8 +663,7 @@ CliExitStatus CliInventoryVerb::import(VInventory &inventory, const QString &fol
     // One count per text, so that each takes its own plural form.
     output.result(tr("Imported %1 and %2; %3 already there; %4 not taken")
                       .arg(tr("%n snapshot(s)", nullptr, summary.snapshots),
-                           tr("%n operation(s)", nullptr, summary.operations),
-                           QString::number(summary.skipped),
+                           tr("%n operation(s)", nullptr, summary.operations), QString::number(summary.skipped),
                            tr("%n file(s)", nullptr, summary.problems.size())));
     return CliExitStatus::Done;
 }
@@ -676,8 +710,9 @@ CliExitStatus CliInventoryVerb::prune(const QCommandLineParser &parser, VInvento
         output.setField(QStringLiteral("bytesAfter"), double(result.bytesAfter));
         output.message(tr("The file: %1 bytes before, %2 bytes after").arg(result.bytesBefore).arg(result.bytesAfter));
     } else if (result.snapshots + result.operations + result.readings > 0) {
-        output.message(tr("PostgreSQL's autovacuum reuses the space freed; VACUUM FULL (run by the tables' owner) gives "
-                          "it back to the file system."));
+        output.message(
+            tr("PostgreSQL's autovacuum reuses the space freed; VACUUM FULL (run by the tables' owner) gives "
+               "it back to the file system."));
     }
     return CliExitStatus::Done;
 }
@@ -740,7 +775,8 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
         output.error(tr("inventory changes needs --since TIME or --run RUN"));
         return CliExitStatus::Usage;
     }
-    if (!timeOption(parser, SinceOption, &range.since, output) || !timeOption(parser, UntilOption, &range.until, output))
+    if (!timeOption(parser, SinceOption, &range.since, output)
+        || !timeOption(parser, UntilOption, &range.until, output))
         return CliExitStatus::Usage;
     for (const QString &key : parser.values(KeyOption))
         range.keys << key.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -753,11 +789,11 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
     const bool secrets = parser.isSet(WithSecretsOption);
     const bool csv = parser.isSet(CsvOption);
     if (csv)
-        output.result(CliCsv::line({QStringLiteral("time"), QStringLiteral("modem"), QStringLiteral("name"), QStringLiteral("key"),
-                                    QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("operation"),
-                                    QStringLiteral("origin"), QStringLiteral("job_list"), QStringLiteral("job_row"),
-                                    QStringLiteral("user"), QStringLiteral("role"), QStringLiteral("host"),
-                                    QStringLiteral("run"), QStringLiteral("wave")}));
+        output.result(CliCsv::line({QStringLiteral("time"), QStringLiteral("modem"), QStringLiteral("name"),
+                                    QStringLiteral("key"), QStringLiteral("before"), QStringLiteral("after"),
+                                    QStringLiteral("operation"), QStringLiteral("origin"), QStringLiteral("job_list"),
+                                    QStringLiteral("job_row"), QStringLiteral("user"), QStringLiteral("role"),
+                                    QStringLiteral("host"), QStringLiteral("run"), QStringLiteral("wave")}));
     TextTable table({19, 48, 24, 12, 60, 200});
     QJsonArray array;
     for (const VInventoryReports::Change &change : qAsConst(changes)) {
@@ -771,25 +807,28 @@ CliExitStatus CliInventoryVerb::changes(const QCommandLineParser &parser, VInven
         if (change.sealed) {
             object.insert(QStringLiteral("sealed"), true);
         } else {
-            object.insert(QStringLiteral("before"), change.hadBefore ? QJsonValue(before) : QJsonValue(QJsonValue::Null));
+            object.insert(QStringLiteral("before"),
+                          change.hadBefore ? QJsonValue(before) : QJsonValue(QJsonValue::Null));
             object.insert(QStringLiteral("after"), change.hasAfter ? QJsonValue(after) : QJsonValue(QJsonValue::Null));
         }
         if (!change.by.kind.isEmpty())
             object.insert(QStringLiteral("by"), operationJson(change.by));
         array.append(object);
         if (csv) {
-            output.result(CliCsv::line({change.when.isValid() ? VInventory::timeText(change.when) : QString(), change.identity,
-                                        change.name, change.key, change.sealed ? QStringLiteral("(sealed)") : before,
-                                        change.sealed ? QStringLiteral("(sealed)") : after, change.by.kind, change.by.origin,
-                                        change.by.jobList, change.by.jobRow >= 0 ? QString::number(change.by.jobRow + 1) : QString(),
-                                        change.by.user, change.by.role, change.by.host, change.by.run,
-                                        change.by.wave > 0 ? QString::number(change.by.wave) : QString()}));
+            output.result(CliCsv::line(
+                {change.when.isValid() ? VInventory::timeText(change.when) : QString(), change.identity, change.name,
+                 change.key, change.sealed ? QStringLiteral("(sealed)") : before,
+                 change.sealed ? QStringLiteral("(sealed)") : after, change.by.kind, change.by.origin,
+                 change.by.jobList, change.by.jobRow >= 0 ? QString::number(change.by.jobRow + 1) : QString(),
+                 change.by.user, change.by.role, change.by.host, change.by.run,
+                 change.by.wave > 0 ? QString::number(change.by.wave) : QString()}));
             continue;
         }
         const QString what = change.sealed ? tr("changed (sealed; no secrets key)")
                                            : QStringLiteral("%1 -> %2").arg(before, after);
         table.add({shownTime(change.when), change.identity, change.name, change.key, what,
-                   change.by.kind.isEmpty() ? word(change.why) : word(change.by.kind) + QLatin1Char(' ') + byText(change.by)});
+                   change.by.kind.isEmpty() ? word(change.why)
+                                            : word(change.by.kind) + QLatin1Char(' ') + byText(change.by)});
     }
     for (const QString &line : table.lines())
         output.result(line);
@@ -847,12 +886,15 @@ CliExitStatus CliInventoryVerb::diff(const QCommandLineParser &parser, VInventor
             output.result(CliCsv::line({key, left, right}));
         else
             table.add({key, left, right});
-        array.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("a"), left}, {QStringLiteral("b"), right}});
+        array.append(
+            QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("a"), left}, {QStringLiteral("b"), right}});
     }
     for (const QString &line : table.lines())
         output.result(line);
-    output.setField(QStringLiteral("a"), QJsonObject{{QStringLiteral("modem"), modemA.identity}, {QStringLiteral("taken"), jsonTime(a.taken)}});
-    output.setField(QStringLiteral("b"), QJsonObject{{QStringLiteral("modem"), modemB.identity}, {QStringLiteral("taken"), jsonTime(b.taken)}});
+    output.setField(QStringLiteral("a"), QJsonObject{{QStringLiteral("modem"), modemA.identity},
+                                                     {QStringLiteral("taken"), jsonTime(a.taken)}});
+    output.setField(QStringLiteral("b"), QJsonObject{{QStringLiteral("modem"), modemB.identity},
+                                                     {QStringLiteral("taken"), jsonTime(b.taken)}});
     output.setField(QStringLiteral("differences"), array);
     output.message(tr("%n key(s) differ", nullptr, keys.size()));
     // As diff of a settings file: a script can tell two that agree.
@@ -866,7 +908,8 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
         output.error(tr("inventory audit needs --since TIME"));
         return CliExitStatus::Usage;
     }
-    if (!timeOption(parser, SinceOption, &range.since, output) || !timeOption(parser, UntilOption, &range.until, output))
+    if (!timeOption(parser, SinceOption, &range.since, output)
+        || !timeOption(parser, UntilOption, &range.until, output))
         return CliExitStatus::Usage;
     QVector<VInventoryReports::AuditEntry> entries;
     QString error;
@@ -893,8 +936,8 @@ CliExitStatus CliInventoryVerb::audit(const QCommandLineParser &parser, VInvento
         array.append(object);
         if (csv) {
             output.result(CliCsv::line({VInventory::timeText(operation.started), QString::number(operation.durationMs),
-                                        entry.identity, entry.name, operation.kind, operation.outcomeKind, operation.outcome,
-                                        operation.error, operation.origin, operation.jobList,
+                                        entry.identity, entry.name, operation.kind, operation.outcomeKind,
+                                        operation.outcome, operation.error, operation.origin, operation.jobList,
                                         operation.jobRow >= 0 ? QString::number(operation.jobRow + 1) : QString(),
                                         operation.user, entry.role, operation.host, operation.run,
                                         operation.wave > 0 ? QString::number(operation.wave) : QString()}));
@@ -928,8 +971,9 @@ CliExitStatus CliInventoryVerb::key(const QCommandLineParser &parser, const QStr
         output.setField(QStringLiteral("file"), fileName);
         output.setField(QStringLiteral("id"), key.id());
         output.result(tr("New secrets key %1 in %2").arg(key.id(), fileName));
-        output.message(tr("Keep it private (it is 0600), keep a copy where it cannot be lost, and give it only to those "
-                          "who may restore modems: whoever holds it reads the secrets it seals."));
+        output.message(
+            tr("Keep it private (it is 0600), keep a copy where it cannot be lost, and give it only to those "
+               "who may restore modems: whoever holds it reads the secrets it seals."));
         return CliExitStatus::Done;
     }
     if (action == QLatin1String("id") && arguments.size() == 1) {
@@ -964,7 +1008,8 @@ CliExitStatus CliInventoryVerb::sealSecrets(VInventory &inventory, CliOutput &ou
     }
     output.setField(QStringLiteral("sealed"), sealed);
     output.setField(QStringLiteral("id"), inventory.secretsKey().id());
-    output.result(tr("Sealed the secrets of %n stored setting(s) with the key %1", nullptr, sealed).arg(inventory.secretsKey().id()));
+    output.result(tr("Sealed the secrets of %n stored setting(s) with the key %1", nullptr, sealed)
+                      .arg(inventory.secretsKey().id()));
     if (sealed > 0 && inventory.location().kind == VInventoryLocation::Kind::PostgreSQL)
         output.message(tr("The server keeps the old rows until its autovacuum (or VACUUM) reclaims them."));
     return CliExitStatus::Done;
@@ -984,11 +1029,13 @@ CliExitStatus CliInventoryVerb::init(const QCommandLineParser &parser, const VIn
     output.setField(QStringLiteral("schemaVersion"), VInventorySchema::CurrentVersion);
     if (!owner.isEmpty())
         output.setField(QStringLiteral("owner"), owner);
-    output.result(owner.isEmpty() ? tr("Inventory %1: schema version %2").arg(location.displayName()).arg(VInventorySchema::CurrentVersion)
-                                  : tr("Inventory %1: schema version %2, the tables owned by %3")
-                                        .arg(location.displayName())
-                                        .arg(VInventorySchema::CurrentVersion)
-                                        .arg(owner));
+    output.result(
+        owner.isEmpty()
+            ? tr("Inventory %1: schema version %2").arg(location.displayName()).arg(VInventorySchema::CurrentVersion)
+            : tr("Inventory %1: schema version %2, the tables owned by %3")
+                  .arg(location.displayName())
+                  .arg(VInventorySchema::CurrentVersion)
+                  .arg(owner));
     return CliExitStatus::Done;
 }
 
@@ -1027,7 +1074,8 @@ CliExitStatus CliInventoryVerb::signalReadings(const QCommandLineParser &parser,
     VInventory::Modem modem;
     QVector<VInventory::SignalReading> readings;
     QString error;
-    if (!inventory.find(modemText, &modem, &error) || !inventory.signalReadings(modem.identity, since, &readings, &error)) {
+    if (!inventory.find(modemText, &modem, &error)
+        || !inventory.signalReadings(modem.identity, since, &readings, &error)) {
         output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }
@@ -1039,19 +1087,23 @@ CliExitStatus CliInventoryVerb::signalReadings(const QCommandLineParser &parser,
         const QString raw = reading.raw < 0 ? QString() : QString::number(reading.raw);
         const QString dbm = reading.dbm.isNull() ? QString() : QString::number(reading.dbm.toInt());
         array.append(QJsonObject{{QStringLiteral("taken"), jsonTime(reading.taken)},
-                                 {QStringLiteral("raw"), reading.raw < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(reading.raw)},
-                                 {QStringLiteral("dbm"), reading.dbm.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(reading.dbm.toInt())},
+                                 {QStringLiteral("raw"),
+                                  reading.raw < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(reading.raw)},
+                                 {QStringLiteral("dbm"), reading.dbm.isNull() ? QJsonValue(QJsonValue::Null)
+                                                                              : QJsonValue(reading.dbm.toInt())},
                                  {QStringLiteral("operator"), reading.operatorName},
                                  {QStringLiteral("technology"), reading.technology}});
         if (csv) {
-            output.result(CliCsv::line({VInventory::timeText(reading.taken), raw, dbm, reading.operatorName, reading.technology}));
+            output.result(CliCsv::line(
+                {VInventory::timeText(reading.taken), raw, dbm, reading.operatorName, reading.technology}));
         } else {
-            output.result(CliOutput::printable(QStringLiteral("%1  %2  %3  %4  %5")
-                                                   .arg(shownTime(reading.taken), -19)
-                                                   .arg(raw.isEmpty() ? QStringLiteral("-") : raw, -3)
-                                                   .arg(dbm.isEmpty() ? QStringLiteral("-") : tr("%1 dBm").arg(dbm), -8)
-                                                   .arg(reading.operatorName.isEmpty() ? QStringLiteral("-") : reading.operatorName)
-                                                   .arg(reading.technology.isEmpty() ? QStringLiteral("-") : reading.technology)));
+            output.result(CliOutput::printable(
+                QStringLiteral("%1  %2  %3  %4  %5")
+                    .arg(shownTime(reading.taken), -19)
+                    .arg(raw.isEmpty() ? QStringLiteral("-") : raw, -3)
+                    .arg(dbm.isEmpty() ? QStringLiteral("-") : tr("%1 dBm").arg(dbm), -8)
+                    .arg(reading.operatorName.isEmpty() ? QStringLiteral("-") : reading.operatorName)
+                    .arg(reading.technology.isEmpty() ? QStringLiteral("-") : reading.technology)));
         }
     }
     output.setField(QStringLiteral("modem"), modem.identity);
@@ -1066,7 +1118,8 @@ CliExitStatus CliInventoryVerb::forget(VInventory &inventory, const QString &mod
     QString error;
     int operations = 0;
     int snapshots = 0;
-    if (!inventory.find(modemText, &modem, &error) || !inventory.forget(modem.identity, &operations, &snapshots, &error)) {
+    if (!inventory.find(modemText, &modem, &error)
+        || !inventory.forget(modem.identity, &operations, &snapshots, &error)) {
         output.error(CliOutput::printable(error));
         return CliExitStatus::Usage;
     }

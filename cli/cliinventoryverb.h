@@ -28,8 +28,10 @@ public:
 
 private:
     CliExitStatus list(const QCommandLineParser &parser, VInventory &inventory, CliOutput &output);
-    CliExitStatus show(const QCommandLineParser &parser, VInventory &inventory, const QString &modem, CliOutput &output);
-    CliExitStatus history(const QCommandLineParser &parser, VInventory &inventory, const QString &modem, CliOutput &output);
+    CliExitStatus show(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
+                       CliOutput &output);
+    CliExitStatus history(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
+                          CliOutput &output);
     CliExitStatus exportSnapshot(const QCommandLineParser &parser, VInventory &inventory, const QString &modem,
                                  CliOutput &output);
     CliExitStatus import(VInventory &inventory, const QString &folder, CliOutput &output);

@@ -19,8 +19,7 @@ public:
 
     QString name() const override { return m_name; }
     QString summary() const override { return m_summary; }
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 
 private:
     using Step = VOutcome (VModemSession::*)();

@@ -102,8 +102,8 @@ CliExitStatus CliMonitorVerb::run(const QCommandLineParser &parser, const QStrin
     if (parser.isSet(CountOption)) {
         count = parser.value(CountOption).toInt(&ok);
         if (!ok || count < 1) {
-            output.error(tr("--count takes a number of readings, 1 or more, not \"%1\"")
-                             .arg(parser.value(CountOption)));
+            output.error(
+                tr("--count takes a number of readings, 1 or more, not \"%1\"").arg(parser.value(CountOption)));
             return CliExitStatus::Usage;
         }
     }

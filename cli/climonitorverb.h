@@ -22,8 +22,7 @@ public:
     QString name() const override { return QStringLiteral("monitor"); }
     QString summary() const override;
     void addOptions(QCommandLineParser &parser) const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 
     // "2026-12-15T10:01:02.123 -71 dBm  bars 4  good  Example Mobile  LTE",
     // or the signal item as it came when it gives no level.

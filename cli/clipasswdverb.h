@@ -15,8 +15,7 @@ public:
     QString summary() const override;
     QString syntax() const override { return QStringLiteral("[--new-password-file FILE]"); }
     void addOptions(QCommandLineParser &parser) const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 
 private:
     static bool newPassword(const QCommandLineParser &parser, QString *password, QString *error);

@@ -40,8 +40,7 @@ bool CliPassword::readFile(const QString &fileName, QString *secret, QString *er
 {
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
-        const QString what = info.isDir() ? tr("it is a folder, not a regular file")
-                                          : tr("it is not a regular file");
+        const QString what = info.isDir() ? tr("it is a folder, not a regular file") : tr("it is not a regular file");
         *error = tr("Cannot read %1: %2").arg(fileName, what);
         return false;
     }

@@ -13,6 +13,5 @@ public:
     QString name() const override { return QStringLiteral("ports"); }
     bool usesConnection() const override { return false; }
     QString summary() const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 };

@@ -122,9 +122,8 @@ void CliProgress::draw()
     if (m_fraction >= 0) {
         const double fraction = qBound(0.0, m_fraction, 1.0);
         const int filled = static_cast<int>(fraction * BarWidth);
-        line = QLatin1Char('[') + QString(filled, QLatin1Char('#'))
-               + QString(BarWidth - filled, QLatin1Char('-')) + QStringLiteral("] ")
-               + QStringLiteral("%1%").arg(static_cast<int>(fraction * 100), 3);
+        line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(BarWidth - filled, QLatin1Char('-'))
+               + QStringLiteral("] ") + QStringLiteral("%1%").arg(static_cast<int>(fraction * 100), 3);
     } else {
         line = QLatin1Char(Spinner[m_spin++ % 4]);
     }
@@ -136,9 +135,7 @@ void CliProgress::draw()
 
 void CliProgress::writeMilestone(bool textChanged)
 {
-    const int step = m_fraction < 0
-        ? -1
-        : qMin(MilestoneSteps, static_cast<int>(m_fraction * MilestoneSteps + 1e-9));
+    const int step = m_fraction < 0 ? -1 : qMin(MilestoneSteps, static_cast<int>(m_fraction * MilestoneSteps + 1e-9));
     if (textChanged)
         m_lastStep = -1;
     if (!textChanged && step <= m_lastStep)

@@ -15,6 +15,5 @@ public:
     QString summary() const override;
     QString syntax() const override { return QStringLiteral("[-o FILE.vcfg]"); }
     void addOptions(QCommandLineParser &parser) const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 };

@@ -89,7 +89,8 @@ CliExitStatus CliSession::prepare()
     }
     // The recorder first: its writer opens the inventory while the rest is
     // set up and the link is talked to.
-    if (!m_inventory.start(m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
+    if (!m_inventory.start(
+            m_parser, [this](const QString &text) { m_output.message(text); }, &error)) {
         m_output.error(error);
         return CliExitStatus::Usage;
     }
@@ -167,7 +168,7 @@ CliExitStatus CliSession::report(const VOutcome &outcome)
         const VChannel *channel = m_session ? m_session->channel() : nullptr;
         if (channel && channel->passwordMayHaveChanged())
             text += QLatin1Char(' ')
-                + tr("The password may have been changed by the last password change, whose answer was lost.");
+                    + tr("The password may have been changed by the last password change, whose answer was lost.");
         m_output.error(CliOutput::printable(text));
         break;
     }

@@ -46,7 +46,8 @@ CliSettingsFile::Verdict CliSettingsFile::examine(const QString &fileName)
         // error names only its last part.
         if (verdict.file.line > 0 && isText(head)) {
             verdict.settingsFile = true;
-            verdict.error = tr("%1, line %2: %3").arg(fileName, QString::number(verdict.file.line), verdict.file.reason);
+            verdict.error =
+                tr("%1, line %2: %3").arg(fileName, QString::number(verdict.file.line), verdict.file.reason);
         } else if (verdict.file.noSettings) {
             verdict.error = tr("%1 is not a settings file: it holds no setting").arg(fileName);
         } else {

@@ -23,7 +23,7 @@ public:
     // How many arguments the command takes after its name.
     virtual int minArguments() const { return 0; }
     virtual int maxArguments() const { return 0; }
-    virtual void addOptions(QCommandLineParser &) const {}
+    virtual void addOptions(QCommandLineParser &) const { }
     // Whether the command reaches one modem through the connection options
     // (and --log). A command that does not still accepts them, so that a
     // script that passes them everywhere keeps working, or refuses them
@@ -38,6 +38,5 @@ public:
     virtual bool checksItsOutputs() const { return false; }
 
     // arguments: what follows the command's name.
-    virtual CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                              CliOutput &output) = 0;
+    virtual CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) = 0;
 };

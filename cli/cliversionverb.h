@@ -13,8 +13,7 @@ public:
     QString name() const override { return QStringLiteral("version"); }
     bool usesConnection() const override { return false; }
     QString summary() const override;
-    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments,
-                      CliOutput &output) override;
+    CliExitStatus run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output) override;
 
     static QString versionLine();
 };

@@ -30,8 +30,7 @@ void CliWriteVerb::addOptions(QCommandLineParser &parser) const
     });
 }
 
-CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringList &arguments,
-                                CliOutput &output)
+CliExitStatus CliWriteVerb::run(const QCommandLineParser &parser, const QStringList &arguments, CliOutput &output)
 {
     if (parser.isSet(VerifyOption) && parser.isSet(DryRunOption)) {
         output.error(tr("--verify and --dry-run exclude each other"));

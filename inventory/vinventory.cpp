@@ -86,26 +86,36 @@ const QString Reached = QStringLiteral("UPDATE modems SET %1 WHERE id = ?");
 const QStringList ReachedColumnsAll{QStringLiteral("last_reached = ?"), QStringLiteral("hardware = ?"),
                                     QStringLiteral("firmware = ?"), QStringLiteral("firmware_key = ?"),
                                     QStringLiteral("last_connection = ?")};
-const QString InsertOperation = QStringLiteral("INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
-                                               " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq,"
-                                               " run_id, wave)"
-                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString LastOutcome = QStringLiteral("UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
-                                           " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)");
-const QString InsertContent = QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING");
-const QString InsertSnapshot = QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash, seq) VALUES (?, ?, ?, ?, ?)");
-const QString LastSnapshot = QStringLiteral("UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?"
-                                            " WHERE id = ? AND (last_snapshot_taken IS NULL OR last_snapshot_taken <= ?)");
-const QString InsertSignal = QStringLiteral("INSERT INTO signal_readings (modem_id, taken, raw, dbm, operator_name, technology)"
-                                            " VALUES (?, ?, ?, ?, ?, ?)");
-const QString LastSignal = QStringLiteral("UPDATE modems SET last_signal_raw = ?, last_signal_dbm = ?, last_signal_time = ?"
-                                          " WHERE id = ? AND (last_signal_time IS NULL OR last_signal_time <= ?)");
+const QString InsertOperation = QStringLiteral(
+    "INSERT INTO operations (modem_id, kind, started, duration_ms, outcome,"
+    " outcome_kind, error, origin, job_row, job_list, local_user, host, db_role, seq,"
+    " run_id, wave)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString LastOutcome = QStringLiteral(
+    "UPDATE modems SET last_outcome = ?, last_outcome_kind = ?, last_outcome_time = ?"
+    " WHERE id = ? AND (last_outcome_time IS NULL OR last_outcome_time <= ?)");
+const QString InsertContent = QStringLiteral(
+    "INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING");
+const QString InsertSnapshot = QStringLiteral(
+    "INSERT INTO snapshots (modem_id, taken, why, hash, seq) VALUES (?, ?, ?, ?, ?)");
+const QString LastSnapshot = QStringLiteral(
+    "UPDATE modems SET last_snapshot_hash = ?, last_snapshot_taken = ?"
+    " WHERE id = ? AND (last_snapshot_taken IS NULL OR last_snapshot_taken <= ?)");
+const QString InsertSignal = QStringLiteral(
+    "INSERT INTO signal_readings (modem_id, taken, raw, dbm, operator_name, technology)"
+    " VALUES (?, ?, ?, ?, ?, ?)");
+const QString LastSignal = QStringLiteral(
+    "UPDATE modems SET last_signal_raw = ?, last_signal_dbm = ?, last_signal_time = ?"
+    " WHERE id = ? AND (last_signal_time IS NULL OR last_signal_time <= ?)");
 const QString ModemName = QStringLiteral("UPDATE modems SET name = ? WHERE id = ?");
 
 QStringList recording()
 {
-    return {InsertModem, NextSeq, ModemIdOf, OnlyFailedLinks, ReachedBefore, Reached.arg(ReachedColumnsAll.join(QStringLiteral(", "))),
-            InsertOperation, LastOutcome, InsertContent, InsertSnapshot, LastSnapshot, InsertSignal, LastSignal};
+    return {InsertModem,     NextSeq,       ModemIdOf,
+            OnlyFailedLinks, ReachedBefore, Reached.arg(ReachedColumnsAll.join(QStringLiteral(", "))),
+            InsertOperation, LastOutcome,   InsertContent,
+            InsertSnapshot,  LastSnapshot,  InsertSignal,
+            LastSignal};
 }
 } // namespace Sql
 
@@ -152,42 +162,53 @@ bool mergeRows(QSqlDatabase &db, qint64 from, qint64 into, QString *error)
     const qint64 offset = query.next() ? query.value(0).toLongLong() : 0;
     for (const char *table : {"operations", "snapshots"}) {
         if (!prepareExec(query,
-                         QStringLiteral("UPDATE %1 SET modem_id = ?, seq = CASE WHEN seq IS NULL THEN NULL ELSE seq + ? END"
-                                        " WHERE modem_id = ?").arg(QLatin1String(table)),
+                         QStringLiteral(
+                             "UPDATE %1 SET modem_id = ?, seq = CASE WHEN seq IS NULL THEN NULL ELSE seq + ? END"
+                             " WHERE modem_id = ?")
+                             .arg(QLatin1String(table)),
                          {into, offset, from}, error))
             return false;
     }
-    if (!prepareExec(query, QStringLiteral("UPDATE signal_readings SET modem_id = ? WHERE modem_id = ?"), {into, from}, error))
+    if (!prepareExec(query, QStringLiteral("UPDATE signal_readings SET modem_id = ? WHERE modem_id = ?"), {into, from},
+                     error))
         return false;
     // Each summary column from the row that is newest in it.
     const QStringList statements{
-        QStringLiteral("UPDATE modems SET record_seq = COALESCE(record_seq, 0) + COALESCE((SELECT f.record_seq FROM modems f WHERE f.id = :from), 0) WHERE id = :into"),
-        QStringLiteral("UPDATE modems SET name = (SELECT f.name FROM modems f WHERE f.id = :from) WHERE id = :into AND name IS NULL"),
-        QStringLiteral("UPDATE modems SET first_reached = (SELECT f.first_reached FROM modems f WHERE f.id = :from) WHERE id = :into"
-                       " AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.first_reached IS NOT NULL"
-                       " AND (modems.first_reached IS NULL OR f.first_reached < modems.first_reached))"),
-        QStringLiteral("UPDATE modems SET last_reached = (SELECT f.last_reached FROM modems f WHERE f.id = :from),"
-                       " hardware = COALESCE((SELECT f.hardware FROM modems f WHERE f.id = :from), hardware),"
-                       " firmware = COALESCE((SELECT f.firmware FROM modems f WHERE f.id = :from), firmware),"
-                       " firmware_key = COALESCE((SELECT f.firmware_key FROM modems f WHERE f.id = :from), firmware_key),"
-                       " last_connection = COALESCE((SELECT f.last_connection FROM modems f WHERE f.id = :from), last_connection)"
-                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_reached IS NOT NULL"
-                       " AND (modems.last_reached IS NULL OR f.last_reached > modems.last_reached))"),
-        QStringLiteral("UPDATE modems SET last_outcome = (SELECT f.last_outcome FROM modems f WHERE f.id = :from),"
-                       " last_outcome_kind = (SELECT f.last_outcome_kind FROM modems f WHERE f.id = :from),"
-                       " last_outcome_time = (SELECT f.last_outcome_time FROM modems f WHERE f.id = :from)"
-                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_outcome_time IS NOT NULL"
-                       " AND (modems.last_outcome_time IS NULL OR f.last_outcome_time > modems.last_outcome_time))"),
-        QStringLiteral("UPDATE modems SET last_signal_raw = (SELECT f.last_signal_raw FROM modems f WHERE f.id = :from),"
-                       " last_signal_dbm = (SELECT f.last_signal_dbm FROM modems f WHERE f.id = :from),"
-                       " last_signal_time = (SELECT f.last_signal_time FROM modems f WHERE f.id = :from)"
-                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_signal_time IS NOT NULL"
-                       " AND (modems.last_signal_time IS NULL OR f.last_signal_time > modems.last_signal_time))"),
-        QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT f.last_snapshot_hash FROM modems f WHERE f.id = :from),"
-                       " last_snapshot_taken = (SELECT f.last_snapshot_taken FROM modems f WHERE f.id = :from)"
-                       " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_snapshot_taken IS NOT NULL"
-                       " AND (modems.last_snapshot_taken IS NULL OR f.last_snapshot_taken > modems.last_snapshot_taken))"),
-        QStringLiteral("UPDATE modems SET conflict = COALESCE(conflict, (SELECT f.conflict FROM modems f WHERE f.id = :from)) WHERE id = :into"),
+        QStringLiteral(
+            "UPDATE modems SET record_seq = COALESCE(record_seq, 0) + COALESCE((SELECT f.record_seq FROM modems f WHERE f.id = :from), 0) WHERE id = :into"),
+        QStringLiteral(
+            "UPDATE modems SET name = (SELECT f.name FROM modems f WHERE f.id = :from) WHERE id = :into AND name IS NULL"),
+        QStringLiteral(
+            "UPDATE modems SET first_reached = (SELECT f.first_reached FROM modems f WHERE f.id = :from) WHERE id = :into"
+            " AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.first_reached IS NOT NULL"
+            " AND (modems.first_reached IS NULL OR f.first_reached < modems.first_reached))"),
+        QStringLiteral(
+            "UPDATE modems SET last_reached = (SELECT f.last_reached FROM modems f WHERE f.id = :from),"
+            " hardware = COALESCE((SELECT f.hardware FROM modems f WHERE f.id = :from), hardware),"
+            " firmware = COALESCE((SELECT f.firmware FROM modems f WHERE f.id = :from), firmware),"
+            " firmware_key = COALESCE((SELECT f.firmware_key FROM modems f WHERE f.id = :from), firmware_key),"
+            " last_connection = COALESCE((SELECT f.last_connection FROM modems f WHERE f.id = :from), last_connection)"
+            " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_reached IS NOT NULL"
+            " AND (modems.last_reached IS NULL OR f.last_reached > modems.last_reached))"),
+        QStringLiteral(
+            "UPDATE modems SET last_outcome = (SELECT f.last_outcome FROM modems f WHERE f.id = :from),"
+            " last_outcome_kind = (SELECT f.last_outcome_kind FROM modems f WHERE f.id = :from),"
+            " last_outcome_time = (SELECT f.last_outcome_time FROM modems f WHERE f.id = :from)"
+            " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_outcome_time IS NOT NULL"
+            " AND (modems.last_outcome_time IS NULL OR f.last_outcome_time > modems.last_outcome_time))"),
+        QStringLiteral(
+            "UPDATE modems SET last_signal_raw = (SELECT f.last_signal_raw FROM modems f WHERE f.id = :from),"
+            " last_signal_dbm = (SELECT f.last_signal_dbm FROM modems f WHERE f.id = :from),"
+            " last_signal_time = (SELECT f.last_signal_time FROM modems f WHERE f.id = :from)"
+            " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_signal_time IS NOT NULL"
+            " AND (modems.last_signal_time IS NULL OR f.last_signal_time > modems.last_signal_time))"),
+        QStringLiteral(
+            "UPDATE modems SET last_snapshot_hash = (SELECT f.last_snapshot_hash FROM modems f WHERE f.id = :from),"
+            " last_snapshot_taken = (SELECT f.last_snapshot_taken FROM modems f WHERE f.id = :from)"
+            " WHERE id = :into AND EXISTS (SELECT 1 FROM modems f WHERE f.id = :from AND f.last_snapshot_taken IS NOT NULL"
+            " AND (modems.last_snapshot_taken IS NULL OR f.last_snapshot_taken > modems.last_snapshot_taken))"),
+        QStringLiteral(
+            "UPDATE modems SET conflict = COALESCE(conflict, (SELECT f.conflict FROM modems f WHERE f.id = :from)) WHERE id = :into"),
     };
     // :from and :into stand for the two rows' ids, bound in their order.
     static const QRegularExpression rowName(QStringLiteral(":(from|into)\\b"));
@@ -272,12 +293,15 @@ bool addConflicts(QSqlDatabase &db, QVector<VInventory::Modem> *modems, QString 
 {
     VInventoryStatement query(db);
     query.setForwardOnly(true);
-    if (!prepareExec(query, QStringLiteral("SELECT identity, conflict FROM modems WHERE conflict IS NOT NULL"), {}, why))
+    if (!prepareExec(query, QStringLiteral("SELECT identity, conflict FROM modems WHERE conflict IS NOT NULL"), {},
+                     why))
         return false;
     while (query.next()) {
         const QString identity = query.value(0).toString();
         const auto found = std::lower_bound(modems->begin(), modems->end(), identity,
-                                            [](const VInventory::Modem &modem, const QString &key) { return modem.identity < key; });
+                                            [](const VInventory::Modem &modem, const QString &key) {
+                                                return modem.identity < key;
+                                            });
         if (found != modems->end() && found->identity == identity)
             found->conflict = query.value(1).toString();
     }
@@ -320,9 +344,12 @@ VInventory::Origin VInventory::Origin::here(Kind kind, int jobRow)
 QString VInventory::Origin::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Window: return QStringLiteral("window");
-    case Kind::CommandLine: return QStringLiteral("command line");
-    case Kind::Batch: return QStringLiteral("batch");
+    case Kind::Window:
+        return QStringLiteral("window");
+    case Kind::CommandLine:
+        return QStringLiteral("command line");
+    case Kind::Batch:
+        return QStringLiteral("batch");
     }
     return QString();
 }
@@ -330,13 +357,20 @@ QString VInventory::Origin::kindName(Kind kind)
 QString VInventory::outcomeName(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Done: return QStringLiteral("done");
-    case Outcome::Refused: return QStringLiteral("refused");
-    case Outcome::LoginRefused: return QStringLiteral("login refused");
-    case Outcome::LinkFailed: return QStringLiteral("link failed");
-    case Outcome::Cancelled: return QStringLiteral("cancelled");
-    case Outcome::Mismatch: return QStringLiteral("mismatch");
-    case Outcome::Failed: return QStringLiteral("failed");
+    case Outcome::Done:
+        return QStringLiteral("done");
+    case Outcome::Refused:
+        return QStringLiteral("refused");
+    case Outcome::LoginRefused:
+        return QStringLiteral("login refused");
+    case Outcome::LinkFailed:
+        return QStringLiteral("link failed");
+    case Outcome::Cancelled:
+        return QStringLiteral("cancelled");
+    case Outcome::Mismatch:
+        return QStringLiteral("mismatch");
+    case Outcome::Failed:
+        return QStringLiteral("failed");
     }
     return QString();
 }
@@ -531,7 +565,8 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
     const bool sqlite = m_location.kind == VInventoryLocation::Kind::SQLite;
     QSqlDriver *driver = sqlite ? sqliteDriver() : nullptr;
     QSqlDatabase connection = driver ? QSqlDatabase::addDatabase(driver, name)
-                                     : QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+                                     : QSqlDatabase::addDatabase(
+                                         sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
     m_connections << name;
     if (!connection.isValid()) {
         *error = named(tr("the Qt database driver %1 is not installed").arg(connection.driverName()));
@@ -584,7 +619,8 @@ bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *
             QString why;
             if (!query.exec(pragma, &why)) {
                 const QString reason = cause(why);
-                *error = named(reason == why.trimmed() ? tr("this is not an inventory database (%1)").arg(why) : reason);
+                *error = named(reason == why.trimmed() ? tr("this is not an inventory database (%1)").arg(why)
+                                                       : reason);
                 query.finish();
                 connection.close();
                 return false;
@@ -711,9 +747,10 @@ bool VInventory::open(const VInventoryLocation &location, OpenMode mode, const Q
                                                                         : VInventorySchema::version(db, &why);
                     ready = version == VInventorySchema::CurrentVersion;
                     if (version >= 0 && !ready)
-                        why = tr("the inventory's schema is version %1, not %2: open it once for recording (a disk with room)")
-                                  .arg(version)
-                                  .arg(VInventorySchema::CurrentVersion);
+                        why =
+                            tr("the inventory's schema is version %1, not %2: open it once for recording (a disk with room)")
+                                .arg(version)
+                                .arg(VInventorySchema::CurrentVersion);
                 } else {
                     ready = VInventorySchema::migrate(db, VInventorySchema::CurrentVersion, &why, ownerRole);
                 }
@@ -926,79 +963,84 @@ bool VInventory::modemReached(const QString &identity, const QString &hardware, 
                               const QString &connectionText, const QDateTime &time, QString *error)
 {
     const QString when = timeText(time);
-    return write([&](QSqlDatabase &db, QString *why) {
-        qint64 id = 0;
-        if (!modemId(db, identity, &id, why))
-            return false;
-        VInventoryStatement query(db);
-        // A modem known by its IMEI, reached over a connection under whose
-        // name only failed links were recorded (a login refused before the
-        // modem could tell who it is): those records are this modem's.
-        if (!connectionText.isEmpty() && connectionText != identity) {
-            qint64 named = -1;
-            bool only = false;
-            if (!existingModemId(db, connectionText, &named, why))
+    return write(
+        [&](QSqlDatabase &db, QString *why) {
+            qint64 id = 0;
+            if (!modemId(db, identity, &id, why))
                 return false;
-            if (named >= 0 && (!onlyFailedLinks(db, named, &only, why) || (only && !mergeRows(db, named, id, why))))
+            VInventoryStatement query(db);
+            // A modem known by its IMEI, reached over a connection under whose
+            // name only failed links were recorded (a login refused before the
+            // modem could tell who it is): those records are this modem's.
+            if (!connectionText.isEmpty() && connectionText != identity) {
+                qint64 named = -1;
+                bool only = false;
+                if (!existingModemId(db, connectionText, &named, why))
+                    return false;
+                if (named >= 0 && (!onlyFailedLinks(db, named, &only, why) || (only && !mergeRows(db, named, id, why))))
+                    return false;
+            }
+            if (!prepareExec(query, Sql::ReachedBefore, {id}, why) || !query.next()) {
+                if (why->isEmpty())
+                    *why = VInventory::tr("the modem %1 is not in the inventory").arg(identity);
                 return false;
-        }
-        if (!prepareExec(query, Sql::ReachedBefore, {id}, why) || !query.next()) {
-            if (why->isEmpty())
-                *why = VInventory::tr("the modem %1 is not in the inventory").arg(identity);
-            return false;
-        }
-        const QString first = query.value(0).toString();
-        const QString last = query.value(1).toString();
-        const QString storedHardware = query.value(2).toString();
-        const QString storedConnection = query.value(3).toString();
-        const bool conflicted = !query.value(4).isNull();
-        query.finish();
-        // The hardware version of a modem never changes: another one under
-        // the same identity is another modem (an IMEI given twice, two
-        // modems that tell none behind one address). Marked, not mixed up
-        // silently: list and show say so until a person decides.
-        if (!conflicted && !hardware.isEmpty() && !storedHardware.isEmpty() && hardware != storedHardware) {
-            const QString seen = QStringLiteral("hardware %1 (%2) and %3 (%4, %5)")
-                                     .arg(storedHardware, storedConnection.isEmpty() ? QStringLiteral("-") : storedConnection,
-                                          hardware, connectionText.isEmpty() ? QStringLiteral("-") : connectionText, when);
-            if (!prepareExec(query, QStringLiteral("UPDATE modems SET conflict = ? WHERE id = ?"), {seen, id}, why))
-                return false;
-        }
-        if (first.isEmpty() || when < first) {
-            if (!query.exec(Sql::FirstReached, {when, id}, why))
-                return false;
-        }
-        // Hardware, firmware and connection are those of the newest reach;
-        // an older one (from an import) only moves the first reach back.
-        if (!last.isEmpty() && when < last)
-            return true;
-        QStringList columns{Sql::ReachedColumnsAll.at(0)};
-        QVariantList values{when};
-        if (!hardware.isEmpty()) {
-            columns << Sql::ReachedColumnsAll.at(1);
-            values << hardware;
-        }
-        if (!firmware.isEmpty()) {
-            columns << Sql::ReachedColumnsAll.at(2) << Sql::ReachedColumnsAll.at(3);
-            values << firmware << VInventorySchema::firmwareKey(firmware);
-        }
-        if (!connectionText.isEmpty()) {
-            columns << Sql::ReachedColumnsAll.at(4);
-            values << connectionText;
-        }
-        values << id;
-        return query.exec(Sql::Reached.arg(columns.join(QStringLiteral(", "))), values, why);
-    }, error);
+            }
+            const QString first = query.value(0).toString();
+            const QString last = query.value(1).toString();
+            const QString storedHardware = query.value(2).toString();
+            const QString storedConnection = query.value(3).toString();
+            const bool conflicted = !query.value(4).isNull();
+            query.finish();
+            // The hardware version of a modem never changes: another one under
+            // the same identity is another modem (an IMEI given twice, two
+            // modems that tell none behind one address). Marked, not mixed up
+            // silently: list and show say so until a person decides.
+            if (!conflicted && !hardware.isEmpty() && !storedHardware.isEmpty() && hardware != storedHardware) {
+                const QString seen = QStringLiteral("hardware %1 (%2) and %3 (%4, %5)")
+                                         .arg(storedHardware,
+                                              storedConnection.isEmpty() ? QStringLiteral("-") : storedConnection,
+                                              hardware, connectionText.isEmpty() ? QStringLiteral("-") : connectionText,
+                                              when);
+                if (!prepareExec(query, QStringLiteral("UPDATE modems SET conflict = ? WHERE id = ?"), {seen, id}, why))
+                    return false;
+            }
+            if (first.isEmpty() || when < first) {
+                if (!query.exec(Sql::FirstReached, {when, id}, why))
+                    return false;
+            }
+            // Hardware, firmware and connection are those of the newest reach;
+            // an older one (from an import) only moves the first reach back.
+            if (!last.isEmpty() && when < last)
+                return true;
+            QStringList columns{Sql::ReachedColumnsAll.at(0)};
+            QVariantList values{when};
+            if (!hardware.isEmpty()) {
+                columns << Sql::ReachedColumnsAll.at(1);
+                values << hardware;
+            }
+            if (!firmware.isEmpty()) {
+                columns << Sql::ReachedColumnsAll.at(2) << Sql::ReachedColumnsAll.at(3);
+                values << firmware << VInventorySchema::firmwareKey(firmware);
+            }
+            if (!connectionText.isEmpty()) {
+                columns << Sql::ReachedColumnsAll.at(4);
+                values << connectionText;
+            }
+            values << id;
+            return query.exec(Sql::Reached.arg(columns.join(QStringLiteral(", "))), values, why);
+        },
+        error);
 }
 
 bool VInventory::setModemName(const QString &identity, const QString &name, QString *error)
 {
-    return write([&](QSqlDatabase &db, QString *why) {
-        qint64 id = 0;
-        VInventoryStatement query(db);
-        return modemId(db, identity, &id, why)
-               && query.exec(Sql::ModemName, {textOrNull(name), id}, why);
-    }, error);
+    return write(
+        [&](QSqlDatabase &db, QString *why) {
+            qint64 id = 0;
+            VInventoryStatement query(db);
+            return modemId(db, identity, &id, why) && query.exec(Sql::ModemName, {textOrNull(name), id}, why);
+        },
+        error);
 }
 
 bool VInventory::operationFinished(const QString &identity, const QString &kind, const QDateTime &started,
@@ -1006,21 +1048,25 @@ bool VInventory::operationFinished(const QString &identity, const QString &kind,
                                    const QString &errorText, const Origin &origin, QString *error)
 {
     const QString when = timeText(started);
-    return write([&](QSqlDatabase &db, QString *why) {
-        qint64 id = 0;
-        qint64 seq = 0;
-        if (!modemId(db, identity, &id, why, &seq))
-            return false;
-        VInventoryStatement query(db);
-        return prepareExec(query, Sql::InsertOperation,
-                           {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
-                            textOrNull(errorText), Origin::kindName(origin.kind),
-                            origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int), textOrNull(origin.jobList),
-                            textOrNull(origin.user), textOrNull(origin.host), textOrNull(roleOf(db)), seq,
-                            textOrNull(origin.run), origin.wave > 0 ? QVariant(origin.wave) : QVariant(QVariant::Int)},
-                           why)
-               && query.exec(Sql::LastOutcome, {textOrNull(outcomeText), outcomeName(outcome), when, id, when}, why);
-    }, error);
+    return write(
+        [&](QSqlDatabase &db, QString *why) {
+            qint64 id = 0;
+            qint64 seq = 0;
+            if (!modemId(db, identity, &id, why, &seq))
+                return false;
+            VInventoryStatement query(db);
+            return prepareExec(query, Sql::InsertOperation,
+                               {id, kind, when, durationMs, textOrNull(outcomeText), outcomeName(outcome),
+                                textOrNull(errorText), Origin::kindName(origin.kind),
+                                origin.jobRow >= 0 ? QVariant(origin.jobRow) : QVariant(QVariant::Int),
+                                textOrNull(origin.jobList), textOrNull(origin.user), textOrNull(origin.host),
+                                textOrNull(roleOf(db)), seq, textOrNull(origin.run),
+                                origin.wave > 0 ? QVariant(origin.wave) : QVariant(QVariant::Int)},
+                               why)
+                   && query.exec(Sql::LastOutcome, {textOrNull(outcomeText), outcomeName(outcome), when, id, when},
+                                 why);
+        },
+        error);
 }
 
 bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
@@ -1029,16 +1075,18 @@ bool VInventory::settingsSnapshot(const QString &identity, const QMap<QString, Q
     const QString when = timeText(time);
     const QString text = storedText(values, sealed);
     const QString hash = contentHash(text);
-    return write([&](QSqlDatabase &db, QString *reason) {
-        qint64 id = 0;
-        qint64 seq = 0;
-        if (!modemId(db, identity, &id, reason, &seq))
-            return false;
-        VInventoryStatement query(db);
-        return query.exec(Sql::InsertContent, {hash, text}, reason)
-               && prepareExec(query, Sql::InsertSnapshot, {id, when, textOrNull(why), hash, seq}, reason)
-               && prepareExec(query, Sql::LastSnapshot, {hash, when, id, when}, reason);
-    }, error);
+    return write(
+        [&](QSqlDatabase &db, QString *reason) {
+            qint64 id = 0;
+            qint64 seq = 0;
+            if (!modemId(db, identity, &id, reason, &seq))
+                return false;
+            VInventoryStatement query(db);
+            return query.exec(Sql::InsertContent, {hash, text}, reason)
+                   && prepareExec(query, Sql::InsertSnapshot, {id, when, textOrNull(why), hash, seq}, reason)
+                   && prepareExec(query, Sql::LastSnapshot, {hash, when, id, when}, reason);
+        },
+        error);
 }
 
 bool VInventory::signalReading(const QString &identity, int raw, const QVariant &dbm, const QString &operatorName,
@@ -1046,15 +1094,17 @@ bool VInventory::signalReading(const QString &identity, int raw, const QVariant 
 {
     const QString when = timeText(time);
     const QVariant dbmValue = dbm.isNull() ? QVariant(QVariant::Int) : QVariant(dbm.toInt());
-    return write([&](QSqlDatabase &db, QString *why) {
-        qint64 id = 0;
-        if (!modemId(db, identity, &id, why))
-            return false;
-        VInventoryStatement query(db);
-        return query.exec(Sql::InsertSignal, {id, when, raw, dbmValue, textOrNull(operatorName), textOrNull(technology)},
-                          why)
-               && query.exec(Sql::LastSignal, {raw, dbmValue, when, id, when}, why);
-    }, error);
+    return write(
+        [&](QSqlDatabase &db, QString *why) {
+            qint64 id = 0;
+            if (!modemId(db, identity, &id, why))
+                return false;
+            VInventoryStatement query(db);
+            return query.exec(Sql::InsertSignal,
+                              {id, when, raw, dbmValue, textOrNull(operatorName), textOrNull(technology)}, why)
+                   && query.exec(Sql::LastSignal, {raw, dbmValue, when, id, when}, why);
+        },
+        error);
 }
 
 // --- questions ---------------------------------------------------------------
@@ -1062,131 +1112,137 @@ bool VInventory::signalReading(const QString &identity, int raw, const QVariant 
 bool VInventory::list(const Filter &filter, QVector<Modem> *modems, QString *error) const
 {
     modems->clear();
-    return read([&](QSqlDatabase &db, QString *why) {
-        QStringList conditions;
-        QVariantList values;
-        if (!filter.firmwareBelow.isEmpty()) {
-            conditions << QStringLiteral("firmware_key < ?");
-            values << VInventorySchema::firmwareKey(filter.firmwareBelow);
-        }
-        if (filter.notReachedSince.isValid()) {
-            conditions << QStringLiteral("(last_reached IS NULL OR last_reached < ?)");
-            values << timeText(filter.notReachedSince);
-        }
-        if (filter.lastFailed)
-            conditions << QStringLiteral("(last_outcome_kind IS NOT NULL AND last_outcome_kind <> 'done')");
-        const bool drift = !filter.driftTemplate.isEmpty();
-        // The newest snapshot's hash only when a template asks for it: a
-        // column less to fetch for every modem of a long list.
-        QString sql = QStringLiteral("SELECT %1%2 FROM modems")
-                          .arg(QLatin1String(ModemColumns), drift ? QStringLiteral(", last_snapshot_hash") : QString());
-        if (!conditions.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        // Sorted here rather than by ORDER BY: SQLite would then walk the
-        // whole fleet along the identity index instead of using the filter's.
-        VInventoryStatement query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(sql, values, why))
-            return false;
-        QHash<QString, QStringList> driftOfHash; // each distinct content judged once
-        QSet<QString> wanted;
-        QVector<QPair<Modem, QString>> rows;
-        while (query.next()) {
-            Modem modem = modemOf(query);
-            if (!drift) {
-                modems->append(modem);
-                continue;
+    return read(
+        [&](QSqlDatabase &db, QString *why) {
+            QStringList conditions;
+            QVariantList values;
+            if (!filter.firmwareBelow.isEmpty()) {
+                conditions << QStringLiteral("firmware_key < ?");
+                values << VInventorySchema::firmwareKey(filter.firmwareBelow);
             }
-            const QString hash = query.value(12).toString();
-            rows.append({modem, hash});
-            if (!hash.isEmpty())
-                wanted.insert(hash);
-        }
-        if (!drift) {
+            if (filter.notReachedSince.isValid()) {
+                conditions << QStringLiteral("(last_reached IS NULL OR last_reached < ?)");
+                values << timeText(filter.notReachedSince);
+            }
+            if (filter.lastFailed)
+                conditions << QStringLiteral("(last_outcome_kind IS NOT NULL AND last_outcome_kind <> 'done')");
+            const bool drift = !filter.driftTemplate.isEmpty();
+            // The newest snapshot's hash only when a template asks for it: a
+            // column less to fetch for every modem of a long list.
+            QString sql = QStringLiteral("SELECT %1%2 FROM modems")
+                              .arg(QLatin1String(ModemColumns),
+                                   drift ? QStringLiteral(", last_snapshot_hash") : QString());
+            if (!conditions.isEmpty())
+                sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+            // Sorted here rather than by ORDER BY: SQLite would then walk the
+            // whole fleet along the identity index instead of using the filter's.
+            VInventoryStatement query(db);
+            query.setForwardOnly(true);
+            if (!query.exec(sql, values, why))
+                return false;
+            QHash<QString, QStringList> driftOfHash; // each distinct content judged once
+            QSet<QString> wanted;
+            QVector<QPair<Modem, QString>> rows;
+            while (query.next()) {
+                Modem modem = modemOf(query);
+                if (!drift) {
+                    modems->append(modem);
+                    continue;
+                }
+                const QString hash = query.value(12).toString();
+                rows.append({modem, hash});
+                if (!hash.isEmpty())
+                    wanted.insert(hash);
+            }
+            if (!drift) {
+                sortByIdentity(modems);
+                return addConflicts(db, modems, why);
+            }
+            // The contents in one pass over the table rather than one query a modem.
+            if (!wanted.isEmpty()) {
+                VInventoryStatement contents(db);
+                contents.setForwardOnly(true);
+                if (!contents.exec(QStringLiteral("SELECT c.hash, c.body FROM contents c WHERE c.hash IN"
+                                                  " (SELECT last_snapshot_hash FROM modems)"),
+                                   {}, why))
+                    return false;
+                const VSecretsKey key = secretsKey();
+                while (contents.next()) {
+                    const QString hash = contents.value(0).toString();
+                    if (!wanted.contains(hash))
+                        continue;
+                    Snapshot stored;
+                    if (!snapshotValues(hash, contents.value(1).toString(), &stored, why)) {
+                        QStringList modemsOfHash;
+                        for (const auto &row : qAsConst(rows))
+                            if (row.second == hash)
+                                modemsOfHash << row.first.identity;
+                        *why = tr("the newest settings of %1: %2").arg(modemsOfHash.join(QStringLiteral(", ")), *why);
+                        return false;
+                    }
+                    QStringList keys = driftKeys(filter.driftTemplate, stored.values);
+                    // A sealed secret is judged by its token where the key is
+                    // at hand, and left unjudged where it is not.
+                    for (auto it = stored.sealed.cbegin(); it != stored.sealed.cend(); ++it) {
+                        if (!filter.driftTemplate.contains(it.key()))
+                            continue;
+                        // Sealed with this key: its token is compared. Not kept,
+                        // or sealed with another key: nothing can be judged.
+                        const bool judged = key.isValid() && it.value().startsWith(key.id() + QLatin1Char(':'));
+                        if (!judged || key.tokenOf(it.key(), filter.driftTemplate.value(it.key())) == it.value())
+                            keys.removeAll(it.key());
+                    }
+                    driftOfHash.insert(hash, keys);
+                }
+            }
+            for (auto &row : rows) {
+                const QStringList keys = row.second.isEmpty() ? QStringList(filter.driftTemplate.keys())
+                                                              : driftOfHash.value(row.second);
+                if (keys.isEmpty())
+                    continue;
+                row.first.driftKeys = keys;
+                modems->append(row.first);
+            }
             sortByIdentity(modems);
             return addConflicts(db, modems, why);
-        }
-        // The contents in one pass over the table rather than one query a modem.
-        if (!wanted.isEmpty()) {
-            VInventoryStatement contents(db);
-            contents.setForwardOnly(true);
-            if (!contents.exec(QStringLiteral("SELECT c.hash, c.body FROM contents c WHERE c.hash IN"
-                                            " (SELECT last_snapshot_hash FROM modems)"),
-                             {}, why))
-                return false;
-            const VSecretsKey key = secretsKey();
-            while (contents.next()) {
-                const QString hash = contents.value(0).toString();
-                if (!wanted.contains(hash))
-                    continue;
-                Snapshot stored;
-                if (!snapshotValues(hash, contents.value(1).toString(), &stored, why)) {
-                    QStringList modemsOfHash;
-                    for (const auto &row : qAsConst(rows))
-                        if (row.second == hash)
-                            modemsOfHash << row.first.identity;
-                    *why = tr("the newest settings of %1: %2").arg(modemsOfHash.join(QStringLiteral(", ")), *why);
-                    return false;
-                }
-                QStringList keys = driftKeys(filter.driftTemplate, stored.values);
-                // A sealed secret is judged by its token where the key is
-                // at hand, and left unjudged where it is not.
-                for (auto it = stored.sealed.cbegin(); it != stored.sealed.cend(); ++it) {
-                    if (!filter.driftTemplate.contains(it.key()))
-                        continue;
-                    // Sealed with this key: its token is compared. Not kept,
-                    // or sealed with another key: nothing can be judged.
-                    const bool judged = key.isValid() && it.value().startsWith(key.id() + QLatin1Char(':'));
-                    if (!judged || key.tokenOf(it.key(), filter.driftTemplate.value(it.key())) == it.value())
-                        keys.removeAll(it.key());
-                }
-                driftOfHash.insert(hash, keys);
-            }
-        }
-        for (auto &row : rows) {
-            const QStringList keys = row.second.isEmpty() ? QStringList(filter.driftTemplate.keys()) : driftOfHash.value(row.second);
-            if (keys.isEmpty())
-                continue;
-            row.first.driftKeys = keys;
-            modems->append(row.first);
-        }
-        sortByIdentity(modems);
-        return addConflicts(db, modems, why);
-    }, error);
+        },
+        error);
 }
 
 bool VInventory::find(const QString &modem, Modem *found, QString *error) const
 {
     bool ok = false;
     QString notFound;
-    const bool done = read([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        if (!query.exec(QStringLiteral("SELECT %1 FROM modems WHERE identity = ?").arg(QLatin1String(ModemColumns)),
-                         {modem}, why))
-            return false;
-        if (query.next()) {
-            *found = modemOf(query);
-            ok = true;
-            return conflictOf(db, found, why);
-        }
-        if (!query.exec(QStringLiteral("SELECT %1 FROM modems WHERE name = ?").arg(QLatin1String(ModemColumns)),
-                         {modem}, why))
-            return false;
-        int count = 0;
-        while (query.next()) {
-            *found = modemOf(query);
-            ++count;
-        }
-        if (count == 1) {
-            ok = true;
-            return conflictOf(db, found, why);
-        }
-        if (count > 1)
-            notFound = tr("%1 modems are named \"%2\"; give the IMEI").arg(count).arg(modem);
-        else
-            notFound = tr("no modem \"%1\" in the inventory").arg(modem);
-        return true;
-    }, error);
+    const bool done = read(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            if (!query.exec(QStringLiteral("SELECT %1 FROM modems WHERE identity = ?").arg(QLatin1String(ModemColumns)),
+                            {modem}, why))
+                return false;
+            if (query.next()) {
+                *found = modemOf(query);
+                ok = true;
+                return conflictOf(db, found, why);
+            }
+            if (!query.exec(QStringLiteral("SELECT %1 FROM modems WHERE name = ?").arg(QLatin1String(ModemColumns)),
+                            {modem}, why))
+                return false;
+            int count = 0;
+            while (query.next()) {
+                *found = modemOf(query);
+                ++count;
+            }
+            if (count == 1) {
+                ok = true;
+                return conflictOf(db, found, why);
+            }
+            if (count > 1)
+                notFound = tr("%1 modems are named \"%2\"; give the IMEI").arg(count).arg(modem);
+            else
+                notFound = tr("no modem \"%1\" in the inventory").arg(modem);
+            return true;
+        },
+        error);
     if (done && !ok)
         *error = named(notFound);
     return done && ok;
@@ -1197,103 +1253,110 @@ bool VInventory::history(const QString &identity, QVector<HistoryEntry> *entries
 {
     entries->clear();
     since->clear();
-    return read([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        query.setForwardOnly(true);
-        if (!prepareExec(query,
-                         QStringLiteral("SELECT s.taken, s.why, s.hash, c.body, s.seq FROM snapshots s"
-                                        " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
-                                        " WHERE m.identity = ? ORDER BY s.taken, s.id"),
-                         {identity}, why))
-            return false;
-        while (query.next()) {
-            HistoryEntry entry;
-            entry.snapshot.taken = timeOf(query.value(0));
-            entry.snapshot.why = query.value(1).toString();
-            if (!snapshotValues(query.value(2).toString(), query.value(3).toString(), &entry.snapshot, why)) {
-                *why = tr("the snapshot of %1 taken %2: %3").arg(identity, timeText(entry.snapshot.taken), *why);
+    return read(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            query.setForwardOnly(true);
+            if (!prepareExec(query,
+                             QStringLiteral("SELECT s.taken, s.why, s.hash, c.body, s.seq FROM snapshots s"
+                                            " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
+                                            " WHERE m.identity = ? ORDER BY s.taken, s.id"),
+                             {identity}, why))
                 return false;
+            while (query.next()) {
+                HistoryEntry entry;
+                entry.snapshot.taken = timeOf(query.value(0));
+                entry.snapshot.why = query.value(1).toString();
+                if (!snapshotValues(query.value(2).toString(), query.value(3).toString(), &entry.snapshot, why)) {
+                    *why = tr("the snapshot of %1 taken %2: %3").arg(identity, timeText(entry.snapshot.taken), *why);
+                    return false;
+                }
+                entry.snapshot.seq = query.value(4).isNull() ? -1 : query.value(4).toLongLong();
+                entries->append(entry);
             }
-            entry.snapshot.seq = query.value(4).isNull() ? -1 : query.value(4).toLongLong();
-            entries->append(entry);
-        }
-        // Within one millisecond the order the records were made in
-        // decides (a step's operation is recorded before the snapshot it
-        // took); records kept before that order was, have the earlier rule:
-        // a snapshot before an operation of its millisecond.
-        std::stable_sort(entries->begin(), entries->end(), [](const HistoryEntry &a, const HistoryEntry &b) {
-            if (a.snapshot.taken != b.snapshot.taken)
-                return a.snapshot.taken < b.snapshot.taken;
-            return a.snapshot.seq < b.snapshot.seq;
-        });
-        // Sealed secrets compare by their tokens.
-        for (int i = 0; i < entries->size(); ++i)
-            (*entries)[i].changedKeys = changedKeys(i == 0 ? QMap<QString, QString>() : comparable(entries->at(i - 1).snapshot),
-                                                    comparable(entries->at(i).snapshot));
-        if (!prepareExec(query,
-                         QStringLiteral("SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
-                                        " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq,"
-                                        " o.run_id, o.wave"
-                                        " FROM operations o JOIN modems m ON m.id = o.modem_id WHERE m.identity = ?"
-                                        " ORDER BY o.started, o.id"),
-                         {identity}, why))
-            return false;
-        QVector<Operation> operations;
-        while (query.next())
-            operations.append(operationOf(query));
-        std::stable_sort(operations.begin(), operations.end(), [](const Operation &a, const Operation &b) {
-            if (a.started != b.started)
-                return a.started < b.started;
-            return a.seq < b.seq;
-        });
-        // An operation belongs to the first snapshot that comes after it:
-        // taken later, or in the same millisecond and recorded after it.
-        const auto before = [](const Operation &operation, const Snapshot &snapshot) {
-            if (operation.started != snapshot.taken)
-                return operation.started < snapshot.taken;
-            return operation.seq >= 0 && snapshot.seq >= 0 && operation.seq < snapshot.seq;
-        };
-        int next = 0;
-        for (const Operation &operation : qAsConst(operations)) {
-            while (next < entries->size() && !before(operation, entries->at(next).snapshot))
-                ++next;
-            if (next < entries->size())
-                (*entries)[next].operations.append(operation);
-            else
-                since->append(operation);
-        }
-        return true;
-    }, error);
+            // Within one millisecond the order the records were made in
+            // decides (a step's operation is recorded before the snapshot it
+            // took); records kept before that order was, have the earlier rule:
+            // a snapshot before an operation of its millisecond.
+            std::stable_sort(entries->begin(), entries->end(), [](const HistoryEntry &a, const HistoryEntry &b) {
+                if (a.snapshot.taken != b.snapshot.taken)
+                    return a.snapshot.taken < b.snapshot.taken;
+                return a.snapshot.seq < b.snapshot.seq;
+            });
+            // Sealed secrets compare by their tokens.
+            for (int i = 0; i < entries->size(); ++i)
+                (*entries)[i].changedKeys = changedKeys(i == 0 ? QMap<QString, QString>()
+                                                               : comparable(entries->at(i - 1).snapshot),
+                                                        comparable(entries->at(i).snapshot));
+            if (!prepareExec(query,
+                             QStringLiteral(
+                                 "SELECT o.kind, o.started, o.duration_ms, o.outcome, o.outcome_kind, o.error,"
+                                 " o.origin, o.job_row, o.local_user, o.host, o.job_list, o.db_role, o.seq,"
+                                 " o.run_id, o.wave"
+                                 " FROM operations o JOIN modems m ON m.id = o.modem_id WHERE m.identity = ?"
+                                 " ORDER BY o.started, o.id"),
+                             {identity}, why))
+                return false;
+            QVector<Operation> operations;
+            while (query.next())
+                operations.append(operationOf(query));
+            std::stable_sort(operations.begin(), operations.end(), [](const Operation &a, const Operation &b) {
+                if (a.started != b.started)
+                    return a.started < b.started;
+                return a.seq < b.seq;
+            });
+            // An operation belongs to the first snapshot that comes after it:
+            // taken later, or in the same millisecond and recorded after it.
+            const auto before = [](const Operation &operation, const Snapshot &snapshot) {
+                if (operation.started != snapshot.taken)
+                    return operation.started < snapshot.taken;
+                return operation.seq >= 0 && snapshot.seq >= 0 && operation.seq < snapshot.seq;
+            };
+            int next = 0;
+            for (const Operation &operation : qAsConst(operations)) {
+                while (next < entries->size() && !before(operation, entries->at(next).snapshot))
+                    ++next;
+                if (next < entries->size())
+                    (*entries)[next].operations.append(operation);
+                else
+                    since->append(operation);
+            }
+            return true;
+        },
+        error);
 }
 
 bool VInventory::signalReadings(const QString &identity, const QDateTime &since, QVector<SignalReading> *readings,
                                 QString *error) const
 {
     readings->clear();
-    return read([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        query.setForwardOnly(true);
-        QString sql = QStringLiteral("SELECT r.taken, r.raw, r.dbm, r.operator_name, r.technology FROM signal_readings r"
-                                     " JOIN modems m ON m.id = r.modem_id WHERE m.identity = ?");
-        QVariantList values{identity};
-        if (since.isValid()) {
-            sql += QStringLiteral(" AND r.taken >= ?");
-            values << timeText(since);
-        }
-        sql += QStringLiteral(" ORDER BY r.taken, r.id");
-        if (!prepareExec(query, sql, values, why))
-            return false;
-        while (query.next()) {
-            SignalReading reading;
-            reading.taken = timeOf(query.value(0));
-            reading.raw = query.value(1).isNull() ? -1 : query.value(1).toInt();
-            reading.dbm = query.value(2).isNull() ? QVariant() : QVariant(query.value(2).toInt());
-            reading.operatorName = query.value(3).toString();
-            reading.technology = query.value(4).toString();
-            readings->append(reading);
-        }
-        return true;
-    }, error);
+    return read(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            query.setForwardOnly(true);
+            QString sql = QStringLiteral(
+                "SELECT r.taken, r.raw, r.dbm, r.operator_name, r.technology FROM signal_readings r"
+                " JOIN modems m ON m.id = r.modem_id WHERE m.identity = ?");
+            QVariantList values{identity};
+            if (since.isValid()) {
+                sql += QStringLiteral(" AND r.taken >= ?");
+                values << timeText(since);
+            }
+            sql += QStringLiteral(" ORDER BY r.taken, r.id");
+            if (!prepareExec(query, sql, values, why))
+                return false;
+            while (query.next()) {
+                SignalReading reading;
+                reading.taken = timeOf(query.value(0));
+                reading.raw = query.value(1).isNull() ? -1 : query.value(1).toInt();
+                reading.dbm = query.value(2).isNull() ? QVariant() : QVariant(query.value(2).toInt());
+                reading.operatorName = query.value(3).toString();
+                reading.technology = query.value(4).toString();
+                readings->append(reading);
+            }
+            return true;
+        },
+        error);
 }
 
 bool VInventory::forget(const QString &identity, int *operations, int *snapshots, QString *error)
@@ -1301,32 +1364,40 @@ bool VInventory::forget(const QString &identity, int *operations, int *snapshots
     *operations = 0;
     *snapshots = 0;
     bool found = false;
-    const bool done = write([&](QSqlDatabase &db, QString *why) {
-        qint64 id = -1;
-        if (!existingModemId(db, identity, &id, why))
-            return false;
-        if (id < 0)
-            return true;
-        found = true;
-        VInventoryStatement query(db);
-        for (const auto &table : {std::make_pair("operations", operations), std::make_pair("snapshots", snapshots)}) {
-            if (!prepareExec(query, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE modem_id = ?").arg(QLatin1String(table.first)),
-                             {id}, why)
-                || !query.next())
+    const bool done = write(
+        [&](QSqlDatabase &db, QString *why) {
+            qint64 id = -1;
+            if (!existingModemId(db, identity, &id, why))
                 return false;
-            *table.second = query.value(0).toInt();
-        }
-        // Children first: foreign keys may be off in another program.
-        for (const char *table : {"operations", "snapshots", "signal_readings"}) {
-            if (!prepareExec(query, QStringLiteral("DELETE FROM %1 WHERE modem_id = ?").arg(QLatin1String(table)), {id}, why))
-                return false;
-        }
-        return prepareExec(query, QStringLiteral("DELETE FROM modems WHERE id = ?"), {id}, why)
-               && prepareExec(query,
-                              QStringLiteral("DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
-                                             " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
-                              {}, why);
-    }, error);
+            if (id < 0)
+                return true;
+            found = true;
+            VInventoryStatement query(db);
+            for (const auto &table :
+                 {std::make_pair("operations", operations), std::make_pair("snapshots", snapshots)}) {
+                if (!prepareExec(
+                        query,
+                        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE modem_id = ?").arg(QLatin1String(table.first)),
+                        {id}, why)
+                    || !query.next())
+                    return false;
+                *table.second = query.value(0).toInt();
+            }
+            // Children first: foreign keys may be off in another program.
+            for (const char *table : {"operations", "snapshots", "signal_readings"}) {
+                if (!prepareExec(query, QStringLiteral("DELETE FROM %1 WHERE modem_id = ?").arg(QLatin1String(table)),
+                                 {id}, why))
+                    return false;
+            }
+            return prepareExec(query, QStringLiteral("DELETE FROM modems WHERE id = ?"), {id}, why)
+                   && prepareExec(
+                       query,
+                       QStringLiteral(
+                           "DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
+                           " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
+                       {}, why);
+        },
+        error);
     if (done && !found)
         *error = named(tr("no modem \"%1\" in the inventory").arg(identity));
     return done && found;
@@ -1340,22 +1411,25 @@ bool VInventory::merge(const QString &from, const QString &into, bool *renamed, 
         return false;
     }
     QString missing;
-    const bool done = write([&](QSqlDatabase &db, QString *why) {
-        qint64 fromId = -1;
-        qint64 intoId = -1;
-        if (!existingModemId(db, from, &fromId, why) || !existingModemId(db, into, &intoId, why))
-            return false;
-        if (fromId < 0) {
-            missing = tr("no modem \"%1\" in the inventory").arg(from);
-            return true;
-        }
-        VInventoryStatement query(db);
-        if (intoId < 0) {
-            *renamed = true;
-            return prepareExec(query, QStringLiteral("UPDATE modems SET identity = ? WHERE id = ?"), {into, fromId}, why);
-        }
-        return mergeRows(db, fromId, intoId, why);
-    }, error);
+    const bool done = write(
+        [&](QSqlDatabase &db, QString *why) {
+            qint64 fromId = -1;
+            qint64 intoId = -1;
+            if (!existingModemId(db, from, &fromId, why) || !existingModemId(db, into, &intoId, why))
+                return false;
+            if (fromId < 0) {
+                missing = tr("no modem \"%1\" in the inventory").arg(from);
+                return true;
+            }
+            VInventoryStatement query(db);
+            if (intoId < 0) {
+                *renamed = true;
+                return prepareExec(query, QStringLiteral("UPDATE modems SET identity = ? WHERE id = ?"), {into, fromId},
+                                   why);
+            }
+            return mergeRows(db, fromId, intoId, why);
+        },
+        error);
     if (done && !missing.isEmpty())
         *error = named(missing);
     return done && missing.isEmpty();
@@ -1365,35 +1439,38 @@ bool VInventory::snapshot(const QString &identity, const QDateTime &at, Snapshot
                           bool *missing) const
 {
     bool found = false;
-    const bool done = read([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        QString sql = QStringLiteral("SELECT s.taken, s.why, s.hash, c.body FROM snapshots s"
-                                     " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
-                                     " WHERE m.identity = ?");
-        QVariantList values{identity};
-        if (at.isValid()) {
-            sql += QStringLiteral(" AND s.taken <= ?");
-            values << timeText(at);
-        }
-        sql += QStringLiteral(" ORDER BY s.taken DESC, COALESCE(s.seq, 0) DESC, s.id DESC LIMIT 1");
-        if (!prepareExec(query, sql, values, why))
-            return false;
-        if (query.next()) {
-            snapshot->taken = timeOf(query.value(0));
-            snapshot->why = query.value(1).toString();
-            if (!snapshotValues(query.value(2).toString(), query.value(3).toString(), snapshot, why)) {
-                *why = tr("the snapshot of %1 taken %2: %3").arg(identity, timeText(snapshot->taken), *why);
-                return false;
+    const bool done = read(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            QString sql = QStringLiteral("SELECT s.taken, s.why, s.hash, c.body FROM snapshots s"
+                                         " JOIN modems m ON m.id = s.modem_id JOIN contents c ON c.hash = s.hash"
+                                         " WHERE m.identity = ?");
+            QVariantList values{identity};
+            if (at.isValid()) {
+                sql += QStringLiteral(" AND s.taken <= ?");
+                values << timeText(at);
             }
-            found = true;
-        }
-        return true;
-    }, error);
+            sql += QStringLiteral(" ORDER BY s.taken DESC, COALESCE(s.seq, 0) DESC, s.id DESC LIMIT 1");
+            if (!prepareExec(query, sql, values, why))
+                return false;
+            if (query.next()) {
+                snapshot->taken = timeOf(query.value(0));
+                snapshot->why = query.value(1).toString();
+                if (!snapshotValues(query.value(2).toString(), query.value(3).toString(), snapshot, why)) {
+                    *why = tr("the snapshot of %1 taken %2: %3").arg(identity, timeText(snapshot->taken), *why);
+                    return false;
+                }
+                found = true;
+            }
+            return true;
+        },
+        error);
     if (missing)
         *missing = done && !found;
     if (done && !found) {
-        *error = at.isValid() ? named(tr("the modem %1 has no snapshot taken at or before %2").arg(identity, timeText(at)))
-                              : named(tr("the modem %1 has no snapshot").arg(identity));
+        *error = at.isValid()
+                     ? named(tr("the modem %1 has no snapshot taken at or before %2").arg(identity, timeText(at)))
+                     : named(tr("the modem %1 has no snapshot").arg(identity));
     }
     return done && found;
 }
@@ -1417,35 +1494,39 @@ bool VInventory::prepareRecording(const std::function<bool()> &recordsWait, QStr
 {
     if (m_fullDisk)
         return true;
-    return read([&](QSqlDatabase &db, QString *why) {
-        if (isSqlite(db)) {
-            VInventoryStatement query(db);
-            // The WAL file is cut back to what it holds when it starts over
-            // after a checkpoint, so that its size tells how much is in it.
-            if (!query.exec(QStringLiteral("PRAGMA journal_size_limit = 0"), why))
-                return false;
-            if (QFileInfo(m_location.fileName + QStringLiteral("-wal")).size() > WalCheckpointBytes
-                && !query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why))
-                return false;
-        }
-        for (const QString &sql : Sql::recording()) {
-            if (recordsWait && recordsWait())
-                break;
-            if (!VInventoryStatement::prepare(db, sql, why))
-                return false;
-        }
-        return true;
-    }, error);
+    return read(
+        [&](QSqlDatabase &db, QString *why) {
+            if (isSqlite(db)) {
+                VInventoryStatement query(db);
+                // The WAL file is cut back to what it holds when it starts over
+                // after a checkpoint, so that its size tells how much is in it.
+                if (!query.exec(QStringLiteral("PRAGMA journal_size_limit = 0"), why))
+                    return false;
+                if (QFileInfo(m_location.fileName + QStringLiteral("-wal")).size() > WalCheckpointBytes
+                    && !query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), why))
+                    return false;
+            }
+            for (const QString &sql : Sql::recording()) {
+                if (recordsWait && recordsWait())
+                    break;
+                if (!VInventoryStatement::prepare(db, sql, why))
+                    return false;
+            }
+            return true;
+        },
+        error);
 }
 
 bool VInventory::checkpoint(QString *error)
 {
     if (m_location.kind != VInventoryLocation::Kind::SQLite || m_fullDisk)
         return true;
-    return read([](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
-    }, error);
+    return read(
+        [](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
+        },
+        error);
 }
 
 qint64 VInventory::fileBytes() const
@@ -1468,58 +1549,66 @@ bool VInventory::prune(const PruneRequest &request, PruneResult *result, QString
     }
     result->bytesBefore = fileBytes();
     const QString before = request.olderThan.isValid() ? timeText(request.olderThan) : QString();
-    if (!write([&](QSqlDatabase &db, QString *why) {
-            VInventoryStatement query(db);
-            // A snapshot goes when every condition given holds; the newest
-            // of each modem (what a restore starts from) always stays.
-            QStringList conditions{QStringLiteral("(SELECT COUNT(*) FROM snapshots t WHERE t.modem_id = s.modem_id AND"
-                                                  " (t.taken > s.taken OR (t.taken = s.taken AND t.id > s.id))) >= ?")};
-            QVariantList values{qMax(1, request.keep)};
-            if (!before.isEmpty()) {
-                conditions << QStringLiteral("s.taken < ?");
-                values << before;
-            }
-            if (!query.exec(QStringLiteral("DELETE FROM snapshots WHERE id IN (SELECT s.id FROM snapshots s WHERE %1)")
-                                .arg(conditions.join(QStringLiteral(" AND "))),
-                            values, why))
-                return false;
-            result->snapshots = query.numRowsAffected();
-            if (!query.exec(QStringLiteral("DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
-                                           " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
-                            {}, why))
-                return false;
-            result->contents = qMax(0, query.numRowsAffected());
-            if (request.operations) {
-                if (!query.exec(QStringLiteral("DELETE FROM operations WHERE started < ?"), {before}, why))
+    if (!write(
+            [&](QSqlDatabase &db, QString *why) {
+                VInventoryStatement query(db);
+                // A snapshot goes when every condition given holds; the newest
+                // of each modem (what a restore starts from) always stays.
+                QStringList conditions{
+                    QStringLiteral("(SELECT COUNT(*) FROM snapshots t WHERE t.modem_id = s.modem_id AND"
+                                   " (t.taken > s.taken OR (t.taken = s.taken AND t.id > s.id))) >= ?")};
+                QVariantList values{qMax(1, request.keep)};
+                if (!before.isEmpty()) {
+                    conditions << QStringLiteral("s.taken < ?");
+                    values << before;
+                }
+                if (!query.exec(QStringLiteral(
+                                    "DELETE FROM snapshots WHERE id IN (SELECT s.id FROM snapshots s WHERE %1)")
+                                    .arg(conditions.join(QStringLiteral(" AND "))),
+                                values, why))
                     return false;
-                result->operations = query.numRowsAffected();
-            }
-            if (request.readings) {
-                if (!query.exec(QStringLiteral("DELETE FROM signal_readings WHERE taken < ?"), {before}, why))
+                result->snapshots = query.numRowsAffected();
+                if (!query.exec(
+                        QStringLiteral(
+                            "DELETE FROM contents WHERE NOT EXISTS (SELECT 1 FROM snapshots s WHERE s.hash = contents.hash)"
+                            " AND NOT EXISTS (SELECT 1 FROM modems m WHERE m.last_snapshot_hash = contents.hash)"),
+                        {}, why))
                     return false;
-                result->readings = query.numRowsAffected();
-            }
-            return true;
-        }, error))
+                result->contents = qMax(0, query.numRowsAffected());
+                if (request.operations) {
+                    if (!query.exec(QStringLiteral("DELETE FROM operations WHERE started < ?"), {before}, why))
+                        return false;
+                    result->operations = query.numRowsAffected();
+                }
+                if (request.readings) {
+                    if (!query.exec(QStringLiteral("DELETE FROM signal_readings WHERE taken < ?"), {before}, why))
+                        return false;
+                    result->readings = query.numRowsAffected();
+                }
+                return true;
+            },
+            error))
         return false;
     const bool removed = result->snapshots + result->contents + result->operations + result->readings > 0;
     if (request.reclaim && removed && m_location.kind == VInventoryLocation::Kind::SQLite) {
         // The freed pages back to the file system: VACUUM rewrites the file
         // (it needs room for a copy); a file made with auto_vacuum =
         // INCREMENTAL gives its free pages back in place.
-        if (!read([&](QSqlDatabase &db, QString *why) {
-                VInventoryStatement query(db);
-                if (!query.exec(QStringLiteral("PRAGMA auto_vacuum"), why) || !query.next())
-                    return false;
-                const bool incremental = query.value(0).toInt() == 2;
-                query.finish();
-                if (!query.exec(incremental ? QStringLiteral("PRAGMA incremental_vacuum") : QStringLiteral("VACUUM"), why))
-                    return false;
-                while (query.next()) {
-                }
-                query.finish();
-                return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
-            }, error))
+        if (!read(
+                [&](QSqlDatabase &db, QString *why) {
+                    VInventoryStatement query(db);
+                    if (!query.exec(QStringLiteral("PRAGMA auto_vacuum"), why) || !query.next())
+                        return false;
+                    const bool incremental = query.value(0).toInt() == 2;
+                    query.finish();
+                    if (!query.exec(
+                            incremental ? QStringLiteral("PRAGMA incremental_vacuum") : QStringLiteral("VACUUM"), why))
+                        return false;
+                    while (query.next()) { }
+                    query.finish();
+                    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), why);
+                },
+                error))
             return false;
         result->reclaimed = true;
     }
@@ -1533,15 +1622,17 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     if (run.identity.isEmpty() || !run.started.isValid())
         return true;
     bool present = false;
-    if (!read([&](QSqlDatabase &db, QString *reason) {
-            VInventoryStatement query(db);
-            if (!query.exec(QStringLiteral("SELECT 1 FROM operations o JOIN modems m ON m.id = o.modem_id"
-                                            " WHERE m.identity = ? AND o.started = ? AND o.kind = ?"),
-                             {run.identity, timeText(run.started), run.kind}, reason))
-                return false;
-            present = query.next();
-            return true;
-        }, error))
+    if (!read(
+            [&](QSqlDatabase &db, QString *reason) {
+                VInventoryStatement query(db);
+                if (!query.exec(QStringLiteral("SELECT 1 FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                               " WHERE m.identity = ? AND o.started = ? AND o.kind = ?"),
+                                {run.identity, timeText(run.started), run.kind}, reason))
+                    return false;
+                present = query.next();
+                return true;
+            },
+            error))
         return false;
     if (present)
         return true;
@@ -1549,8 +1640,8 @@ bool VInventory::importRun(const ImportedRun &run, bool *added, QString *error)
     origin.kind = Origin::Kind::Batch;
     origin.jobRow = run.jobRow;
     origin.jobList = run.jobList;
-    if (!operationFinished(run.identity, run.kind, run.started, run.durationMs, run.outcomeText, run.outcome,
-                           run.error, origin, error))
+    if (!operationFinished(run.identity, run.kind, run.started, run.durationMs, run.outcomeText, run.outcome, run.error,
+                           origin, error))
         return false;
     if (!run.name.isEmpty() && !setModemName(run.identity, run.name, error))
         return false;
@@ -1567,18 +1658,20 @@ bool VInventory::recordedBatchRow(const QString &name, const QDateTime &from, co
     identity->clear();
     if (name.isEmpty() || !from.isValid() || !to.isValid())
         return true;
-    return read([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        if (!prepareExec(query,
-                         QStringLiteral("SELECT m.identity FROM operations o JOIN modems m ON m.id = o.modem_id"
-                                        " WHERE m.name = ? AND o.origin = ? AND o.started >= ? AND o.started <= ?"
-                                        " AND o.kind <> 'batch' ORDER BY o.started DESC, o.id DESC LIMIT 1"),
-                         {name, Origin::kindName(Origin::Kind::Batch), timeText(from), timeText(to)}, why))
-            return false;
-        if (query.next())
-            *identity = query.value(0).toString();
-        return true;
-    }, error);
+    return read(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            if (!prepareExec(query,
+                             QStringLiteral("SELECT m.identity FROM operations o JOIN modems m ON m.id = o.modem_id"
+                                            " WHERE m.name = ? AND o.origin = ? AND o.started >= ? AND o.started <= ?"
+                                            " AND o.kind <> 'batch' ORDER BY o.started DESC, o.id DESC LIMIT 1"),
+                             {name, Origin::kindName(Origin::Kind::Batch), timeText(from), timeText(to)}, why))
+                return false;
+            if (query.next())
+                *identity = query.value(0).toString();
+            return true;
+        },
+        error);
 }
 
 bool VInventory::importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
@@ -1593,8 +1686,9 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
     static const QRegularExpression imei(QStringLiteral("^\\d{14,16}$"));
     for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.vcfg")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch match = backupName.match(file.fileName());
-        const QDateTime taken = match.hasMatch() ? QDateTime::fromString(match.captured(2), QStringLiteral("yyyyMMdd-HHmmss"))
-                                                 : QDateTime();
+        const QDateTime taken = match.hasMatch()
+                                    ? QDateTime::fromString(match.captured(2), QStringLiteral("yyyyMMdd-HHmmss"))
+                                    : QDateTime();
         if (!taken.isValid()) {
             summary->problems << tr("%1: not named IDENTITY-yyyyMMdd-HHmmss.vcfg").arg(file.fileName());
             continue;
@@ -1626,16 +1720,19 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
         bool present = false;
         // Imported before (taken as the name says), or recorded by the run
         // that saved it (a moment after the name's second).
-        if (!read([&](QSqlDatabase &db, QString *reason) {
-                VInventoryStatement query(db);
-                if (!prepareExec(query,
-                                 QStringLiteral("SELECT 1 FROM snapshots s JOIN modems m ON m.id = s.modem_id"
-                                                " WHERE m.identity = ? AND s.taken >= ? AND s.taken < ? AND s.hash = ?"),
-                                 {identity, timeText(taken), timeText(taken.addSecs(BackupRecordedWithinS)), hash}, reason))
-                    return false;
-                present = query.next();
-                return true;
-            }, error))
+        if (!read(
+                [&](QSqlDatabase &db, QString *reason) {
+                    VInventoryStatement query(db);
+                    if (!prepareExec(
+                            query,
+                            QStringLiteral("SELECT 1 FROM snapshots s JOIN modems m ON m.id = s.modem_id"
+                                           " WHERE m.identity = ? AND s.taken >= ? AND s.taken < ? AND s.hash = ?"),
+                            {identity, timeText(taken), timeText(taken.addSecs(BackupRecordedWithinS)), hash}, reason))
+                        return false;
+                    present = query.next();
+                    return true;
+                },
+                error))
             return false;
         if (present) {
             ++summary->skipped;
@@ -1657,8 +1754,10 @@ QString VInventory::canonicalText(const QMap<QString, QString> &values)
     QString text;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QString value = it.value();
-        value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"))
-            .replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QChar(0), QLatin1String("\\0"));
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+            .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+            .replace(QChar(0), QLatin1String("\\0"));
         text += it.key() + QLatin1Char('=') + value + QLatin1Char('\n');
     }
     return text;
@@ -1840,46 +1939,53 @@ bool VInventory::sealPlainSecrets(int *sealed, QString *error)
                            .arg(QLatin1String(VSecretsKey::EnvironmentVariable), VSecretsKey::defaultFile()));
         return false;
     }
-    const bool done = write([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        query.setForwardOnly(true);
-        if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why))
-            return false;
-        QVector<QPair<QString, QString>> plain; // hash, body
-        while (query.next()) {
-            const QString body = query.value(1).toString();
-            // A content this version wrote is sealed whole already.
-            if (body.contains(QLatin1Char('=') + SealedMark))
-                continue;
-            const QMap<QString, QString> values = valuesOfText(body);
-            for (auto it = values.cbegin(); it != values.cend(); ++it) {
-                if (VSecretKeys::contains(it.key()) && !it.value().isEmpty()) {
-                    plain.append({query.value(0).toString(), body});
-                    break;
+    const bool done = write(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            query.setForwardOnly(true);
+            if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why))
+                return false;
+            QVector<QPair<QString, QString>> plain; // hash, body
+            while (query.next()) {
+                const QString body = query.value(1).toString();
+                // A content this version wrote is sealed whole already.
+                if (body.contains(QLatin1Char('=') + SealedMark))
+                    continue;
+                const QMap<QString, QString> values = valuesOfText(body);
+                for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                    if (VSecretKeys::contains(it.key()) && !it.value().isEmpty()) {
+                        plain.append({query.value(0).toString(), body});
+                        break;
+                    }
                 }
             }
-        }
-        query.finish();
-        for (const auto &content : qAsConst(plain)) {
-            Snapshot snapshot;
-            if (!snapshotValues(content.first, content.second, &snapshot, why)) {
-                *why = tr("cannot seal settings %1: %2").arg(content.first.left(12), *why);
-                return false;
+            query.finish();
+            for (const auto &content : qAsConst(plain)) {
+                Snapshot snapshot;
+                if (!snapshotValues(content.first, content.second, &snapshot, why)) {
+                    *why = tr("cannot seal settings %1: %2").arg(content.first.left(12), *why);
+                    return false;
+                }
+                const QString text = storedText(snapshot.values);
+                const QString hash = contentHash(text);
+                VInventoryStatement change(db);
+                if (!prepareExec(change,
+                                 QStringLiteral(
+                                     "INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
+                                 {hash, text}, why)
+                    || !prepareExec(change, QStringLiteral("UPDATE snapshots SET hash = ? WHERE hash = ?"),
+                                    {hash, content.first}, why)
+                    || !prepareExec(
+                        change, QStringLiteral("UPDATE modems SET last_snapshot_hash = ? WHERE last_snapshot_hash = ?"),
+                        {hash, content.first}, why)
+                    || !prepareExec(change, QStringLiteral("DELETE FROM contents WHERE hash = ?"), {content.first},
+                                    why))
+                    return false;
+                ++*sealed;
             }
-            const QString text = storedText(snapshot.values);
-            const QString hash = contentHash(text);
-            VInventoryStatement change(db);
-            if (!prepareExec(change, QStringLiteral("INSERT INTO contents (hash, body) VALUES (?, ?) ON CONFLICT (hash) DO NOTHING"),
-                             {hash, text}, why)
-                || !prepareExec(change, QStringLiteral("UPDATE snapshots SET hash = ? WHERE hash = ?"), {hash, content.first}, why)
-                || !prepareExec(change, QStringLiteral("UPDATE modems SET last_snapshot_hash = ? WHERE last_snapshot_hash = ?"),
-                                {hash, content.first}, why)
-                || !prepareExec(change, QStringLiteral("DELETE FROM contents WHERE hash = ?"), {content.first}, why))
-                return false;
-            ++*sealed;
-        }
-        return true;
-    }, error);
+            return true;
+        },
+        error);
     if (!done || *sealed == 0 || m_location.kind != VInventoryLocation::Kind::SQLite)
         return done;
     // The old text is gone from the tables, not yet from the file's free
@@ -1889,7 +1995,8 @@ bool VInventory::sealPlainSecrets(int *sealed, QString *error)
         return false;
     VInventoryStatement vacuum(db);
     QString why;
-    if (!vacuum.exec(QStringLiteral("VACUUM"), &why) || !vacuum.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), &why)) {
+    if (!vacuum.exec(QStringLiteral("VACUUM"), &why)
+        || !vacuum.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), &why)) {
         *error = named(tr("sealed, but the old text is still in the file's free pages: %1").arg(why));
         return false;
     }
@@ -1899,60 +2006,65 @@ bool VInventory::sealPlainSecrets(int *sealed, QString *error)
 bool VInventory::check(QStringList *faults, QString *error) const
 {
     faults->clear();
-    return read([&](QSqlDatabase &db, QString *why) {
-        VInventoryStatement query(db);
-        query.setForwardOnly(true);
-        if (m_location.kind == VInventoryLocation::Kind::SQLite) {
-            QString problem;
-            if (!query.exec(QStringLiteral("PRAGMA integrity_check"), &problem)) {
-                *faults << tr("integrity check: %1").arg(problem);
-            } else {
-                while (query.next()) {
-                    const QString line = query.value(0).toString();
-                    if (line != QLatin1String("ok"))
-                        *faults << tr("integrity check: %1").arg(line);
+    return read(
+        [&](QSqlDatabase &db, QString *why) {
+            VInventoryStatement query(db);
+            query.setForwardOnly(true);
+            if (m_location.kind == VInventoryLocation::Kind::SQLite) {
+                QString problem;
+                if (!query.exec(QStringLiteral("PRAGMA integrity_check"), &problem)) {
+                    *faults << tr("integrity check: %1").arg(problem);
+                } else {
+                    while (query.next()) {
+                        const QString line = query.value(0).toString();
+                        if (line != QLatin1String("ok"))
+                            *faults << tr("integrity check: %1").arg(line);
+                    }
+                }
+                if (query.exec(QStringLiteral("PRAGMA foreign_key_check"), &problem)) {
+                    while (query.next())
+                        *faults << tr("table %1 row %2 refers to a missing row of %3")
+                                       .arg(query.value(0).toString(), query.value(1).toString(),
+                                            query.value(2).toString());
                 }
             }
-            if (query.exec(QStringLiteral("PRAGMA foreign_key_check"), &problem)) {
-                while (query.next())
-                    *faults << tr("table %1 row %2 refers to a missing row of %3")
-                                   .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
+            // Every content against its hash, with the modems whose snapshots use it.
+            if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why)) {
+                *faults << tr("contents cannot be read: %1").arg(*why);
+                why->clear();
+                return true;
             }
-        }
-        // Every content against its hash, with the modems whose snapshots use it.
-        if (!prepareExec(query, QStringLiteral("SELECT hash, body FROM contents"), {}, why)) {
-            *faults << tr("contents cannot be read: %1").arg(*why);
+            QStringList damaged;
+            while (query.next()) {
+                if (contentHash(query.value(1).toString()) != query.value(0).toString())
+                    damaged << query.value(0).toString();
+            }
+            for (const QString &hash : qAsConst(damaged)) {
+                VInventoryStatement users(db);
+                QStringList modems;
+                if (prepareExec(users,
+                                QStringLiteral(
+                                    "SELECT DISTINCT m.identity FROM snapshots s JOIN modems m ON m.id = s.modem_id"
+                                    " WHERE s.hash = ? ORDER BY m.identity"),
+                                {hash}, why)) {
+                    while (users.next())
+                        modems << users.value(0).toString();
+                }
+                *faults << tr("damaged settings %1 (their SHA-256 does not match), in snapshots of: %2")
+                               .arg(hash.left(12),
+                                    modems.isEmpty() ? tr("no modem") : modems.join(QStringLiteral(", ")));
+            }
+            VInventoryStatement orphans(db);
+            if (prepareExec(orphans,
+                            QStringLiteral("SELECT COUNT(*) FROM snapshots s WHERE NOT EXISTS"
+                                           " (SELECT 1 FROM contents c WHERE c.hash = s.hash)"),
+                            {}, why)
+                && orphans.next() && orphans.value(0).toInt() > 0)
+                *faults << tr("%n snapshot(s) without their settings", nullptr, orphans.value(0).toInt());
             why->clear();
             return true;
-        }
-        QStringList damaged;
-        while (query.next()) {
-            if (contentHash(query.value(1).toString()) != query.value(0).toString())
-                damaged << query.value(0).toString();
-        }
-        for (const QString &hash : qAsConst(damaged)) {
-            VInventoryStatement users(db);
-            QStringList modems;
-            if (prepareExec(users,
-                            QStringLiteral("SELECT DISTINCT m.identity FROM snapshots s JOIN modems m ON m.id = s.modem_id"
-                                           " WHERE s.hash = ? ORDER BY m.identity"),
-                            {hash}, why)) {
-                while (users.next())
-                    modems << users.value(0).toString();
-            }
-            *faults << tr("damaged settings %1 (their SHA-256 does not match), in snapshots of: %2")
-                           .arg(hash.left(12), modems.isEmpty() ? tr("no modem") : modems.join(QStringLiteral(", ")));
-        }
-        VInventoryStatement orphans(db);
-        if (prepareExec(orphans,
-                        QStringLiteral("SELECT COUNT(*) FROM snapshots s WHERE NOT EXISTS"
-                                       " (SELECT 1 FROM contents c WHERE c.hash = s.hash)"),
-                        {}, why)
-            && orphans.next() && orphans.value(0).toInt() > 0)
-            *faults << tr("%n snapshot(s) without their settings", nullptr, orphans.value(0).toInt());
-        why->clear();
-        return true;
-    }, error);
+        },
+        error);
 }
 
 QString VInventory::contentHash(const QString &canonical)

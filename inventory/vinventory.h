@@ -33,13 +33,14 @@ class VInventory
 
 public:
     // Where an operation came from.
-    struct Origin {
+    struct Origin
+    {
         enum class Kind { Window, CommandLine, Batch };
         Kind kind = Kind::CommandLine;
         int jobRow = -1; // the batch job list's row, 0-based
         QString jobList; // the batch job list's file
-        QString run;     // the batch run's id (its report's), empty outside a run
-        int wave = 0;    // the run's wave, from 1; 0 outside a run
+        QString run; // the batch run's id (its report's), empty outside a run
+        int wave = 0; // the run's wave, from 1; 0 outside a run
         QString user;
         QString host;
         // The local user and host filled in.
@@ -54,7 +55,8 @@ public:
     // earlier versions stand, so old records read as they always did.
     static QString outcomeName(Outcome outcome);
 
-    struct Modem {
+    struct Modem
+    {
         QString identity; // the IMEI, or the connection text when the IMEI is unknown
         QString name;
         QString hardware;
@@ -62,7 +64,7 @@ public:
         QDateTime firstReached;
         QDateTime lastReached;
         QString lastConnection;
-        QString lastOutcome;     // the text of the last operation's outcome
+        QString lastOutcome; // the text of the last operation's outcome
         QString lastOutcomeKind; // outcomeName()
         QDateTime lastOutcomeTime;
         QVariant signalDbm; // null when never read
@@ -73,16 +75,18 @@ public:
         QString conflict;
     };
 
-    struct Filter {
-        QString firmwareBelow;     // firmware numerically below this version
+    struct Filter
+    {
+        QString firmwareBelow; // firmware numerically below this version
         QDateTime notReachedSince; // not reached since (or never reached)
-        bool lastFailed = false;   // last operation did not end done
+        bool lastFailed = false; // last operation did not end done
         // Modems whose newest snapshot holds other values than these (or
         // no snapshot at all); empty: no drift filter.
         QMap<QString, QString> driftTemplate;
     };
 
-    struct Snapshot {
+    struct Snapshot
+    {
         QDateTime taken;
         QString why;
         QString hash;
@@ -94,7 +98,8 @@ public:
         qint64 seq = -1; // as Operation::seq
     };
 
-    struct Operation {
+    struct Operation
+    {
         QString kind;
         QDateTime started;
         qint64 durationMs = 0;
@@ -107,12 +112,13 @@ public:
         QString user;
         QString host;
         QString role; // the database role that recorded it (PostgreSQL); empty on SQLite
-        QString run;  // the batch run it belongs to; empty outside one
+        QString run; // the batch run it belongs to; empty outside one
         int wave = 0; // the run's wave, from 1; 0 outside a run
         qint64 seq = -1; // its place among the modem's records; -1 for one recorded before that was kept
     };
 
-    struct SignalReading {
+    struct SignalReading
+    {
         QDateTime taken;
         int raw = -1;
         QVariant dbm; // null when the raw value has none
@@ -120,13 +126,15 @@ public:
         QString technology;
     };
 
-    struct HistoryEntry {
+    struct HistoryEntry
+    {
         Snapshot snapshot;
-        QStringList changedKeys;      // against the snapshot before (all keys for the first)
+        QStringList changedKeys; // against the snapshot before (all keys for the first)
         QVector<Operation> operations; // since the snapshot before, up to this one
     };
 
-    struct ImportSummary {
+    struct ImportSummary
+    {
         int snapshots = 0;
         int operations = 0;
         int skipped = 0; // already in the inventory
@@ -151,7 +159,7 @@ public:
 
     enum class OpenMode {
         Migrate, // create the schema or bring it up to this version
-        Current  // use it as it stands: no schema work (the version must match)
+        Current // use it as it stands: no schema work (the version must match)
     };
 
     // Opens (and on first use creates) the inventory and brings its schema
@@ -207,9 +215,9 @@ public:
     bool modemReached(const QString &identity, const QString &hardware, const QString &firmware,
                       const QString &connection, const QDateTime &time, QString *error = nullptr);
     bool setModemName(const QString &identity, const QString &name, QString *error = nullptr);
-    bool operationFinished(const QString &identity, const QString &kind, const QDateTime &started,
-                           qint64 durationMs, const QString &outcomeText, Outcome outcome,
-                           const QString &errorText, const Origin &origin, QString *error = nullptr);
+    bool operationFinished(const QString &identity, const QString &kind, const QDateTime &started, qint64 durationMs,
+                           const QString &outcomeText, Outcome outcome, const QString &errorText, const Origin &origin,
+                           QString *error = nullptr);
     // sealed: secrets already in their stored form (sealedForm()), as a
     // spool keeps them; they are stored as they stand.
     bool settingsSnapshot(const QString &identity, const QMap<QString, QString> &values, const QString &why,
@@ -249,7 +257,8 @@ public:
                   bool *missing = nullptr) const;
     // One operation from an earlier record (a batch report's row); added
     // is false when it is already in the inventory.
-    struct ImportedRun {
+    struct ImportedRun
+    {
         QString identity;
         QString name;
         QString connection;
@@ -276,8 +285,8 @@ public:
     // identityOfName telling the modem of a name); what is already there
     // (also as the snapshot the run that saved the backup recorded) is not
     // taken twice.
-    bool importBackups(const QString &folder, const QHash<QString, QString> &identityOfName,
-                       ImportSummary *summary, QString *error);
+    bool importBackups(const QString &folder, const QHash<QString, QString> &identityOfName, ImportSummary *summary,
+                       QString *error);
     // The signal readings of a modem, oldest first; those taken at or after
     // since when it is valid.
     bool signalReadings(const QString &identity, const QDateTime &since, QVector<SignalReading> *readings,
@@ -319,14 +328,16 @@ public:
     // newest snapshot always stays. Operations and signal readings (on
     // request) before olderThan. Then the space is given back (SQLite:
     // VACUUM, or incremental_vacuum where the file was made for it).
-    struct PruneRequest {
+    struct PruneRequest
+    {
         int keep = 0;
         QDateTime olderThan;
         bool operations = false;
         bool readings = false;
         bool reclaim = true;
     };
-    struct PruneResult {
+    struct PruneResult
+    {
         int snapshots = 0;
         int contents = 0;
         int operations = 0;

@@ -86,10 +86,9 @@ VInventoryLocation VInventoryLocation::defaultLocation()
     location.kind = Kind::SQLite;
     // Named by the preferences' organization and application, not by the
     // running program's name: the window and brenox-cli record into one file.
-    location.fileName = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                        + QLatin1Char('/') + QLatin1String(VPreferences::Organization)
-                        + QLatin1Char('/') + QLatin1String(VPreferences::Application)
-                        + QStringLiteral("/inventory.sqlite");
+    location.fileName = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+                        + QLatin1String(VPreferences::Organization) + QLatin1Char('/')
+                        + QLatin1String(VPreferences::Application) + QStringLiteral("/inventory.sqlite");
     location.text = location.fileName;
     return location;
 }

@@ -18,13 +18,13 @@ public:
     enum class Kind { SQLite, PostgreSQL };
 
     Kind kind = Kind::SQLite;
-    QString fileName;       // SQLite
-    QString host;           // PostgreSQL: a host name or a socket folder
+    QString fileName; // SQLite
+    QString host; // PostgreSQL: a host name or a socket folder
     int port = -1;
     QString user;
     QString database;
     QString connectOptions; // "sslmode=require;service=fleet"
-    QString text;           // what was given, for messages
+    QString text; // what was given, for messages
 
     // A plain file name, "sqlite:PATH", "sqlite:///PATH" or a PostgreSQL
     // URL. False with the reason for anything else.

@@ -4,7 +4,7 @@
 
 namespace {
 
-template <typename Function>
+template<typename Function>
 bool resolve(QLibrary &library, const char *name, Function *function)
 {
     *function = reinterpret_cast<Function>(library.resolve(name));
@@ -26,21 +26,18 @@ const VInventoryNative::LibPq *VInventoryNative::libpq()
         static LibPq table;
         if (!library.load())
             return nullptr;
-        const bool ok = resolve(library, "PQstatus", &table.status)
-                        && resolve(library, "PQsendQueryParams", &table.sendQueryParams)
-                        && resolve(library, "PQerrorMessage", &table.errorMessage)
-                        && resolve(library, "PQisBusy", &table.isBusy) && resolve(library, "PQsocket", &table.socket)
-                        && resolve(library, "PQconsumeInput", &table.consumeInput)
-                        && resolve(library, "PQgetResult", &table.getResult)
-                        && resolve(library, "PQresultStatus", &table.resultStatus)
-                        && resolve(library, "PQresultErrorMessage", &table.resultErrorMessage)
-                        && resolve(library, "PQclear", &table.clear) && resolve(library, "PQntuples", &table.ntuples)
-                        && resolve(library, "PQnfields", &table.nfields)
-                        && resolve(library, "PQcmdTuples", &table.cmdTuples)
-                        && resolve(library, "PQgetisnull", &table.getisnull)
-                        && resolve(library, "PQgetvalue", &table.getvalue)
-                        && resolve(library, "PQgetlength", &table.getlength)
-                        && resolve(library, "PQsetNoticeProcessor", &table.setNoticeProcessor);
+        const bool ok =
+            resolve(library, "PQstatus", &table.status) && resolve(library, "PQsendQueryParams", &table.sendQueryParams)
+            && resolve(library, "PQerrorMessage", &table.errorMessage) && resolve(library, "PQisBusy", &table.isBusy)
+            && resolve(library, "PQsocket", &table.socket) && resolve(library, "PQconsumeInput", &table.consumeInput)
+            && resolve(library, "PQgetResult", &table.getResult)
+            && resolve(library, "PQresultStatus", &table.resultStatus)
+            && resolve(library, "PQresultErrorMessage", &table.resultErrorMessage)
+            && resolve(library, "PQclear", &table.clear) && resolve(library, "PQntuples", &table.ntuples)
+            && resolve(library, "PQnfields", &table.nfields) && resolve(library, "PQcmdTuples", &table.cmdTuples)
+            && resolve(library, "PQgetisnull", &table.getisnull) && resolve(library, "PQgetvalue", &table.getvalue)
+            && resolve(library, "PQgetlength", &table.getlength)
+            && resolve(library, "PQsetNoticeProcessor", &table.setNoticeProcessor);
         return ok ? &table : nullptr;
     }();
     return functions;

@@ -19,7 +19,8 @@ class VInventoryNative
 {
 public:
 #ifdef BRENOX_HAVE_LIBPQ
-    struct LibPq {
+    struct LibPq
+    {
         decltype(&::PQstatus) status = nullptr;
         decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
         decltype(&::PQerrorMessage) errorMessage = nullptr;
@@ -42,7 +43,8 @@ public:
     static const LibPq *libpq();
 #endif
 #ifdef BRENOX_HAVE_SQLITE3
-    struct Sqlite {
+    struct Sqlite
+    {
         decltype(&::sqlite3_db_config) dbConfig = nullptr;
         decltype(&::sqlite3_file_control) fileControl = nullptr;
         decltype(&::sqlite3_busy_handler) busyHandler = nullptr;

@@ -17,21 +17,23 @@ class VInventoryReports
     Q_DECLARE_TR_FUNCTIONS(VInventoryReports)
 
 public:
-    struct Range {
-        QDateTime since;   // invalid: from the start
-        QDateTime until;   // invalid: to now
-        QStringList keys;  // changes only: these keys (empty: all)
-        QString modem;     // an identity (empty: every modem)
-        QString run;       // changes only: those a batch run made (its id; empty: any)
+    struct Range
+    {
+        QDateTime since; // invalid: from the start
+        QDateTime until; // invalid: to now
+        QStringList keys; // changes only: these keys (empty: all)
+        QString modem; // an identity (empty: every modem)
+        QString run; // changes only: those a batch run made (its id; empty: any)
     };
 
     // Who made a snapshot: the operation that led to it (the last one
     // started after the snapshot before and before this one).
-    struct Change {
+    struct Change
+    {
         QString identity;
         QString name;
         QString key;
-        QString before;      // the value, as far as it can be shown
+        QString before; // the value, as far as it can be shown
         QString after;
         bool hadBefore = false;
         bool hasAfter = false;
@@ -47,7 +49,8 @@ public:
     // those an operation of that run led to.
     static bool changes(const VInventory &inventory, const Range &range, QVector<Change> *changes, QString *error);
 
-    struct AuditEntry {
+    struct AuditEntry
+    {
         QString identity;
         QString name;
         VInventory::Operation operation;

@@ -18,8 +18,8 @@ constexpr qint64 MigrationLock = 0x42524e58;
 QString dialectText(QString sql, VInventorySchema::Dialect dialect)
 {
     const bool sqlite = dialect == VInventorySchema::Dialect::SQLite;
-    sql.replace(QStringLiteral("%ID%"), sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
-                                               : QStringLiteral("BIGSERIAL PRIMARY KEY"));
+    sql.replace(QStringLiteral("%ID%"),
+                sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("BIGSERIAL PRIMARY KEY"));
     return sql;
 }
 
@@ -267,7 +267,9 @@ bool VInventorySchema::migrate(QSqlDatabase &db, int target, QString *error, con
         return false;
     if (current > CurrentVersion) {
         *error = tr("the inventory's schema is version %1, newer than this program knows (%2); "
-                    "use a newer Brenox").arg(current).arg(CurrentVersion);
+                    "use a newer Brenox")
+                     .arg(current)
+                     .arg(CurrentVersion);
         return false;
     }
     if (current >= target)
@@ -329,11 +331,12 @@ bool VInventorySchema::giveTo(QSqlDatabase &db, const QString &role, QStringList
     // Tables that the login role made before (the first engineer to
     // connect) pass to the team's role, their sequences with them.
     VInventoryStatement query(db);
-    if (!query.exec(QStringLiteral("SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                                   " WHERE n.nspname = current_schema() AND c.relkind = 'r'"
-                                   " AND pg_get_userbyid(c.relowner) = current_user"
-                                   " AND (c.relname IN ('schema_version', 'modems', 'operations', 'contents', 'snapshots',"
-                                   " 'signal_readings'))"),
+    if (!query.exec(QStringLiteral(
+                        "SELECT c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                        " WHERE n.nspname = current_schema() AND c.relkind = 'r'"
+                        " AND pg_get_userbyid(c.relowner) = current_user"
+                        " AND (c.relname IN ('schema_version', 'modems', 'operations', 'contents', 'snapshots',"
+                        " 'signal_readings'))"),
                     error))
         return false;
     QVector<QPair<QString, QString>> owned;
@@ -365,7 +368,8 @@ bool VInventorySchema::step(QSqlDatabase &db, Dialect dialect, int toVersion, co
         }
     } else if (!db.transaction() || !lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(MigrationLock))
                || (!owner.isEmpty()
-                   && !lock.exec(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(QString(owner).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))) {
+                   && !lock.exec(QStringLiteral("SET LOCAL ROLE \"%1\"")
+                                     .arg(QString(owner).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))) {
         *error = db.lastError().isValid() ? db.lastError().text() : lock.lastError().text();
         db.rollback();
         return false;

@@ -98,8 +98,8 @@ bool VInventorySpool::append(const QVector<QJsonObject> &records, QString *error
     }
 #ifdef Q_OS_UNIX
     // Appended in place (never through a link), synced before it counts.
-    const int fd = ::open(QFile::encodeName(m_fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd = ::open(QFile::encodeName(m_fileName).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = tr("cannot open the spool %1: %2").arg(m_fileName, errnoText());
         return false;
@@ -120,8 +120,7 @@ bool VInventorySpool::append(const QVector<QJsonObject> &records, QString *error
     if (!ok) {
         *error = tr("cannot write the spool %1: %2").arg(m_fileName, errnoText());
         // No half line stays behind to damage the next one.
-        if (start >= 0 && ::ftruncate(fd, start) != 0) {
-        }
+        if (start >= 0 && ::ftruncate(fd, start) != 0) { }
     }
     ::close(fd);
     return ok;
@@ -194,13 +193,15 @@ bool VInventorySpool::drain(VInventory &inventory, int *written, int *left, QStr
     while (next < records.size()) {
         const int end = qMin(records.size(), next + ChunkSize);
         QString why;
-        ok = inventory.batch([&] {
-            for (int i = next; i < end; ++i) {
-                if (!apply(inventory, records.at(i), &why))
-                    return false;
-            }
-            return true;
-        }, &why);
+        ok = inventory.batch(
+            [&] {
+                for (int i = next; i < end; ++i) {
+                    if (!apply(inventory, records.at(i), &why))
+                        return false;
+                }
+                return true;
+            },
+            &why);
         if (!ok) {
             *error = why;
             break;
@@ -259,13 +260,16 @@ bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QS
     const QString kind = record.value(QStringLiteral("record")).toString();
     const QString identity = record.value(QStringLiteral("identity")).toString();
     const auto text = [&record](const char *key) { return record.value(QLatin1String(key)).toString(); };
-    const auto time = [&record](const char *key) { return VInventory::timeOf(record.value(QLatin1String(key)).toString()); };
+    const auto time = [&record](const char *key) {
+        return VInventory::timeOf(record.value(QLatin1String(key)).toString());
+    };
     if (identity.isEmpty()) {
         *error = tr("a spooled record names no modem");
         return false;
     }
     if (kind == QLatin1String("reached"))
-        return inventory.modemReached(identity, text("hardware"), text("firmware"), text("connection"), time("time"), error);
+        return inventory.modemReached(identity, text("hardware"), text("firmware"), text("connection"), time("time"),
+                                      error);
     if (kind == QLatin1String("operation")) {
         const QJsonObject from = record.value(QStringLiteral("origin")).toObject();
         VInventory::Origin origin;
@@ -280,7 +284,8 @@ bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QS
             return false;
         return inventory.operationFinished(identity, text("kind"), time("started"),
                                            qint64(record.value(QStringLiteral("durationMs")).toDouble()),
-                                           text("outcomeText"), outcomeNamed(text("outcome")), text("error"), origin, error);
+                                           text("outcomeText"), outcomeNamed(text("outcome")), text("error"), origin,
+                                           error);
     }
     if (kind == QLatin1String("snapshot")) {
         QMap<QString, QString> values;
@@ -302,8 +307,8 @@ bool VInventorySpool::apply(VInventory &inventory, const QJsonObject &record, QS
     if (kind == QLatin1String("signal")) {
         const QJsonValue dbm = record.value(QStringLiteral("dbm"));
         return inventory.signalReading(identity, record.value(QStringLiteral("raw")).toInt(-1),
-                                       dbm.isDouble() ? QVariant(dbm.toInt()) : QVariant(QVariant::Int), text("operator"),
-                                       text("technology"), time("time"), error);
+                                       dbm.isDouble() ? QVariant(dbm.toInt()) : QVariant(QVariant::Int),
+                                       text("operator"), text("technology"), time("time"), error);
     }
     *error = tr("a spooled record of an unknown kind \"%1\"").arg(kind);
     return false;

@@ -284,7 +284,7 @@ bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList 
         pointers[i] = data.at(i).constData();
     }
     if (!pq->sendQueryParams(connection, text.toUtf8().constData(), values.size(), nullptr, pointers.constData(),
-                           nullptr, nullptr, 0)) {
+                             nullptr, nullptr, 0)) {
         *error = QString::fromUtf8(pq->errorMessage(connection)).trimmed();
         return false;
     }

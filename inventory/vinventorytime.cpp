@@ -5,10 +5,10 @@
 
 QDateTime VInventoryTime::parse(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})"                                  // date
-        "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?"    // time of day
-        "(Z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));                           // zone, only with a time
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})" // date
+                       "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?" // time of day
+                       "(Z|[+-]\\d{2}(?::?\\d{2})?)?)?$")); // zone, only with a time
     const QRegularExpressionMatch match = form.match(text.trimmed());
     if (!match.hasMatch())
         return QDateTime();

@@ -42,7 +42,8 @@ QByteArray keyedHash(const QByteArray &key, const QString &name, const QString &
     const QByteArray input = name.toUtf8() + '=' + value.toUtf8();
     QByteArray out(size, '\0');
     crypto_generichash(reinterpret_cast<unsigned char *>(out.data()), static_cast<size_t>(size),
-                       reinterpret_cast<const unsigned char *>(input.constData()), static_cast<unsigned long long>(input.size()),
+                       reinterpret_cast<const unsigned char *>(input.constData()),
+                       static_cast<unsigned long long>(input.size()),
                        reinterpret_cast<const unsigned char *>(key.constData()), static_cast<size_t>(key.size()));
     return out;
 }
@@ -125,7 +126,9 @@ bool VSecretsKey::load(const QString &fileName, VSecretsKey *key, QString *error
     }
     wipe(text);
     if (master.isEmpty()) {
-        *error = tr("The secrets key %1 holds no key (a line of %2 bytes in base64).").arg(fileName).arg(crypto_kdf_KEYBYTES);
+        *error = tr("The secrets key %1 holds no key (a line of %2 bytes in base64).")
+                     .arg(fileName)
+                     .arg(crypto_kdf_KEYBYTES);
         return false;
     }
     VSecretsKey result;
@@ -146,7 +149,8 @@ bool VSecretsKey::make(const QString &fileName, QString *error)
     }
     const QFileInfo info(fileName);
     if (info.exists() || info.isSymLink()) {
-        *error = tr("%1 exists; a new key never replaces one (the secrets sealed with it would be lost).").arg(fileName);
+        *error =
+            tr("%1 exists; a new key never replaces one (the secrets sealed with it would be lost).").arg(fileName);
         return false;
     }
     QString why;
@@ -183,10 +187,13 @@ QString VSecretsKey::seal(const QString &name, const QString &value) const
     // its own role (the box key), so it tells nothing the token does not.
     const QByteArray nonce = keyedHash(m_boxKey, name, value, crypto_secretbox_NONCEBYTES);
     QByteArray box(plain.size() + crypto_secretbox_MACBYTES, '\0');
-    crypto_secretbox_easy(reinterpret_cast<unsigned char *>(box.data()), reinterpret_cast<const unsigned char *>(plain.constData()),
-                          static_cast<unsigned long long>(plain.size()), reinterpret_cast<const unsigned char *>(nonce.constData()),
+    crypto_secretbox_easy(reinterpret_cast<unsigned char *>(box.data()),
+                          reinterpret_cast<const unsigned char *>(plain.constData()),
+                          static_cast<unsigned long long>(plain.size()),
+                          reinterpret_cast<const unsigned char *>(nonce.constData()),
                           reinterpret_cast<const unsigned char *>(m_boxKey.constData()));
-    return QStringLiteral("1:") + tokenOf(name, value) + QLatin1Char(':') + QString::fromLatin1((nonce + box).toBase64());
+    return QStringLiteral("1:") + tokenOf(name, value) + QLatin1Char(':')
+           + QString::fromLatin1((nonce + box).toBase64());
 }
 
 bool VSecretsKey::open(const QString &name, const QString &stored, QString *value) const

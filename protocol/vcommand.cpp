@@ -1,13 +1,13 @@
 #include "protocol/vcommand.h"
 
-VCommand::VCommand(VModemCommands::Command command, const QString &progressText,
-                   VChannel *channel, ProgressSink *progress, QObject *parent)
+VCommand::VCommand(VModemCommands::Command command, const QString &progressText, VChannel *channel,
+                   ProgressSink *progress, QObject *parent)
     : VCommand(VModemCommands::commandTemplate(command), progressText, channel, progress, parent)
 {
 }
 
-VCommand::VCommand(const QString &commandTemplate, const QString &progressText,
-                   VChannel *channel, ProgressSink *progress, QObject *parent)
+VCommand::VCommand(const QString &commandTemplate, const QString &progressText, VChannel *channel,
+                   ProgressSink *progress, QObject *parent)
     : VProtocol(channel, progress, parent)
     , m_commandTemplate(commandTemplate)
     , m_progressText(progressText)

@@ -7,11 +7,11 @@
 class VCommand : public VProtocol
 {
 public:
-    VCommand(VModemCommands::Command command, const QString &progressText,
-             VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
+    VCommand(VModemCommands::Command command, const QString &progressText, VChannel *channel, ProgressSink *progress,
+             QObject *parent = nullptr);
     // commandTemplate holds %1 for the password, e.g. "RST=%1\r".
-    VCommand(const QString &commandTemplate, const QString &progressText,
-             VChannel *channel, ProgressSink *progress, QObject *parent = nullptr);
+    VCommand(const QString &commandTemplate, const QString &progressText, VChannel *channel, ProgressSink *progress,
+             QObject *parent = nullptr);
 
     bool multiLine = false;
     QStringList lines;

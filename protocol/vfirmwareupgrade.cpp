@@ -32,8 +32,7 @@ bool VFirmwareUpgrade::inspectImage(const QByteArray &image, quint8 *hardwareVer
     return true;
 }
 
-bool VFirmwareUpgrade::readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion,
-                                QString *errorText)
+bool VFirmwareUpgrade::readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion, QString *errorText)
 {
     const QFileInfo info(fileName);
     // A directory, a device or a pipe: nothing to send, and a device such
@@ -106,7 +105,7 @@ bool VFirmwareUpgrade::execute()
     // The whole file, version byte included, in numbered blocks; the last
     // one padded with 0xFF.
     const qint64 size = m_image.size();
-    QByteArray packet;  // reused: one allocation for the whole transfer
+    QByteArray packet; // reused: one allocation for the whole transfer
     qint64 bytesSent = 0;
     int blockNumber = 0;
     while (bytesSent < size) {

@@ -30,8 +30,7 @@ public:
     // hardware version, which it gives back. Needs no modem.
     static bool inspectImage(const QByteArray &image, quint8 *hardwareVersion, QString *errorText);
     // Reads a firmware file whole and inspects it.
-    static bool readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion,
-                         QString *errorText);
+    static bool readFile(const QString &fileName, QByteArray *image, quint8 *hardwareVersion, QString *errorText);
 
     // Checks the file and the modem's hardware version (VER), then stops:
     // nothing is erased or sent. Lets a caller refuse a wrong file before
@@ -43,10 +42,10 @@ public:
 
     // What the flash holds after a run, for the words after a failure.
     enum class FlashState {
-        Untouched,   // nothing was erased: the old firmware is in place
+        Untouched, // nothing was erased: the old firmware is in place
         MayBeErased, // ERF went out without its OK: the flash may be erased
-        Erased,      // erased, and the image not (all) written
-        Complete,    // every block and ENF were acknowledged
+        Erased, // erased, and the image not (all) written
+        Complete, // every block and ENF were acknowledged
     };
     FlashState flashState() const { return m_flashState; }
     int blocksWritten() const { return m_blocksWritten; }

@@ -9,18 +9,12 @@ struct Label
     const char *text;
 };
 constexpr Label Labels[] = {
-    {"HARD", QT_TRANSLATE_NOOP("Info", "Hardware ID")},
-    {"SOFT", QT_TRANSLATE_NOOP("Info", "Software ID")},
-    {"TYPE", QT_TRANSLATE_NOOP("Info", "Device Model")},
-    {"CELL", QT_TRANSLATE_NOOP("Info", "Network Technology")},
-    {"CGMM", QT_TRANSLATE_NOOP("Info", "Module Type")},
-    {"CGMR", QT_TRANSLATE_NOOP("Info", "Module Software ID")},
-    {"IMEI", QT_TRANSLATE_NOOP("Info", "IMEI")},
-    {"IMSI", QT_TRANSLATE_NOOP("Info", "IMSI")},
-    {"CCID", QT_TRANSLATE_NOOP("Info", "CCID")},
-    {"OPER", QT_TRANSLATE_NOOP("Info", "Operator")},
-    {"SYGN", QT_TRANSLATE_NOOP("Info", "Signal Quality")},
-    {"TIME", QT_TRANSLATE_NOOP("Info", "Date/Time")},
+    {"HARD", QT_TRANSLATE_NOOP("Info", "Hardware ID")},    {"SOFT", QT_TRANSLATE_NOOP("Info", "Software ID")},
+    {"TYPE", QT_TRANSLATE_NOOP("Info", "Device Model")},   {"CELL", QT_TRANSLATE_NOOP("Info", "Network Technology")},
+    {"CGMM", QT_TRANSLATE_NOOP("Info", "Module Type")},    {"CGMR", QT_TRANSLATE_NOOP("Info", "Module Software ID")},
+    {"IMEI", QT_TRANSLATE_NOOP("Info", "IMEI")},           {"IMSI", QT_TRANSLATE_NOOP("Info", "IMSI")},
+    {"CCID", QT_TRANSLATE_NOOP("Info", "CCID")},           {"OPER", QT_TRANSLATE_NOOP("Info", "Operator")},
+    {"SYGN", QT_TRANSLATE_NOOP("Info", "Signal Quality")}, {"TIME", QT_TRANSLATE_NOOP("Info", "Date/Time")},
 };
 } // namespace
 

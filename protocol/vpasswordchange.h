@@ -20,10 +20,10 @@ public:
 
     // Which password the modem holds after a run.
     enum class Result {
-        NotSent,  // PSW never went out: the old password
-        Kept,     // the modem refused PSW, or a login with the new one
-        Changed,  // PSW acknowledged, or a login with the new one taken
-        Unknown,  // PSW went out, and neither its answer nor a login said
+        NotSent, // PSW never went out: the old password
+        Kept, // the modem refused PSW, or a login with the new one
+        Changed, // PSW acknowledged, or a login with the new one taken
+        Unknown, // PSW went out, and neither its answer nor a login said
     };
     Result result() const { return m_result; }
 

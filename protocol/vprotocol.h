@@ -75,7 +75,10 @@ protected:
 
     // A failure of the operation's own: the modem's answer is not what the
     // command expects (before the link opens: data that cannot be sent).
-    void setErrorText(const QString &text) { m_failure = VFailure(VFailure::Kind::BadAnswer, text, m_failure.modemCode); }
+    void setErrorText(const QString &text)
+    {
+        m_failure = VFailure(VFailure::Kind::BadAnswer, text, m_failure.modemCode);
+    }
     // The same failure in other words (what it means for the modem added).
     void rewordFailure(const QString &text) { m_failure.text = text; }
     void setFailure(const VFailure &failure) { m_failure = failure; }

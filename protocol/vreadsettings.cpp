@@ -11,7 +11,8 @@ bool VReadSettings::execute()
 {
     reportProgress(-1, tr("Reading settings from modem..."));
     QStringList lines;
-    if (!send(VModemCommands::command(VModemCommands::Command::GetSettings, password())) || !readLines(lines, 1024, 2000)) {
+    if (!send(VModemCommands::command(VModemCommands::Command::GetSettings, password()))
+        || !readLines(lines, 1024, 2000)) {
         takeChannelError();
         return false;
     }

@@ -17,10 +17,10 @@ struct VSignalReading
     static constexpr const char *TechnologyCode = "CELL";
 
     QDateTime timestamp;
-    QString raw;            // the signal item's value, blanks trimmed
+    QString raw; // the signal item's value, blanks trimmed
     VSignalQuality quality; // read from raw
-    QString operatorName;   // empty when the modem reports none
-    QString technology;     // empty when the modem reports none
+    QString operatorName; // empty when the modem reports none
+    QString technology; // empty when the modem reports none
 
     bool hasDbm() const { return quality.hasDbm(); }
     int dbm() const { return quality.dbm(); }

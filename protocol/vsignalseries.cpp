@@ -5,11 +5,10 @@
 namespace {
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r'))
+        && !text.contains(QLatin1Char('\n')))
         return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\""))
-            + QLatin1Char('"');
+    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
@@ -52,10 +51,10 @@ QByteArray VSignalSeries::toCsv() const
 {
     QString text = QStringLiteral("timestamp,raw,dbm,operator,technology\r\n");
     for (const VSignalReading &reading : m_readings) {
-        text += isoTimestamp(reading.timestamp) + QLatin1Char(',') + csvField(reading.raw)
-                + QLatin1Char(',') + (reading.hasDbm() ? QString::number(reading.dbm()) : QString())
-                + QLatin1Char(',') + csvField(reading.operatorName) + QLatin1Char(',')
-                + csvField(reading.technology) + QLatin1String("\r\n");
+        text += isoTimestamp(reading.timestamp) + QLatin1Char(',') + csvField(reading.raw) + QLatin1Char(',')
+                + (reading.hasDbm() ? QString::number(reading.dbm()) : QString()) + QLatin1Char(',')
+                + csvField(reading.operatorName) + QLatin1Char(',') + csvField(reading.technology)
+                + QLatin1String("\r\n");
     }
     return text.toUtf8();
 }

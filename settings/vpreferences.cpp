@@ -6,8 +6,7 @@
 
 QVariant VPreferences::value(const char *key, const QVariant &defaultValue)
 {
-    return QSettings(QLatin1String(Organization), QLatin1String(Application))
-        .value(QLatin1String(key), defaultValue);
+    return QSettings(QLatin1String(Organization), QLatin1String(Application)).value(QLatin1String(key), defaultValue);
 }
 
 QString VPreferences::defaultMeterPassword()

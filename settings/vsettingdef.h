@@ -16,18 +16,18 @@
 struct VSettingDef
 {
     enum class Kind {
-        Number,        // a whole number, within [minimum, maximum] when bounded
-        Flag,          // 0 or 1: a check box or a checkable group box
-        Choice,        // one of `choices`: a combo box index or a set of radio buttons
-        Text,          // free text of at most maxLength characters
-        Password,      // secret text of at most maxLength characters
-        Pin,           // secret, digits only, at most maxLength of them
-        Host,          // a host name or address typed as text
-        HostAndPort,   // "host:port"; the port within [minimum, maximum]
-        IPv4Address,   // dotted decimal, or empty for none
-        PhoneNumber,   // text of at most maxLength characters
-        PhoneGroups,   // ten "0"/"1" characters, group 0 first
-        Time,          // "hh:mm"; the hours within [minimum, maximum]
+        Number, // a whole number, within [minimum, maximum] when bounded
+        Flag, // 0 or 1: a check box or a checkable group box
+        Choice, // one of `choices`: a combo box index or a set of radio buttons
+        Text, // free text of at most maxLength characters
+        Password, // secret text of at most maxLength characters
+        Pin, // secret, digits only, at most maxLength of them
+        Host, // a host name or address typed as text
+        HostAndPort, // "host:port"; the port within [minimum, maximum]
+        IPv4Address, // dotted decimal, or empty for none
+        PhoneNumber, // text of at most maxLength characters
+        PhoneGroups, // ten "0"/"1" characters, group 0 first
+        Time, // "hh:mm"; the hours within [minimum, maximum]
         ScheduleEvent, // "enabled:day:hh:mm"; the day one of `choices`
     };
 

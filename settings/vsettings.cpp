@@ -128,8 +128,8 @@ bool VSettings::save(const QString &fileName, SaveMode mode) const
     if (mode == SaveMode::KeepOthers && info.isFile()) {
         const VSettingsFile::Result existing = VSettingsFile::read(fileName);
         if (!existing.ok && !existing.noSettings) {
-            m_errorText = tr("%1 is left as it is, it cannot be read back as settings: %2")
-                              .arg(info.fileName(), existing.error);
+            m_errorText =
+                tr("%1 is left as it is, it cannot be read back as settings: %2").arg(info.fileName(), existing.error);
             qCDebug(lcSettings) << "save refused:" << m_errorText;
             return false;
         }
@@ -145,7 +145,8 @@ bool VSettings::save(const QString &fileName, SaveMode mode) const
         return false;
     QString why;
     if (!VPrivateFile::write(fileName, bytes, &why,
-                             mode == SaveMode::New ? VPrivateFile::Existing::Refuse : VPrivateFile::Existing::Replace)) {
+                             mode == SaveMode::New ? VPrivateFile::Existing::Refuse
+                                                   : VPrivateFile::Existing::Replace)) {
         m_errorText = why;
         qCDebug(lcSettings) << "save:" << why;
         return false;

@@ -35,18 +35,30 @@ QString decode(const QByteArray &bytes)
 char simpleEscape(QChar c)
 {
     switch (c.unicode()) {
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    case '"': return '"';
-    case '?': return '?';
-    case '\'': return '\'';
-    case '\\': return '\\';
-    default: return 0;
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
+    case '"':
+        return '"';
+    case '?':
+        return '?';
+    case '\'':
+        return '\'';
+    case '\\':
+        return '\\';
+    default:
+        return 0;
     }
 }
 
@@ -164,7 +176,8 @@ bool Parser::parseLine(QStringView line)
     if (!m_inGeneral)
         return fail(tr("%1 lies in the section [%2]; settings belong in [General]").arg(key, m_section));
     if (m_lineOfKey.contains(key))
-        return fail(tr("%1 is given a second time (first on line %2)").arg(key, QString::number(m_lineOfKey.value(key))));
+        return fail(
+            tr("%1 is given a second time (first on line %2)").arg(key, QString::number(m_lineOfKey.value(key))));
 
     QString value;
     if (!parseValue(key, line.mid(equals + 1), &value))

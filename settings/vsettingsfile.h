@@ -21,10 +21,11 @@ public:
     // A settings file is a few kilobytes; anything this big is another file.
     static constexpr qint64 MaxSize = 1024 * 1024;
 
-    struct Result {
+    struct Result
+    {
         bool ok = false;
         QMap<QString, QVariant> values; // every value as text (QString)
-        QHash<QString, int> lines;      // the 1-based line each key stands on
+        QHash<QString, int> lines; // the 1-based line each key stands on
         // Why the file was refused: error names the line when one is at
         // fault (and, from read(), the file); reason is the bare why.
         QString error;

@@ -217,8 +217,8 @@ QVector<VSettingDef> formTable()
              {QT_TRANSLATE_NOOP("MainWindow", "Modem Mode"), QT_TRANSLATE_NOOP("MainWindow", "Client Mode"),
               QT_TRANSLATE_NOOP("MainWindow", "Server Mode")})
         .byDefault(0)
-        .shownIn({QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"),
-                  QStringLiteral("radioModeServer")})
+        .shownIn(
+            {QStringLiteral("radioModeModem"), QStringLiteral("radioModeClient"), QStringLiteral("radioModeServer")})
         .unlistedShownAs(0);
     const VSettingText modemMode = form(QT_TRANSLATE_NOOP("MainWindow", "Modem Mode"));
     t.box(modemMode);
@@ -326,8 +326,7 @@ QVector<VSettingDef> formTable()
             .shownIn({QStringLiteral("SCH%1_IP").arg(n), QStringLiteral("SCH%1_PORT").arg(n)})
             .usualPort(8080);
     t.box(VSettingText());
-    t.flag(QStringLiteral("EDNS"),
-           form(QT_TRANSLATE_NOOP("MainWindow", "Enable checking IP addresses of DNS servers")))
+    t.flag(QStringLiteral("EDNS"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable checking IP addresses of DNS servers")))
         .byDefault(1);
     const VSettingText pingCheck = form(QT_TRANSLATE_NOOP("MainWindow", "Enable PING check"));
     t.box(pingCheck);
@@ -404,13 +403,10 @@ QVector<VSettingDef> formTable()
         .byDefault(1)
         .shownIn({QStringLiteral("DBMD_C"), QStringLiteral("DBMD_S")})
         .unlistedShownAs(1);
-    t.text(QStringLiteral("DBIP"), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")), FieldLength,
-           client)
+    t.text(QStringLiteral("DBIP"), Kind::Host, form(QT_TRANSLATE_NOOP("MainWindow", "IP Address")), FieldLength, client)
         .byDefault(none);
-    t.number(QStringLiteral("DBPC"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, client)
-        .byDefault(9001);
-    t.number(QStringLiteral("DBPS"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, server)
-        .byDefault(9001);
+    t.number(QStringLiteral("DBPC"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, client).byDefault(9001);
+    t.number(QStringLiteral("DBPS"), form(QT_TRANSLATE_NOOP("MainWindow", "Port")), 1, MaxPort, server).byDefault(9001);
     const VSettingText csd = form(QT_TRANSLATE_NOOP("MainWindow", "CSD"));
     t.box(csd);
     t.flag(QStringLiteral("DBAF"), form(QT_TRANSLATE_NOOP("MainWindow", "Any Phone Number")), csd).byDefault(0);
@@ -425,8 +421,8 @@ QVector<VSettingDef> formTable()
     t.box(dailyTimer);
     t.flag(QStringLiteral("RSDT"), form(QT_TRANSLATE_NOOP("MainWindow", "Enable")), dailyTimer).byDefault(1);
     // One label over two spin boxes; its own parentheses already hold "hh:mm".
-    const VSettingText resetTime = form(QT_TRANSLATE_NOOP(
-        "MainWindow", "<html><head/><body><p align=\"center\">Reset Time (hh:mm)</p></body></html>"));
+    const VSettingText resetTime = form(
+        QT_TRANSLATE_NOOP("MainWindow", "<html><head/><body><p align=\"center\">Reset Time (hh:mm)</p></body></html>"));
     const char *const oneFieldOfLabel = QT_TRANSLATE_NOOP("VSettingsSchema", "%1, %2");
     t.number(QStringLiteral("DTHR"), resetTime, 0, MaxEventHour, own(QT_TRANSLATE_NOOP("VSettingsSchema", "hours")))
         .namePattern(oneFieldOfLabel)
@@ -470,10 +466,11 @@ QVector<VSettingDef> formTable()
     t.time(QStringLiteral("WMON"), form(QT_TRANSLATE_NOOP("MainWindow", "Period (hh:mm)")), 24)
         .byDefault(QStringLiteral("06:00"))
         .shownIn({QStringLiteral("WMON_H"), QStringLiteral("WMON_M")});
-    const char *const eventLabels[] = {
-        QT_TRANSLATE_NOOP("MainWindow", "Time1"), QT_TRANSLATE_NOOP("MainWindow", "Time2"),
-        QT_TRANSLATE_NOOP("MainWindow", "Time3"), QT_TRANSLATE_NOOP("MainWindow", "Time4"),
-        QT_TRANSLATE_NOOP("MainWindow", "Time5")};
+    const char *const eventLabels[] = {QT_TRANSLATE_NOOP("MainWindow", "Time1"),
+                                       QT_TRANSLATE_NOOP("MainWindow", "Time2"),
+                                       QT_TRANSLATE_NOOP("MainWindow", "Time3"),
+                                       QT_TRANSLATE_NOOP("MainWindow", "Time4"),
+                                       QT_TRANSLATE_NOOP("MainWindow", "Time5")};
     const QVector<VSettingDef::Choice> days = eventDays();
     for (int n = 1; n <= 5; ++n) {
         // enabled flag : day index : hour : minute
@@ -508,8 +505,8 @@ QVector<VSettingDef> formTable()
     t.box(VSettingText());
     VSettingDef &hidden = t.add(QStringLiteral("WMIT"), Kind::Number, VSettingText::plain(QStringLiteral("WMIT")),
                                 own(QT_TRANSLATE_NOOP("VSettingsSchema", "no field in the window")))
-                               .byDefault(10)
-                               .def();
+                              .byDefault(10)
+                              .def();
     hidden.shownInWindow = false;
     hidden.widgets.clear();
 
@@ -551,7 +548,7 @@ bool parseNumber(const QString &text, qint64 *number)
     *number = text.toLongLong(&ok);
     if (!ok)
         *number = text.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
-                                                     : std::numeric_limits<qint64>::max();
+                                                    : std::numeric_limits<qint64>::max();
     return true;
 }
 
@@ -712,8 +709,7 @@ QString timeProblem(const VSettingDef &def, const QString &value)
 
 QString eventProblem(const VSettingDef &def, const QString &value)
 {
-    static const QRegularExpression event(
-        QStringLiteral("^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})$"));
+    static const QRegularExpression event(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2}):([0-9]{1,2})$"));
     const QRegularExpressionMatch match = event.match(value);
     if (!match.hasMatch())
         return VSettingsSchema::tr("\"%1\" is not an event time enabled:day:hh:mm").arg(quoted(value));

@@ -5,7 +5,7 @@
 #include "vocabulary/vmodemcommands.h"
 
 namespace {
-template <typename Map, typename Accept>
+template<typename Map, typename Accept>
 QStringList keysWhere(const Map &values, Accept accept)
 {
     QStringList keys;
@@ -46,15 +46,12 @@ QStringList VSettingsSendCheck::unsendableKeys(const QMap<QString, QVariant> &va
 
 QStringList VSettingsSendCheck::unsendableValues(const QMap<QString, QString> &values)
 {
-    return keysWhere(values,
-                     [](const QString &, const QString &value) { return canSendValue(value); });
+    return keysWhere(values, [](const QString &, const QString &value) { return canSendValue(value); });
 }
 
 QStringList VSettingsSendCheck::unsendableValues(const QMap<QString, QVariant> &values)
 {
-    return keysWhere(values, [](const QString &, const QVariant &value) {
-        return canSendValue(value.toString());
-    });
+    return keysWhere(values, [](const QString &, const QVariant &value) { return canSendValue(value.toString()); });
 }
 
 QString VSettingsSendCheck::valueText()
@@ -98,7 +95,7 @@ QString VSettingsSendCheck::firstProblem(const QMap<QString, QVariant> &values, 
         // packet beside it would be sent alone and refused, after the
         // packets before it were stored.
         const int room = VModemCommands::PutPacketLimit - 1 - VModemCommands::putStart(password).size()
-            - VModemCommands::putItem(it.key(), QString()).size();
+                         - VModemCommands::putItem(it.key(), QString()).size();
         const int length = it.value().toString().size();
         if (length > room) {
             return tr("The value of %1 is too long for the modem: %2 characters, at most %3 fit in a PUT packet")

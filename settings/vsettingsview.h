@@ -14,7 +14,10 @@ class VSettingsView : public QObject
     Q_OBJECT
 
 public:
-    explicit VSettingsView(QObject *parent = nullptr) : QObject(parent) {}
+    explicit VSettingsView(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // Re-read every key this view shows.
     virtual void refresh(VSettings *settings) = 0;

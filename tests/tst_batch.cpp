@@ -195,9 +195,10 @@ private slots:
         QVERIFY2(fleet.start({{"--trickle-ms", "1"}, {}}), qPrintable(fleet.error()));
         QTemporaryDir dir;
         const QString jobs = dir.filePath("jobs.csv");
-        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\na,tcp:127.0.0.1:%1,1234\nb,%2,1234\nc,%3,1234\n")
-                                                .arg(fleet.sim(0).tcpPort())
-                                                .arg(second.arg(fleet.sim(0).tcpPort()), fleet.connection(1))));
+        QVERIFY(BatchFleet::writeFile(
+            jobs, QString("name,connection,password\na,tcp:127.0.0.1:%1,1234\nb,%2,1234\nc,%3,1234\n")
+                      .arg(fleet.sim(0).tcpPort())
+                      .arg(second.arg(fleet.sim(0).tcpPort()), fleet.connection(1))));
         VJobList list;
         QVERIFY(list.load(jobs));
         VBatchPlan plan;
@@ -207,8 +208,10 @@ private slots:
         QCOMPARE(plan.prepare(list), QStringList());
         VBatchRunner runner;
         QStringList events;
-        connect(&runner, &VBatchRunner::rowStarted, this, [&events](int index) { events << QString("start %1").arg(index); });
-        connect(&runner, &VBatchRunner::rowFinished, this, [&events](int index) { events << QString("end %1").arg(index); });
+        connect(&runner, &VBatchRunner::rowStarted, this,
+                [&events](int index) { events << QString("start %1").arg(index); });
+        connect(&runner, &VBatchRunner::rowFinished, this,
+                [&events](int index) { events << QString("end %1").arg(index); });
         QVERIFY(BatchFleet::runToEnd(runner, list.jobs(), plan, QString()));
         QCOMPARE(events.mid(0, 2), QStringList({"start 0", "start 2"}));
         QVERIFY(events.indexOf("end 0") < events.indexOf("start 1"));
@@ -318,13 +321,14 @@ private slots:
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<QString>("cancelOn"); // the run is cancelled once the modem has this command
         QTest::addColumn<int>("status");
-        QTest::newRow("silent login") << QStringList{"--silent", "WRX"} << QString() << int(VBatchResult::Status::Failed);
+        QTest::newRow("silent login") << QStringList{"--silent", "WRX"} << QString()
+                                      << int(VBatchResult::Status::Failed);
         QTest::newRow("refused login") << QStringList{"--error", "WRX:0"} << QString()
                                        << int(VBatchResult::Status::Failed);
-        QTest::newRow("cancel in the pause after STOP") << QStringList() << "STOP=1234\r"
-                                                        << int(VBatchResult::Status::Cancelled);
-        QTest::newRow("cancel during the exchange") << QStringList{"--silent", "INFO"} << "INFO=1234\r"
-                                                    << int(VBatchResult::Status::Cancelled);
+        QTest::newRow("cancel in the pause after STOP")
+            << QStringList() << "STOP=1234\r" << int(VBatchResult::Status::Cancelled);
+        QTest::newRow("cancel during the exchange")
+            << QStringList{"--silent", "INFO"} << "INFO=1234\r" << int(VBatchResult::Status::Cancelled);
     }
 
     // A row over a cable: whatever ends it after STOP, START follows before
@@ -339,7 +343,8 @@ private slots:
         QVERIFY2(sim.start(simArgs), qPrintable(sim.errorString()));
         QTemporaryDir dir;
         const QString jobs = dir.filePath("jobs.csv");
-        QVERIFY(BatchFleet::writeFile(jobs, QString("name,connection,password\ncable,serial:%1,1234\n").arg(sim.ptyPath())));
+        QVERIFY(BatchFleet::writeFile(jobs,
+                                      QString("name,connection,password\ncable,serial:%1,1234\n").arg(sim.ptyPath())));
         VJobList list;
         QVERIFY(list.load(jobs));
         VBatchPlan plan;
@@ -404,7 +409,7 @@ private slots:
 
     void commandRefusesAFaultyListAndSendsNothing_data()
     {
-        QTest::addColumn<QString>("row");   // the second row; %1 is its connection
+        QTest::addColumn<QString>("row"); // the second row; %1 is its connection
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("what");
         const QStringList write{"--steps", "write,verify"};
@@ -412,11 +417,11 @@ private slots:
         QTest::newRow("duplicate name") << "m0,%1,1234," << write << "already used on line 2";
         QTest::newRow("bad connection") << "m1,tcp:127.0.0.1,1234," << write << "bad connection";
         QTest::newRow("field count") << "m1,%1,1234" << write << "3 fields, the header 4";
-        QTest::newRow("passwd without new password") << "m1,%1,1234,"
-                                                     << QStringList{"--steps", "passwd"} << "new-password";
-        QTest::newRow("firmware file missing") << "m1,%1,1234," << QStringList{"--steps", "firmware", "--firmware",
-                                                                               "/nonexistent.vka"}
-                                               << "/nonexistent.vka";
+        QTest::newRow("passwd without new password")
+            << "m1,%1,1234," << QStringList{"--steps", "passwd"} << "new-password";
+        QTest::newRow("firmware file missing")
+            << "m1,%1,1234," << QStringList{"--steps", "firmware", "--firmware", "/nonexistent.vka"}
+            << "/nonexistent.vka";
         QTest::newRow("unknown step") << "m1,%1,1234," << QStringList{"--steps", "backup,flash"} << "\"flash\"";
         QTest::newRow("template naming no setting")
             << "m1,%1,1234," << QStringList{"--steps", "write", "--template", "{dir}/env.vcfg"}
@@ -465,8 +470,8 @@ private slots:
             << info + QStringList{"--report", "{dir}/link.csv"} << "the job list";
         QTest::newRow("report is a hard link to the job list")
             << info + QStringList{"--report", "{dir}/hard.json"} << "the job list";
-        QTest::newRow("report is a password file") << info + QStringList{"--report", "{dir}/secret.csv"}
-                                                   << "the password file";
+        QTest::newRow("report is a password file")
+            << info + QStringList{"--report", "{dir}/secret.csv"} << "the password file";
         QTest::newRow("report is the template")
             << QStringList{"--steps", "write", "--template", "{dir}/t.vcfg", "--report", "{dir}/template.csv"}
             << "the template";
@@ -495,11 +500,14 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("logs"));
         QVERIFY(QFile::link(jobs, dir.filePath("link.csv")));
         QVERIFY(QFile::link(jobs, dir.filePath("logs/m0.log")));
-        QCOMPARE(::link(QFile::encodeName(jobs).constData(), QFile::encodeName(dir.filePath("hard.json")).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(jobs).constData(), QFile::encodeName(dir.filePath("hard.json")).constData()),
+                 0);
         QCOMPARE(::link(QFile::encodeName(dir.filePath("t.vcfg")).constData(),
-                        QFile::encodeName(dir.filePath("template.csv")).constData()), 0);
+                        QFile::encodeName(dir.filePath("template.csv")).constData()),
+                 0);
         QCOMPARE(::link(QFile::encodeName(dir.filePath("fw.vka")).constData(),
-                        QFile::encodeName(dir.filePath("firmware.json")).constData()), 0);
+                        QFile::encodeName(dir.filePath("firmware.json")).constData()),
+                 0);
         for (QString &arg : args)
             arg.replace("{dir}", dir.path());
 
@@ -522,10 +530,10 @@ private slots:
         QTest::addColumn<QString>("what");
         const QStringList info{"--steps", "info"};
         const QStringList write{"--steps", "write,verify", "--template", "{dir}/t.vcfg"};
-        QTest::newRow("other steps, CSV") << "r.csv" << info << QString() << write
-                                          << "the steps (info then, write, verify now)";
-        QTest::newRow("other steps, JSON") << "r.json" << info << QString() << write
-                                           << "the steps (info then, write, verify now)";
+        QTest::newRow("other steps, CSV")
+            << "r.csv" << info << QString() << write << "the steps (info then, write, verify now)";
+        QTest::newRow("other steps, JSON")
+            << "r.json" << info << QString() << write << "the steps (info then, write, verify now)";
         QTest::newRow("template changed since") << "r.csv" << write << "template" << write << "the template";
         QTest::newRow("job list changed since") << "r.json" << info << "jobs" << info << "the job list";
     }
@@ -541,8 +549,8 @@ private slots:
         QVERIFY2(fleet.start({{}, {}}), qPrintable(fleet.error()));
         QTemporaryDir dir;
         const QString jobs = dir.filePath("jobs.csv");
-        const QString list = QString("name,connection,password\nm0,%1,1234\nm1,%2,1234\n")
-                                 .arg(fleet.connection(0), fleet.connection(1));
+        const QString list =
+            QString("name,connection,password\nm0,%1,1234\nm1,%2,1234\n").arg(fleet.connection(0), fleet.connection(1));
         QVERIFY(BatchFleet::writeFile(jobs, list));
         QVERIFY(!saveTemplate(dir.filePath("t.vcfg"), {{"MODE", "1"}}).isEmpty());
         for (QStringList *args : {&first, &second}) {
@@ -576,7 +584,8 @@ private slots:
         const QString reportFile = dir.filePath("r.csv");
         QVERIFY(BatchFleet::writeFile(reportFile, "name,connection,status,step,error,keys_written,differences,backup,"
                                                   "info,started,duration_ms,attempts\n"
-                                                  "m0," + fleet.connection(0) + ",done,info,,0,,,,,5,1\n"));
+                                                  "m0,"
+                                                      + fleet.connection(0) + ",done,info,,0,,,,,5,1\n"));
         const CommandRun run = runCommand({jobs, "--steps", "info", "--report", reportFile, "--resume"});
         QCOMPARE(run.status, int(CliExitStatus::Usage));
         QVERIFY2(run.err.contains("does not record which run wrote it"), qPrintable(run.err));
@@ -590,7 +599,8 @@ private slots:
         QTemporaryDir dir;
         const QString port = dir.filePath("modem");
         const QString jobs = dir.filePath("jobs.csv");
-        QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password,new-password\nm0,serial:" + port + ",1234,n3w\n"));
+        QVERIFY(
+            BatchFleet::writeFile(jobs, "name,connection,password,new-password\nm0,serial:" + port + ",1234,n3w\n"));
         const QString reportFile = dir.filePath("r.csv");
         const QStringList args{jobs, "--steps", "passwd,reset", "--report", reportFile, "--retries", "0"};
         {
@@ -668,8 +678,8 @@ private slots:
         auto writeJobs = [&](const QString &secondPassword) {
             return BatchFleet::writeFile(jobs, QString("name,connection,password,APN1\n"
                                                        "m0,%1,1234,a0\nm1,%2,%4,a1\nm2,%3,1234,a2\n")
-                                                   .arg(fleet.connection(0), fleet.connection(1),
-                                                        fleet.connection(2), secondPassword));
+                                                   .arg(fleet.connection(0), fleet.connection(1), fleet.connection(2),
+                                                        secondPassword));
         };
         const QStringList args{jobs, "--steps", "write,verify", "--report", report, "--jobs", "2", "--resume"};
         QVERIFY(writeJobs("1234"));
@@ -744,8 +754,8 @@ private slots:
         for (int i = 0; i < 4; ++i)
             text += QString("m%1,%2,1234\n").arg(i).arg(fleet.connection(i));
         QVERIFY(BatchFleet::writeFile(jobs, text));
-        const CommandRun run = runCommand({jobs, "--steps", "info", "--report", dir.filePath("r.csv"), "--shard", "1/2",
-                                           "--jobs", "4"});
+        const CommandRun run = runCommand(
+            {jobs, "--steps", "info", "--report", dir.filePath("r.csv"), "--shard", "1/2", "--jobs", "4"});
         QCOMPARE(run.status, int(CliExitStatus::Done));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(fleet.sim(i).receivedCommands().isEmpty(), i % 2 == 0);

@@ -91,8 +91,8 @@ private slots:
         QTest::newRow("bad value") << QStringList{"--steps", "write"} << "jobs.csv:3:";
         QTest::newRow("no report") << QStringList{"--steps", "write"} << "--report";
         QTest::newRow("report kind") << QStringList{"--steps", "write", "--report", "r.txt"} << ".csv or .json";
-        QTest::newRow("connection option") << QStringList{"--steps", "write", "--tcp", "127.0.0.1:1"}
-                                           << "--tcp does not apply";
+        QTest::newRow("connection option")
+            << QStringList{"--steps", "write", "--tcp", "127.0.0.1:1"} << "--tcp does not apply";
         QTest::newRow("shard") << QStringList{"--steps", "write", "--shard", "2/2"} << "0 <= I < N";
     }
 
@@ -119,8 +119,8 @@ private slots:
         // Slow modems, one at a time: Ctrl+C after the first is done.
         QVERIFY(startFleet({"--latency", "150"}));
         const QString jobs = jobList(QString(), nullptr);
-        const QStringList args{"batch", jobs, "--steps", "backup", "--backup-dir", path("b"), "--report",
-                               path("r.csv"), "--resume"};
+        const QStringList args{"batch",   jobs,       "--steps",     "backup",  "--backup-dir",
+                               path("b"), "--report", path("r.csv"), "--resume"};
         QProcess process;
         process.setProcessEnvironment(m_environment);
         process.start(BRENOXCLI_PATH, args);
@@ -170,9 +170,9 @@ private:
     bool startFleet(const QStringList &extra = {})
     {
         QDir().mkpath(path("state"));
-        if (!m_sim->start(QStringList{"--fleet", "4", "--fleet-csv", path("fleet.csv"), "--fleet-state-dir",
-                                      path("state")}
-                          + extra)) {
+        if (!m_sim->start(
+                QStringList{"--fleet", "4", "--fleet-csv", path("fleet.csv"), "--fleet-state-dir", path("state")}
+                + extra)) {
             qWarning() << m_sim->errorString();
             return false;
         }

@@ -70,26 +70,43 @@ private slots:
         QTest::addColumn<QString>("described");
         QTest::addColumn<QString>("parts"); // port, rate, number, host, TCP port, meter password
 
-        QTest::newRow("serial") << "serial:/dev/ttyUSB0" << "serial:/dev/ttyUSB0" << "/dev/ttyUSB0|115200|||0|";
-        QTest::newRow("serial at its rate") << "serial:/dev/ttyUSB0@115200" << "serial:/dev/ttyUSB0"
+        QTest::newRow("serial") << "serial:/dev/ttyUSB0"
+                                << "serial:/dev/ttyUSB0"
+                                << "/dev/ttyUSB0|115200|||0|";
+        QTest::newRow("serial at its rate") << "serial:/dev/ttyUSB0@115200"
+                                            << "serial:/dev/ttyUSB0"
                                             << "/dev/ttyUSB0|115200|||0|";
-        QTest::newRow("serial at another rate") << "serial:/dev/ttyUSB0@9600" << "serial:/dev/ttyUSB0@9600"
+        QTest::newRow("serial at another rate") << "serial:/dev/ttyUSB0@9600"
+                                                << "serial:/dev/ttyUSB0@9600"
                                                 << "/dev/ttyUSB0|9600|||0|";
 #ifdef Q_OS_UNIX
         // QSerialPort keeps a device of /dev by its name: named by its path.
-        QTest::newRow("serial by port name") << "serial:ttyUSB0" << "serial:/dev/ttyUSB0" << "/dev/ttyUSB0|115200|||0|";
+        QTest::newRow("serial by port name") << "serial:ttyUSB0"
+                                             << "serial:/dev/ttyUSB0"
+                                             << "/dev/ttyUSB0|115200|||0|";
 #endif
-        QTest::newRow("serial, a link") << "serial:/tmp/modem-link" << "serial:/tmp/modem-link"
+        QTest::newRow("serial, a link") << "serial:/tmp/modem-link"
+                                        << "serial:/tmp/modem-link"
                                         << "/tmp/modem-link|115200|||0|";
-        QTest::newRow("opto") << "opto:/dev/ttyUSB1" << "opto:/dev/ttyUSB1" << "/dev/ttyUSB1|0|||0|87654321";
-        QTest::newRow("dial") << "dial:/dev/ttyS1:+7 (912) 345-67-89@19200" << "dial:/dev/ttyS1:+7 (912) 345-67-89@19200"
+        QTest::newRow("opto") << "opto:/dev/ttyUSB1"
+                              << "opto:/dev/ttyUSB1"
+                              << "/dev/ttyUSB1|0|||0|87654321";
+        QTest::newRow("dial") << "dial:/dev/ttyS1:+7 (912) 345-67-89@19200"
+                              << "dial:/dev/ttyS1:+7 (912) 345-67-89@19200"
                               << "/dev/ttyS1|19200|+7 (912) 345-67-89||0|";
-        QTest::newRow("dial, default rate") << "dial:/dev/ttyS1:5551234" << "dial:/dev/ttyS1:5551234"
+        QTest::newRow("dial, default rate") << "dial:/dev/ttyS1:5551234"
+                                            << "dial:/dev/ttyS1:5551234"
                                             << "/dev/ttyS1|9600|5551234||0|";
-        QTest::newRow("tcp") << "tcp:10.0.0.7:5000" << "tcp:10.0.0.7:5000" << "|0||10.0.0.7|5000|";
-        QTest::newRow("tcp, IPv6") << "tcp:[::1]:5000" << "tcp:[::1]:5000" << "|0||::1|5000|";
+        QTest::newRow("tcp") << "tcp:10.0.0.7:5000"
+                             << "tcp:10.0.0.7:5000"
+                             << "|0||10.0.0.7|5000|";
+        QTest::newRow("tcp, IPv6") << "tcp:[::1]:5000"
+                                   << "tcp:[::1]:5000"
+                                   << "|0||::1|5000|";
         // A host name is looked up once, as the channel is built.
-        QTest::newRow("tcp, name") << "tcp:localhost:5000" << "tcp:127.0.0.1:5000" << "|0||127.0.0.1|5000|";
+        QTest::newRow("tcp, name") << "tcp:localhost:5000"
+                                   << "tcp:127.0.0.1:5000"
+                                   << "|0||127.0.0.1|5000|";
     }
 
     void channelDescribesItsConnection()
@@ -107,8 +124,8 @@ private slots:
         const VConnectionSpec own = channel->connectionSpec();
         QCOMPARE(own.medium(), spec.medium());
         QCOMPARE(own.text(), described);
-        const QStringList shown{own.port(), QString::number(own.baudRate()), own.number(), own.host(),
-                                QString::number(own.tcpPort()), own.meterPassword()};
+        const QStringList shown{own.port(), QString::number(own.baudRate()), own.number(),
+                                own.host(), QString::number(own.tcpPort()),  own.meterPassword()};
         QCOMPARE(shown.join('|'), parts);
         // The text is one a job list takes for the same connection.
         const VConnectionSpec again = VConnectionSpec::parse(own.text(), &error);
@@ -148,26 +165,48 @@ private slots:
         QTest::addColumn<QString>("what");
 
         const QString head = "name,connection,password,APN1,MPSZ\n";
-        QTest::newRow("unknown column") << "name,connection,password,APNX\na,tcp:1.2.3.4:5,pw,x\n" << ":1:26:"
+        QTest::newRow("unknown column") << "name,connection,password,APNX\na,tcp:1.2.3.4:5,pw,x\n"
+                                        << ":1:26:"
                                         << "unknown column \"APNX\"";
-        QTest::newRow("no connection column") << "name,password\na,pw\n" << ":1:" << "no \"connection\" column";
-        QTest::newRow("too few fields") << head + "a,tcp:1.2.3.4:5,pw,x\n" << ":2:20:" << "4 fields, the header 5";
-        QTest::newRow("too many fields") << head + "a,tcp:1.2.3.4:5,pw,x,1,2\n" << ":2:24:"
+        QTest::newRow("no connection column") << "name,password\na,pw\n"
+                                              << ":1:"
+                                              << "no \"connection\" column";
+        QTest::newRow("too few fields") << head + "a,tcp:1.2.3.4:5,pw,x\n"
+                                        << ":2:20:"
+                                        << "4 fields, the header 5";
+        QTest::newRow("too many fields") << head + "a,tcp:1.2.3.4:5,pw,x,1,2\n"
+                                         << ":2:24:"
                                          << "6 fields, the header 5";
-        QTest::newRow("stray quote") << head + "a,tcp:1.2.3.4:5,pw,in\"ternet,1\n" << ":2:22:" << "a quote inside";
-        QTest::newRow("text after quote") << head + "a,tcp:1.2.3.4:5,pw,\"apn\"x,1\n" << ":2:25:"
+        QTest::newRow("stray quote") << head + "a,tcp:1.2.3.4:5,pw,in\"ternet,1\n"
+                                     << ":2:22:"
+                                     << "a quote inside";
+        QTest::newRow("text after quote") << head + "a,tcp:1.2.3.4:5,pw,\"apn\"x,1\n"
+                                          << ":2:25:"
                                           << "text after the closing quote";
-        QTest::newRow("unclosed quote") << head + "a,tcp:1.2.3.4:5,pw,\"apn,1\n" << ":2:20:" << "never closed";
-        QTest::newRow("bad connection") << head + "a,tcp:1.2.3.4,pw,,\n" << ":2:3:" << "bad connection";
+        QTest::newRow("unclosed quote") << head + "a,tcp:1.2.3.4:5,pw,\"apn,1\n"
+                                        << ":2:20:"
+                                        << "never closed";
+        QTest::newRow("bad connection") << head + "a,tcp:1.2.3.4,pw,,\n"
+                                        << ":2:3:"
+                                        << "bad connection";
         QTest::newRow("duplicate name") << head + "a,tcp:1.2.3.4:5,pw,,\nb,tcp:1.2.3.4:6,pw,,\na,tcp:1.2.3.4:7,pw,,\n"
-                                        << ":4:1:" << "already used on line 2";
-        QTest::newRow("value out of range") << head + "a,tcp:1.2.3.4:5,pw,,5000\n" << ":2:21:" << "MPSZ";
-        QTest::newRow("value a command cannot carry") << head + "a,tcp:1.2.3.4:5,pw,\"x;y\",\n" << ":2:20:"
+                                        << ":4:1:"
+                                        << "already used on line 2";
+        QTest::newRow("value out of range") << head + "a,tcp:1.2.3.4:5,pw,,5000\n"
+                                            << ":2:21:"
+                                            << "MPSZ";
+        QTest::newRow("value a command cannot carry") << head + "a,tcp:1.2.3.4:5,pw,\"x;y\",\n"
+                                                      << ":2:20:"
                                                       << "cannot be sent to the modem";
-        QTest::newRow("no password") << head + "a,tcp:1.2.3.4:5,,,\n" << ":2:17:" << "no password";
+        QTest::newRow("no password") << head + "a,tcp:1.2.3.4:5,,,\n"
+                                     << ":2:17:"
+                                     << "no password";
         QTest::newRow("missing password file") << "name,connection,password-file\na,tcp:1.2.3.4:5,nothere.txt\n"
-                                               << ":2:17:" << "nothere.txt";
-        QTest::newRow("name a file cannot have") << head + "a/b,tcp:1.2.3.4:5,pw,,\n" << ":2:1:" << "\"/\"";
+                                               << ":2:17:"
+                                               << "nothere.txt";
+        QTest::newRow("name a file cannot have") << head + "a/b,tcp:1.2.3.4:5,pw,,\n"
+                                                 << ":2:1:"
+                                                 << "\"/\"";
     }
 
     void jobListFaults()
@@ -240,13 +279,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("where");
         const QByteArray head = "name,connection,password,APN1";
-        QTest::newRow("Latin-1 letter") << head + "\na,tcp:10.0.0.1:5000,pw,caf\xe9\n" << ":2:27:";
+        QTest::newRow("Latin-1 letter") << head + "\na,tcp:10.0.0.1:5000,pw,caf\xe9\n"
+                                        << ":2:27:";
         QTest::newRow("Latin-1 after CR line ends") << head + "\ra,tcp:10.0.0.1:5000,pw,x\rb,tcp:10.0.0.2:5000,\xe9,y\r"
                                                     << ":3:21:";
         QTest::newRow("after UTF-8 letters") << head + "\r\n\xd1\x81\xd0\xb5\xd0\xb2,tcp:10.0.0.1:5000,\xff,x\r\n"
                                              << ":2:23:";
-        QTest::newRow("overlong slash") << head + "\na\xc0\xaf,tcp:10.0.0.1:5000,pw,x\n" << ":2:2:";
-        QTest::newRow("cut at the end") << head + "\na,tcp:10.0.0.1:5000,pw,\xe2\x82" << ":2:24:";
+        QTest::newRow("overlong slash") << head + "\na\xc0\xaf,tcp:10.0.0.1:5000,pw,x\n"
+                                        << ":2:2:";
+        QTest::newRow("cut at the end") << head + "\na,tcp:10.0.0.1:5000,pw,\xe2\x82"
+                                        << ":2:24:";
     }
 
     void notUtf8IsPlaced()
@@ -338,11 +380,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("order"); // empty when refused
-        QTest::newRow("run order") << "verify,backup,write" << "backup,write,verify";
+        QTest::newRow("run order") << "verify,backup,write"
+                                   << "backup,write,verify";
         QTest::newRow("all") << "reset,passwd,verify,write,firmware,info,backup"
                              << "backup,info,firmware,write,verify,passwd,reset";
-        QTest::newRow("unknown") << "backup,flash" << "";
-        QTest::newRow("none") << "," << "";
+        QTest::newRow("unknown") << "backup,flash"
+                                 << "";
+        QTest::newRow("none") << ","
+                              << "";
     }
 
     void steps()

@@ -57,7 +57,6 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.at(0).status, VBatchResult::Status::Cancelled);
     }
-
 };
 
 QTEST_MAIN(TstBatchModel)

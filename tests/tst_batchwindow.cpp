@@ -123,7 +123,8 @@ private slots:
         QVERIFY(!decisionBar(window)->isHidden());
         QVERIFY2(child<QLabel>(window, "lblDecision")->text().contains("paused after wave 1 for approval"),
                  qPrintable(child<QLabel>(window, "lblDecision")->text()));
-        QCOMPARE(child<QLabel>(window, "lblWave")->text(), QStringLiteral("Wave 1 of 2: 1 of 1 modem finished, 0 failed"));
+        QCOMPARE(child<QLabel>(window, "lblWave")->text(),
+                 QStringLiteral("Wave 1 of 2: 1 of 1 modem finished, 0 failed"));
         QCOMPARE(puts(0), 1);
         for (int i = 1; i < 5; ++i)
             QCOMPARE(puts(i), 0);
@@ -139,7 +140,8 @@ private slots:
         // The same run goes on: its records keep its name.
         QCOMPARE(window.runner()->report().runRecord().id, runId);
         QVERIFY(decisionBar(window)->isHidden());
-        QCOMPARE(child<QLabel>(window, "lblWave")->text(), QStringLiteral("Wave 2 of 2: 4 of 4 modems finished, 0 failed"));
+        QCOMPARE(child<QLabel>(window, "lblWave")->text(),
+                 QStringLiteral("Wave 2 of 2: 4 of 4 modems finished, 0 failed"));
         const QVector<VBatchResult> report = readReport();
         QCOMPARE(report.size(), 5);
         for (const VBatchResult &row : report)
@@ -221,16 +223,20 @@ private slots:
         QTest::addColumn<bool>("report");
         QTest::addColumn<QString>("finding");
         const QList<int> write{VBatchStep::Write};
-        QTest::newRow("bad waves") << write << "1,10x" << "" << false << 0 << "" << true << "Waves: ";
-        QTest::newRow("come-back without reset") << write << "" << "10m" << false << 0 << "" << true
-                                                 << "the come-back check needs the reset step";
-        QTest::newRow("restore without backup") << write << "" << "" << true << 0 << "" << true
-                                                << "restore on failure needs the backup step in the same run";
-        QTest::newRow("pause without waves") << write << "" << "" << false << 1 << "" << true
-                                             << "a pause after a wave needs waves";
-        QTest::newRow("bad window") << write << "" << "" << false << 0 << "late" << true << "Maintenance window: ";
-        QTest::newRow("pause without report") << write << "1,rest" << "" << false << 1 << "" << false
-                                              << "choose a report";
+        QTest::newRow("bad waves") << write << "1,10x"
+                                   << "" << false << 0 << "" << true << "Waves: ";
+        QTest::newRow("come-back without reset")
+            << write << ""
+            << "10m" << false << 0 << "" << true << "the come-back check needs the reset step";
+        QTest::newRow("restore without backup")
+            << write << ""
+            << "" << true << 0 << "" << true << "restore on failure needs the backup step in the same run";
+        QTest::newRow("pause without waves") << write << ""
+                                             << "" << false << 1 << "" << true << "a pause after a wave needs waves";
+        QTest::newRow("bad window") << write << ""
+                                    << "" << false << 0 << "late" << true << "Maintenance window: ";
+        QTest::newRow("pause without report") << write << "1,rest"
+                                              << "" << false << 1 << "" << false << "choose a report";
     }
 
     void choicesRefused()

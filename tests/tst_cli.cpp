@@ -128,8 +128,7 @@ private slots:
 
 private:
     QStringList expand(const QStringList &args, const QString &link) const;
-    void start(QProcess &process, const QStringList &args,
-               const QProcessEnvironment &environment) const;
+    void start(QProcess &process, const QStringList &args, const QProcessEnvironment &environment) const;
     CliResult run(const QStringList &args, const QProcessEnvironment &environment);
     CliResult run(const QStringList &args) { return run(args, m_environment); }
     bool startSim(const QStringList &args = QStringList());
@@ -250,77 +249,133 @@ void TstCli::verbs_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stdoutHas");
     QTest::addColumn<QString>("stderrHas");
-    QTest::addColumn<QString>("modemGot");  // a command the modem must have received
+    QTest::addColumn<QString>("modemGot"); // a command the modem must have received
 
     const QStringList none;
     const QString tcp = QStringLiteral("tcp");
     const QString serial = QStringLiteral("serial");
     using L = QStringList;
 
-    QTest::newRow("version") << none << tcp << L{"version"} << 0 << "brenox-cli 1.0.4" << "" << "";
-    QTest::newRow("--version") << none << tcp << L{"--version"} << 0 << "brenox-cli 1.0.4" << "" << "";
-    QTest::newRow("help") << none << tcp << L{"--help"} << 0 << "firmware" << "" << "";
-    QTest::newRow("read --help") << none << tcp << L{"read", "--help"} << 0 << "--output" << "" << "";
-    QTest::newRow("ports") << none << tcp << L{"ports"} << 0 << "" << "" << "";
-    QTest::newRow("no command") << none << tcp << L{} << 2 << "" << "No command given" << "";
-    QTest::newRow("unknown command") << none << tcp << L{"frobnicate"} << 2 << "" << "frobnicate" << "";
-    QTest::newRow("unknown option") << none << tcp << L{"{link}", "read", "--bogus"} << 2 << "" << "bogus" << "";
-    QTest::newRow("missing file") << none << tcp << L{"{link}", "write"} << 2 << "" << "FILE.vcfg" << "";
-    QTest::newRow("no connection") << none << tcp << L{"read"} << 2 << "" << "--serial" << "";
-    QTest::newRow("two connections") << none << tcp << L{"{link}", "--serial", "/dev/null", "read"} << 2 << ""
-                                     << "Choose one" << "";
-    QTest::newRow("bad tcp port") << none << tcp << L{"--tcp", "127.0.0.1:99999", "read"} << 2 << "" << "HOST:PORT"
+    QTest::newRow("version") << none << tcp << L{"version"} << 0 << "brenox-cli 1.0.4"
+                             << ""
+                             << "";
+    QTest::newRow("--version") << none << tcp << L{"--version"} << 0 << "brenox-cli 1.0.4"
+                               << ""
+                               << "";
+    QTest::newRow("help") << none << tcp << L{"--help"} << 0 << "firmware"
+                          << ""
+                          << "";
+    QTest::newRow("read --help") << none << tcp << L{"read", "--help"} << 0 << "--output"
+                                 << ""
+                                 << "";
+    QTest::newRow("ports") << none << tcp << L{"ports"} << 0 << ""
+                           << ""
+                           << "";
+    QTest::newRow("no command") << none << tcp << L{} << 2 << ""
+                                << "No command given"
+                                << "";
+    QTest::newRow("unknown command") << none << tcp << L{"frobnicate"} << 2 << ""
+                                     << "frobnicate"
+                                     << "";
+    QTest::newRow("unknown option") << none << tcp << L{"{link}", "read", "--bogus"} << 2 << ""
+                                    << "bogus"
+                                    << "";
+    QTest::newRow("missing file") << none << tcp << L{"{link}", "write"} << 2 << ""
+                                  << "FILE.vcfg"
                                   << "";
-    QTest::newRow("baud with tcp") << none << tcp << L{"{link}", "--baud", "9600", "read"} << 2 << "" << "--baud"
+    QTest::newRow("no connection") << none << tcp << L{"read"} << 2 << ""
+                                   << "--serial"
+                                   << "";
+    QTest::newRow("two connections") << none << tcp << L{"{link}", "--serial", "/dev/null", "read"} << 2 << ""
+                                     << "Choose one"
+                                     << "";
+    QTest::newRow("bad tcp port") << none << tcp << L{"--tcp", "127.0.0.1:99999", "read"} << 2 << ""
+                                  << "HOST:PORT"
+                                  << "";
+    QTest::newRow("baud with tcp") << none << tcp << L{"{link}", "--baud", "9600", "read"} << 2 << ""
+                                   << "--baud"
                                    << "";
     // The rates a cable takes are the job list's: one rule.
-    QTest::newRow("odd baud with serial") << none << tcp << L{"--serial", "/dev/null", "--baud", "1234", "read"} << 2
-                                          << "" << "\"1234\" is not one of" << "";
+    QTest::newRow("odd baud with serial")
+        << none << tcp << L{"--serial", "/dev/null", "--baud", "1234", "read"} << 2 << ""
+        << "\"1234\" is not one of"
+        << "";
     QTest::newRow("odd baud with dial") << none << tcp
                                         << L{"--dial", "/dev/null", "--number", "555", "--baud", "1234", "read"} << 2
-                                        << "" << "\"1234\" is not one of" << "";
+                                        << ""
+                                        << "\"1234\" is not one of"
+                                        << "";
 
-    QTest::newRow("read tcp") << none << tcp << L{"{link}", "read"} << 0 << "[General]\nAPHN=1\nAPN1=\n" << ""
+    QTest::newRow("read tcp") << none << tcp << L{"{link}", "read"} << 0 << "[General]\nAPHN=1\nAPN1=\n"
+                              << ""
                               << "GET=";
-    QTest::newRow("read serial") << none << serial << L{"{link}", "read"} << 0 << "PTSR=9000" << "" << "START=";
-    QTest::newRow("read json") << none << tcp << L{"{link}", "read", "--json"} << 0 << "\"PTSR\":\"9000\"" << ""
+    QTest::newRow("read serial") << none << serial << L{"{link}", "read"} << 0 << "PTSR=9000"
+                                 << ""
+                                 << "START=";
+    QTest::newRow("read json") << none << tcp << L{"{link}", "read", "--json"} << 0 << "\"PTSR\":\"9000\""
+                               << ""
                                << "GET=";
-    QTest::newRow("info") << none << tcp << L{"{link}", "info"} << 0 << "Hardware ID" << "" << "INFO=";
-    QTest::newRow("info json") << none << tcp << L{"{link}", "info", "--json"} << 0 << "\"HARD\":\"3C\"" << ""
+    QTest::newRow("info") << none << tcp << L{"{link}", "info"} << 0 << "Hardware ID"
+                          << ""
+                          << "INFO=";
+    QTest::newRow("info json") << none << tcp << L{"{link}", "info", "--json"} << 0 << "\"HARD\":\"3C\""
+                               << ""
                                << "INFO=";
-    QTest::newRow("reset") << none << serial << L{"{link}", "reset"} << 0 << "" << "Done" << "RST=";
-    QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << "" << "Done" << "DEF=";
-    QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << "" << "" << "GET=";
-    QTest::newRow("diff changed") << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
-                                  << "MODE  Mode        Modem Mode (0)  Server Mode (2)\nAPN1  APN (SIM1)                  internet.example\n"
-                                  << "" << "GET=";
+    QTest::newRow("reset") << none << serial << L{"{link}", "reset"} << 0 << ""
+                           << "Done"
+                           << "RST=";
+    QTest::newRow("defaults") << none << tcp << L{"{link}", "defaults"} << 0 << ""
+                              << "Done"
+                              << "DEF=";
+    QTest::newRow("diff same") << none << tcp << L{"{link}", "diff", "{dir}/same.vcfg"} << 0 << ""
+                               << ""
+                               << "GET=";
+    QTest::newRow("diff changed")
+        << none << tcp << L{"{link}", "diff", "{dir}/changed.vcfg"} << 1
+        << "MODE  Mode        Modem Mode (0)  Server Mode (2)\nAPN1  APN (SIM1)                  internet.example\n"
+        << ""
+        << "GET=";
     // A choice the form does not list is shown as the code it is.
-    QTest::newRow("diff unlisted choice") << none << tcp << L{"{link}", "diff", "{dir}/oddmode.vcfg"} << 1
-                                          << "MODE  Mode  Modem Mode (0)  7\n" << "" << "GET=";
-    QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << "" << "Done"
+    QTest::newRow("diff unlisted choice")
+        << none << tcp << L{"{link}", "diff", "{dir}/oddmode.vcfg"} << 1 << "MODE  Mode  Modem Mode (0)  7\n"
+        << ""
+        << "GET=";
+    QTest::newRow("write") << none << serial << L{"{link}", "write", "{dir}/changed.vcfg"} << 0 << ""
+                           << "Done"
                            << "PUT=";
-    QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0
-                                  << "" << "matches" << "GET=";
+    QTest::newRow("write verify") << none << tcp << L{"{link}", "write", "--verify", "{dir}/changed.vcfg"} << 0 << ""
+                                  << "matches"
+                                  << "GET=";
     QTest::newRow("firmware") << none << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 0 << ""
                               << "Firmware Update... 100%"
                               << "ENF=";
-    QTest::newRow("check clean") << none << tcp << L{"check", "{dir}/same.vcfg"} << 0 << "" << "no problems" << "";
+    QTest::newRow("check clean") << none << tcp << L{"check", "{dir}/same.vcfg"} << 0 << ""
+                                 << "no problems"
+                                 << "";
     QTest::newRow("check findings") << none << tcp << L{"check", "{dir}/bad.vcfg"} << 1 << "ZZZZ: unknown key"
-                                    << "" << "";
+                                    << ""
+                                    << "";
 
-    QTest::newRow("wrong password: login failed")
-        << L{"--password", "9999"} << serial << L{"{link}", "info"} << 7 << "" << "The modem refused the login" << "WRX=";
-    QTest::newRow("no modem on the port")
-        << none << serial << L{"--serial", "{dir}/no-such-port", "info"} << 3 << "" << "Error:" << "";
-    QTest::newRow("error line: refused")
-        << L{"--error", "RST:1"} << tcp << L{"{link}", "reset"} << 4 << "" << "Flash write failed" << "RST=";
+    QTest::newRow("wrong password: login failed") << L{"--password", "9999"} << serial << L{"{link}", "info"} << 7 << ""
+                                                  << "The modem refused the login"
+                                                  << "WRX=";
+    QTest::newRow("no modem on the port") << none << serial << L{"--serial", "{dir}/no-such-port", "info"} << 3 << ""
+                                          << "Error:"
+                                          << "";
+    QTest::newRow("error line: refused") << L{"--error", "RST:1"} << tcp << L{"{link}", "reset"} << 4 << ""
+                                         << "Flash write failed"
+                                         << "RST=";
     QTest::newRow("hardware mismatch: refused")
         << L{"--hw-version", "4D"} << tcp << L{"{link}", "firmware", "{dir}/small.vka"} << 4 << ""
-        << "Unexpected Modem hardware version 4D V2.17 build 0412" << "VER=";
+        << "Unexpected Modem hardware version 4D V2.17 build 0412"
+        << "VER=";
     QTest::newRow("control characters from the modem are shown, not obeyed")
-        << L{"--info", "OPER=Evil\x1b[2Jnet"} << tcp << L{"{link}", "info"} << 0 << "Evil\\x1b[2Jnet" << "" << "INFO=";
-    QTest::newRow("silent modem: link failed")
-        << L{"--silent", "GET"} << tcp << L{"{link}", "read"} << 3 << "" << "timeout" << "GET=";
+        << L{"--info", "OPER=Evil\x1b[2Jnet"} << tcp << L{"{link}", "info"} << 0 << "Evil\\x1b[2Jnet"
+        << ""
+        << "INFO=";
+    QTest::newRow("silent modem: link failed") << L{"--silent", "GET"} << tcp << L{"{link}", "read"} << 3 << ""
+                                               << "timeout"
+                                               << "GET=";
 }
 
 void TstCli::verbs()
@@ -337,7 +392,8 @@ void TstCli::verbs()
     const CliResult result = run(expand(args, link));
     QVERIFY2(!result.crashed, qPrintable(result.err));
     QVERIFY2(result.exitCode == exitCode,
-             qPrintable(QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(result.exitCode).arg(result.out, result.err)));
+             qPrintable(
+                 QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(result.exitCode).arg(result.out, result.err)));
     QVERIFY2(result.out.contains(stdoutHas), qPrintable(result.out));
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
     // stderr is a pipe here: plain lines, no terminal control.
@@ -381,14 +437,16 @@ void TstCli::completion_data()
 
     using L = QStringList;
     QTest::newRow("first step") << L{"batch", "jobs.csv", "--steps", "ba"} << L{"backup"} << L{};
-    QTest::newRow("second step keeps the first") << L{"batch", "jobs.csv", "--steps", "backup,wr"}
-                                                 << L{"backup,write"} << L{"write"};
+    QTest::newRow("second step keeps the first")
+        << L{"batch", "jobs.csv", "--steps", "backup,wr"} << L{"backup,write"} << L{"write"};
     QTest::newRow("third step") << L{"batch", "--steps", "backup,info,v"} << L{"backup,info,verify"} << L{};
-    QTest::newRow("batch options") << L{"batch", "--"} << L{"--steps", "--json"} << L{"--tcp", "--password-file", "--log"};
-    QTest::newRow("roll-out options") << L{"batch", "jobs.csv", "--"}
-                                      << L{"--waves", "--halt-at", "--halt-min", "--come-back", "--restore-on-failure",
-                                           "--pause-after-wave", "--continue", "--window", "--window-tz", "--window-end"}
-                                      << L{};
+    QTest::newRow("batch options") << L{"batch", "--"} << L{"--steps", "--json"}
+                                   << L{"--tcp", "--password-file", "--log"};
+    QTest::newRow("roll-out options")
+        << L{"batch", "jobs.csv", "--"}
+        << L{"--waves",    "--halt-at", "--halt-min",  "--come-back", "--restore-on-failure", "--pause-after-wave",
+             "--continue", "--window",  "--window-tz", "--window-end"}
+        << L{};
     QTest::newRow("window end") << L{"batch", "jobs.csv", "--window-end", ""} << L{"wait", "stop"} << L{"--steps"};
     QTest::newRow("after a wave list") << L{"batch", "--waves", "1,rest", "--re"} << L{"--report", "--resume"} << L{};
     QTest::newRow("check options") << L{"check", "--"} << L{"--json"} << L{"--tcp", "--serial"};
@@ -420,7 +478,8 @@ void TstCli::completion()
     QProcess bash;
     bash.start(QStringLiteral("bash"), {QStringLiteral("--norc"), QStringLiteral("-c"), program});
     QVERIFY(bash.waitForFinished(10000));
-    const QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList got =
+        QString::fromUtf8(bash.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &word : offered)
         QVERIFY2(got.contains(word), qPrintable(word + QStringLiteral(" not in: ") + got.join(QLatin1Char(' '))));
     for (const QString &word : notOffered)
@@ -475,7 +534,7 @@ void TstCli::badPasswordNeverReachesModem_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("environmentPassword"); // null: the good one
-    QTest::addColumn<QByteArray>("file");             // written to {dir}/secret.pw
+    QTest::addColumn<QByteArray>("file"); // written to {dir}/secret.pw
     QTest::addColumn<QString>("stderrHas");
 
     using L = QStringList;
@@ -487,18 +546,26 @@ void TstCli::badPasswordNeverReachesModem_data()
     QTest::newRow("CR and a command") << info << QStringLiteral("1234\rDEF=1234") << none << "line break";
     QTest::newRow("LF and a command") << info << QStringLiteral("1234\nDEF=1234") << none << "line break";
     QTest::newRow("separator") << info << QStringLiteral("12;34") << none << "\";\"";
-    QTest::newRow("control character") << info << QStringLiteral("12\x01" "4") << none << "control characters";
-    QTest::newRow("delete character") << info << QStringLiteral("12\x7f" "4") << none << "control characters";
+    QTest::newRow("control character") << info
+                                       << QStringLiteral("12\x01"
+                                                         "4")
+                                       << none << "control characters";
+    QTest::newRow("delete character") << info
+                                      << QStringLiteral("12\x7f"
+                                                        "4")
+                                      << none << "control characters";
     QTest::newRow("outside Latin-1") << info << QStringLiteral("12\u20ac4") << none << "Latin-1";
     QTest::newRow("too long") << info << QString(129, QLatin1Char('7')) << none << "at most 128 characters";
     QTest::newRow("file: CR and a command") << fromFile << QString() << QByteArray("1234\rDEF=1234\n") << "line break";
     QTest::newRow("file: separator") << fromFile << QString() << QByteArray("12;34\n") << "\";\"";
     QTest::newRow("file: empty line") << fromFile << QString() << QByteArray("\nsecond line\n") << "empty";
     QTest::newRow("new password: CR") << newFromFile << QString() << QByteArray("12\r34\n") << "line break";
-    QTest::newRow("new password: escape") << newFromFile << QString() << QByteArray("12\x1b" "34\n")
+    QTest::newRow("new password: escape") << newFromFile << QString()
+                                          << QByteArray("12\x1b"
+                                                        "34\n")
                                           << "control characters";
-    QTest::newRow("new password: too long") << newFromFile << QString() << QByteArray(200, '5')
-                                            << "at most 128 characters";
+    QTest::newRow("new password: too long")
+        << newFromFile << QString() << QByteArray(200, '5') << "at most 128 characters";
     QTest::newRow("meter password: CR") << meterFromFile << QString() << QByteArray("1234\r678\n") << "line break";
     QTest::newRow("meter password: separator") << meterFromFile << QString() << QByteArray("1234;678\n") << "\";\"";
 }
@@ -537,11 +604,16 @@ void TstCli::secretFileThatIsNoFileRefused_data()
 
     for (const char *option : {"--password-file", "--new-password-file", "--meter-password-file"}) {
         const QString o = QLatin1String(option);
-        QTest::addRow("%s /dev/zero", option) << o << "/dev/zero" << "it is a device";
-        QTest::addRow("%s FIFO", option) << o << "{dir}/fifo" << "it is a pipe";
-        QTest::addRow("%s folder", option) << o << "{dir}/." << "it is a folder";
-        QTest::addRow("%s endless line", option) << o << "{dir}/huge.pw" << "longer than 4096 bytes";
-        QTest::addRow("%s missing", option) << o << "{dir}/absent.pw" << "No such file";
+        QTest::addRow("%s /dev/zero", option) << o << "/dev/zero"
+                                              << "it is a device";
+        QTest::addRow("%s FIFO", option) << o << "{dir}/fifo"
+                                         << "it is a pipe";
+        QTest::addRow("%s folder", option) << o << "{dir}/."
+                                           << "it is a folder";
+        QTest::addRow("%s endless line", option) << o << "{dir}/huge.pw"
+                                                 << "longer than 4096 bytes";
+        QTest::addRow("%s missing", option) << o << "{dir}/absent.pw"
+                                            << "No such file";
     }
 }
 
@@ -584,15 +656,17 @@ void TstCli::refusedLoginIsNoLinkFailure_data()
 
     using L = QStringList;
     const QString refused = QStringLiteral("The modem refused the login: Invalid password");
-    QTest::newRow("wrong password, cable") << L{"--password", "9999"} << "serial" << "info" << 7 << refused
-                                           << "not responding";
-    QTest::newRow("wrong password, TCP") << L{"--password", "9999"} << "tcp" << "read" << 7 << refused
-                                         << "not responding";
-    QTest::newRow("wrong password, monitor") << L{"--password", "9999"} << "tcp" << "monitor" << 7 << refused
-                                             << "not responding";
-    QTest::newRow("login refused with a code") << L{"--error", "WRX:1"} << "tcp" << "reset" << 7
-                                               << "refused the login: Flash write failed" << "not responding";
-    QTest::newRow("login unanswered") << L{"--silent", "WRX"} << "tcp" << "info" << 3 << "not responding"
+    QTest::newRow("wrong password, cable") << L{"--password", "9999"} << "serial"
+                                           << "info" << 7 << refused << "not responding";
+    QTest::newRow("wrong password, TCP") << L{"--password", "9999"} << "tcp"
+                                         << "read" << 7 << refused << "not responding";
+    QTest::newRow("wrong password, monitor") << L{"--password", "9999"} << "tcp"
+                                             << "monitor" << 7 << refused << "not responding";
+    QTest::newRow("login refused with a code") << L{"--error", "WRX:1"} << "tcp"
+                                               << "reset" << 7 << "refused the login: Flash write failed"
+                                               << "not responding";
+    QTest::newRow("login unanswered") << L{"--silent", "WRX"} << "tcp"
+                                      << "info" << 3 << "not responding"
                                       << "refused";
 }
 
@@ -624,10 +698,11 @@ void TstCli::infoCodesOfAnyLength()
 {
     QVERIFY(startSim({QStringLiteral("--info"), QStringLiteral("XY=short"), QStringLiteral("--info"),
                       QStringLiteral("LONGCODE=a=b")}));
-    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("--json"), QStringLiteral("info")},
-                                        QStringLiteral("tcp")));
+    const CliResult result = run(
+        expand({QStringLiteral("{link}"), QStringLiteral("--json"), QStringLiteral("info")}, QStringLiteral("tcp")));
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    const QJsonObject info = QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("info")).toObject();
+    const QJsonObject info =
+        QJsonDocument::fromJson(result.out.toUtf8()).object().value(QStringLiteral("info")).toObject();
     QCOMPARE(info.value(QStringLiteral("XY")).toString(), QStringLiteral("short"));
     QCOMPARE(info.value(QStringLiteral("LONGCODE")).toString(), QStringLiteral("a=b"));
     QVERIFY(!info.contains(QStringLiteral("XY=s")));
@@ -656,8 +731,8 @@ void TstCli::valueTooLongForPacketSendsNothing()
     QVERIFY(startSim());
     const QMap<QString, QString> before = m_sim->state();
     writeFile(path(QStringLiteral("long.vcfg")), "[General]\nMODE=1\nAPN1=" + QByteArray(length, 'a') + "\n");
-    const CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("write"), QStringLiteral("{dir}/long.vcfg")},
-                                        QStringLiteral("tcp")));
+    const CliResult result = run(expand(
+        {QStringLiteral("{link}"), QStringLiteral("write"), QStringLiteral("{dir}/long.vcfg")}, QStringLiteral("tcp")));
     QCOMPARE(result.exitCode, exitCode);
     QTest::qWait(100);
     if (exitCode == 0) {
@@ -676,10 +751,10 @@ void TstCli::notASettingsFileLeavesModemUntouched_data()
 
     using L = QStringList;
     QTest::newRow("firmware image to write") << L{"write", "{dir}/small.vka"} << "is not a settings file";
-    QTest::newRow("text without settings to write") << L{"write", "{dir}/notes.txt"}
-                                               << "notes.txt, line 1: neither a setting (KEY=value)";
-    QTest::newRow("no key of the modem to write") << L{"write", "{dir}/strangers.vcfg"}
-                                                  << "strangers.vcfg is not a settings file: it names no setting";
+    QTest::newRow("text without settings to write")
+        << L{"write", "{dir}/notes.txt"} << "notes.txt, line 1: neither a setting (KEY=value)";
+    QTest::newRow("no key of the modem to write")
+        << L{"write", "{dir}/strangers.vcfg"} << "strangers.vcfg is not a settings file: it names no setting";
     QTest::newRow("missing file to diff") << L{"diff", "{dir}/nothing-here.vcfg"} << "no such file";
     QTest::newRow("folder to write") << L{"write", "{dir}/."} << "not a file";
     QTest::newRow("unsendable value to write") << L{"write", "{dir}/bad.vcfg"} << "APN1";
@@ -741,21 +816,20 @@ void TstCli::monitor_data()
     const QString text = QStringLiteral("^%1 -71 dBm  bars 4  good  \\S.*$").arg(time);
     const QString csvRow = QStringLiteral("^%1[^,]*,\"21,0\",-71,[^,]*,[^,]*\r$").arg(time);
 
-    QTest::newRow("three readings over tcp")
-        << L{} << "tcp" << L{"--count", "3"} << 0 << text << text << 3 << "";
-    QTest::newRow("two readings over a cable")
-        << L{} << "serial" << L{"--count", "2"} << 0 << text << text << 2 << "";
+    QTest::newRow("three readings over tcp") << L{} << "tcp" << L{"--count", "3"} << 0 << text << text << 3 << "";
+    QTest::newRow("two readings over a cable") << L{} << "serial" << L{"--count", "2"} << 0 << text << text << 2 << "";
     QTest::newRow("csv") << L{} << "tcp" << L{"--count", "2", "--csv"} << 0
                          << "^timestamp,raw,dbm,operator,technology\r$" << csvRow << 2 << "";
-    QTest::newRow("unknown level shown as it came")
-        << L{"--fixed-signal", "99"} << "tcp" << L{"--count", "1"} << 0 << QStringLiteral("^%1 99,99  ").arg(time)
-        << QString() << 1 << "";
-    QTest::newRow("error line") << L{"--error", "INFO:1"} << "tcp" << L{} << 4 << "" << "" << 0 << "Error:";
-    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 7 << "" << "" << 0
-                                    << "The modem refused the login";
-    QTest::newRow("interval below the minimum")
-        << L{} << "tcp" << L{"--interval", "0.01"} << 2 << "" << "" << 0 << "--interval";
-    QTest::newRow("count not a number") << L{} << "tcp" << L{"--count", "many"} << 2 << "" << "" << 0 << "--count";
+    QTest::newRow("unknown level shown as it came") << L{"--fixed-signal", "99"} << "tcp" << L{"--count", "1"} << 0
+                                                    << QStringLiteral("^%1 99,99  ").arg(time) << QString() << 1 << "";
+    QTest::newRow("error line") << L{"--error", "INFO:1"} << "tcp" << L{} << 4 << ""
+                                << "" << 0 << "Error:";
+    QTest::newRow("wrong password") << L{"--password", "9999"} << "tcp" << L{} << 7 << ""
+                                    << "" << 0 << "The modem refused the login";
+    QTest::newRow("interval below the minimum") << L{} << "tcp" << L{"--interval", "0.01"} << 2 << ""
+                                                << "" << 0 << "--interval";
+    QTest::newRow("count not a number") << L{} << "tcp" << L{"--count", "many"} << 2 << ""
+                                        << "" << 0 << "--count";
 }
 
 void TstCli::monitor()
@@ -777,8 +851,8 @@ void TstCli::monitor()
                                             + args,
                                         link),
                                  environment);
-    QVERIFY2(result.exitCode == exitCode, qPrintable(QStringLiteral("exit %1\n%2%3")
-                                                         .arg(result.exitCode).arg(result.out, result.err)));
+    QVERIFY2(result.exitCode == exitCode,
+             qPrintable(QStringLiteral("exit %1\n%2%3").arg(result.exitCode).arg(result.out, result.err)));
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
     QStringList lines = result.out.split(QLatin1Char('\n'));
     QCOMPARE(lines.takeLast(), QString());
@@ -844,8 +918,9 @@ void TstCli::monitorEnds()
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
     QProcess process;
-    start(process, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
-                    QStringLiteral("monitor"), QStringLiteral("--interval"), QStringLiteral("0.2")},
+    start(process,
+          {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()), QStringLiteral("monitor"),
+           QStringLiteral("--interval"), QStringLiteral("0.2")},
           environment);
     QVERIFY(process.waitForStarted(5000));
     // Readings are coming.
@@ -869,26 +944,24 @@ void TstCli::checkFindings_data()
     QTest::addColumn<QStringList>("lines"); // each must appear on stdout, in this order
 
     using L = QStringList;
-    QTest::newRow("number out of range")
-        << QByteArray("[General]\nMODE=0\nMPSZ=1500\n") << 1 << L{"f.vcfg:3: MPSZ: value 1500 is out of range 1"};
-    QTest::newRow("choice not listed")
-        << QByteArray("[General]\nMODE=7\n") << 1 << L{"f.vcfg:2: MODE: choice 7 is not one the form lists"};
-    QTest::newRow("unknown key")
-        << QByteArray("[General]\nMODE=0\n\nZZZZ=5\n") << 1 << L{"f.vcfg:4: ZZZZ: unknown key"};
+    QTest::newRow("number out of range") << QByteArray("[General]\nMODE=0\nMPSZ=1500\n") << 1
+                                         << L{"f.vcfg:3: MPSZ: value 1500 is out of range 1"};
+    QTest::newRow("choice not listed") << QByteArray("[General]\nMODE=7\n") << 1
+                                       << L{"f.vcfg:2: MODE: choice 7 is not one the form lists"};
+    QTest::newRow("unknown key") << QByteArray("[General]\nMODE=0\n\nZZZZ=5\n") << 1
+                                 << L{"f.vcfg:4: ZZZZ: unknown key"};
     QTest::newRow("value no command can carry")
         << QByteArray("[General]\nAPN1=\"a;b\"\n") << 1 << L{"f.vcfg:2: APN1: the value cannot be sent to the modem"};
-    QTest::newRow("findings by line")
-        << QByteArray("[General]\nZZZZ=5\nMODE=7\nMPSZ=0\n") << 1
-        << L{"f.vcfg:2: ZZZZ", "f.vcfg:3: MODE", "f.vcfg:4: MPSZ"};
+    QTest::newRow("findings by line") << QByteArray("[General]\nZZZZ=5\nMODE=7\nMPSZ=0\n") << 1
+                                      << L{"f.vcfg:2: ZZZZ", "f.vcfg:3: MODE", "f.vcfg:4: MPSZ"};
     QTest::newRow("line the reader refuses")
         << QByteArray("[General]\nMODE=0\nAPN1=a;b\n") << 1 << L{"f.vcfg:3: the value of APN1 holds \";\""};
     QTest::newRow("server address that is none")
         << QByteArray("[General]\nIPC1=modem-7.example\nIPC2=512\nDBIP=1.2.3.999\n") << 1
         << L{"f.vcfg:3: IPC2: \"512\" is not an IP address or a host name",
              "f.vcfg:4: DBIP: \"1.2.3.999\" is not an IP address or a host name"};
-    QTest::newRow("NTP server that is none")
-        << QByteArray("[General]\nNTP1=512:123\nNTP2=:\n") << 1
-        << L{"f.vcfg:2: NTP1: \"512\" is not an IP address or a host name"};
+    QTest::newRow("NTP server that is none") << QByteArray("[General]\nNTP1=512:123\nNTP2=:\n") << 1
+                                             << L{"f.vcfg:2: NTP1: \"512\" is not an IP address or a host name"};
     QTest::newRow("clean") << QByteArray("[General]\nMODE=2\nMPSZ=1024\n") << 0 << L{};
     QTest::newRow("binary file: usage error") << QByteArray("\x02\x00\x17MODE=1\n") << 2 << L{};
     QTest::newRow("no setting of the modem: usage error") << QByteArray("[General]\nbread=1\n") << 2 << L{};
@@ -951,8 +1024,10 @@ void TstCli::diffShowsAnEmptySecretAsEmpty()
     QVERIFY2(row.contains(QLatin1String("(empty)")) && row.endsWith(QLatin1String("********")), qPrintable(result.out));
     QCOMPARE(row.count(QLatin1String("********")), 1);
 
-    result = run(link + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg")), QStringLiteral("--json")});
-    QVERIFY2(result.out.contains(QLatin1String("\"modem\":\"\"")) || result.out.contains(QLatin1String("\"modem\": \"\"")),
+    result = run(link
+                 + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg")), QStringLiteral("--json")});
+    QVERIFY2(result.out.contains(QLatin1String("\"modem\":\"\""))
+                 || result.out.contains(QLatin1String("\"modem\": \"\"")),
              qPrintable(result.out));
     QVERIFY2(!result.out.contains(QLatin1String("Secret")), qPrintable(result.out));
 }
@@ -1113,8 +1188,9 @@ void TstCli::interruptedWriteKeepsMixedWarning()
     writeFile(path(QStringLiteral("several.vcfg")), file);
     QVERIFY(startSim({QStringLiteral("--latency"), QStringLiteral("1500")}));
     QProcess process;
-    start(process, {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()), QStringLiteral("write"),
-                    path(QStringLiteral("several.vcfg"))},
+    start(process,
+          {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()), QStringLiteral("write"),
+           path(QStringLiteral("several.vcfg"))},
           m_environment);
     QVERIFY(process.waitForStarted(5000));
     // The simulator has stored the packet; its OK is still on the way.
@@ -1166,8 +1242,8 @@ void TstCli::readAtASymlinkWritesOnlyTheNamedTarget()
     QVERIFY(QFile::link(QStringLiteral("real.vcfg"), link));
     // A link is not written through (it may have been planted); the file
     // it points to, named, is written and the link stays.
-    CliResult result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link},
-                                  QStringLiteral("tcp")));
+    CliResult result = run(
+        expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), link}, QStringLiteral("tcp")));
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(QLatin1String("symbolic link")), qPrintable(result.err));
     result = run(expand({QStringLiteral("{link}"), QStringLiteral("read"), QStringLiteral("-o"), target},
@@ -1186,8 +1262,8 @@ void TstCli::passwordChangeFromFile()
     QVERIFY(startSim());
     writeFile(path(QStringLiteral("new.pw")), "s3cret\n");
     const QString link = QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort());
-    CliResult result = run({QStringLiteral("--tcp"), link, QStringLiteral("passwd"), QStringLiteral("--new-password-file"),
-                            path(QStringLiteral("new.pw"))});
+    CliResult result = run({QStringLiteral("--tcp"), link, QStringLiteral("passwd"),
+                            QStringLiteral("--new-password-file"), path(QStringLiteral("new.pw"))});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QCOMPARE(m_sim->state().value(QStringLiteral("#password")), QStringLiteral("s3cret"));
 
@@ -1202,7 +1278,8 @@ void TstCli::passwordChangeFromFile()
     writeFile(path(QStringLiteral("semicolon.pw")), "a;b\n");
     const int before = m_sim->receivedCommands().size();
     result = run({QStringLiteral("--tcp"), link, QStringLiteral("--password-file"), path(QStringLiteral("new.pw")),
-                  QStringLiteral("passwd"), QStringLiteral("--new-password-file"), path(QStringLiteral("semicolon.pw"))});
+                  QStringLiteral("passwd"), QStringLiteral("--new-password-file"),
+                  path(QStringLiteral("semicolon.pw"))});
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(QLatin1String(";")), qPrintable(result.err));
     QCOMPARE(m_sim->receivedCommands().size(), before);
@@ -1314,25 +1391,36 @@ void TstCli::everyFailureEndsOneWay_data()
 
     using F = VFailure::Kind;
     using O = VOutcome::Kind;
-    QTest::newRow("timed out") << F::TimedOut << false << O::LinkFailed << 3 << "link failed" << "link-failed";
-    QTest::newRow("closed") << F::Closed << false << O::LinkFailed << 3 << "link failed" << "link-failed";
-    QTest::newRow("device error") << F::Io << false << O::LinkFailed << 3 << "link failed" << "link-failed";
+    QTest::newRow("timed out") << F::TimedOut << false << O::LinkFailed << 3 << "link failed"
+                               << "link-failed";
+    QTest::newRow("closed") << F::Closed << false << O::LinkFailed << 3 << "link failed"
+                            << "link-failed";
+    QTest::newRow("device error") << F::Io << false << O::LinkFailed << 3 << "link failed"
+                                  << "link-failed";
     QTest::newRow("no connection") << F::NoConnection << false << O::LinkFailed << 3 << "link failed"
                                    << "link-failed";
     QTest::newRow("no modem answers") << F::NotResponding << false << O::LinkFailed << 3 << "link failed"
                                       << "link-failed";
-    QTest::newRow("cancelled") << F::Cancelled << false << O::Cancelled << 130 << "cancelled" << "cancelled";
+    QTest::newRow("cancelled") << F::Cancelled << false << O::Cancelled << 130 << "cancelled"
+                               << "cancelled";
     QTest::newRow("time-out after a cancel") << F::TimedOut << true << O::Cancelled << 130 << "cancelled"
                                              << "cancelled";
     QTest::newRow("login refused") << F::LoginRefused << false << O::LoginRefused << 7 << "login refused"
                                    << "login-refused";
-    QTest::newRow("modem error") << F::ModemError << false << O::Refused << 4 << "refused" << "refused";
-    QTest::newRow("wrong answer") << F::BadAnswer << false << O::Refused << 4 << "refused" << "refused";
-    QTest::newRow("busy") << F::Busy << false << O::Refused << 4 << "refused" << "refused";
-    QTest::newRow("file") << F::File << false << O::Refused << 4 << "refused" << "refused";
-    QTest::newRow("halted") << F::Halted << false << O::Refused << 4 << "refused" << "refused";
-    QTest::newRow("cannot be sent") << F::NotSendable << false << O::Refused << 2 << "refused" << "refused";
-    QTest::newRow("read back differs") << F::Mismatch << false << O::Mismatch << 5 << "mismatch" << "refused";
+    QTest::newRow("modem error") << F::ModemError << false << O::Refused << 4 << "refused"
+                                 << "refused";
+    QTest::newRow("wrong answer") << F::BadAnswer << false << O::Refused << 4 << "refused"
+                                  << "refused";
+    QTest::newRow("busy") << F::Busy << false << O::Refused << 4 << "refused"
+                          << "refused";
+    QTest::newRow("file") << F::File << false << O::Refused << 4 << "refused"
+                          << "refused";
+    QTest::newRow("halted") << F::Halted << false << O::Refused << 4 << "refused"
+                            << "refused";
+    QTest::newRow("cannot be sent") << F::NotSendable << false << O::Refused << 2 << "refused"
+                                    << "refused";
+    QTest::newRow("read back differs") << F::Mismatch << false << O::Mismatch << 5 << "mismatch"
+                                       << "refused";
 }
 
 // Each kind of failure the channel, an operation or the session records

@@ -83,11 +83,9 @@ void TstCommandLine::endsBeforeTheWindow_data()
     QTest::addColumn<QString>("errors");
 
     QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"brenox 1.0.4\n"} << "";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"[FILE]", "--version", "--help", ".vcfg"}
-                          << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringList{"[FILE]", "--version", "--help", ".vcfg"} << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 1 << QStringList() << "frobnicate";
-    QTest::newRow("two files") << QStringList{"a.vcfg", "b.vcfg"} << 1 << QStringList()
-                               << "only one settings file";
+    QTest::newRow("two files") << QStringList{"a.vcfg", "b.vcfg"} << 1 << QStringList() << "only one settings file";
 }
 
 void TstCommandLine::endsBeforeTheWindow()

@@ -50,7 +50,10 @@ struct FilledLog
         dialog.commLog()->log("MODE=1\r\n", false);
     }
     template<typename T>
-    T *child(const char *name) { return requireChild<T>(&dialog, QLatin1String(name)); }
+    T *child(const char *name)
+    {
+        return requireChild<T>(&dialog, QLatin1String(name));
+    }
     QStringList lines()
     {
         dialog.logView()->flush();

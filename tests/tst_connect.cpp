@@ -48,7 +48,9 @@ QString describe(const VChannel *channel)
     const VConnectionSpec spec = channel->connectionSpec();
     switch (spec.medium()) {
     case VConnectionSpec::Medium::Dial:
-        return QString("dialup %1 %2 %3 %4").arg(spec.port()).arg(spec.baudRate())
+        return QString("dialup %1 %2 %3 %4")
+            .arg(spec.port())
+            .arg(spec.baudRate())
             .arg(spec.number(), channel->password());
     case VConnectionSpec::Medium::Opto:
         return QString("optical %1 %2 %3").arg(spec.port(), spec.meterPassword(), channel->password());
@@ -147,8 +149,7 @@ private slots:
         row("cmbBaud", "QComboBox", "formLayoutWidget", {},
             {{"items", QStringList{"9600", "19200", "38400", "57600", "115200"}}, {"currentText", "9600"}});
         row("label_8", "QLabel", "formLayoutWidget", {}, {{"text", "Phone number"}});
-        row("txtPhone", "QLineEdit", "formLayoutWidget", {},
-            {{"echoMode", QLineEdit::Normal}, {"text", ""}});
+        row("txtPhone", "QLineEdit", "formLayoutWidget", {}, {{"echoMode", QLineEdit::Normal}, {"text", ""}});
         row("groupInternet", "QGroupBox", "Connect", {20, 330, 471, 81},
             {{"title", "Internet"}, {"checkable", true}, {"checked", false}});
         row("label_5", "QLabel", "groupInternet", {10, 20, 131, 16}, {{"text", "IP address"}});
@@ -212,7 +213,8 @@ private slots:
     {
         const QStringList expected = QString("txtPassword groupSerialPort cmbSerialPort chkOpticalMode "
                                              "txtMeterPassword groupDialup cmbDialupSerialPort cmbBaud txtPhone "
-                                             "groupInternet txtIP txtPort btnOk btnCancel").split(' ');
+                                             "groupInternet txtIP txtPort btnOk btnCancel")
+                                         .split(' ');
         Connect dialog(nullptr);
         // Walk the focus chain once around and name each stop by the form
         // widget it belongs to (a port list's or the address's inner editors
@@ -246,39 +248,102 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("built");
 
-        QTest::newRow("no password") << true << "groupSerialPort" << "" << false << "" << ""
-            << "Password is not entered" << "txtPassword" << "";
-        QTest::newRow("optical, no meter password") << true << "groupSerialPort" << "1234" << true << "" << ""
-            << "Meter password is not entered" << "txtMeterPassword" << "";
-        QTest::newRow("optical, 7 characters") << true << "groupSerialPort" << "1234" << true << "1234567" << ""
-            << "Meter password must be 8 symbols long" << "txtMeterPassword" << "";
+        QTest::newRow("no password") << true << "groupSerialPort"
+                                     << "" << false << ""
+                                     << ""
+                                     << "Password is not entered"
+                                     << "txtPassword"
+                                     << "";
+        QTest::newRow("optical, no meter password") << true << "groupSerialPort"
+                                                    << "1234" << true << ""
+                                                    << ""
+                                                    << "Meter password is not entered"
+                                                    << "txtMeterPassword"
+                                                    << "";
+        QTest::newRow("optical, 7 characters") << true << "groupSerialPort"
+                                               << "1234" << true << "1234567"
+                                               << ""
+                                               << "Meter password must be 8 symbols long"
+                                               << "txtMeterPassword"
+                                               << "";
         // The one rule every password passes, before a channel exists.
-        QTest::newRow("password with CR") << true << "groupSerialPort" << "1\r2D" << false << "" << ""
-            << "The password cannot contain a line break" << "txtPassword" << "";
-        QTest::newRow("password with ;") << true << "groupInternet" << "1;2" << false << "" << "4001"
-            << "The password cannot contain \";\"" << "txtPassword" << "";
-        QTest::newRow("password with a control character") << true << "groupDialup" << "1\x1b" "2" << false << ""
-            << "" << "The password cannot contain control characters" << "txtPassword" << "";
-        QTest::newRow("password outside Latin-1") << true << "groupInternet" << QStringLiteral("12\u20ac") << false
-            << "" << "4001" << "The password can only use Latin-1 characters" << "txtPassword" << "";
-        QTest::newRow("optical, meter password with CR") << true << "groupSerialPort" << "1234" << true
-            << "1234\r678" << "" << "The password cannot contain a line break" << "txtMeterPassword" << "";
-        QTest::newRow("serial, no port") << false << "groupSerialPort" << "1234" << false << "" << ""
-            << "No serial port selected" << "" << "";
-        QTest::newRow("dial-up, no port") << false << "groupDialup" << "1234" << false << "" << ""
-            << "No serial port selected" << "" << "";
-        QTest::newRow("serial") << true << "groupSerialPort" << "1234" << false << "1" << ""
-            << "" << "" << QString("serial %1 115200 1234").arg(device("ttyUSB1"));
-        QTest::newRow("optical") << true << "groupSerialPort" << "12" << true << "87654321" << ""
-            << "" << "" << QString("optical %1 87654321 12").arg(device("ttyUSB1"));
-        QTest::newRow("dial-up") << true << "groupDialup" << "1234" << true << "" << ""
-            << "" << "" << QString("dialup %1 38400 +7 495 1234 1234").arg(device("ttyUSB1"));
-        QTest::newRow("internet") << false << "groupInternet" << "1234" << true << "" << "4001"
-            << "" << "" << "internet 10.0.0.5:4001 1234";
-        QTest::newRow("internet, empty port") << false << "groupInternet" << "1234" << false << "" << ""
-            << "" << "" << "internet 10.0.0.5:0 1234";
-        QTest::newRow("internet, port out of range") << false << "groupInternet" << "1234" << false << "" << "99999"
-            << "" << "" << "internet 10.0.0.5:0 1234";
+        QTest::newRow("password with CR") << true << "groupSerialPort"
+                                          << "1\r2D" << false << ""
+                                          << ""
+                                          << "The password cannot contain a line break"
+                                          << "txtPassword"
+                                          << "";
+        QTest::newRow("password with ;") << true << "groupInternet"
+                                         << "1;2" << false << ""
+                                         << "4001"
+                                         << "The password cannot contain \";\""
+                                         << "txtPassword"
+                                         << "";
+        QTest::newRow("password with a control character") << true << "groupDialup"
+                                                           << "1\x1b"
+                                                              "2"
+                                                           << false << ""
+                                                           << ""
+                                                           << "The password cannot contain control characters"
+                                                           << "txtPassword"
+                                                           << "";
+        QTest::newRow("password outside Latin-1")
+            << true << "groupInternet" << QStringLiteral("12\u20ac") << false << ""
+            << "4001"
+            << "The password can only use Latin-1 characters"
+            << "txtPassword"
+            << "";
+        QTest::newRow("optical, meter password with CR") << true << "groupSerialPort"
+                                                         << "1234" << true << "1234\r678"
+                                                         << ""
+                                                         << "The password cannot contain a line break"
+                                                         << "txtMeterPassword"
+                                                         << "";
+        QTest::newRow("serial, no port") << false << "groupSerialPort"
+                                         << "1234" << false << ""
+                                         << ""
+                                         << "No serial port selected"
+                                         << ""
+                                         << "";
+        QTest::newRow("dial-up, no port") << false << "groupDialup"
+                                          << "1234" << false << ""
+                                          << ""
+                                          << "No serial port selected"
+                                          << ""
+                                          << "";
+        QTest::newRow("serial") << true << "groupSerialPort"
+                                << "1234" << false << "1"
+                                << ""
+                                << ""
+                                << "" << QString("serial %1 115200 1234").arg(device("ttyUSB1"));
+        QTest::newRow("optical") << true << "groupSerialPort"
+                                 << "12" << true << "87654321"
+                                 << ""
+                                 << ""
+                                 << "" << QString("optical %1 87654321 12").arg(device("ttyUSB1"));
+        QTest::newRow("dial-up") << true << "groupDialup"
+                                 << "1234" << true << ""
+                                 << ""
+                                 << ""
+                                 << "" << QString("dialup %1 38400 +7 495 1234 1234").arg(device("ttyUSB1"));
+        QTest::newRow("internet") << false << "groupInternet"
+                                  << "1234" << true << ""
+                                  << "4001"
+                                  << ""
+                                  << ""
+                                  << "internet 10.0.0.5:4001 1234";
+        QTest::newRow("internet, empty port") << false << "groupInternet"
+                                              << "1234" << false << ""
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << "internet 10.0.0.5:0 1234";
+        QTest::newRow("internet, port out of range") << false << "groupInternet"
+                                                     << "1234" << false << ""
+                                                     << "99999"
+                                                     << ""
+                                                     << ""
+                                                     << "internet 10.0.0.5:0 1234";
     }
 
     void okButton()
@@ -298,7 +363,8 @@ private slots:
         QWidget owner;
         Connect dialog(nullptr, &owner);
         child<QLineEdit>(&dialog, "txtPassword")->setText(password);
-        QMetaObject::invokeMethod(child<QGroupBox>(&dialog, group.toLatin1().constData()), "clicked", Q_ARG(bool, true));
+        QMetaObject::invokeMethod(child<QGroupBox>(&dialog, group.toLatin1().constData()), "clicked",
+                                  Q_ARG(bool, true));
         child<QCheckBox>(&dialog, "chkOpticalMode")->setChecked(optical);
         child<QLineEdit>(&dialog, "txtMeterPassword")->setText(meterPassword);
         child<QComboBox>(&dialog, "cmbSerialPort")->setCurrentIndex(1);
@@ -334,16 +400,31 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("built");
-        QTest::newRow("address") << "10.0.0.5" << "" << "internet 10.0.0.5:4001 1234";
+        QTest::newRow("address") << "10.0.0.5"
+                                 << ""
+                                 << "internet 10.0.0.5:4001 1234";
         // Looked up once, where every front end looks a name up.
-        QTest::newRow("host name") << "localhost" << "" << "internet 127.0.0.1:4001 1234";
-        QTest::newRow("name not found") << "modem-7.site.invalid" << "Host \"modem-7.site.invalid\" not found: "
+        QTest::newRow("host name") << "localhost"
+                                   << ""
+                                   << "internet 127.0.0.1:4001 1234";
+        QTest::newRow("name not found") << "modem-7.site.invalid"
+                                        << "Host \"modem-7.site.invalid\" not found: "
                                         << "";
-        QTest::newRow("a number") << "512" << "Not an IP address or a host name" << "";
-        QTest::newRow("octet out of range") << "10.0.0.256" << "Not an IP address or a host name" << "";
-        QTest::newRow("three octets") << "10.0.0" << "Not an IP address or a host name" << "";
-        QTest::newRow("blank inside") << "modem 7" << "Not an IP address or a host name" << "";
-        QTest::newRow("nothing") << "" << "No address or host name entered" << "";
+        QTest::newRow("a number") << "512"
+                                  << "Not an IP address or a host name"
+                                  << "";
+        QTest::newRow("octet out of range") << "10.0.0.256"
+                                            << "Not an IP address or a host name"
+                                            << "";
+        QTest::newRow("three octets") << "10.0.0"
+                                      << "Not an IP address or a host name"
+                                      << "";
+        QTest::newRow("blank inside") << "modem 7"
+                                      << "Not an IP address or a host name"
+                                      << "";
+        QTest::newRow("nothing") << ""
+                                 << "No address or host name entered"
+                                 << "";
     }
 
     // Typed into the Internet group's one field as on the command line; a
@@ -377,9 +458,11 @@ private slots:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("a letter no modem dials") << "555-xyz"
-                                 << "\"dial:ttyUSB1:555-xyz@38400\": the phone number holds \"x\", which cannot be dialled";
-        QTest::newRow("empty") << "" << "\"dial:ttyUSB1:@38400\": no phone number";
+        QTest::newRow("a letter no modem dials")
+            << "555-xyz"
+            << "\"dial:ttyUSB1:555-xyz@38400\": the phone number holds \"x\", which cannot be dialled";
+        QTest::newRow("empty") << ""
+                               << "\"dial:ttyUSB1:@38400\": no phone number";
     }
 
     void undialablePhoneNumberIsRefused()
@@ -450,14 +533,20 @@ private slots:
         QTest::addColumn<QString>("fields");
 
         // No address is shown as none, never as 0.0.0.0.
-        QTest::newRow("none") << "" << "groupSerialPort" << "||off|13572468|9600|||";
-        QTest::newRow("serial") << "serial" << "groupSerialPort"
+        QTest::newRow("none") << ""
+                              << "groupSerialPort"
+                              << "||off|13572468|9600|||";
+        QTest::newRow("serial") << "serial"
+                                << "groupSerialPort"
                                 << "12|ttyUSB1|off|13572468|9600|||";
-        QTest::newRow("optical") << "optical" << "groupSerialPort"
+        QTest::newRow("optical") << "optical"
+                                 << "groupSerialPort"
                                  << "12|ttyUSB1|on|87654321|9600|||";
-        QTest::newRow("dial-up") << "dialup" << "groupDialup"
+        QTest::newRow("dial-up") << "dialup"
+                                 << "groupDialup"
                                  << "12|ttyUSB1|off|13572468|57600|5551234||";
-        QTest::newRow("internet") << "internet" << "groupInternet"
+        QTest::newRow("internet") << "internet"
+                                  << "groupInternet"
                                   << "12||off|13572468|9600||10.1.2.3|4001";
     }
 
@@ -604,10 +693,13 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("built");
-        QTest::newRow("serial, typed port") << "groupSerialPort" << "serial /tmp/sim/modem 115200 Wq7x";
-        QTest::newRow("optical") << "groupSerialPort" << "optical /tmp/sim/modem 87654321 Wq7x";
+        QTest::newRow("serial, typed port") << "groupSerialPort"
+                                            << "serial /tmp/sim/modem 115200 Wq7x";
+        QTest::newRow("optical") << "groupSerialPort"
+                                 << "optical /tmp/sim/modem 87654321 Wq7x";
         QTest::newRow("dial-up") << "groupDialup" << QString("dialup %1 57600 +7 495 1234 Wq7x").arg(device("ttyUSB1"));
-        QTest::newRow("internet") << "groupInternet" << "internet 10.0.0.5:4001 Wq7x";
+        QTest::newRow("internet") << "groupInternet"
+                                  << "internet 10.0.0.5:4001 Wq7x";
     }
 
     void lastChoiceIsRemembered()
@@ -701,9 +793,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
         // A click on a group's title box.
-        auto clickTitle = [](QGroupBox *group) {
-            QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(12, 8));
-        };
+        auto clickTitle = [](QGroupBox *group) { QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(12, 8)); };
         clickTitle(dialup);
         QCOMPARE(QVector<bool>({serial->isChecked(), dialup->isChecked(), internet->isChecked()}),
                  QVector<bool>({false, true, false}));

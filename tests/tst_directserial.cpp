@@ -54,8 +54,7 @@ private slots:
         QVERIFY2(reset.run(), qPrintable(reset.errorText()));
         QCOMPARE(channel.baudRate(), 115200);
         QVERIFY(sim.waitForCommand("START="));
-        QCOMPARE(sim.receivedCommands(),
-                 QStringList({"STOP=1234\r", "WRX=1234\r", "RST=1234\r", "START=1234\r"}));
+        QCOMPARE(sim.receivedCommands(), QStringList({"STOP=1234\r", "WRX=1234\r", "RST=1234\r", "START=1234\r"}));
         QCOMPARE(connectedSpy.count(), 2);
         QCOMPARE(connectedSpy.at(0).at(0).toBool(), true);
         QCOMPARE(connectedSpy.at(1).at(0).toBool(), false);
@@ -77,11 +76,12 @@ private slots:
         QTest::newRow("wrong password") << QStringList() << "9999" << QString()
                                         << QStringList({"STOP=9999\r", "WRX=9999\r", "START=9999\r"})
                                         << failure + ": Invalid password";
-        QTest::newRow("cancel in the pause") << QStringList() << "1234" << "STOP=1234\r"
-                                             << QStringList({"STOP=1234\r", "START=1234\r"}) << failure;
+        QTest::newRow("cancel in the pause")
+            << QStringList() << "1234"
+            << "STOP=1234\r" << QStringList({"STOP=1234\r", "START=1234\r"}) << failure;
         QTest::newRow("cancel while waiting for OK")
-            << QStringList({"--silent", "WRX"}) << "1234" << "WRX=1234\r"
-            << QStringList({"STOP=1234\r", "WRX=1234\r", "START=1234\r"}) << failure;
+            << QStringList({"--silent", "WRX"}) << "1234"
+            << "WRX=1234\r" << QStringList({"STOP=1234\r", "WRX=1234\r", "START=1234\r"}) << failure;
     }
 
     void failedLogin()

@@ -125,7 +125,8 @@ public:
                         m_pending.remove(0, end + 1);
                         if (line.isEmpty())
                             continue;
-                        commands << QString::fromLatin1(line.left(line.indexOf('=') < 0 ? line.size() : line.indexOf('=')));
+                        commands << QString::fromLatin1(
+                            line.left(line.indexOf('=') < 0 ? line.size() : line.indexOf('=')));
                         socket->write("OK\r\n");
                     }
                 });
@@ -231,9 +232,11 @@ QStringList TstFileSafety::expand(QStringList args) const
 
 QString TstFileSafety::jobList(const QString &connection, const QString &passwordColumn)
 {
-    const QString header = passwordColumn == QLatin1String("1234") ? QStringLiteral("password") : QStringLiteral("password-file");
+    const QString header = passwordColumn == QLatin1String("1234") ? QStringLiteral("password")
+                                                                   : QStringLiteral("password-file");
     const QString file = path(QStringLiteral("jobs.csv"));
-    if (!writeFile(file, QStringLiteral("name,connection,%1\nm1,%2,%3\n").arg(header, connection, passwordColumn).toUtf8()))
+    if (!writeFile(file,
+                   QStringLiteral("name,connection,%1\nm1,%2,%3\n").arg(header, connection, passwordColumn).toUtf8()))
         return QString();
     return file;
 }
@@ -243,25 +246,27 @@ QString TstFileSafety::jobList(const QString &connection, const QString &passwor
 void TstFileSafety::newFilesArePrivateWhateverTheUmask_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QStringList>("files");   // made 0600
+    QTest::addColumn<QStringList>("files"); // made 0600
     QTest::addColumn<QStringList>("folders"); // made 0700
     using L = QStringList;
-    QTest::newRow("read -o") << L{"--tcp", "{tcp}", "--no-inventory", "read", "-o", "{dir}/site.vcfg"}
-                             << L{"site.vcfg"} << L{};
+    QTest::newRow("read -o") << L{"--tcp", "{tcp}", "--no-inventory", "read", "-o", "{dir}/site.vcfg"} << L{"site.vcfg"}
+                             << L{};
     QTest::newRow("read --log") << L{"--tcp", "{tcp}", "--no-inventory", "--log", "{dir}/traffic.log", "read"}
                                 << L{"traffic.log"} << L{};
-    QTest::newRow("firmware --backup") << L{"--tcp", "{tcp}", "--no-inventory", "firmware", "{dir}/fw.vka",
-                                            "--backup", "{dir}/before.vcfg"}
+    QTest::newRow("firmware --backup") << L{"--tcp",        "{tcp}",    "--no-inventory",   "firmware",
+                                            "{dir}/fw.vka", "--backup", "{dir}/before.vcfg"}
                                        << L{"before.vcfg"} << L{};
     QTest::newRow("batch backups, logs, report")
-        << L{"batch", "{jobs}", "--no-inventory", "--steps", "backup", "--backup-dir", "{dir}/new/backups",
-             "--log-dir", "{dir}/logs", "--report", "{dir}/report.csv"}
+        << L{"batch",      "{jobs}",       "--no-inventory",    "--steps",
+             "backup",     "--backup-dir", "{dir}/new/backups", "--log-dir",
+             "{dir}/logs", "--report",     "{dir}/report.csv"}
         << L{"report.csv", "logs/m1.log", "new/backups/m1-*.vcfg"} << L{"new", "new/backups", "logs"};
-    QTest::newRow("batch JSON report") << L{"batch", "{jobs}", "--no-inventory", "--steps", "info", "--report",
-                                            "{dir}/report.json"}
+    QTest::newRow("batch JSON report") << L{"batch", "{jobs}",   "--no-inventory",   "--steps",
+                                            "info",  "--report", "{dir}/report.json"}
                                        << L{"report.json"} << L{};
-    QTest::newRow("inventory export") << L{"inventory", "--inventory", "{dir}/inventory.sqlite", "export",
-                                           "tcp:{tcp}", "--with-secrets", "-o", "{dir}/export.vcfg"}
+    QTest::newRow("inventory export") << L{"inventory", "--inventory",      "{dir}/inventory.sqlite",
+                                           "export",    "tcp:{tcp}",        "--with-secrets",
+                                           "-o",        "{dir}/export.vcfg"}
                                       << L{"export.vcfg", "inventory.sqlite"} << L{};
 }
 
@@ -277,7 +282,8 @@ void TstFileSafety::newFilesArePrivateWhateverTheUmask()
         const Run read = brenoxCli(expand({"--tcp", "{tcp}", "--inventory", "{dir}/inventory.sqlite", "read"}),
                                    m_dir->path());
         QVERIFY2(read.status == 0, qPrintable(read.err));
-        const Run list = brenoxCli(expand({"inventory", "--inventory", "{dir}/inventory.sqlite", "list"}), m_dir->path());
+        const Run list = brenoxCli(expand({"inventory", "--inventory", "{dir}/inventory.sqlite", "list"}),
+                                   m_dir->path());
         const QString imei = list.out.section(QLatin1Char(' '), 0, 0);
         QVERIFY2(!imei.isEmpty(), qPrintable(list.out + list.err));
         args.replace(args.indexOf(QStringLiteral("tcp:{tcp}")), imei);
@@ -285,7 +291,8 @@ void TstFileSafety::newFilesArePrivateWhateverTheUmask()
     const Run run = brenoxCli(expand(args), m_dir->path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     for (const QString &file : files) {
-        const QFileInfoList found = QDir(path(QFileInfo(file).path())).entryInfoList({QFileInfo(file).fileName()}, QDir::Files);
+        const QFileInfoList found =
+            QDir(path(QFileInfo(file).path())).entryInfoList({QFileInfo(file).fileName()}, QDir::Files);
         QVERIFY2(found.size() == 1, qPrintable(file));
         QCOMPARE(QString::number(modeOf(found.first().filePath()), 8), QStringLiteral("600"));
     }
@@ -302,18 +309,18 @@ void TstFileSafety::newFilesArePrivateWhateverTheUmask()
 void TstFileSafety::fullDiskKeepsTheOldFileAndFails_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("kept");        // a file on the full disk that must stay as it was
+    QTest::addColumn<QString>("kept"); // a file on the full disk that must stay as it was
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("notSent"); // commands the modem must not get
     using L = QStringList;
     QTest::newRow("read -o over a good file")
         << L{"--tcp", "{tcp}", "--no-inventory", "read", "-o", "{mnt}/good.vcfg"} << "good.vcfg" << 2 << L{};
-    QTest::newRow("firmware --backup") << L{"--tcp", "{tcp}", "--no-inventory", "firmware", "{dir}/fw.vka",
-                                            "--backup", "{mnt}/good.vcfg"}
+    QTest::newRow("firmware --backup") << L{"--tcp",        "{tcp}",    "--no-inventory", "firmware",
+                                            "{dir}/fw.vka", "--backup", "{mnt}/good.vcfg"}
                                        << "good.vcfg" << 2 << L{"ERF", "BLK", "VER"};
     QTest::newRow("batch backup, then write")
-        << L{"batch", "{jobs}", "--no-inventory", "--steps", "backup,write", "--template", "{dir}/t.vcfg",
-             "--backup-dir", "{mnt}", "--report", "{dir}/report.csv"}
+        << L{"batch",        "{jobs}",       "--no-inventory", "--steps",  "backup,write",    "--template",
+             "{dir}/t.vcfg", "--backup-dir", "{mnt}",          "--report", "{dir}/report.csv"}
         << "good.vcfg" << 6 << L{"PUT"};
     QTest::newRow("batch report over an older report")
         << L{"batch", "{jobs}", "--no-inventory", "--steps", "info", "--report", "{mnt}/report.csv"} << "report.csv"
@@ -344,8 +351,7 @@ void TstFileSafety::fullDiskKeepsTheOldFileAndFails()
         QFile filler(m_mount + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) { }
     }
 
     const Run run = brenoxCli(expand(args), m_dir->path());
@@ -381,13 +387,13 @@ void TstFileSafety::fullDiskLogSaysItIsIncomplete()
         QFile filler(m_mount + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) {
-        }
+        while (filler.write(block) == block.size()) { }
     }
     const Run run = brenoxCli(expand({"--tcp", "{tcp}", "--no-inventory", "--log", "{mnt}/traffic.log", "info"}),
                               m_dir->path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.err.contains(QLatin1String("The log ")) && run.err.contains(QLatin1String("is incomplete: No space left on device")),
+    QVERIFY2(run.err.contains(QLatin1String("The log "))
+                 && run.err.contains(QLatin1String("is incomplete: No space left on device")),
              qPrintable(run.err));
 }
 
@@ -410,8 +416,8 @@ void TstFileSafety::outputThatIsAnInputIsRefused_data()
         << L{"--tcp", "{tcp}", "firmware", "{dir}/fw.vka", "--backup", "{dir}/sub/../fw.vka"} << "fw.vka";
     QTest::newRow("--log over a hard link to the compared file")
         << L{"--tcp", "{tcp}", "--log", "{dir}/hard.log", "diff", "{dir}/office.vcfg"} << "office.vcfg";
-    QTest::newRow("--log over the checked file") << L{"--log", "{dir}/office.vcfg", "check", "{dir}/office.vcfg"}
-                                                 << "office.vcfg";
+    QTest::newRow("--log over the checked file")
+        << L{"--log", "{dir}/office.vcfg", "check", "{dir}/office.vcfg"} << "office.vcfg";
     QTest::newRow("--log and -o the same new file")
         << L{"--tcp", "{tcp}", "--log", "{dir}/new.vcfg", "read", "-o", "{dir}/new.vcfg"} << "";
     QTest::newRow("inventory export over the inventory")
@@ -427,7 +433,8 @@ void TstFileSafety::outputThatIsAnInputIsRefused()
     QVERIFY(writeFile(path("pw"), "1234\n", Private));
     QVERIFY(writeFile(path("inventory.sqlite"), QByteArray(4096, 'i'), Private));
     QVERIFY(QDir().mkpath(path("sub")));
-    QCOMPARE(::link(QFile::encodeName(path("office.vcfg")).constData(), QFile::encodeName(path("hard.log")).constData()), 0);
+    QCOMPARE(
+        ::link(QFile::encodeName(path("office.vcfg")).constData(), QFile::encodeName(path("hard.log")).constData()), 0);
     const QByteArray before = input.isEmpty() ? QByteArray() : contents(path(input));
 
     const Run run = brenoxCli(expand(args), m_dir->path());
@@ -443,7 +450,7 @@ void TstFileSafety::outputThatIsAnInputIsRefused()
 // are refused before the modem is touched; what they point at is untouched.
 void TstFileSafety::linksAndOtherUsersFilesAreRefused_data()
 {
-    QTest::addColumn<QString>("plant");        // shell command, {other}: run as the other user
+    QTest::addColumn<QString>("plant"); // shell command, {other}: run as the other user
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("what");
     using L = QStringList;
@@ -451,46 +458,46 @@ void TstFileSafety::linksAndOtherUsersFilesAreRefused_data()
     const L batch{"batch", "{jobs}", "--no-inventory", "--steps", "info"};
     QTest::newRow("read -o at a link in a shared folder")
         << "ln -s {dir}/office.vcfg {shared}/site.vcfg" << read + L{"{shared}/site.vcfg"} << "symbolic link";
-    QTest::newRow("read -o at another user's link") << "{other}ln -s {dir}/office.vcfg {shared}/site.vcfg"
-                                                    << read + L{"{shared}/site.vcfg"} << "symbolic link";
+    QTest::newRow("read -o at another user's link")
+        << "{other}ln -s {dir}/office.vcfg {shared}/site.vcfg" << read + L{"{shared}/site.vcfg"} << "symbolic link";
     QTest::newRow("--log at another user's link")
         << "{other}ln -s {dir}/office.vcfg {shared}/m.log"
         << L{"--tcp", "{tcp}", "--no-inventory", "--log", "{shared}/m.log", "info"} << "symbolic link";
     QTest::newRow("--report at a link") << "ln -s {dir}/office.vcfg {dir}/report.csv"
                                         << batch + L{"--report", "{dir}/report.csv"} << "symbolic link";
-    QTest::newRow("--log-dir with m1.log -> .bashrc") << "ln -s {dir}/office.vcfg {dir}/logs/m1.log"
-                                                      << batch + L{"--report", "{dir}/r.csv", "--log-dir", "{dir}/logs"}
-                                                      << "symbolic link";
-    QTest::newRow("read -o over another user's file") << "{other}echo [General] > {shared}/site.vcfg"
-                                                      << read + L{"{shared}/site.vcfg"} << "belongs to another user";
-    QTest::newRow("read -o over a file others can write") << "echo [General] > {dir}/site.vcfg; chmod 666 {dir}/site.vcfg"
-                                                          << read + L{"{dir}/site.vcfg"} << "can be written by other users";
-    QTest::newRow("read -o into another user's folder") << "{other}mkdir -m 755 {shared}/theirs"
-                                                        << read + L{"{shared}/theirs/site.vcfg"}
-                                                        << "belongs to another user";
-    QTest::newRow("read -o into a folder others can write") << "mkdir -m 777 {dir}/open; chmod 777 {dir}/open"
-                                                            << read + L{"{dir}/open/site.vcfg"}
-                                                            << "can be written by other users";
-    QTest::newRow("backup folder made 0777") << "mkdir {dir}/backups; chmod 777 {dir}/backups"
-                                             << L{"batch", "{jobs}", "--no-inventory", "--steps", "backup",
-                                                  "--backup-dir", "{dir}/backups", "--report", "{dir}/r.csv"}
-                                             << "can be written by other users";
-    QTest::newRow("another user's backup folder") << "{other}mkdir -m 777 {shared}/backups"
-                                                  << L{"batch", "{jobs}", "--no-inventory", "--steps", "backup",
-                                                       "--backup-dir", "{shared}/backups", "--report", "{dir}/r.csv"}
-                                                  << "belongs to another user";
-    QTest::newRow("another user's log folder with a link") << "{other}mkdir -m 777 {shared}/logs; "
-                                                              "{other}ln -s {dir}/office.vcfg {shared}/logs/m1.log"
-                                                           << batch + L{"--report", "{dir}/r.csv", "--log-dir",
-                                                                        "{shared}/logs"}
-                                                           << "belongs to another user";
-    QTest::newRow("a folder link placed by another user") << "{other}ln -s {dir} {shared}/mine"
-                                                          << read + L{"{shared}/mine/site.vcfg"}
-                                                          << "link placed by another user";
-    QTest::newRow("firmware --backup at a link") << "ln -s {dir}/office.vcfg {dir}/before.vcfg"
-                                                 << L{"--tcp", "{tcp}", "--no-inventory", "firmware", "{dir}/fw.vka",
-                                                      "--backup", "{dir}/before.vcfg"}
-                                                 << "symbolic link";
+    QTest::newRow("--log-dir with m1.log -> .bashrc")
+        << "ln -s {dir}/office.vcfg {dir}/logs/m1.log"
+        << batch + L{"--report", "{dir}/r.csv", "--log-dir", "{dir}/logs"} << "symbolic link";
+    QTest::newRow("read -o over another user's file")
+        << "{other}echo [General] > {shared}/site.vcfg" << read + L{"{shared}/site.vcfg"} << "belongs to another user";
+    QTest::newRow("read -o over a file others can write")
+        << "echo [General] > {dir}/site.vcfg; chmod 666 {dir}/site.vcfg" << read + L{"{dir}/site.vcfg"}
+        << "can be written by other users";
+    QTest::newRow("read -o into another user's folder")
+        << "{other}mkdir -m 755 {shared}/theirs" << read + L{"{shared}/theirs/site.vcfg"} << "belongs to another user";
+    QTest::newRow("read -o into a folder others can write")
+        << "mkdir -m 777 {dir}/open; chmod 777 {dir}/open" << read + L{"{dir}/open/site.vcfg"}
+        << "can be written by other users";
+    QTest::newRow("backup folder made 0777")
+        << "mkdir {dir}/backups; chmod 777 {dir}/backups"
+        << L{"batch",        "{jobs}",        "--no-inventory", "--steps",    "backup",
+             "--backup-dir", "{dir}/backups", "--report",       "{dir}/r.csv"}
+        << "can be written by other users";
+    QTest::newRow("another user's backup folder")
+        << "{other}mkdir -m 777 {shared}/backups"
+        << L{"batch",        "{jobs}",           "--no-inventory", "--steps",    "backup",
+             "--backup-dir", "{shared}/backups", "--report",       "{dir}/r.csv"}
+        << "belongs to another user";
+    QTest::newRow("another user's log folder with a link")
+        << "{other}mkdir -m 777 {shared}/logs; "
+           "{other}ln -s {dir}/office.vcfg {shared}/logs/m1.log"
+        << batch + L{"--report", "{dir}/r.csv", "--log-dir", "{shared}/logs"} << "belongs to another user";
+    QTest::newRow("a folder link placed by another user")
+        << "{other}ln -s {dir} {shared}/mine" << read + L{"{shared}/mine/site.vcfg"} << "link placed by another user";
+    QTest::newRow("firmware --backup at a link")
+        << "ln -s {dir}/office.vcfg {dir}/before.vcfg"
+        << L{"--tcp", "{tcp}", "--no-inventory", "firmware", "{dir}/fw.vka", "--backup", "{dir}/before.vcfg"}
+        << "symbolic link";
 }
 
 void TstFileSafety::linksAndOtherUsersFilesAreRefused()
@@ -512,7 +519,8 @@ void TstFileSafety::linksAndOtherUsersFilesAreRefused()
         if (command.startsWith(QLatin1String("{other}")))
             QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
         else
-            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0, qPrintable(command));
+            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0,
+                     qPrintable(command));
     }
 
     const Run run = brenoxCli(expand(args), m_dir->path());
@@ -530,8 +538,10 @@ void TstFileSafety::untrustedInventoryFileGetsNothing_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("what");
     QTest::newRow("writable by others") << "touch {dir}/inventory.sqlite; chmod 666 {dir}/inventory.sqlite"
-                                        << "{dir}/inventory.sqlite" << "can be written by other users";
-    QTest::newRow("another user's") << "{other}touch {shared}/inventory.sqlite" << "{shared}/inventory.sqlite"
+                                        << "{dir}/inventory.sqlite"
+                                        << "can be written by other users";
+    QTest::newRow("another user's") << "{other}touch {shared}/inventory.sqlite"
+                                    << "{shared}/inventory.sqlite"
                                     << "belongs to another user";
 }
 
@@ -547,7 +557,8 @@ void TstFileSafety::untrustedInventoryFileGetsNothing()
         if (command.startsWith(QLatin1String("{other}")))
             QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
         else
-            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0, qPrintable(command));
+            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0,
+                     qPrintable(command));
     }
     file = expand({file}).first();
     const Run run = brenoxCli(expand({"--tcp", "{tcp}", "--inventory", file, "read"}), m_dir->path());
@@ -620,23 +631,32 @@ void TstFileSafety::jobListPasswordFiles_data()
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("what"); // empty: accepted
     QTest::newRow("private file beside the list") << "printf '1234\\n' > {dir}/list/pw; chmod 600 {dir}/list/pw"
-                                                   << "pw" << "";
+                                                  << "pw"
+                                                  << "";
     QTest::newRow("private file in a subfolder") << "mkdir {dir}/list/keys; printf '1234\\n' > {dir}/list/keys/pw; "
                                                     "chmod 600 {dir}/list/keys/pw"
-                                                 << "keys/pw" << "";
-    QTest::newRow("outside the folder") << "printf '1234\\n' > {dir}/pgpass; chmod 600 {dir}/pgpass" << "../pgpass"
+                                                 << "keys/pw"
+                                                 << "";
+    QTest::newRow("outside the folder") << "printf '1234\\n' > {dir}/pgpass; chmod 600 {dir}/pgpass"
+                                        << "../pgpass"
                                         << "outside the folder";
     QTest::newRow("an absolute path elsewhere") << "printf '1234\\n' > {dir}/pgpass; chmod 600 {dir}/pgpass"
-                                                << "{dir}/pgpass" << "outside the folder";
+                                                << "{dir}/pgpass"
+                                                << "outside the folder";
     QTest::newRow("a link inside to a file outside")
-        << "printf '1234\\n' > {dir}/pgpass; chmod 600 {dir}/pgpass; ln -s {dir}/pgpass {dir}/list/pw" << "pw"
+        << "printf '1234\\n' > {dir}/pgpass; chmod 600 {dir}/pgpass; ln -s {dir}/pgpass {dir}/list/pw"
+        << "pw"
         << "outside the folder";
-    QTest::newRow("readable by others") << "printf '1234\\n' > {dir}/list/pw; chmod 644 {dir}/list/pw" << "pw"
+    QTest::newRow("readable by others") << "printf '1234\\n' > {dir}/list/pw; chmod 644 {dir}/list/pw"
+                                        << "pw"
                                         << "can be read or written by other users";
-    QTest::newRow("a folder") << "mkdir {dir}/list/pw" << "pw" << "not a regular file";
+    QTest::newRow("a folder") << "mkdir {dir}/list/pw"
+                              << "pw"
+                              << "not a regular file";
     QTest::newRow("another user's file") << "chmod 777 {dir}/list; {other}printf '1234\\n' > {dir}/list/pw; "
                                             "{other}chmod 600 {dir}/list/pw; chmod 700 {dir}/list"
-                                         << "pw" << "belongs to another user";
+                                         << "pw"
+                                         << "belongs to another user";
 }
 
 void TstFileSafety::jobListPasswordFiles()
@@ -654,15 +674,17 @@ void TstFileSafety::jobListPasswordFiles()
         if (command.startsWith(QLatin1String("{other}")))
             QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
         else
-            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0, qPrintable(command));
+            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0,
+                     qPrintable(command));
     }
     const QString list = path(QStringLiteral("list/jobs.csv"));
     QVERIFY(writeFile(list, QStringLiteral("name,connection,password-file\nm1,tcp:127.0.0.1:%1,%2\n")
                                 .arg(m_sim->tcpPort())
                                 .arg(expand({cell}).first())
                                 .toUtf8()));
-    const Run run = brenoxCli({QStringLiteral("batch"), list, QStringLiteral("--no-inventory"), QStringLiteral("--steps"),
-                               QStringLiteral("info"), QStringLiteral("--report"), path(QStringLiteral("r.csv"))},
+    const Run run = brenoxCli({QStringLiteral("batch"), list, QStringLiteral("--no-inventory"),
+                               QStringLiteral("--steps"), QStringLiteral("info"), QStringLiteral("--report"),
+                               path(QStringLiteral("r.csv"))},
                               m_dir->path());
     if (what.isEmpty()) {
         QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -682,12 +704,12 @@ void TstFileSafety::modemWithoutSettingsGivesNoBackup_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("what");
     using L = QStringList;
-    QTest::newRow("firmware --backup") << L{"--tcp", "{modem}", "--no-inventory", "firmware", "{dir}/fw.vka",
-                                            "--backup", "{dir}/before.vcfg"}
+    QTest::newRow("firmware --backup") << L{"--tcp",        "{modem}",  "--no-inventory",   "firmware",
+                                            "{dir}/fw.vka", "--backup", "{dir}/before.vcfg"}
                                        << 4 << "no backup";
     QTest::newRow("batch backup, then write")
-        << L{"batch", "{jobs}", "--no-inventory", "--steps", "backup,write", "--template", "{dir}/t.vcfg",
-             "--backup-dir", "{dir}/backups", "--report", "{dir}/r.csv"}
+        << L{"batch",        "{jobs}",       "--no-inventory", "--steps",  "backup,write", "--template",
+             "{dir}/t.vcfg", "--backup-dir", "{dir}/backups",  "--report", "{dir}/r.csv"}
         << 6 << "no backup was saved";
 }
 
@@ -725,9 +747,9 @@ void TstFileSafety::inventoryExportReplacesTheFileWhole()
     QVERIFY2(!imei.isEmpty(), qPrintable(list.out + list.err));
     QVERIFY(writeFile(path("site.vcfg"), "[General]\nPIN1=4711\nPSW1=other.secret\nLOG1=other\nXTRA=kept?\n", Private));
 
-    const Run run = brenoxCli(expand({"inventory", "--inventory", "{dir}/inventory.sqlite", "export", imei, "-o",
-                                      "{dir}/site.vcfg"}),
-                              m_dir->path());
+    const Run run = brenoxCli(
+        expand({"inventory", "--inventory", "{dir}/inventory.sqlite", "export", imei, "-o", "{dir}/site.vcfg"}),
+        m_dir->path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QByteArray written = contents(path("site.vcfg"));
     QVERIFY2(written.contains("APN1="), written.constData());
@@ -737,9 +759,9 @@ void TstFileSafety::inventoryExportReplacesTheFileWhole()
 
     // Under read -o's rules: never over a file that is not a settings file.
     QVERIFY(writeFile(path("notes.txt"), "\x01\x02 binary\n", Private));
-    const Run refused = brenoxCli(expand({"inventory", "--inventory", "{dir}/inventory.sqlite", "export", imei, "-o",
-                                          "{dir}/notes.txt"}),
-                                  m_dir->path());
+    const Run refused = brenoxCli(
+        expand({"inventory", "--inventory", "{dir}/inventory.sqlite", "export", imei, "-o", "{dir}/notes.txt"}),
+        m_dir->path());
     QCOMPARE(refused.status, 2);
     QCOMPARE(contents(path("notes.txt")), QByteArray("\x01\x02 binary\n"));
 }

@@ -48,11 +48,11 @@ private slots:
 
         // INFO first (its HARD is checked against VER), VER again after ENF.
         QTest::newRow("plain") << false << QByteArray("3C\r\nOK\r\n")
-                               << QStringList{"INFO=pw", "VER=pw", "ERF=pw", "BLK=pw;000;", "BLK=pw;001;",
-                                              "BLK=pw;002;", "ENF=pw", "VER=pw"}
+                               << QStringList{"INFO=pw",     "VER=pw",      "ERF=pw", "BLK=pw;000;",
+                                              "BLK=pw;001;", "BLK=pw;002;", "ENF=pw", "VER=pw"}
                                << "Update Done";
         QTest::newRow("reset settings") << true << QByteArray("3C\r\nOK\r\n")
-                                        << QStringList{"INFO=pw", "VER=pw", "ERF=pw", "ERS=pw", "BLK=pw;000;",
+                                        << QStringList{"INFO=pw",     "VER=pw",      "ERF=pw", "ERS=pw", "BLK=pw;000;",
                                                        "BLK=pw;001;", "BLK=pw;002;", "ENF=pw", "VER=pw"}
                                         << "Update Done";
         QTest::newRow("wrong hardware") << true << QByteArray("41\r\nOK\r\n") << QStringList{"INFO=pw", "VER=pw"}

@@ -108,10 +108,7 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString writeSecret(const QString &name, const QByteArray &text, int mode = 0600) const;
     QStringList serial() const { return {QStringLiteral("--serial"), m_sim->ptyPath()}; }
-    QStringList tcp() const
-    {
-        return {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())};
-    }
+    QStringList tcp() const { return {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())}; }
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;
@@ -246,10 +243,14 @@ void TstHostilePeers::endingSignalsCloseTheLink_data()
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<QString>("verb");
     QTest::addColumn<QString>("silent");
-    QTest::newRow("SIGHUP during read") << int(SIGHUP) << "read" << "GET";
-    QTest::newRow("SIGQUIT during read") << int(SIGQUIT) << "read" << "GET";
-    QTest::newRow("SIGHUP during reset") << int(SIGHUP) << "reset" << "RST";
-    QTest::newRow("SIGTERM during reset") << int(SIGTERM) << "reset" << "RST";
+    QTest::newRow("SIGHUP during read") << int(SIGHUP) << "read"
+                                        << "GET";
+    QTest::newRow("SIGQUIT during read") << int(SIGQUIT) << "read"
+                                         << "GET";
+    QTest::newRow("SIGHUP during reset") << int(SIGHUP) << "reset"
+                                         << "RST";
+    QTest::newRow("SIGTERM during reset") << int(SIGTERM) << "reset"
+                                          << "RST";
 }
 
 void TstHostilePeers::endingSignalsCloseTheLink()
@@ -282,8 +283,9 @@ void TstHostilePeers::closedStdoutAfterACableRead()
     QVERIFY(waitForEnd(process, 30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 141);
-    QVERIFY2(QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1String("standard output is closed")),
-             "no word of the closed output");
+    QVERIFY2(
+        QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1String("standard output is closed")),
+        "no word of the closed output");
     QVERIFY(m_sim->waitForCommand(QStringLiteral("START="), 5000));
     QCOMPARE(mnemonicsOf(*m_sim).last(), QStringLiteral("START"));
 }
@@ -339,8 +341,8 @@ void TstHostilePeers::echoingLineShowsNoPassword()
     QFETCH(QStringList, args);
     for (QString &arg : args)
         arg.replace(QLatin1String("{dir}/"), m_dir.path() + QLatin1Char('/'));
-    QVERIFY(startSim({QStringLiteral("--fault"), QStringLiteral("echo"), QStringLiteral("--password"),
-                      QStringLiteral("Qz7wPk")}));
+    QVERIFY(startSim(
+        {QStringLiteral("--fault"), QStringLiteral("echo"), QStringLiteral("--password"), QStringLiteral("Qz7wPk")}));
     m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("Qz7wPk"));
     const QString inventory = path(QStringLiteral("echo-inventory.sqlite"));
     const Run result = run(tcp() + QStringList{QStringLiteral("--inventory"), inventory} + args);
@@ -385,8 +387,8 @@ void TstHostilePeers::firmwareFailureSaysWhatToDo_data()
     QTest::newRow("block refused") << QStringList{"--error", "BLK:1"}
                                    << "firmware is erased and 0 of 6 blocks were written" << true;
     QTest::newRow("ERF unanswered") << QStringList{"--silent", "ERF"} << "may have erased its firmware" << true;
-    QTest::newRow("INFO and VER disagree") << QStringList{"--info", "HARD=4A"}
-                                           << "VER reports hardware version 3C, INFO (HARD) 4A" << false;
+    QTest::newRow("INFO and VER disagree")
+        << QStringList{"--info", "HARD=4A"} << "VER reports hardware version 3C, INFO (HARD) 4A" << false;
 }
 
 void TstHostilePeers::firmwareFailureSaysWhatToDo()
@@ -395,8 +397,9 @@ void TstHostilePeers::firmwareFailureSaysWhatToDo()
     QFETCH(QString, words);
     QFETCH(bool, erased);
     QVERIFY(startSim(simArgs));
-    const Run result = run(serial() + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("firmware"),
-                                                  path(QStringLiteral("small.vka"))});
+    const Run result = run(
+        serial()
+        + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("firmware"), path(QStringLiteral("small.vka"))});
     QVERIFY2(result.exitCode == 3 || result.exitCode == 4, qPrintable(result.err));
     QVERIFY2(result.err.contains(words), qPrintable(result.err));
     if (erased)
@@ -444,8 +447,12 @@ void TstHostilePeers::interruptedPasswdSaysWhichPassword_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("startPassword");
-    QTest::newRow("taken, answer lost") << "--lose-answer" << "took the new password" << "n3wpass";
-    QTest::newRow("not carried out") << "--silent" << "still has the old password" << "1234";
+    QTest::newRow("taken, answer lost") << "--lose-answer"
+                                        << "took the new password"
+                                        << "n3wpass";
+    QTest::newRow("not carried out") << "--silent"
+                                     << "still has the old password"
+                                     << "1234";
 }
 
 void TstHostilePeers::interruptedPasswdSaysWhichPassword()
@@ -456,8 +463,9 @@ void TstHostilePeers::interruptedPasswdSaysWhichPassword()
     QVERIFY(startSim({fault, QStringLiteral("PSW")}));
     const QString newPassword = writeSecret(QStringLiteral("new.pw"), "n3wpass\n");
     QProcess process;
-    start(process, serial() + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("passwd"),
-                                          QStringLiteral("--new-password-file"), newPassword});
+    start(process, serial()
+                       + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("passwd"),
+                                     QStringLiteral("--new-password-file"), newPassword});
     QVERIFY(process.waitForStarted(5000));
     QVERIFY(m_sim->waitForCommand(QStringLiteral("PSW="), 10000));
     QVERIFY(sendSignal(process, SIGINT));
@@ -476,8 +484,8 @@ void TstHostilePeers::passwordLeavesTheEnvironment()
 #ifndef Q_OS_LINUX
     QSKIP("reads /proc");
 #endif
-    QVERIFY(startSim({QStringLiteral("--silent"), QStringLiteral("INFO"), QStringLiteral("--password"),
-                      QStringLiteral("Zr8pQ2")}));
+    QVERIFY(startSim(
+        {QStringLiteral("--silent"), QStringLiteral("INFO"), QStringLiteral("--password"), QStringLiteral("Zr8pQ2")}));
     m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("Zr8pQ2"));
     QProcess process;
     start(process, tcp() + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("info")});
@@ -519,8 +527,9 @@ void TstHostilePeers::passwordFileModes()
     QFETCH(QString, words);
     QVERIFY(startSim({}));
     const QString file = writeSecret(QStringLiteral("modem.pw"), "1234\n", mode);
-    const Run result = run(tcp() + QStringList{QStringLiteral("--password-file"), file,
-                                               QStringLiteral("--no-inventory"), QStringLiteral("reset")});
+    const Run result = run(tcp()
+                           + QStringList{QStringLiteral("--password-file"), file, QStringLiteral("--no-inventory"),
+                                         QStringLiteral("reset")});
     QCOMPARE(result.exitCode, exitCode);
     if (words.isEmpty())
         QVERIFY2(result.err.trimmed().isEmpty() || !result.err.contains(QLatin1String("other users")),
@@ -537,7 +546,8 @@ void TstHostilePeers::rowDeadlineEndsADrippingRow()
     BatchFleet fleet;
     QVERIFY2(fleet.start({{QStringLiteral("--drip"), QStringLiteral("GET:400")}}), qPrintable(fleet.error()));
     const QString jobs = path(QStringLiteral("drip-jobs.csv"));
-    QVERIFY(BatchFleet::writeFile(jobs, QStringLiteral("name,connection,password\nm1,%1,1234\n").arg(fleet.connection(0))));
+    QVERIFY(
+        BatchFleet::writeFile(jobs, QStringLiteral("name,connection,password\nm1,%1,1234\n").arg(fleet.connection(0))));
     VJobList list;
     QVERIFY(list.load(jobs, VJobList::Options()));
     VBatchPlan plan;

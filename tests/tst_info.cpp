@@ -42,8 +42,7 @@ private slots:
     void simulatedModem()
     {
         ModemSim sim;
-        QVERIFY2(sim.start({"--info", "TIME=2026-12-15 06:00:00", "--info", "BAND=B1"}),
-                 qPrintable(sim.errorString()));
+        QVERIFY2(sim.start({"--info", "TIME=2026-12-15 06:00:00", "--info", "BAND=B1"}), qPrintable(sim.errorString()));
         VChannelDirectSerial channel;
         channel.setPortName(sim.ptyPath());
         channel.setPassword(QStringLiteral("1234"));
@@ -54,17 +53,13 @@ private slots:
         Info info(session);
         QCOMPARE(status(info), QStringLiteral("Done"));
         QCOMPARE(infoText(info)->toPlainText(),
-                 shown({"Hardware ID                      3C",
-                        "Software ID                      V2.17 build 0412",
-                        "Device Model                     Velkora GSM-3G",
-                        "Network Technology               3G",
-                        "Module Type                      MX300",
-                        "Module Software ID               MX300R04A09",
+                 shown({"Hardware ID                      3C", "Software ID                      V2.17 build 0412",
+                        "Device Model                     Velkora GSM-3G", "Network Technology               3G",
+                        "Module Type                      MX300", "Module Software ID               MX300R04A09",
                         "IMEI                             356938035643809",
                         "IMSI                             250011234567890",
                         "CCID                             89701011234567890123",
-                        "Operator                         Example Mobile",
-                        "Signal Quality                   21,0",
+                        "Operator                         Example Mobile", "Signal Quality                   21,0",
                         "Date/Time                        2026-12-15 06:00:00",
                         "BAND                             B1"}));
     }
@@ -85,10 +80,9 @@ private slots:
         QTest::newRow("value trimmed, inner blanks kept")
             << QByteArray("OPER=  Velkora  Net \t\r\nOK\r\n")
             << QStringList{"Operator                         Velkora  Net"};
-        QTest::newRow("percent signs are text") << QByteArray("TIME=%s %1 100%\r\nOK\r\n")
-                                                << QStringList{"Date/Time                        %s %1 100%"};
-        QTest::newRow("short line") << QByteArray("CELL\r\nOK\r\n")
-                                    << QStringList{"Network Technology               "};
+        QTest::newRow("percent signs are text")
+            << QByteArray("TIME=%s %1 100%\r\nOK\r\n") << QStringList{"Date/Time                        %s %1 100%"};
+        QTest::newRow("short line") << QByteArray("CELL\r\nOK\r\n") << QStringList{"Network Technology               "};
         // The code runs up to the first "=", whatever its length.
         QTest::newRow("two-letter code") << QByteArray("XY=short\r\nOK\r\n")
                                          << QStringList{"XY                               short"};
@@ -127,7 +121,7 @@ private slots:
             Info dialog(session);
             dialog.showInfo({"IMEI=356938035643809\r\n", "SYGN=23\r\n", "ZZZZ=x\r\n"});
             const QStringList lines = dialog.findChild<QPlainTextEdit *>()->toPlainText().split('\n',
-                                                                                        Qt::SkipEmptyParts);
+                                                                                                Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), 3);
             QVERIFY(lines.at(1).left(33).contains(QRegularExpression("[\\x{0400}-\\x{04FF}]")));
             QCOMPARE(lines.at(0).mid(33).trimmed(), QString("356938035643809"));
@@ -150,7 +144,8 @@ private slots:
     {
         QFETCH(QString, label);
 
-        struct WideOperator : QTranslator {
+        struct WideOperator : QTranslator
+        {
             QString text;
             bool isEmpty() const override { return false; }
             QString translate(const char *context, const char *source, const char *, int) const override
@@ -165,8 +160,7 @@ private slots:
         dialog.showInfo({"OPER=Velkora\r\n", "IMEI=1\r\n"});
         QCoreApplication::removeTranslator(&translator);
 
-        QCOMPARE(infoText(dialog)->toPlainText(),
-                 shown({label + "Velkora", "IMEI                             1"}));
+        QCOMPARE(infoText(dialog)->toPlainText(), shown({label + "Velkora", "IMEI                             1"}));
     }
 
     void onlyOkEmptiesTheText()

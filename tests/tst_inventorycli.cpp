@@ -67,7 +67,8 @@ private:
 
 namespace {
 
-struct Run {
+struct Run
+{
     int status = -1;
     QString out;
     QString err;
@@ -123,14 +124,17 @@ void TstInventoryCli::initTestCase()
 {
     QVERIFY(m_folder.isValid());
     QDir().mkpath(m_folder.filePath(QStringLiteral("backups")));
-    write(m_folder.filePath(QStringLiteral("backups/356938035643809-20240101-100000.vcfg")), "[General]\nAPN1=a\nPSW1=secret1\n");
-    write(m_folder.filePath(QStringLiteral("backups/356938035643809-20240201-100000.vcfg")), "[General]\nAPN1=b\nPSW1=secret1\n");
+    write(m_folder.filePath(QStringLiteral("backups/356938035643809-20240101-100000.vcfg")),
+          "[General]\nAPN1=a\nPSW1=secret1\n");
+    write(m_folder.filePath(QStringLiteral("backups/356938035643809-20240201-100000.vcfg")),
+          "[General]\nAPN1=b\nPSW1=secret1\n");
     write(m_folder.filePath(QStringLiteral("template.vcfg")), "[General]\nAPN1=a\n");
     write(m_folder.filePath(QStringLiteral("junk.sqlite")), QByteArray(4096, 'j'));
     // A key file others may read: refused wherever it is named.
     write(m_folder.filePath(QStringLiteral("open.key")), "# a key\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n");
     QVERIFY(::chmod(QFile::encodeName(m_folder.filePath(QStringLiteral("open.key"))).constData(), 0644) == 0);
-    const Run import = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"), m_folder.filePath(QStringLiteral("backups"))},
+    const Run import = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"),
+                                  m_folder.filePath(QStringLiteral("backups"))},
                                  m_folder.filePath(QStringLiteral("inventory.sqlite")));
     QVERIFY2(import.status == 0, qPrintable(import.err));
     QVERIFY2(import.out.contains(QStringLiteral("Imported 2 snapshots and ")), qPrintable(import.out));
@@ -145,66 +149,173 @@ void TstInventoryCli::commands_data()
     QTest::addColumn<QString>("stdoutLacks");
     QTest::addColumn<QString>("stderrHas");
 
-    QTest::newRow("list") << "inventory list" << "" << 0 << "356938035643809" << "" << "1 modem";
-    QTest::newRow("list csv") << "inventory list --csv" << "" << 0 << "modem,name,hardware" << "" << "";
-    QTest::newRow("list json") << "--json inventory list" << "" << 0 << "\"modems\":[{" << "" << "";
-    QTest::newRow("drift") << "inventory list --drift TEMPLATE" << "" << 1 << "differs: APN1" << "" << "";
-    QTest::newRow("firmware filter") << "inventory list --firmware-below 2.13" << "" << 0 << "" << "356938035643809" << "0 modems";
-    QTest::newRow("history masked") << "inventory history 356938035643809" << "" << 0 << "APN1: a -> b" << "secret1" << "";
-    QTest::newRow("history with secrets") << "inventory history 356938035643809 --with-secrets" << "" << 0 << "PSW1: - -> secret1" << "" << "";
-    QTest::newRow("show masked") << "inventory show 356938035643809" << "" << 0 << "PSW1=********" << "secret1" << "";
-    QTest::newRow("unknown modem") << "inventory show 1234" << "" << 2 << "" << "" << "no modem \"1234\"";
-    QTest::newRow("export without -o") << "inventory export 356938035643809" << "" << 2 << "" << "" << "-o FILE.vcfg";
-    QTest::newRow("export leaves secrets out") << "inventory export 356938035643809 --at 2024-01-15 -o OUT" << "" << 0 << "" << ""
+    QTest::newRow("list") << "inventory list"
+                          << "" << 0 << "356938035643809"
+                          << ""
+                          << "1 modem";
+    QTest::newRow("list csv") << "inventory list --csv"
+                              << "" << 0 << "modem,name,hardware"
+                              << ""
+                              << "";
+    QTest::newRow("list json") << "--json inventory list"
+                               << "" << 0 << "\"modems\":[{"
+                               << ""
+                               << "";
+    QTest::newRow("drift") << "inventory list --drift TEMPLATE"
+                           << "" << 1 << "differs: APN1"
+                           << ""
+                           << "";
+    QTest::newRow("firmware filter") << "inventory list --firmware-below 2.13"
+                                     << "" << 0 << ""
+                                     << "356938035643809"
+                                     << "0 modems";
+    QTest::newRow("history masked") << "inventory history 356938035643809"
+                                    << "" << 0 << "APN1: a -> b"
+                                    << "secret1"
+                                    << "";
+    QTest::newRow("history with secrets") << "inventory history 356938035643809 --with-secrets"
+                                          << "" << 0 << "PSW1: - -> secret1"
+                                          << ""
+                                          << "";
+    QTest::newRow("show masked") << "inventory show 356938035643809"
+                                 << "" << 0 << "PSW1=********"
+                                 << "secret1"
+                                 << "";
+    QTest::newRow("unknown modem") << "inventory show 1234"
+                                   << "" << 2 << ""
+                                   << ""
+                                   << "no modem \"1234\"";
+    QTest::newRow("export without -o") << "inventory export 356938035643809"
+                                       << "" << 2 << ""
+                                       << ""
+                                       << "-o FILE.vcfg";
+    QTest::newRow("export leaves secrets out") << "inventory export 356938035643809 --at 2024-01-15 -o OUT"
+                                               << "" << 0 << ""
+                                               << ""
                                                << "Left out (secret; --with-secrets writes them): PSW1";
-    QTest::newRow("prune needs keep") << "inventory prune" << "" << 2 << "" << "" << "--keep N";
-    QTest::newRow("prune, a bad age") << "inventory prune --older-than yesterday" << "" << 2 << "" << ""
+    QTest::newRow("prune needs keep") << "inventory prune"
+                                      << "" << 2 << ""
+                                      << ""
+                                      << "--keep N";
+    QTest::newRow("prune, a bad age") << "inventory prune --older-than yesterday"
+                                      << "" << 2 << ""
+                                      << ""
                                       << "--older-than: \"yesterday\" is no time";
-    QTest::newRow("prune operations without an age") << "inventory prune --keep 3 --operations" << "" << 2 << "" << ""
+    QTest::newRow("prune operations without an age") << "inventory prune --keep 3 --operations"
+                                                     << "" << 2 << ""
+                                                     << ""
                                                      << "need --older-than";
-    QTest::newRow("prune by age") << "inventory prune --older-than 2000-01-01 --operations --readings" << "" << 0
-                                  << "Removed 0 snapshots" << "" << "bytes before";
-    QTest::newRow("sync, nothing waits") << "inventory sync" << "" << 0 << "0 records written, 0 still waiting" << "" << "";
-    QTest::newRow("init") << "inventory init" << "" << 0 << "schema version" << "" << "";
-    QTest::newRow("unknown action") << "inventory frob" << "" << 2 << "" << "" << "Unknown inventory command \"frob\"";
-    QTest::newRow("password in url") << "inventory list --inventory postgresql://fleet:hunter2@db/inv" << "" << 2 << "" << ""
+    QTest::newRow("prune by age") << "inventory prune --older-than 2000-01-01 --operations --readings"
+                                  << "" << 0 << "Removed 0 snapshots"
+                                  << ""
+                                  << "bytes before";
+    QTest::newRow("sync, nothing waits") << "inventory sync"
+                                         << "" << 0 << "0 records written, 0 still waiting"
+                                         << ""
+                                         << "";
+    QTest::newRow("init") << "inventory init"
+                          << "" << 0 << "schema version"
+                          << ""
+                          << "";
+    QTest::newRow("unknown action") << "inventory frob"
+                                    << "" << 2 << ""
+                                    << ""
+                                    << "Unknown inventory command \"frob\"";
+    QTest::newRow("password in url") << "inventory list --inventory postgresql://fleet:hunter2@db/inv"
+                                     << "" << 2 << ""
+                                     << ""
                                      << "carries a password";
     // A modem command refuses an inventory it was told to use and cannot,
     // before the modem is reached (nothing listens on port 9).
-    QTest::newRow("modem command, password in url") << "--inventory postgresql://fleet:hunter2@db/inv --tcp 127.0.0.1:9 info"
-                                                    << "" << 2 << "" << "" << "carries a password";
-    QTest::newRow("not a database") << "inventory list" << "JUNK" << 2 << "" << "" << "not an inventory database";
-    QTest::newRow("help") << "inventory --help" << "" << 0 << "--with-secrets" << "" << "";
+    QTest::newRow("modem command, password in url")
+        << "--inventory postgresql://fleet:hunter2@db/inv --tcp 127.0.0.1:9 info"
+        << "" << 2 << ""
+        << ""
+        << "carries a password";
+    QTest::newRow("not a database") << "inventory list"
+                                    << "JUNK" << 2 << ""
+                                    << ""
+                                    << "not an inventory database";
+    QTest::newRow("help") << "inventory --help"
+                          << "" << 0 << "--with-secrets"
+                          << ""
+                          << "";
     // Times: the forms the tool prints and ISO 8601; nothing that only
     // begins like one.
-    QTest::newRow("time with garbage") << "inventory list --not-reached-since 2024-01-15garbage" << "" << 2 << "" << ""
+    QTest::newRow("time with garbage") << "inventory list --not-reached-since 2024-01-15garbage"
+                                       << "" << 2 << ""
+                                       << ""
                                        << "--not-reached-since: \"2024-01-15garbage\" is no time";
-    QTest::newRow("time with offset") << "inventory list --not-reached-since 2030-01-01T00:00+03:00" << "" << 0
-                                      << "356938035643809" << "" << "1 modem";
-    QTest::newRow("check") << "inventory check" << "" << 0 << "" << "" << "no fault found";
-    QTest::newRow("changes") << "inventory changes --since 2024-01-15" << "" << 0 << "APN1  a -> b" << "secret1" << "1 change";
-    QTest::newRow("changes of one key") << "inventory changes --since 2024-01-15 --key PSW1" << "" << 0 << "" << "APN1" << "0 changes";
-    QTest::newRow("changes csv") << "inventory changes --since 2024-01-15 --csv" << "" << 0
-                                 << "time,modem,name,key,before,after,operation,origin" << "" << "";
-    QTest::newRow("changes json") << "--json inventory changes --since 2024-01-15" << "" << 0
-                                  << "\"after\":\"b\",\"before\":\"a\"" << "" << "";
-    QTest::newRow("changes need --since") << "inventory changes" << "" << 2 << "" << "" << "needs --since";
-    QTest::newRow("diff two snapshots") << "inventory diff 356938035643809@2024-01-15 356938035643809" << "" << 1 << "APN1  a  b"
-                                        << "PSW1" << "1 key differs";
-    QTest::newRow("diff the same") << "inventory diff 356938035643809 356938035643809@2024-02-01T10:00" << "" << 0 << "" << "APN1"
+    QTest::newRow("time with offset") << "inventory list --not-reached-since 2030-01-01T00:00+03:00"
+                                      << "" << 0 << "356938035643809"
+                                      << ""
+                                      << "1 modem";
+    QTest::newRow("check") << "inventory check"
+                           << "" << 0 << ""
+                           << ""
+                           << "no fault found";
+    QTest::newRow("changes") << "inventory changes --since 2024-01-15"
+                             << "" << 0 << "APN1  a -> b"
+                             << "secret1"
+                             << "1 change";
+    QTest::newRow("changes of one key") << "inventory changes --since 2024-01-15 --key PSW1"
+                                        << "" << 0 << ""
+                                        << "APN1"
+                                        << "0 changes";
+    QTest::newRow("changes csv") << "inventory changes --since 2024-01-15 --csv"
+                                 << "" << 0 << "time,modem,name,key,before,after,operation,origin"
+                                 << ""
+                                 << "";
+    QTest::newRow("changes json") << "--json inventory changes --since 2024-01-15"
+                                  << "" << 0 << "\"after\":\"b\",\"before\":\"a\""
+                                  << ""
+                                  << "";
+    QTest::newRow("changes need --since") << "inventory changes"
+                                          << "" << 2 << ""
+                                          << ""
+                                          << "needs --since";
+    QTest::newRow("diff two snapshots") << "inventory diff 356938035643809@2024-01-15 356938035643809"
+                                        << "" << 1 << "APN1  a  b"
+                                        << "PSW1"
+                                        << "1 key differs";
+    QTest::newRow("diff the same") << "inventory diff 356938035643809 356938035643809@2024-02-01T10:00"
+                                   << "" << 0 << ""
+                                   << "APN1"
                                    << "0 keys differ";
-    QTest::newRow("diff one") << "inventory diff 356938035643809" << "" << 2 << "" << "" << "needs two modems";
-    QTest::newRow("diff bad time") << "inventory diff 356938035643809@yesterday 356938035643809" << "" << 2 << "" << ""
+    QTest::newRow("diff one") << "inventory diff 356938035643809"
+                              << "" << 2 << ""
+                              << ""
+                              << "needs two modems";
+    QTest::newRow("diff bad time") << "inventory diff 356938035643809@yesterday 356938035643809"
+                                   << "" << 2 << ""
+                                   << ""
                                    << "\"yesterday\" is no time";
-    QTest::newRow("audit csv") << "inventory audit --since 2020-01-01 --csv" << "" << 0
-                               << "started,duration_ms,modem,name,operation,outcome,outcome_detail,error,origin,job_list,"
-                                  "job_row,user,role,host" << "" << "";
-    QTest::newRow("key id") << "inventory key id" << "" << 0 << "inventory-secrets.key" << "" << "";
-    QTest::newRow("key seal") << "inventory key seal" << "" << 0 << "Sealed the secrets of 0 stored settings" << "" << "";
-    QTest::newRow("key new never replaces") << "inventory key new" << "" << 2 << "" << "" << "never replaces";
-    QTest::newRow("key too open") << "inventory show 356938035643809 --secrets-key OPENKEY" << "" << 2 << "" << ""
+    QTest::newRow("audit csv")
+        << "inventory audit --since 2020-01-01 --csv"
+        << "" << 0
+        << "started,duration_ms,modem,name,operation,outcome,outcome_detail,error,origin,job_list,"
+           "job_row,user,role,host"
+        << ""
+        << "";
+    QTest::newRow("key id") << "inventory key id"
+                            << "" << 0 << "inventory-secrets.key"
+                            << ""
+                            << "";
+    QTest::newRow("key seal") << "inventory key seal"
+                              << "" << 0 << "Sealed the secrets of 0 stored settings"
+                              << ""
+                              << "";
+    QTest::newRow("key new never replaces") << "inventory key new"
+                                            << "" << 2 << ""
+                                            << ""
+                                            << "never replaces";
+    QTest::newRow("key too open") << "inventory show 356938035643809 --secrets-key OPENKEY"
+                                  << "" << 2 << ""
+                                  << ""
                                   << "can be read or written by other users";
-    QTest::newRow("modem command, key too open") << "--secrets-key OPENKEY --tcp 127.0.0.1:9 info" << "" << 2 << "" << ""
+    QTest::newRow("modem command, key too open") << "--secrets-key OPENKEY --tcp 127.0.0.1:9 info"
+                                                 << "" << 2 << ""
+                                                 << ""
                                                  << "can be read or written by other users";
 }
 
@@ -220,7 +331,7 @@ void TstInventoryCli::commands()
         .replace(QStringLiteral("OUT"), m_folder.filePath(QStringLiteral("out.vcfg")))
         .replace(QStringLiteral("OPENKEY"), m_folder.filePath(QStringLiteral("open.key")));
     const QString location = inventory == QLatin1String("JUNK") ? m_folder.filePath(QStringLiteral("junk.sqlite"))
-                                                                 : m_folder.filePath(QStringLiteral("inventory.sqlite"));
+                                                                : m_folder.filePath(QStringLiteral("inventory.sqlite"));
     const Run run = brenoxCli(arguments.split(QLatin1Char(' ')), location);
     QVERIFY2(run.status == status, qPrintable(QStringLiteral("%1\n%2\n%3").arg(run.status).arg(run.out, run.err)));
     QVERIFY2(run.out.contains(stdoutHas), qPrintable(run.out));
@@ -245,7 +356,8 @@ void TstInventoryCli::modemCommandsAreRecorded()
     const QString inventory = m_folder.filePath(QStringLiteral("recorded.sqlite"));
     const QString imei = QStringLiteral("356938035643809");
 
-    Run run = brenoxCli({QStringLiteral("--no-inventory"), QStringLiteral("--tcp"), tcp, QStringLiteral("info")}, inventory);
+    Run run = brenoxCli({QStringLiteral("--no-inventory"), QStringLiteral("--tcp"), tcp, QStringLiteral("info")},
+                        inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(!QFile::exists(inventory));
 
@@ -257,7 +369,8 @@ void TstInventoryCli::modemCommandsAreRecorded()
     write(m_folder.filePath(QStringLiteral("jobs.csv")),
           QStringLiteral("name,connection,password\nsubstation-7,tcp:%1,1234\n").arg(tcp).toUtf8());
     run = brenoxCli({QStringLiteral("batch"), m_folder.filePath(QStringLiteral("jobs.csv")), QStringLiteral("--steps"),
-                     QStringLiteral("info"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("report.csv"))},
+                     QStringLiteral("info"), QStringLiteral("--report"),
+                     m_folder.filePath(QStringLiteral("report.csv"))},
                     inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
 
@@ -317,14 +430,17 @@ void TstInventoryCli::exportAtATimeOfDay()
 void TstInventoryCli::failedBatchRowsAreRecorded()
 {
     ModemSim refusing;
-    QVERIFY2(refusing.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("badpass")}, false),
+    QVERIFY2(refusing.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"),
+                             QStringLiteral("badpass")},
+                            false),
              qPrintable(refusing.errorString()));
     const QString inventory = m_folder.filePath(QStringLiteral("failed-rows.sqlite"));
     const QString connection = QStringLiteral("tcp:127.0.0.1:%1").arg(refusing.tcpPort());
     write(m_folder.filePath(QStringLiteral("refused.csv")),
           QStringLiteral("name,connection,password\nsubstation-9,%1,1234\n").arg(connection).toUtf8());
-    Run run = brenoxCli({QStringLiteral("batch"), m_folder.filePath(QStringLiteral("refused.csv")), QStringLiteral("--steps"),
-                         QStringLiteral("backup"), QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--report"),
+    Run run = brenoxCli({QStringLiteral("batch"), m_folder.filePath(QStringLiteral("refused.csv")),
+                         QStringLiteral("--steps"), QStringLiteral("backup"), QStringLiteral("--retries"),
+                         QStringLiteral("0"), QStringLiteral("--report"),
                          m_folder.filePath(QStringLiteral("refused-report.csv"))},
                         inventory);
     QVERIFY2(run.status == 6, qPrintable(run.out + run.err));
@@ -351,11 +467,13 @@ void TstInventoryCli::defaultInventoryIsTheWindows()
                          + QStringLiteral("/Velkora/Ostrelund/inventory.sqlite"));
     QFile::remove(shared);
 
-    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("info")},
+    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
+                         QStringLiteral("info")},
                         QString());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(QFile::exists(shared), qPrintable(run.err));
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--inventory"), shared}, QString());
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--inventory"), shared},
+                    QString());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("356938035643809")), qPrintable(run.out));
 }
@@ -460,8 +578,9 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
     run.setProcessEnvironment(cliEnvironment(database));
     run.start(QStringLiteral(BRENOXCLI_PATH),
               {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info,backup"),
-               QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("killed-backups")), QStringLiteral("--jobs"),
-               QStringLiteral("3"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("killed-report.csv"))});
+               QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("killed-backups")),
+               QStringLiteral("--jobs"), QStringLiteral("3"), QStringLiteral("--report"),
+               m_folder.filePath(QStringLiteral("killed-report.csv"))});
     QVERIFY(run.waitForStarted());
     // "NAME: done (N ms)" for each finished row, as the run shows it.
     QStringList finished;
@@ -496,13 +615,15 @@ void TstInventoryCli::killedBatchRunKeepsFinishedRows()
         db.setDatabaseName(database);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QSqlQuery query(db);
-        QVERIFY2(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next(), qPrintable(query.lastError().text()));
+        QVERIFY2(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next(),
+                 qPrintable(query.lastError().text()));
         QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
         QVERIFY2(query.exec(QStringLiteral("PRAGMA foreign_key_check")), qPrintable(query.lastError().text()));
         QVERIFY2(!query.next(), qPrintable(query.value(0).toString()));
         for (const QString &name : qAsConst(finished)) {
-            QVERIFY(query.prepare(QStringLiteral("SELECT o.kind, o.job_row, o.outcome_kind FROM operations o"
-                                                 " JOIN modems m ON m.id = o.modem_id WHERE m.name = ? ORDER BY o.kind")));
+            QVERIFY(
+                query.prepare(QStringLiteral("SELECT o.kind, o.job_row, o.outcome_kind FROM operations o"
+                                             " JOIN modems m ON m.id = o.modem_id WHERE m.name = ? ORDER BY o.kind")));
             query.addBindValue(name);
             QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
             QStringList kinds;
@@ -557,17 +678,22 @@ void TstInventoryCli::csvAndTextAreSafe()
         QVERIFY(openInventory(inventory, file));
         QString error;
         const QDateTime when = utc(QStringLiteral("2024-05-01T10:00:00"));
-        QVERIFY(inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("@SUM(1+1)"), QStringLiteral("V2\x1b[31mred"),
-                                       QStringLiteral("tcp:10.0.0.1:7000\rX"), when, &error));
-        QVERIFY(inventory.setModemName(QStringLiteral("356938035643809"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), &error));
-        QVERIFY(inventory.signalReading(QStringLiteral("356938035643809"), 20, -73, QString(), QString(), when, &error));
-        QVERIFY(inventory.modemReached(QStringLiteral("tcp:192.168.100.200:47110"), QStringLiteral("3C"), QStringLiteral("2.17"),
-                                       QString(), when, &error));
-        QVERIFY(inventory.setModemName(QStringLiteral("tcp:192.168.100.200:47110"), QString(60, QLatin1Char('n')), &error));
+        QVERIFY(inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("@SUM(1+1)"),
+                                       QStringLiteral("V2\x1b[31mred"), QStringLiteral("tcp:10.0.0.1:7000\rX"), when,
+                                       &error));
+        QVERIFY(inventory.setModemName(QStringLiteral("356938035643809"),
+                                       QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), &error));
+        QVERIFY(
+            inventory.signalReading(QStringLiteral("356938035643809"), 20, -73, QString(), QString(), when, &error));
+        QVERIFY(inventory.modemReached(QStringLiteral("tcp:192.168.100.200:47110"), QStringLiteral("3C"),
+                                       QStringLiteral("2.17"), QString(), when, &error));
+        QVERIFY(
+            inventory.setModemName(QStringLiteral("tcp:192.168.100.200:47110"), QString(60, QLatin1Char('n')), &error));
     }
     Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--csv")}, file);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("356938035643809,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'@SUM(1+1),V2\\x1b[31mred,")),
+    QVERIFY2(run.out.contains(QStringLiteral(
+                 "356938035643809,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'@SUM(1+1),V2\\x1b[31mred,")),
              qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("\"tcp:10.0.0.1:7000\rX\"")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral(",-73,")), qPrintable(run.out)); // a number stays one
@@ -584,7 +710,8 @@ void TstInventoryCli::csvAndTextAreSafe()
     QVERIFY2(first > 25 && first == second, qPrintable(run.out));
     QVERIFY2(lines[1].startsWith(QStringLiteral("tcp:192.168.100.200:47110  ")), qPrintable(run.out));
     // Cut with an ellipsis (three dots where the terminal cannot show one).
-    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("n(\\.\\.\\.|\u2026)  "))) && !lines[1].contains(QString(60, QLatin1Char('n'))),
+    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("n(\\.\\.\\.|\u2026)  ")))
+                 && !lines[1].contains(QString(60, QLatin1Char('n'))),
              qPrintable(run.out));
 }
 
@@ -598,7 +725,9 @@ void TstInventoryCli::damagedFileIsFound()
         VInventory inventory;
         QVERIFY(openInventory(inventory, file));
         QString error;
-        QVERIFY(inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("NTPZ"), QStringLiteral("+3")}},
+        QVERIFY(inventory.settingsSnapshot(modem,
+                                           {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")},
+                                            {QStringLiteral("NTPZ"), QStringLiteral("+3")}},
                                            QStringLiteral("read"), utc(QStringLiteral("2024-05-01T10:00:00")), &error));
         QSqlDatabase db;
         QVERIFY(inventory.connection(&db, &error));
@@ -620,15 +749,18 @@ void TstInventoryCli::damagedFileIsFound()
     QVERIFY2(run.status == 1, qPrintable(run.out + run.err));
     QVERIFY2(run.out.contains(modem) && run.out.contains(QStringLiteral("damaged")), qPrintable(run.out));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), modem}, file);
-    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
+    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")),
+             qPrintable(run.err));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), modem}, file);
-    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
+    QVERIFY2(run.status == 2 && run.err.contains(modem) && run.err.contains(QStringLiteral("damaged")),
+             qPrintable(run.err));
     const QString out = m_folder.filePath(QStringLiteral("damaged.vcfg"));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("-o"), out}, file);
     QVERIFY2(run.status == 2 && run.err.contains(modem), qPrintable(run.err));
     QVERIFY(!QFile::exists(out));
     write(m_folder.filePath(QStringLiteral("ntpz.vcfg")), "[General]\nNTPZ=+3\n");
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--drift"), m_folder.filePath(QStringLiteral("ntpz.vcfg"))},
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list"), QStringLiteral("--drift"),
+                     m_folder.filePath(QStringLiteral("ntpz.vcfg"))},
                     file);
     QVERIFY2(run.status == 2 && run.err.contains(modem), qPrintable(run.out + run.err));
 }
@@ -649,10 +781,12 @@ void TstInventoryCli::secretsNeedTheirKey()
         VSecretsKey team;
         QVERIFY(VSecretsKey::load(key, &team, &error));
         inventory.setSecretsKey(team);
-        QVERIFY(inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")}},
-                                           QStringLiteral("read"), utc(QStringLiteral("2024-05-01T10:00:00")), &error));
-        QVERIFY(inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("PSW1"), QStringLiteral("n3w")}},
-                                           QStringLiteral("read"), utc(QStringLiteral("2024-06-01T10:00:00")), &error));
+        QVERIFY(inventory.settingsSnapshot(
+            modem, {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")}},
+            QStringLiteral("read"), utc(QStringLiteral("2024-05-01T10:00:00")), &error));
+        QVERIFY(inventory.settingsSnapshot(
+            modem, {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("PSW1"), QStringLiteral("n3w")}},
+            QStringLiteral("read"), utc(QStringLiteral("2024-06-01T10:00:00")), &error));
     }
     for (const QString &name : {file, file + QStringLiteral("-wal")}) {
         QFile raw(name);
@@ -661,14 +795,18 @@ void TstInventoryCli::secretsNeedTheirKey()
     }
 
     // Without the key (the user's own default key is another one).
-    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), modem, QStringLiteral("--with-secrets")}, file);
+    Run run = brenoxCli(
+        {QStringLiteral("inventory"), QStringLiteral("history"), modem, QStringLiteral("--with-secrets")}, file);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("PSW1: changed (sealed; no secrets key)")), qPrintable(run.out));
     QVERIFY(!run.out.contains(QStringLiteral("n3w")));
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), modem, QStringLiteral("--with-secrets")}, file);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), modem, QStringLiteral("--with-secrets")},
+                    file);
     QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("PSW1 (sealed")), qPrintable(run.out));
     const QString out = m_folder.filePath(QStringLiteral("sealed.vcfg"));
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("--with-secrets"), QStringLiteral("-o"), out}, file);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("--with-secrets"),
+                     QStringLiteral("-o"), out},
+                    file);
     QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("Left out (sealed")), qPrintable(run.err));
     QFile exported(out);
     QVERIFY(exported.open(QIODevice::ReadOnly));
@@ -682,8 +820,8 @@ void TstInventoryCli::secretsNeedTheirKey()
     QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("PSW1: s3cret -> n3w")), qPrintable(run.out + run.err));
     QProcessEnvironment environment = cliEnvironment(file);
     environment.insert(QString::fromLatin1(VSecretsKey::EnvironmentVariable), key);
-    const CliRun withKey = runBrenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem, QStringLiteral("--with-secrets"),
-                                         QStringLiteral("-o"), out},
+    const CliRun withKey = runBrenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), modem,
+                                         QStringLiteral("--with-secrets"), QStringLiteral("-o"), out},
                                         environment);
     QVERIFY2(withKey.exitCode == 0, qPrintable(withKey.err));
     QVERIFY(exported.open(QIODevice::ReadOnly));
@@ -696,10 +834,11 @@ void TstInventoryCli::russianWords()
 {
     QProcessEnvironment environment = cliEnvironment(m_folder.filePath(QStringLiteral("inventory.sqlite")));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
-    const CliRun run = runBrenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")},
-                                    environment);
+    const CliRun run = runBrenoxCli(
+        {QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("356938035643809")}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("снимок (импорт 356938035643809-20240101-100000.vcfg)")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("снимок (импорт 356938035643809-20240101-100000.vcfg)")),
+             qPrintable(run.out));
     QVERIFY2(!run.out.contains(QStringLiteral("(import ")), qPrintable(run.out));
 }
 
@@ -709,14 +848,17 @@ void TstInventoryCli::russianWords()
 void TstInventoryCli::recordedSecretsAreSealed()
 {
     ModemSim sim;
-    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--set"), QStringLiteral("PSW1=apn-pw-4711")}, false),
+    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--set"),
+                        QStringLiteral("PSW1=apn-pw-4711")},
+                       false),
              qPrintable(sim.errorString()));
     const QString inventory = m_folder.filePath(QStringLiteral("team.sqlite"));
     const QString key = m_folder.filePath(QStringLiteral("recording.key"));
     Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("key"), QStringLiteral("new"), key}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    run = brenoxCli({QStringLiteral("--secrets-key"), key, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
-                     QStringLiteral("read"), QStringLiteral("-o"), m_folder.filePath(QStringLiteral("team-read.vcfg"))},
+    run = brenoxCli({QStringLiteral("--secrets-key"), key, QStringLiteral("--tcp"),
+                     QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("read"), QStringLiteral("-o"),
+                     m_folder.filePath(QStringLiteral("team-read.vcfg"))},
                     inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     for (const QString &name : {inventory, inventory + QStringLiteral("-wal")}) {
@@ -725,8 +867,8 @@ void TstInventoryCli::recordedSecretsAreSealed()
             QVERIFY2(!raw.readAll().contains("apn-pw-4711"), qPrintable(name));
     }
     const QString out = m_folder.filePath(QStringLiteral("team-export.vcfg"));
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"), QStringLiteral("--with-secrets"),
-                     QStringLiteral("--secrets-key"), key, QStringLiteral("-o"), out},
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("export"), QStringLiteral("356938035643809"),
+                     QStringLiteral("--with-secrets"), QStringLiteral("--secrets-key"), key, QStringLiteral("-o"), out},
                     inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QFile exported(out);
@@ -799,7 +941,8 @@ void TstInventoryCli::heldRecordsNeverHoldTheRun()
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
     // With a signal the server's own lock time-out is a minute: only the
     // program's ending bounds the wait.
-    const QString url = server.url(QStringLiteral("held")) + (signal ? QStringLiteral("&options=-clock_timeout=60000") : QString());
+    const QString url = server.url(QStringLiteral("held"))
+                        + (signal ? QStringLiteral("&options=-clock_timeout=60000") : QString());
     Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init")}, url);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
@@ -819,9 +962,10 @@ void TstInventoryCli::heldRecordsNeverHoldTheRun()
     if (command == QLatin1String("batch")) {
         const QString jobs = m_folder.filePath(QStringLiteral("held.csv"));
         write(jobs, QStringLiteral("name,connection,password\nh1,tcp:%1,1234\nh2,tcp:%1,1234\n").arg(tcp).toUtf8());
-        arguments = QStringList{QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"),
-                                QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--report"),
-                                m_folder.filePath(QStringLiteral("held-report.csv"))};
+        arguments = QStringList{QStringLiteral("batch"),    jobs,
+                                QStringLiteral("--steps"),  QStringLiteral("info"),
+                                QStringLiteral("--jobs"),   QStringLiteral("1"),
+                                QStringLiteral("--report"), m_folder.filePath(QStringLiteral("held-report.csv"))};
     }
     QProcess cli;
     cli.setProcessEnvironment(cliEnvironment(url));
@@ -880,15 +1024,17 @@ void TstInventoryCli::teamSetUpOnPostgreSQL()
     if (!server.start(&why))
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(why)));
     QVERIFY2(server.execute(QStringLiteral("postgres"),
-                            {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
-                             QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("GRANT brenox_owner TO alice, bob"),
+                            {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"),
+                             QStringLiteral("CREATE ROLE alice LOGIN"), QStringLiteral("CREATE ROLE bob LOGIN"),
+                             QStringLiteral("GRANT brenox_owner TO alice, bob"),
                              QStringLiteral("CREATE DATABASE inventory OWNER brenox_owner")},
                             &why),
              qPrintable(why));
     ModemSim sim;
     QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
     const QString tcp = QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort());
-    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("brenox_owner")},
+    Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"),
+                         QStringLiteral("brenox_owner")},
                         server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains(QStringLiteral("owned by brenox_owner")), qPrintable(run.out));
@@ -903,7 +1049,8 @@ void TstInventoryCli::teamSetUpOnPostgreSQL()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     QCOMPARE(run.out.count(QStringLiteral("info  done")), 2);
     // A role the team's is not: refused, naming it.
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"), QStringLiteral("nobody")},
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("init"), QStringLiteral("--owner"),
+                     QStringLiteral("nobody")},
                     server.url(QStringLiteral("inventory"), QStringLiteral("alice")));
     QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("nobody")), qPrintable(run.err));
 }
@@ -930,8 +1077,9 @@ void TstInventoryCli::serverOutageDuringABatchLosesNothing()
     QProcess batch;
     batch.setProcessEnvironment(cliEnvironment(url));
     batch.start(QStringLiteral(BRENOXCLI_PATH),
-                {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"), QStringLiteral("--jobs"),
-                 QStringLiteral("4"), QStringLiteral("--report"), m_folder.filePath(QStringLiteral("outage-report.csv"))});
+                {QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("info"),
+                 QStringLiteral("--jobs"), QStringLiteral("4"), QStringLiteral("--report"),
+                 m_folder.filePath(QStringLiteral("outage-report.csv"))});
     QVERIFY(batch.waitForStarted());
     QTest::qWait(1000);
     QVERIFY2(server.shutDown(&why), qPrintable(why));
@@ -959,8 +1107,9 @@ void TstInventoryCli::serverOutageDuringABatchLosesNothing()
     QVERIFY2(db.open(), qPrintable(db.lastError().text()));
     {
         QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(DISTINCT m.id), COUNT(*) FROM operations o JOIN modems m ON m.id = o.modem_id"
-                                          " WHERE o.origin = 'batch' AND o.kind = 'info' AND o.outcome_kind = 'done'"))
+        QVERIFY(query.exec(QStringLiteral(
+                    "SELECT COUNT(DISTINCT m.id), COUNT(*) FROM operations o JOIN modems m ON m.id = o.modem_id"
+                    " WHERE o.origin = 'batch' AND o.kind = 'info' AND o.outcome_kind = 'done'"))
                 && query.next());
         QCOMPARE(query.value(0).toInt(), Modems);
         QCOMPARE(query.value(1).toInt(), Modems);
@@ -982,7 +1131,8 @@ void TstInventoryCli::recordsWhoAndTheSignal()
     QProcessEnvironment forged;
     forged.insert(QStringLiteral("USER"), QStringLiteral("alice"));
     forged.insert(QStringLiteral("LOGNAME"), QStringLiteral("alice"));
-    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()), QStringLiteral("info")},
+    Run run = brenoxCli({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort()),
+                         QStringLiteral("info")},
                         inventory, forged);
     QVERIFY2(run.status == 0, qPrintable(run.err));
 
@@ -1020,13 +1170,16 @@ void TstInventoryCli::foldForgetAndMerge()
 {
     ModemSim sim;
     QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
-                        QStringLiteral("IMEI=356938035643820")}, false),
+                        QStringLiteral("IMEI=356938035643820")},
+                       false),
              qPrintable(sim.errorString()));
     const QString inventory = m_folder.filePath(QStringLiteral("fold.sqlite"));
     const QString connection = QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort());
     const QString jobs = m_folder.filePath(QStringLiteral("fold.csv"));
     for (const char *password : {"9999", "1234"}) {
-        write(jobs, QStringLiteral("name,connection,password\nm001,%1,%2\n").arg(connection, QLatin1String(password)).toUtf8());
+        write(
+            jobs,
+            QStringLiteral("name,connection,password\nm001,%1,%2\n").arg(connection, QLatin1String(password)).toUtf8());
         const Run run = brenoxCli({QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("backup"),
                                    QStringLiteral("--backup-dir"), m_folder.filePath(QStringLiteral("fold-backups")),
                                    QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("--report"),
@@ -1041,7 +1194,8 @@ void TstInventoryCli::foldForgetAndMerge()
     QVERIFY2(run.status == 0 && run.err.contains(QStringLiteral("0 modems")), qPrintable(run.out + run.err));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), QStringLiteral("m001")}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("backup  login refused")) && run.out.contains(QStringLiteral("backup  done")),
+    QVERIFY2(run.out.contains(QStringLiteral("backup  login refused"))
+                 && run.out.contains(QStringLiteral("backup  done")),
              qPrintable(run.out));
 
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("merge"), QStringLiteral("m001")}, inventory);
@@ -1051,7 +1205,8 @@ void TstInventoryCli::foldForgetAndMerge()
                     inventory);
     QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("Renamed 356938035643820 to 356938035643899")),
              qPrintable(run.out + run.err));
-    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("forget"), QStringLiteral("356938035643899")}, inventory);
+    run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("forget"), QStringLiteral("356938035643899")},
+                    inventory);
     QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("Forgot 356938035643899: 2 operations and 1 snapshot")),
              qPrintable(run.out + run.err));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), QStringLiteral("m001")}, inventory);
@@ -1068,15 +1223,21 @@ void TstInventoryCli::importOfTheRunsOwnFolder()
     ModemSim first;
     ModemSim second;
     QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
-                          QStringLiteral("IMEI=356938035643831")}, false), qPrintable(first.errorString()));
+                          QStringLiteral("IMEI=356938035643831")},
+                         false),
+             qPrintable(first.errorString()));
     QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
-                           QStringLiteral("IMEI=356938035643832")}, false), qPrintable(second.errorString()));
+                           QStringLiteral("IMEI=356938035643832")},
+                          false),
+             qPrintable(second.errorString()));
     const QString inventory = m_folder.filePath(QStringLiteral("own-folder.sqlite"));
     const QString folder = m_folder.filePath(QStringLiteral("own-folder"));
     QVERIFY(QDir().mkpath(folder));
     const QString jobs = m_folder.filePath(QStringLiteral("own.csv"));
     write(jobs, QStringLiteral("name,connection,password\nm001,tcp:127.0.0.1:%1,1234\nm002,tcp:127.0.0.1:%2,1234\n")
-                    .arg(first.tcpPort()).arg(second.tcpPort()).toUtf8());
+                    .arg(first.tcpPort())
+                    .arg(second.tcpPort())
+                    .toUtf8());
     // Twice, quickly: backups of the same second take the "-2" name.
     for (int i = 0; i < 2; ++i) {
         const Run run = brenoxCli({QStringLiteral("batch"), jobs, QStringLiteral("--steps"), QStringLiteral("backup"),
@@ -1087,7 +1248,8 @@ void TstInventoryCli::importOfTheRunsOwnFolder()
     }
     Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("import"), folder}, inventory);
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("Imported 0 snapshots and 0 operations; 8 already there; 0 files not taken")),
+    QVERIFY2(run.out.contains(
+                 QStringLiteral("Imported 0 snapshots and 0 operations; 8 already there; 0 files not taken")),
              qPrintable(run.out + run.err));
     run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
     QVERIFY2(!run.out.contains(QStringLiteral("tcp:")), qPrintable(run.out));
@@ -1102,11 +1264,13 @@ void TstInventoryCli::conflictAndRoleAreShown()
     const QString imei = QStringLiteral("356938035643840");
     ModemSim first;
     ModemSim second;
-    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
-                          QStringLiteral("--info"), QStringLiteral("HARD=3C")}, false),
+    QVERIFY2(first.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                          QStringLiteral("IMEI=") + imei, QStringLiteral("--info"), QStringLiteral("HARD=3C")},
+                         false),
              qPrintable(first.errorString()));
-    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"), QStringLiteral("IMEI=") + imei,
-                           QStringLiteral("--info"), QStringLiteral("HARD=3D")}, false),
+    QVERIFY2(second.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--info"),
+                           QStringLiteral("IMEI=") + imei, QStringLiteral("--info"), QStringLiteral("HARD=3D")},
+                          false),
              qPrintable(second.errorString()));
     PgServer server;
     QString why;
@@ -1126,10 +1290,11 @@ void TstInventoryCli::conflictAndRoleAreShown()
         Run run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("list")}, inventory);
         QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")), qPrintable(run.out + run.err));
         run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
-        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT")) && run.out.contains(QStringLiteral("3C"))
-                     && run.out.contains(QStringLiteral("3D")),
+        QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("CONFLICT"))
+                     && run.out.contains(QStringLiteral("3C")) && run.out.contains(QStringLiteral("3D")),
                  qPrintable(run.out + run.err));
-        run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("show"), imei}, inventory);
+        run = brenoxCli({QStringLiteral("--json"), QStringLiteral("inventory"), QStringLiteral("show"), imei},
+                        inventory);
         QVERIFY2(run.out.contains(QStringLiteral("\"conflict\"")), qPrintable(run.out));
         run = brenoxCli({QStringLiteral("inventory"), QStringLiteral("history"), imei}, inventory);
         QVERIFY2(run.status == 0, qPrintable(run.err));

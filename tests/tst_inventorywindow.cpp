@@ -103,8 +103,8 @@ void TstInventoryWindow::initTestCase()
     QVERIFY(inventory.settingsSnapshot(North, values("internet.old"), "read", at("2024-05-01T09:00:02"), &error));
     QVERIFY(inventory.operationFinished(North, "write", at("2024-05-02T10:00:00"), 900, "done",
                                         VInventory::Outcome::Done, QString(), window, &error));
-    QVERIFY(inventory.settingsSnapshot(North, values("internet.new"), "verified-write", at("2024-05-02T10:00:02"),
-                                       &error));
+    QVERIFY(
+        inventory.settingsSnapshot(North, values("internet.new"), "verified-write", at("2024-05-02T10:00:02"), &error));
     QVERIFY(inventory.modemReached(South, "3C", "2.13", "tcp:10.0.0.8:5000", at("2024-05-01T11:00:00"), &error));
     QVERIFY(inventory.setModemName(South, "south-pump", &error));
     QVERIFY(inventory.settingsSnapshot(South, values("internet.old"), "backup", at("2024-05-01T11:00:02"), &error));
@@ -258,8 +258,10 @@ void TstInventoryWindow::lastHeaderFits()
             return header->sectionSize(column) >= header->sectionSizeHint(column);
         };
         const auto why = [header](int column) {
-            return QStringLiteral("%1: %2 < %3").arg(header->model()->headerData(column, Qt::Horizontal).toString())
-                .arg(header->sectionSize(column)).arg(header->sectionSizeHint(column));
+            return QStringLiteral("%1: %2 < %3")
+                .arg(header->model()->headerData(column, Qt::Horizontal).toString())
+                .arg(header->sectionSize(column))
+                .arg(header->sectionSizeHint(column));
         };
         QTRY_VERIFY2(fits(last), qPrintable(why(last)));
         // The other language chosen while the window is open: the headers'

@@ -59,9 +59,7 @@ void TestIPCtrl::init()
     ctrl->resize(120, 24);
     fields = ctrl->findChildren<QLineEdit *>();
     // Left to right, as the user sees them.
-    std::sort(fields.begin(), fields.end(), [](QLineEdit *a, QLineEdit *b) {
-        return a->x() < b->x();
-    });
+    std::sort(fields.begin(), fields.end(), [](QLineEdit *a, QLineEdit *b) { return a->x() < b->x(); });
     QCOMPARE(fields.size(), 4);
     window->show();
     QApplication::setActiveWindow(window);
@@ -160,15 +158,24 @@ void TestIPCtrl::setText_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("full address") << "192.168.1.10" << "192.168.1.10";
-    QTest::newRow("two parts") << "10.20" << "10.20.0.0";
-    QTest::newRow("first above range") << "300.1.2.3" << "255.1.2.3";
-    QTest::newRow("extra parts ignored") << "1.2.3.4.5.6" << "1.2.3.4";
-    QTest::newRow("empty") << "" << "0.0.0.0";
-    QTest::newRow("empty part") << "1..2.3" << "1.0.2.3";
-    QTest::newRow("letters") << "a.b.1.c" << "0.0.1.0";
-    QTest::newRow("leading zeros kept") << "007.1.1.1" << "007.1.1.1";
-    QTest::newRow("negative") << "-5.1.1.1" << "0.1.1.1";
+    QTest::newRow("full address") << "192.168.1.10"
+                                  << "192.168.1.10";
+    QTest::newRow("two parts") << "10.20"
+                               << "10.20.0.0";
+    QTest::newRow("first above range") << "300.1.2.3"
+                                       << "255.1.2.3";
+    QTest::newRow("extra parts ignored") << "1.2.3.4.5.6"
+                                         << "1.2.3.4";
+    QTest::newRow("empty") << ""
+                           << "0.0.0.0";
+    QTest::newRow("empty part") << "1..2.3"
+                                << "1.0.2.3";
+    QTest::newRow("letters") << "a.b.1.c"
+                             << "0.0.1.0";
+    QTest::newRow("leading zeros kept") << "007.1.1.1"
+                                        << "007.1.1.1";
+    QTest::newRow("negative") << "-5.1.1.1"
+                              << "0.1.1.1";
 }
 
 void TestIPCtrl::setText()
@@ -358,10 +365,14 @@ void TestIPCtrl::typedAddress_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("address");
-    QTest::newRow("loopback") << "127.0.0.1" << "127.0.0.1";
-    QTest::newRow("short octets") << "10.1.2.3" << "10.1.2.3";
-    QTest::newRow("full octets, dots after them") << "192.168.100.200" << "192.168.100.200";
-    QTest::newRow("dot in the last field") << "1.2.3.4." << "1.2.3.4";
+    QTest::newRow("loopback") << "127.0.0.1"
+                              << "127.0.0.1";
+    QTest::newRow("short octets") << "10.1.2.3"
+                                  << "10.1.2.3";
+    QTest::newRow("full octets, dots after them") << "192.168.100.200"
+                                                  << "192.168.100.200";
+    QTest::newRow("dot in the last field") << "1.2.3.4."
+                                           << "1.2.3.4";
 }
 
 // Typed as a user types, each key to the field that has the focus.
@@ -427,11 +438,21 @@ void TestIPCtrl::addressTypedOverShownOne_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("entry"); // click, tab, or end: how the first field is entered
     QTest::addColumn<QString>("typed");
-    QTest::newRow("click over zeros") << "0.0.0.0" << "click" << "127.0.0.2";
-    QTest::newRow("click over an address") << "10.20.30.40" << "click" << "127.0.0.2";
-    QTest::newRow("click, full octets") << "10.0.0.5" << "click" << "192.168.100.200";
-    QTest::newRow("tab over an address") << "10.0.0.5" << "tab" << "127.0.0.2";
-    QTest::newRow("typed behind the zeros") << "0.0.0.0" << "end" << "127.0.0.1";
+    QTest::newRow("click over zeros") << "0.0.0.0"
+                                      << "click"
+                                      << "127.0.0.2";
+    QTest::newRow("click over an address") << "10.20.30.40"
+                                           << "click"
+                                           << "127.0.0.2";
+    QTest::newRow("click, full octets") << "10.0.0.5"
+                                        << "click"
+                                        << "192.168.100.200";
+    QTest::newRow("tab over an address") << "10.0.0.5"
+                                         << "tab"
+                                         << "127.0.0.2";
+    QTest::newRow("typed behind the zeros") << "0.0.0.0"
+                                            << "end"
+                                            << "127.0.0.1";
 }
 
 // An address typed over what the fields show, each key to the field that

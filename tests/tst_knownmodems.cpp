@@ -145,8 +145,8 @@ void TstKnownModems::savedSiteFillsTheFormWithItsPassword()
 
 void TstKnownModems::siteWithoutItsPasswordAsksForIt()
 {
-    QVERIFY(KnownModems::saveSite(QStringLiteral("Pumping 2"), QStringLiteral("serial:/dev/ttyUSB3"), QString(),
-                                  nullptr));
+    QVERIFY(
+        KnownModems::saveSite(QStringLiteral("Pumping 2"), QStringLiteral("serial:/dev/ttyUSB3"), QString(), nullptr));
     Connect dialog(nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -166,8 +166,8 @@ void TstKnownModems::typingFilters()
                                   nullptr));
     QVERIFY(KnownModems::saveSite(QStringLiteral("Substation 15"), QStringLiteral("opto:/dev/ttyUSB1"), QString(),
                                   nullptr));
-    QVERIFY(KnownModems::saveSite(QStringLiteral("Pumping 2"), QStringLiteral("dial:/dev/ttyS0:+74951234"),
-                                  QString(), nullptr));
+    QVERIFY(KnownModems::saveSite(QStringLiteral("Pumping 2"), QStringLiteral("dial:/dev/ttyS0:+74951234"), QString(),
+                                  nullptr));
     Connect dialog(nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -218,7 +218,8 @@ void TstKnownModems::inventoryModemsAreOffered()
     });
     requireChild<QPushButton>(m_window.get(), QStringLiteral("btnConfiguration"))->click();
     QCOMPARE(driver.seen, QStringList({"Connect"}));
-    QCOMPARE(items, QStringList({QStringLiteral("North-3 \u2014 serial:/dev/ttyUSB7 (last reached 2026-12-15 20:00)")}));
+    QCOMPARE(items,
+             QStringList({QStringLiteral("North-3 \u2014 serial:/dev/ttyUSB7 (last reached 2026-12-15 20:00)")}));
     QCOMPARE(offered, 1);
     QCOMPARE(port, QStringLiteral("/dev/ttyUSB7"));
 }

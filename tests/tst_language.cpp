@@ -159,8 +159,8 @@ int neededWidth(QWidget *w)
     QStyle *style = button->style();
     // The mnemonic's "&" is not drawn.
     return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
-            + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
-            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+           + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+           + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
 }
 
 // Labels, buttons and combo boxes inside `root` whose text does not get the
@@ -177,7 +177,7 @@ QStringList cutOffTexts(QWidget *root)
         // An icon-only button (a field's reveal button) holds no text to cut.
         auto *button = qobject_cast<QAbstractButton *>(w);
         const bool holdsText = qobject_cast<QLabel *>(w) || (button && !button->text().isEmpty())
-                || (combo && !combo->isEditable());
+                               || (combo && !combo->isEditable());
         if (holdsText && neededWidth(w) > w->width())
             cut << name + QStringLiteral(" needs %1 px, has %2").arg(neededWidth(w)).arg(w->width());
         if (auto *bar = qobject_cast<QTabBar *>(w)) {
@@ -251,8 +251,7 @@ void TestLanguage::cleanupTestCase()
 void TestLanguage::catalogueIsComplete()
 {
     QString error;
-    const QList<Entry> entries =
-        readCatalogue(QStringLiteral(TESTS_SOURCE_DIR "/../translations/app_ru.ts"), &error);
+    const QList<Entry> entries = readCatalogue(QStringLiteral(TESTS_SOURCE_DIR "/../translations/app_ru.ts"), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(entries.size() > 100);
     const QString failures = catalogueCheckFailures(entries);
@@ -262,9 +261,9 @@ void TestLanguage::catalogueIsComplete()
     QSet<QString> contexts;
     for (const Entry &e : entries)
         contexts << e.context;
-    for (const char *name : {"MainWindow", "Connect", "Progress", "VCommLogDialog", "FirmwareUpgrade",
-                             "PasswordChangeDlg", "frmInfo", "Info", "VProtocol", "VChannel",
-                             "VChannelDirectSerial", "VChannelCSD", "VChannelOpto", "VChannelSocket"})
+    for (const char *name :
+         {"MainWindow", "Connect", "Progress", "VCommLogDialog", "FirmwareUpgrade", "PasswordChangeDlg", "frmInfo",
+          "Info", "VProtocol", "VChannel", "VChannelDirectSerial", "VChannelCSD", "VChannelOpto", "VChannelSocket"})
         QVERIFY2(contexts.contains(QLatin1String(name)), name);
 }
 
@@ -367,7 +366,9 @@ void TestLanguage::passwordMessagesFitTheirLabel()
         QVERIFY2(hasCyrillic(text), qPrintable(text));
         status->setText(text);
         QVERIFY2(status->sizeHint().width() <= status->width(),
-                 qPrintable(text + QStringLiteral(" needs %1 px, has %2").arg(status->sizeHint().width()).arg(status->width())));
+                 qPrintable(
+                     text
+                     + QStringLiteral(" needs %1 px, has %2").arg(status->sizeHint().width()).arg(status->width())));
     }
 }
 

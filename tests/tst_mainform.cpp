@@ -8,9 +8,9 @@
 namespace {
 
 const QStringList eventDays = [] {
-    QStringList days = {QStringLiteral("Every Day"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+    QStringList days = {QStringLiteral("Every Day"), QStringLiteral("Monday"),   QStringLiteral("Tuesday"),
                         QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
-                        QStringLiteral("Saturday"), QStringLiteral("Sunday")};
+                        QStringLiteral("Saturday"),  QStringLiteral("Sunday")};
     for (int day = 1; day <= 31; ++day)
         days << QString::number(day);
     days << QStringLiteral("Last Day of Month");
@@ -117,25 +117,30 @@ void TestMainForm::widgets_data()
             expected.insert(QStringLiteral("ownEnabled"), true);
         QTest::newRow(qPrintable(name)) << QString::fromLatin1(kind) << QString::fromLatin1(parent) << expected;
     };
-    auto spin = [&](const QString &name, const char *parent, int minimum, int maximum, int value,
-                    bool enabled = true) {
+    auto spin = [&](const QString &name, const char *parent, int minimum, int maximum, int value, bool enabled = true) {
         row(name, "QSpinBox", parent,
-            {{"minimum", minimum}, {"maximum", maximum}, {"value", value}, {"ownEnabled", enabled},
-             {"prefix", QString()}, {"suffix", QString()}, {"specialValueText", QString()}});
+            {{"minimum", minimum},
+             {"maximum", maximum},
+             {"value", value},
+             {"ownEnabled", enabled},
+             {"prefix", QString()},
+             {"suffix", QString()},
+             {"specialValueText", QString()}});
     };
     auto edit = [&](const QString &name, const char *parent, int maxLength, const QString &text = QString(),
                     bool enabled = true) {
         row(name, "QLineEdit", parent,
             {{"maxLength", maxLength}, {"text", text}, {"ownEnabled", enabled}, {"inputMask", QString()}});
     };
-    auto check = [&](const QString &name, const char *parent, const QString &text, bool checked,
-                     bool enabled = true) {
+    auto check = [&](const QString &name, const char *parent, const QString &text, bool checked, bool enabled = true) {
         row(name, "QCheckBox", parent, {{"text", text}, {"checked", checked}, {"ownEnabled", enabled}});
     };
-    auto radio = [&](const QString &name, const char *parent, const QString &text, bool checked,
-                     bool enabled = true, bool rightToLeft = false) {
+    auto radio = [&](const QString &name, const char *parent, const QString &text, bool checked, bool enabled = true,
+                     bool rightToLeft = false) {
         row(name, "QRadioButton", parent,
-            {{"text", text}, {"checked", checked}, {"ownEnabled", enabled},
+            {{"text", text},
+             {"checked", checked},
+             {"ownEnabled", enabled},
              {"layoutDirection", rightToLeft ? Qt::RightToLeft : Qt::LeftToRight}});
     };
     auto combo = [&](const QString &name, const char *parent, const QStringList &items, bool enabled = true) {
@@ -156,7 +161,8 @@ void TestMainForm::widgets_data()
 
     // Connection group
     row("groupConnection", "QGroupBox", "centralWidget",
-        {{"title", QString()}, {"flat", true},
+        {{"title", QString()},
+         {"flat", true},
          {"styleSheet", QStringLiteral("#groupConnection{background-color:lightblue;}")}});
     row("btnConfiguration", "QPushButton", "groupConnection", {{"text", QStringLiteral("Co&nnection")}});
     label("lblConnectionStatus", "groupConnection", QStringLiteral("Connection Status: Disconnected"));
@@ -418,8 +424,8 @@ void TestMainForm::labelsAndNotes_data()
     row("NTPZ", QStringLiteral("Time Zone"));
     for (const char *server : {"1", "2", "3"}) {
         const QByteArray n(server);
-        QTest::newRow(("NTP" + n).constData()) << QStringLiteral("NTP Server%1: IP Address").arg(QLatin1String(server))
-                                 << QString();
+        QTest::newRow(("NTP" + n).constData())
+            << QStringLiteral("NTP Server%1: IP Address").arg(QLatin1String(server)) << QString();
         QTest::newRow(("NTP" + n + "_P").constData()) << port << QString();
     }
     // Schedule
@@ -560,8 +566,8 @@ void TestMainForm::placement()
 void TestMainForm::tabs()
 {
     const QStringList objects = {"tabMode", "tab", "tab_2", "tab_3", "tab_4", "tab_5", "tab_6", "tab_7"};
-    const QStringList titles = {"Mode", "SIM Card", "PING", "Interfaces", "Phone Book", "Access",
-                                "Restart/Time", "Schedule"};
+    const QStringList titles = {"Mode",       "SIM Card", "PING",         "Interfaces",
+                                "Phone Book", "Access",   "Restart/Time", "Schedule"};
     QCOMPARE(ui->tabWidget->count(), objects.size());
     for (int i = 0; i < objects.size(); ++i) {
         QCOMPARE(ui->tabWidget->widget(i)->objectName(), objects.at(i));
@@ -597,10 +603,8 @@ void TestMainForm::menus()
              QStringList({"actionReadSettings:Read Settings", "actionWriteSettings:Write Settings",
                           "actionDefaultSettings:Write Default Settings", "-",
                           "actionCompareWithModem:Compare with Modem...", "actionBackups:Backups...", "-",
-                          "actionVerifyAfterWriting:Verify After Writing",
-                          "actionAutomaticBackups:Automatic Backups",
-                          "actionRecordInInventory:Record in Inventory", "-",
-                          "actionPreferences:Preferences..."}));
+                          "actionVerifyAfterWriting:Verify After Writing", "actionAutomaticBackups:Automatic Backups",
+                          "actionRecordInInventory:Record in Inventory", "-", "actionPreferences:Preferences..."}));
     QCOMPARE(describe(ui->menuOptions->actions()),
              QStringList({"actionInfo:Info", "actionPassword_Change:Change Password",
                           "actionFirmwareUpgrade:Firmware Update", "actionReset:Reset"}));
@@ -636,7 +640,7 @@ void TestMainForm::menus()
         // Settings > Verify After Writing, Automatic Backups and Record in
         // Inventory: on unless turned off.
         const bool safeguard = action == ui->actionVerifyAfterWriting || action == ui->actionAutomaticBackups
-            || action == ui->actionRecordInInventory;
+                               || action == ui->actionRecordInInventory;
         QCOMPARE(action->isCheckable(), language || safeguard);
         QCOMPARE(action->isChecked(), safeguard);
     }
@@ -644,15 +648,17 @@ void TestMainForm::menus()
 
 void TestMainForm::tabOrder()
 {
-    const QStringList expected = QStringLiteral(
-        "tabWidget radioModeModem APHN GCSD radioModeClient IPC1 PTC1 IPC2 PTC2 radioModeServer PTSR MPSZ "
-        "TRDT SITT radioSIM1 radioSIM2 chkSIM1Enable chkROA1 txtAPN1 txtLOG1 txtPSW1 txtPIN1 NET1 "
-        "chkSIM2Enable chkROA2 txtAPN2 txtLOG2 txtPSW2 txtPIN2 NET2 txtSIMSwapInterval txtRMNS PPNG ESCH "
-        "SCH1_IP SCH1_PORT SCH2_IP SCH2_PORT EDNS EPNG1 IPP1 IPP2 MPRT_RS232 MPRT_RS485 MAPT BDRT BITS PRTY "
-        "STOP DBEN DBMD_C DBIP DBPC DBMD_S DBPS DBAF DBPG RSIT RSHR RSDT DTHR DTMN GPHR NTPE NTPZ NTP1 "
-        "NTP1_P NTP2 NTP2_P NTP3 NTP3_P WMMD WMWT_H WMWT_M WMTP WMON_H WMON_M WMTP_2 WME1_EN WME1_H WME1_M "
-        "WME2_EN WME2_H WME2_M WME3_EN WME3_H WME3_M WME4_EN WME4_H WME4_M WME5_EN WME5_H WME5_M WMES WMGI "
-        "WMIS WMGO WMSI WMSO btnConfiguration btnDisconnect").split(QLatin1Char(' '));
+    const QStringList expected =
+        QStringLiteral(
+            "tabWidget radioModeModem APHN GCSD radioModeClient IPC1 PTC1 IPC2 PTC2 radioModeServer PTSR MPSZ "
+            "TRDT SITT radioSIM1 radioSIM2 chkSIM1Enable chkROA1 txtAPN1 txtLOG1 txtPSW1 txtPIN1 NET1 "
+            "chkSIM2Enable chkROA2 txtAPN2 txtLOG2 txtPSW2 txtPIN2 NET2 txtSIMSwapInterval txtRMNS PPNG ESCH "
+            "SCH1_IP SCH1_PORT SCH2_IP SCH2_PORT EDNS EPNG1 IPP1 IPP2 MPRT_RS232 MPRT_RS485 MAPT BDRT BITS PRTY "
+            "STOP DBEN DBMD_C DBIP DBPC DBMD_S DBPS DBAF DBPG RSIT RSHR RSDT DTHR DTMN GPHR NTPE NTPZ NTP1 "
+            "NTP1_P NTP2 NTP2_P NTP3 NTP3_P WMMD WMWT_H WMWT_M WMTP WMON_H WMON_M WMTP_2 WME1_EN WME1_H WME1_M "
+            "WME2_EN WME2_H WME2_M WME3_EN WME3_H WME3_M WME4_EN WME4_H WME4_M WME5_EN WME5_H WME5_M WMES WMGI "
+            "WMIS WMGO WMSI WMSO btnConfiguration btnDisconnect")
+            .split(QLatin1Char(' '));
 
     // Walk the focus chain once around from the tab widget and keep the
     // widgets of the list, in the order met.
@@ -733,8 +739,8 @@ void TestMainForm::nothingOverlapsOrIsCutOff()
     auto isContainer = [](const QWidget *w) {
         return qobject_cast<const QGroupBox *>(w) || w->objectName() == QLatin1String("frmTimes");
     };
-    const QList<QWidget *> pages = {ui->groupConnection, ui->tabMode, ui->tab, ui->tab_2, ui->tab_3,
-                                    ui->tab_4, ui->tab_5, ui->tab_6, ui->tab_7};
+    const QList<QWidget *> pages = {ui->groupConnection, ui->tabMode, ui->tab,   ui->tab_2, ui->tab_3,
+                                    ui->tab_4,           ui->tab_5,   ui->tab_6, ui->tab_7};
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         ui->tabWidget->setCurrentIndex(i);
         QCoreApplication::processEvents();

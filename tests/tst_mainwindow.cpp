@@ -147,7 +147,6 @@ private:
     {
         return requireChild<T>(m_window.get(), QLatin1String(name));
     }
-
 };
 
 void TstMainWindow::initTestCase()
@@ -404,14 +403,13 @@ void TstMainWindow::guardWithClosedChannelGoesOn_data()
     QTest::addColumn<QString>("outcome");
 
     QTest::newRow("Reset") << "actionReset" << QByteArray("RST") << QByteArray("OK\r\n") << "Done";
-    QTest::newRow("Write Default Settings") << "actionDefaultSettings" << QByteArray("DEF")
-                                            << QByteArray("OK\r\n") << "Done";
-    QTest::newRow("Read Settings") << "actionReadSettings" << QByteArray("GET")
-                                   << QByteArray("MODE=1\r\nOK\r\n") << "Done";
-    QTest::newRow("Write Settings") << "actionWriteSettings" << QByteArray("PUT") << QByteArray("OK\r\n")
-                                    << "Done";
-    QTest::newRow("Write Settings, error line") << "actionWriteSettings" << QByteArray("PUT")
-                                                << QByteArray("ERROR: 1\r\n") << "Error: Flash write failed";
+    QTest::newRow("Write Default Settings")
+        << "actionDefaultSettings" << QByteArray("DEF") << QByteArray("OK\r\n") << "Done";
+    QTest::newRow("Read Settings") << "actionReadSettings" << QByteArray("GET") << QByteArray("MODE=1\r\nOK\r\n")
+                                   << "Done";
+    QTest::newRow("Write Settings") << "actionWriteSettings" << QByteArray("PUT") << QByteArray("OK\r\n") << "Done";
+    QTest::newRow("Write Settings, error line")
+        << "actionWriteSettings" << QByteArray("PUT") << QByteArray("ERROR: 1\r\n") << "Error: Flash write failed";
     QTest::newRow("Reset, error line") << "actionReset" << QByteArray("RST") << QByteArray("ERROR: 0\r\n")
                                        << "Error: Invalid password";
 }
@@ -443,9 +441,9 @@ void TstMainWindow::guardWithClosedChannelGoesOn()
     // Only the question before the defaults and the offer to read after,
     // or the question before a reset.
     const QStringList asked = actionName == QLatin1String("actionDefaultSettings")
-        ? QStringList{"QMessageBox", "QMessageBox"}
-        : actionName == QLatin1String("actionReset") ? QStringList{"QMessageBox"}
-                                                     : QStringList();
+                                  ? QStringList{"QMessageBox", "QMessageBox"}
+                              : actionName == QLatin1String("actionReset") ? QStringList{"QMessageBox"}
+                                                                           : QStringList();
     QCOMPARE(driver.seen, asked);
     QCOMPARE(status(), outcome);
     QCOMPARE(channel->openCount, 1);
@@ -462,9 +460,12 @@ void TstMainWindow::serviceDialogsComeUp_data()
 {
     QTest::addColumn<QString>("actionName");
     QTest::addColumn<QString>("dialogClass");
-    QTest::newRow("Info") << "actionInfo" << "Info";
-    QTest::newRow("Change Password") << "actionPassword_Change" << "PasswordChangeDlg";
-    QTest::newRow("Firmware Update") << "actionFirmwareUpgrade" << "FirmwareUpgrade";
+    QTest::newRow("Info") << "actionInfo"
+                          << "Info";
+    QTest::newRow("Change Password") << "actionPassword_Change"
+                                     << "PasswordChangeDlg";
+    QTest::newRow("Firmware Update") << "actionFirmwareUpgrade"
+                                     << "FirmwareUpgrade";
 }
 
 void TstMainWindow::serviceDialogsComeUp()
@@ -768,13 +769,15 @@ void TstMainWindow::serviceCommandsAgainstModem_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("Reset") << "actionReset" << QStringList() << "RST" << "Done";
+    QTest::newRow("Reset") << "actionReset" << QStringList() << "RST"
+                           << "Done";
     QTest::newRow("Write Default Settings") << "actionDefaultSettings" << QStringList() << "DEF"
                                             << "Done";
     QTest::newRow("Reset, flash error") << "actionReset" << QStringList{"--error", "RST:1"} << "RST"
                                         << "Error: Flash write failed";
     QTest::newRow("Write Default Settings, flash error")
-        << "actionDefaultSettings" << QStringList{"--error", "DEF:1"} << "DEF" << "Error: Flash write failed";
+        << "actionDefaultSettings" << QStringList{"--error", "DEF:1"} << "DEF"
+        << "Error: Flash write failed";
 }
 
 // The whole path a user takes: no channel yet, the connection dialog with
@@ -803,8 +806,7 @@ void TstMainWindow::serviceCommandsAgainstModem()
     QCOMPARE(status(), outcome);
 
     QVERIFY(sim.waitForCommand(QStringLiteral("START")));
-    QCOMPARE(sim.receivedCommands(), (QStringList{"STOP=1234\r", "WRX=1234\r", command + "=1234\r",
-                                                  "START=1234\r"}));
+    QCOMPARE(sim.receivedCommands(), (QStringList{"STOP=1234\r", "WRX=1234\r", command + "=1234\r", "START=1234\r"}));
     QCOMPARE(m_window->settings()->map(), before);
     QCOMPARE(connectionStatus(), QStringLiteral("Connection Status: Disconnected"));
     QVERIFY(m_window->channel());
@@ -816,10 +818,8 @@ void TstMainWindow::serviceCommandsAgainstModem()
     for (const QString &masked : {QStringLiteral("STOP=****."), QStringLiteral("WRX=****."),
                                   command + QStringLiteral("=****."), QStringLiteral("START=****.")})
         QVERIFY2(log.contains(masked), qPrintable(masked + QLatin1Char('\n') + log));
-    QVERIFY2(!log.contains(QStringLiteral("1234")) && !log.contains(QStringLiteral("31 32 33 34")),
-             qPrintable(log));
-    const QString answer = outcome == QLatin1String("Done") ? QStringLiteral("OK..")
-                                                            : QStringLiteral("ERROR: 1..");
+    QVERIFY2(!log.contains(QStringLiteral("1234")) && !log.contains(QStringLiteral("31 32 33 34")), qPrintable(log));
+    const QString answer = outcome == QLatin1String("Done") ? QStringLiteral("OK..") : QStringLiteral("ERROR: 1..");
     QVERIFY2(log.contains(answer), qPrintable(log));
 }
 

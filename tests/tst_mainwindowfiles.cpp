@@ -34,7 +34,10 @@ namespace {
 class Answers
 {
 public:
-    explicit Answers(const QStringList &steps) : m_steps(steps) {}
+    explicit Answers(const QStringList &steps)
+        : m_steps(steps)
+    {
+    }
 
     // The texts of the message boxes seen, in order.
     QStringList boxTexts;
@@ -50,9 +53,10 @@ public:
         const QString value = step.section(QLatin1Char(':'), 1);
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             boxTexts << box->text();
-            const QMap<QString, QMessageBox::StandardButton> buttons = {
-                {"Save", QMessageBox::Save}, {"Discard", QMessageBox::Discard},
-                {"Cancel", QMessageBox::Cancel}, {"Ok", QMessageBox::Ok}};
+            const QMap<QString, QMessageBox::StandardButton> buttons = {{"Save", QMessageBox::Save},
+                                                                        {"Discard", QMessageBox::Discard},
+                                                                        {"Cancel", QMessageBox::Cancel},
+                                                                        {"Ok", QMessageBox::Ok}};
             QAbstractButton *button = box->button(buttons.value(value, QMessageBox::NoButton));
             if (kind != QLatin1String("box") || !button) {
                 ModalDriver::reject(box);
@@ -62,8 +66,8 @@ public:
             return;
         }
         auto *files = qobject_cast<QFileDialog *>(dialog);
-        const QFileDialog::AcceptMode mode =
-            kind == QLatin1String("save") ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen;
+        const QFileDialog::AcceptMode mode = kind == QLatin1String("save") ? QFileDialog::AcceptSave
+                                                                           : QFileDialog::AcceptOpen;
         if (!files || kind == QLatin1String("box") || files->acceptMode() != mode) {
             ModalDriver::reject(dialog);
             QFAIL(qPrintable(QStringLiteral("%1 where %2 was expected")
@@ -236,19 +240,18 @@ void TstMainWindowFiles::unsavedEditsAsk_data()
     QTest::newRow("Load, Cancel") << "Load" << QStringList{"box:Cancel"} << box << "edited.apn" << false;
     QTest::newRow("Load, Discard") << "Load" << QStringList{"box:Discard", openFrom} << boxAndFile << "from.file"
                                    << false;
-    QTest::newRow("Load, Save") << "Load" << QStringList{"box:Save", saveTo, openFrom} << boxAndFiles
-                                << "from.file" << true;
-    QTest::newRow("Load, Save cancelled") << "Load" << QStringList{"box:Save", "save:"} << boxAndFile
-                                          << "edited.apn" << false;
+    QTest::newRow("Load, Save") << "Load" << QStringList{"box:Save", saveTo, openFrom} << boxAndFiles << "from.file"
+                                << true;
+    QTest::newRow("Load, Save cancelled")
+        << "Load" << QStringList{"box:Save", "save:"} << boxAndFile << "edited.apn" << false;
     QTest::newRow("Read, Cancel") << "Read" << QStringList{"box:Cancel"} << box << "edited.apn" << false;
     QTest::newRow("Read, Discard") << "Read" << QStringList{"box:Discard"} << box << "from.modem" << false;
-    QTest::newRow("Read, Save") << "Read" << QStringList{"box:Save", saveTo} << boxAndFile << "from.modem"
-                                << true;
+    QTest::newRow("Read, Save") << "Read" << QStringList{"box:Save", saveTo} << boxAndFile << "from.modem" << true;
     QTest::newRow("Exit, Cancel") << "Exit" << QStringList{"box:Cancel"} << box << "edited.apn" << false;
     QTest::newRow("Exit, Discard") << "Exit" << QStringList{"box:Discard"} << box << "closed" << false;
     QTest::newRow("Exit, Save") << "Exit" << QStringList{"box:Save", saveTo} << boxAndFile << "closed" << true;
-    QTest::newRow("Exit, Save cancelled") << "Exit" << QStringList{"box:Save", "save:"} << boxAndFile
-                                          << "edited.apn" << false;
+    QTest::newRow("Exit, Save cancelled")
+        << "Exit" << QStringList{"box:Save", "save:"} << boxAndFile << "edited.apn" << false;
 }
 
 // Exit, Load and Read ask first when the form holds edits: Cancel keeps
@@ -274,9 +277,9 @@ void TstMainWindowFiles::unsavedEditsAsk()
         script(dialog);
         boxTexts = script.boxTexts;
     });
-    const char *name = step == QLatin1String("Load") ? "actionLoadSettings"
-        : step == QLatin1String("Read")              ? "actionReadSettings"
-                                                     : "actionExit";
+    const char *name = step == QLatin1String("Load")   ? "actionLoadSettings"
+                       : step == QLatin1String("Read") ? "actionReadSettings"
+                                                       : "actionExit";
     action(name)->trigger();
     QCOMPARE(driver.seen, dialogs);
     QCOMPARE(boxTexts.size(), 1);
@@ -453,7 +456,8 @@ void TstMainWindowFiles::fileGivenAtStart()
         QCOMPARE(m_window->recentFiles(), QStringList{path});
     } else {
         QCOMPARE(apn(), before);
-        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Fail to load settings: start.vcfg: no such file"));
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+                 QStringLiteral("Fail to load settings: start.vcfg: no such file"));
         QCOMPARE(title(), QStringLiteral("Brenox 1.0.4"));
         QCOMPARE(m_window->recentFiles(), QStringList());
     }
@@ -492,9 +496,12 @@ void TstMainWindowFiles::saveDialogAddsTheChosenFiltersSuffix_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("first filter") << 0 << "exported" << "exported.csv";
-    QTest::newRow("second filter chosen") << 1 << "exported" << "exported.json";
-    QTest::newRow("own suffix kept") << 1 << "exported.csv" << "exported.csv";
+    QTest::newRow("first filter") << 0 << "exported"
+                                  << "exported.csv";
+    QTest::newRow("second filter chosen") << 1 << "exported"
+                                          << "exported.json";
+    QTest::newRow("own suffix kept") << 1 << "exported.csv"
+                                     << "exported.csv";
 }
 
 void TstMainWindowFiles::saveDialogAddsTheChosenFiltersSuffix()

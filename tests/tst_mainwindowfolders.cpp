@@ -128,8 +128,7 @@ void TstMainWindowFolders::savedLogGetsItsExtension()
     QDir().mkpath(logs);
     FileAnswer saved;
     ModalDriver driver([&](QWidget *dialog) { saved.answer(dialog, logs + QStringLiteral("/visit")); });
-    QMetaObject::invokeMethod(requireChild<QPushButton>(m_window->commLogDialog(), QStringLiteral("btnSave")),
-                              "click");
+    QMetaObject::invokeMethod(requireChild<QPushButton>(m_window->commLogDialog(), QStringLiteral("btnSave")), "click");
     QCOMPARE(driver.seen, QStringList({"QFileDialog"}));
     QVERIFY2(QFileInfo::exists(logs + QStringLiteral("/visit.txt")), qPrintable(QDir(logs).entryList().join(' ')));
     QVERIFY(!QFileInfo::exists(logs + QStringLiteral("/visit")));

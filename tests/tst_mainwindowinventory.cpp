@@ -72,10 +72,7 @@ private slots:
 
 private:
     QString status() const { return m_window->statusBar()->currentMessage(); }
-    QAction *action(const char *name) const
-    {
-        return requireChild<QAction>(m_window.get(), QLatin1String(name));
-    }
+    QAction *action(const char *name) const { return requireChild<QAction>(m_window.get(), QLatin1String(name)); }
     // Connects to the simulator; any question gets its default button, the
     // information dialog shows what it read and is closed.
     ModalDriver::Handler connectTo(const ModemSim &sim);
@@ -314,13 +311,13 @@ void TstMainWindowInventory::anotherModemBehindTheSameAddress()
     if (cable)
         QVERIFY(QFile::link(sim->ptyPath(), line));
     ModalDriver driver(cable ? ModalDriver::Handler([line](QWidget *dialog) {
-                                   if (qobject_cast<Connect *>(dialog))
-                                       QVERIFY(acceptDirectSerial(dialog, line, QStringLiteral("1234")));
-                                   else if (auto *box = qobject_cast<QMessageBox *>(dialog))
-                                       box->defaultButton() ? box->defaultButton()->click() : box->accept();
-                                   else
-                                       ModalDriver::reject(dialog);
-                               })
+        if (qobject_cast<Connect *>(dialog))
+            QVERIFY(acceptDirectSerial(dialog, line, QStringLiteral("1234")));
+        else if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            box->defaultButton() ? box->defaultButton()->click() : box->accept();
+        else
+            ModalDriver::reject(dialog);
+    })
                              : connectOverTcp(port));
     action("actionReadSettings")->trigger();
     QCOMPARE(status(), QStringLiteral("Done"));
@@ -336,10 +333,12 @@ void TstMainWindowInventory::anotherModemBehindTheSameAddress()
     }
     // The old modem's connection is gone; the next read opens a new one
     // (a first try may still meet the closing link).
-    QVERIFY(QTest::qWaitFor([&] {
-        action("actionReadSettings")->trigger();
-        return status() == QLatin1String("Done");
-    }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            action("actionReadSettings")->trigger();
+            return status() == QLatin1String("Done");
+        },
+        20000));
     QCOMPARE(requireChild<QLineEdit>(m_window.get(), QStringLiteral("txtAPN1"))->text(), QStringLiteral("apn.B"));
     QVERIFY(sim->receivedCommands().filter(QRegularExpression(QStringLiteral("^INFO="))).size() >= 1);
     const QString said = m_window->otherModemText();
@@ -350,7 +349,8 @@ void TstMainWindowInventory::anotherModemBehindTheSameAddress()
     VInventory inventory;
     QString error;
     QVERIFY2(inventory.open(VInventoryLocation::defaultLocation(), &error), qPrintable(error));
-    for (const auto &modem : {std::make_pair(first, QStringLiteral("apn.A")), std::make_pair(second, QStringLiteral("apn.B"))}) {
+    for (const auto &modem :
+         {std::make_pair(first, QStringLiteral("apn.A")), std::make_pair(second, QStringLiteral("apn.B"))}) {
         QVector<VInventory::HistoryEntry> entries;
         QVector<VInventory::Operation> since;
         QVERIFY2(inventory.history(modem.first, &entries, &since, &error), qPrintable(error));

@@ -50,7 +50,9 @@ QStringList mnemonicFaults(const QString &where, const QList<QAction *> &actions
         if (key.isNull())
             faults << where + QStringLiteral(": \"%1\" has no mnemonic").arg(action->text());
         else if (taken.contains(key))
-            faults << where + QStringLiteral(": \"%1\" and \"%2\" share Alt+%3").arg(taken.value(key), action->text(), key);
+            faults
+                << where
+                       + QStringLiteral(": \"%1\" and \"%2\" share Alt+%3").arg(taken.value(key), action->text(), key);
         else
             taken.insert(key, action->text());
         if (action->menu())
@@ -115,8 +117,8 @@ void press(QWidget *target, const QKeySequence &keys)
         const auto key = Qt::Key(keys[i] & ~Qt::KeyboardModifierMask);
         const QChar letter = key <= 0xffff ? QChar(key) : QChar();
         const QString text = letter.isLetter() && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
-            ? QString(letter.toLower())
-            : QString();
+                                 ? QString(letter.toLower())
+                                 : QString();
         QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
     }
 }
@@ -569,7 +571,8 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
                                  return w;
                          }
                          return nullptr;
-                     }()) != nullptr || !unexpected.isEmpty(),
+                     }()) != nullptr
+                         || !unexpected.isEmpty(),
                      qPrintable(unexpected.join(' ')));
         QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("asked first: ") + unexpected.join(' ')));
         examine(shown);

@@ -116,7 +116,8 @@ void TstMainWindowMarks::toolTipsNameKeyRangeAndDefault_data()
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QStringList>("says");
     QTest::newRow("number") << "MPSZ"
-                            << QStringList{"Maximun TCP Packet Size (key MPSZ)", "from 1 to 1024", "Factory default: 1024"};
+                            << QStringList{"Maximun TCP Packet Size (key MPSZ)", "from 1 to 1024",
+                                           "Factory default: 1024"};
     QTest::newRow("text") << "txtAPN1" << QStringList{"(key APN1)", "up to 25 characters"};
     QTest::newRow("choice") << "NET1" << QStringList{"(key NET1)", "0 = Auto", "1 = 2G", "2 = 3G"};
     QTest::newRow("secret, no default shown") << "txtPSW1" << QStringList{"(key PSW1)", "up to 25 characters"};

@@ -142,8 +142,7 @@ private:
     QAction *action(const char *name) const { return child<QAction>(name); }
     // Connects to the simulator; a question about unsaved edits discards
     // them, any other message box gets its default or given button.
-    ModalDriver::Handler connectTo(const ModemSim &sim,
-                                   QMessageBox::StandardButton answer = QMessageBox::NoButton,
+    ModalDriver::Handler connectTo(const ModemSim &sim, QMessageBox::StandardButton answer = QMessageBox::NoButton,
                                    std::function<void(QWidget *)> other = {});
     template<typename T>
     T *child(const char *name) const
@@ -412,8 +411,10 @@ void TstMainWindowModemSafety::compareShowsChoiceLabelsAndFitsColumns_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("speedRow");
-    QTest::newRow("English") << "en" << "9600 (4) | 19200 (6)";
-    QTest::newRow("Russian") << "ru" << "9600 (4) | 19200 (6)";
+    QTest::newRow("English") << "en"
+                             << "9600 (4) | 19200 (6)";
+    QTest::newRow("Russian") << "ru"
+                             << "9600 (4) | 19200 (6)";
 }
 
 // Choices read as the form shows them, the raw value beside; the Form
@@ -449,15 +450,15 @@ void TstMainWindowModemSafety::compareShowsChoiceLabelsAndFitsColumns()
         }
         QHeaderView *header = compare->table()->horizontalHeader();
         const int right = header->sectionViewportPosition(CompareModel::FormColumn)
-            + header->sectionSize(CompareModel::FormColumn);
+                          + header->sectionSize(CompareModel::FormColumn);
         int widest = 0;
         const QFontMetrics metrics(compare->table()->font());
         for (int row = 0; row < model->rowCount(); ++row)
-            widest = qMax(widest, metrics.horizontalAdvance(
-                                      model->index(row, CompareModel::FormColumn).data().toString()));
+            widest = qMax(widest,
+                          metrics.horizontalAdvance(model->index(row, CompareModel::FormColumn).data().toString()));
         formColumnShown = header->sectionViewportPosition(CompareModel::FormColumn) >= 0
-            && right <= compare->table()->viewport()->width()
-            && header->sectionSize(CompareModel::FormColumn) >= widest;
+                          && right <= compare->table()->viewport()->width()
+                          && header->sectionSize(CompareModel::FormColumn) >= widest;
         ModalDriver::reject(dialog);
     }));
     action("actionCompareWithModem")->trigger();
@@ -479,8 +480,7 @@ void TstMainWindowModemSafety::verifyNamesKeysTheModemKept_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QStringList>("dialogs");
     QTest::newRow("one key kept") << QStringList{"--keep-old", "APN1"} << true
-                                  << "Written, but the modem kept other values for: APN1"
-                                  << QStringList{"QMessageBox"};
+                                  << "Written, but the modem kept other values for: APN1" << QStringList{"QMessageBox"};
     QTest::newRow("two keys kept") << QStringList{"--keep-old", "APN1", "--keep-old", "SCH1"} << true
                                    << "Written, but the modem kept other values for: APN1, SCH1"
                                    << QStringList{"QMessageBox"};
@@ -697,8 +697,8 @@ void TstMainWindowModemSafety::firmwareChecksBeforeTheBackup()
         shown = label->text();
         // The whole text is in sight, inside the dialog.
         labelFits = label->height() >= label->heightForWidth(label->width())
-            && update->rect().contains(label->geometry())
-            && (label->wordWrap() || label->fontMetrics().horizontalAdvance(shown) <= label->width());
+                    && update->rect().contains(label->geometry())
+                    && (label->wordWrap() || label->fontMetrics().horizontalAdvance(shown) <= label->width());
         update->reject();
     }));
     action("actionFirmwareUpgrade")->trigger();
@@ -745,8 +745,8 @@ void TstMainWindowModemSafety::failedBackupAsks()
     QVERIFY(question.contains(QLatin1String("Go on without a backup?")));
     const bool goOn = answer == QMessageBox::Yes;
     QCOMPARE(commandIndex(sim.receivedCommands(), carriedOut) >= 0, goOn);
-    QCOMPARE(status(), goOn ? QStringLiteral("Done")
-                            : QStringLiteral("Stopped: the modem's settings were not backed up"));
+    QCOMPARE(status(),
+             goOn ? QStringLiteral("Done") : QStringLiteral("Stopped: the modem's settings were not backed up"));
     QVERIFY(backupFiles().isEmpty());
 }
 
@@ -785,8 +785,8 @@ void TstMainWindowModemSafety::backupsDialogListsAndLoads()
         backups->findChild<QPushButton *>(QStringLiteral("btnLoadIntoForm"))->click();
     });
     action("actionBackups")->trigger();
-    QCOMPARE(modems, (QStringList{"(unknown)|modem-20250102-030405.vcfg",
-                                  Imei + "|" + Imei + "-20240102-030405.vcfg"}));
+    QCOMPARE(modems,
+             (QStringList{"(unknown)|modem-20250102-030405.vcfg", Imei + "|" + Imei + "-20240102-030405.vcfg"}));
     QCOMPARE(child<QLineEdit>("txtAPN1")->text(), QStringLiteral("older.apn"));
     // The backup is not the current file: Save asks for a name afresh.
     QVERIFY(m_window->currentFile().isEmpty());
@@ -816,8 +816,7 @@ void TstMainWindowModemSafety::backupDatesInTheChosenLanguage()
     QFETCH(QString, language);
     QFETCH(int, shownIn);
     QVERIFY(QDir().mkpath(ModemBackups::folder()));
-    QVERIFY(writeFile(QDir(ModemBackups::folder()).filePath(Imei + "-20240102-030405.vcfg"),
-                      "[General]\nAPN1=a\n"));
+    QVERIFY(writeFile(QDir(ModemBackups::folder()).filePath(Imei + "-20240102-030405.vcfg"), "[General]\nAPN1=a\n"));
     // The system speaks the other language.
     QLocale::setDefault(language == QLatin1String("ru") ? QLocale(QLocale::English, QLocale::UnitedStates)
                                                         : QLocale(QLocale::Russian, QLocale::Russia));
@@ -840,12 +839,12 @@ void TstMainWindowModemSafety::defaultSettingsAsks_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("readAfter");
     QTest::addColumn<QString>("told");
-    QTest::newRow("backups on, declined") << true << false << false
-                                          << "A backup of the modem's settings is taken first.";
-    QTest::newRow("backups off, confirmed, read") << false << true << true
-                                                  << "Automatic Backups are off: no backup will be taken.";
-    QTest::newRow("backups on, confirmed, not read") << true << true << false
-                                                     << "A backup of the modem's settings is taken first.";
+    QTest::newRow("backups on, declined")
+        << true << false << false << "A backup of the modem's settings is taken first.";
+    QTest::newRow("backups off, confirmed, read")
+        << false << true << true << "Automatic Backups are off: no backup will be taken.";
+    QTest::newRow("backups on, confirmed, not read")
+        << true << true << false << "A backup of the modem's settings is taken first.";
 }
 
 // Write Default Settings asks first, then offers to read what the modem

@@ -56,7 +56,8 @@ void fillConnection(QWidget *dialog, const ModemSim &sim, const Link &link)
     } else {
         QMetaObject::invokeMethod(dialog, "on_groupSerialPort_clicked");
         requireChild<QComboBox>(dialog, QStringLiteral("cmbSerialPort"))->setEditText(sim.ptyPath());
-        requireChild<QCheckBox>(dialog, QStringLiteral("chkOpticalMode"))->setChecked(link.kind == QLatin1String("optical"));
+        requireChild<QCheckBox>(dialog, QStringLiteral("chkOpticalMode"))
+            ->setChecked(link.kind == QLatin1String("optical"));
         if (link.kind == QLatin1String("optical")) {
             field("txtMeterPassword")->clear();
             QTest::keyClicks(field("txtMeterPassword"), link.meterPassword);
@@ -197,23 +198,33 @@ void TstMainWindowService::passwordFieldsRefuseWhatTheRuleRefuses_data()
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("hint");
     for (const char *field : {"txtPassword", "txtMeterPassword"}) {
-        QTest::addRow("Connect %s, separator", field)
-            << "Connect" << field << "ab;cd" << "abcd" << "The password cannot contain \";\"";
-        QTest::addRow("Connect %s, Cyrillic", field)
-            << "Connect" << field << QStringLiteral("ab\u0436") << "ab" << "The password can only use Latin-1 characters";
+        QTest::addRow("Connect %s, separator", field) << "Connect" << field << "ab;cd"
+                                                      << "abcd"
+                                                      << "The password cannot contain \";\"";
+        QTest::addRow("Connect %s, Cyrillic", field) << "Connect" << field << QStringLiteral("ab\u0436") << "ab"
+                                                     << "The password can only use Latin-1 characters";
     }
-    QTest::newRow("Connect, 12 characters") << "Connect" << "txtPassword" << "abcd5678wxyz" << "abcd5678wxyz"
+    QTest::newRow("Connect, 12 characters") << "Connect"
+                                            << "txtPassword"
+                                            << "abcd5678wxyz"
+                                            << "abcd5678wxyz"
                                             << "";
-    QTest::newRow("Connect, meter keeps its 8") << "Connect" << "txtMeterPassword" << "123456789" << "12345678"
+    QTest::newRow("Connect, meter keeps its 8") << "Connect"
+                                                << "txtMeterPassword"
+                                                << "123456789"
+                                                << "12345678"
                                                 << "";
     for (const char *field : {"txtPassword", "txtPassword2"}) {
-        QTest::addRow("Change Password %s, separator", field)
-            << "PasswordChangeDlg" << field << "new;pw" << "newpw" << "The password cannot contain \";\"";
-        QTest::addRow("Change Password %s, 8 characters", field)
-            << "PasswordChangeDlg" << field << "abcd5678" << "abcd5678" << "";
+        QTest::addRow("Change Password %s, separator", field) << "PasswordChangeDlg" << field << "new;pw"
+                                                              << "newpw"
+                                                              << "The password cannot contain \";\"";
+        QTest::addRow("Change Password %s, 8 characters", field) << "PasswordChangeDlg" << field << "abcd5678"
+                                                                 << "abcd5678"
+                                                                 << "";
     }
-    QTest::newRow("Change Password, longest") << "PasswordChangeDlg" << "txtPassword" << QString(130, 'p')
-                                              << QString(128, 'p') << "The password can have at most 128 characters";
+    QTest::newRow("Change Password, longest")
+        << "PasswordChangeDlg"
+        << "txtPassword" << QString(130, 'p') << QString(128, 'p') << "The password can have at most 128 characters";
 }
 
 // Keys typed into every password field: what the password rule refuses
@@ -274,10 +285,10 @@ void TstMainWindowService::escapeCancelsAndActionsWaitForTheOperation()
         if (progressShown || !progress->isVisible() || !sim.receivedCommands().contains(QStringLiteral("GET=1234\r")))
             return;
         progressShown = true;
-        for (const char *name : {"actionReadSettings", "actionWriteSettings", "actionDefaultSettings",
-                                 "actionCompareWithModem", "actionInfo", "actionPassword_Change",
-                                 "actionFirmwareUpgrade", "actionReset", "actionSignal_Monitor",
-                                 "actionLoadSettings"}) {
+        for (const char *name :
+             {"actionReadSettings", "actionWriteSettings", "actionDefaultSettings", "actionCompareWithModem",
+              "actionInfo", "actionPassword_Change", "actionFirmwareUpgrade", "actionReset", "actionSignal_Monitor",
+              "actionLoadSettings"}) {
             if (action(name)->isEnabled())
                 enabledDuringRead << QLatin1String(name);
         }
@@ -310,13 +321,17 @@ void TstMainWindowService::refusedLoginSaysSo_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("shown");
     for (const char *kind : {"serial", "optical", "tcp"}) {
-        QTest::addRow("%s, English", kind) << kind << "en" << "The modem refused the password";
+        QTest::addRow("%s, English", kind) << kind << "en"
+                                           << "The modem refused the password";
         QTest::addRow("%s, Russian", kind) << kind << "ru" << QStringLiteral("Модем не принял пароль");
     }
     // The meter in front of the modem refuses its own password: that is
     // the password to check, and the modem was never asked.
-    QTest::addRow("meter, English") << "meter" << "en" << "The meter refused the meter password";
-    QTest::addRow("meter, Russian") << "meter" << "ru" << QStringLiteral("Счётчик отклонил пароль счётчика");
+    QTest::addRow("meter, English") << "meter"
+                                    << "en"
+                                    << "The meter refused the meter password";
+    QTest::addRow("meter, Russian") << "meter"
+                                    << "ru" << QStringLiteral("Счётчик отклонил пароль счётчика");
 }
 
 // A wrong password is told as a refused password on every medium, whole,
@@ -334,23 +349,23 @@ void TstMainWindowService::refusedLoginSaysSo()
     const bool meter = kind == QLatin1String("meter");
     QStringList args{"--password", "right-one"};
     if (kind == QLatin1String("optical") || meter)
-        args << "--meter" << "87654321";
+        args << "--meter"
+             << "87654321";
     if (kind == QLatin1String("tcp"))
-        args << "--tcp" << "0";
+        args << "--tcp"
+             << "0";
     ModemSim sim;
     QVERIFY2(sim.start(args, kind != QLatin1String("tcp")), qPrintable(sim.errorString()));
     QString boxText;
-    const Link choice = meter ? Link{QStringLiteral("optical"), QStringLiteral("right-one"),
-                                                             QStringLiteral("12345678")}
-                                          : Link{kind, QStringLiteral("wrong"), QStringLiteral("87654321")};
-    ModalDriver driver(connectTo(sim, choice,
-                                 [&](QMessageBox *box) {
-                                     if (box->objectName() != QLatin1String("messagePasswordRefused"))
-                                         return false;
-                                     boxText = box->text();
-                                     box->reject();
-                                     return true;
-                                 }));
+    const Link choice = meter ? Link{QStringLiteral("optical"), QStringLiteral("right-one"), QStringLiteral("12345678")}
+                              : Link{kind, QStringLiteral("wrong"), QStringLiteral("87654321")};
+    ModalDriver driver(connectTo(sim, choice, [&](QMessageBox *box) {
+        if (box->objectName() != QLatin1String("messagePasswordRefused"))
+            return false;
+        boxText = box->text();
+        box->reject();
+        return true;
+    }));
     action("actionReadSettings")->trigger();
     const QString error = language == QLatin1String("ru") ? QStringLiteral("Ошибка: ") : QStringLiteral("Error: ");
     QCOMPARE(status(), error + shown);
@@ -398,13 +413,13 @@ void TstMainWindowService::resetAsksFirst()
     QVERIFY2(sim.start(), qPrintable(sim.errorString()));
     QString asked;
     bool defaultIsNo = false;
-    ModalDriver driver(connectTo(sim, {QStringLiteral("serial"), QStringLiteral("1234"), QString()},
-                                 [&](QMessageBox *box) {
-                                     asked = box->objectName();
-                                     defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
-                                     box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-                                     return true;
-                                 }));
+    ModalDriver driver(
+        connectTo(sim, {QStringLiteral("serial"), QStringLiteral("1234"), QString()}, [&](QMessageBox *box) {
+            asked = box->objectName();
+            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            return true;
+        }));
     action("actionReset")->trigger();
     QCOMPARE(asked, QStringLiteral("questionReset"));
     QVERIFY(defaultIsNo);
@@ -540,22 +555,20 @@ void TstMainWindowService::firmwareDialogClearsTheOldErrorAndCloses()
     QStringList shown;
     bool closed = false;
     bool clicked = false;
-    ModalDriver driver(connectTo(sim, {QStringLiteral("serial"), QStringLiteral("1234"), QString()}, {},
-                                 [&](QWidget *dialog) {
-                                     auto *update = qobject_cast<FirmwareUpgrade *>(dialog);
-                                     if (!update || clicked)
-                                         return;
-                                     clicked = true;
-                                     connect(update, &FirmwareUpgrade::statusChanged, this,
-                                             [&](const QString &text) { shown << text; });
-                                     auto *button = requireChild<QPushButton>(update, QStringLiteral("btnUpgrade"));
-                                     QTest::mouseClick(button, Qt::LeftButton);
-                                     update->setFileName(wrong);
-                                     QTest::mouseClick(button, Qt::LeftButton);
-                                     QTest::mouseClick(requireChild<QPushButton>(update, QStringLiteral("btnClose")),
-                                                       Qt::LeftButton);
-                                     closed = !update->isVisible();
-                                 }));
+    ModalDriver driver(
+        connectTo(sim, {QStringLiteral("serial"), QStringLiteral("1234"), QString()}, {}, [&](QWidget *dialog) {
+            auto *update = qobject_cast<FirmwareUpgrade *>(dialog);
+            if (!update || clicked)
+                return;
+            clicked = true;
+            connect(update, &FirmwareUpgrade::statusChanged, this, [&](const QString &text) { shown << text; });
+            auto *button = requireChild<QPushButton>(update, QStringLiteral("btnUpgrade"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            update->setFileName(wrong);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::mouseClick(requireChild<QPushButton>(update, QStringLiteral("btnClose")), Qt::LeftButton);
+            closed = !update->isVisible();
+        }));
     action("actionFirmwareUpgrade")->trigger();
     QVERIFY(closed);
     QCOMPARE(shown.value(0), QStringLiteral("Error: Choose a firmware file first."));
@@ -585,17 +598,17 @@ void TstMainWindowService::cutWriteOffersTheBackup()
     const QMap<QString, QString> before = sim.state();
     // The backup's read and its login stay below the drop; the PUT does not.
     QString message;
-    ModalDriver driver(connectTo(sim, {QStringLiteral("tcp"), QStringLiteral("1234"), QString()},
-                                 [&](QMessageBox *box) {
-                                     if (box->objectName() != QLatin1String("messageWriteCut"))
-                                         return false;
-                                     message = box->text() + QLatin1Char('\n') + box->informativeText();
-                                     for (QAbstractButton *button : box->buttons()) {
-                                         if (button->text() == QLatin1String("Write the Backup Back"))
-                                             button->click();
-                                     }
-                                     return true;
-                                 }));
+    ModalDriver driver(
+        connectTo(sim, {QStringLiteral("tcp"), QStringLiteral("1234"), QString()}, [&](QMessageBox *box) {
+            if (box->objectName() != QLatin1String("messageWriteCut"))
+                return false;
+            message = box->text() + QLatin1Char('\n') + box->informativeText();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Write the Backup Back"))
+                    button->click();
+            }
+            return true;
+        }));
     action("actionReadSettings")->trigger();
     QCOMPARE(status(), QStringLiteral("Done; 3 settings cannot be shown by the form"));
     requireChild<QLineEdit>(m_window.get(), QStringLiteral("txtAPN1"))->setText(QStringLiteral("after.apn"));
@@ -605,7 +618,8 @@ void TstMainWindowService::cutWriteOffersTheBackup()
              qPrintable(message));
     QCOMPARE(backupFiles().size(), 1);
     QVERIFY2(message.contains(backupFiles().first()), qPrintable(message));
-    QCOMPARE(status(), QStringLiteral("The backup is written back: the modem holds its settings from before the write"));
+    QCOMPARE(status(),
+             QStringLiteral("The backup is written back: the modem holds its settings from before the write"));
     QCOMPARE(countOf(sim.receivedCommands(), QStringLiteral("PUT=")), 3);
     QCOMPARE(sim.state(), before);
 }

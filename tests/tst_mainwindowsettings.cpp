@@ -94,8 +94,7 @@ private:
     QWidget *form() const { return m_window->centralWidget(); }
     QStringList snapshot() const { return formSnapshot(form()); }
     ModalDriver::Handler connectTo(const ModemSim &sim);
-    static ModalDriver::Handler chooseFile(const QString &path, const QString &caption,
-                                           QFileDialog::AcceptMode mode);
+    static ModalDriver::Handler chooseFile(const QString &path, const QString &caption, QFileDialog::AcceptMode mode);
 
     template<typename T>
     T *child(const char *name) const
@@ -282,7 +281,9 @@ void TstMainWindowSettings::loadThatChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("not a settings file") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00", 10)
+    QTest::newRow("not a settings file") << QByteArray("\x7f"
+                                                       "ELF\x02\x01\x01\x00\x00\x00",
+                                                       10)
                                          << "Fail to load settings: binary.vcfg, line 1: a control character "
                                             "(code 2): this is not a text file";
     QTest::newRow("dialog cancelled") << QByteArray() << "Ready";
@@ -317,9 +318,9 @@ void TstMainWindowSettings::saveThatWritesNothing_data()
     QTest::addColumn<QByteArray>("existing");
     QTest::addColumn<QStringList>("dialogs");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("over a file that is not text") << QByteArray("\x00\x01\x02 binary", 10)
-                                                  << QStringList{"QFileDialog", "QMessageBox"}
-                                                  << "Fail to save settings";
+    QTest::newRow("over a file that is not text")
+        << QByteArray("\x00\x01\x02 binary", 10) << QStringList{"QFileDialog", "QMessageBox"}
+        << "Fail to save settings";
     QTest::newRow("dialog cancelled") << QByteArray() << QStringList{"QFileDialog"} << "Ready";
 }
 
@@ -370,7 +371,8 @@ void TstMainWindowSettings::switchingLanguageKeepsFormAndTitle()
     action("actionRussian")->trigger();
     // The form holds edits, which the title marks.
     QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("*")
-                     + (russianTitle.isEmpty() ? QStringLiteral("Brenox") : russianTitle) + QStringLiteral(" 1.0.4"));
+                                              + (russianTitle.isEmpty() ? QStringLiteral("Brenox") : russianTitle)
+                                              + QStringLiteral(" 1.0.4"));
     QVERIFY(child<QAction>("actionRussian")->isChecked());
     QVERIFY(!child<QAction>("actionEnglish")->isChecked());
     QCOMPARE(QSettings(QStringLiteral("Velkora"), QStringLiteral("Ostrelund")).value("Language").toString(),
@@ -396,8 +398,10 @@ void TstMainWindowSettings::choosingCheckedLanguageKeepsMark_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("other");
-    QTest::newRow("English") << "actionEnglish" << "actionRussian";
-    QTest::newRow("Russian") << "actionRussian" << "actionEnglish";
+    QTest::newRow("English") << "actionEnglish"
+                             << "actionRussian";
+    QTest::newRow("Russian") << "actionRussian"
+                             << "actionEnglish";
 }
 
 void TstMainWindowSettings::choosingCheckedLanguageKeepsMark()
@@ -464,8 +468,7 @@ void TstMainWindowSettings::firstStartOnRussianSystem()
     if (!qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
         QSKIP("Qt's Russian catalogue (qttranslations5-l10n) is not installed");
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
-    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(),
-             qtRussian.translate("QPlatformTheme", "Cancel"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), qtRussian.translate("QPlatformTheme", "Cancel"));
     QVERIFY(buttons.button(QDialogButtonBox::Cancel)->text() != QStringLiteral("Cancel"));
 }
 

@@ -21,8 +21,8 @@ const char password[] = "1234";
 
 QByteArray blockPacket(int number, const QByteArray &data, int checksumDelta = 0)
 {
-    QByteArray packet = QByteArray("BLK=") + password + ';'
-                        + QByteArray::number(number).rightJustified(3, '0') + ';' + data;
+    QByteArray packet = QByteArray("BLK=") + password + ';' + QByteArray::number(number).rightJustified(3, '0') + ';'
+                        + data;
     int sum = 0;
     for (char c : data)
         sum += static_cast<unsigned char>(c);
@@ -120,10 +120,7 @@ class TstModemSim : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
-    }
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit()); }
 
     void answers_data()
     {
@@ -136,28 +133,26 @@ private slots:
             << QStringList() << QByteArray("WRX=4321\r") << QByteArray("ERROR: 0\r\n");
         QTest::newRow("reset, wrong password")
             << QStringList() << QByteArray("RST=4321\r") << QByteArray("ERROR: 0\r\n");
-        QTest::newRow("own password")
-            << QStringList{"--password", "secret"} << QByteArray("WRX=secret\r") << QByteArray("OK\r\n");
-        QTest::newRow("version")
-            << QStringList{"--hw-version", "A7"} << QByteArray("VER=1234\r")
-            << QByteArray("A7 V2.17 build 0412\r\nOK\r\n");
-        QTest::newRow("error code")
-            << QStringList{"--error", "RST:7"} << QByteArray("RST=1234\r") << QByteArray("ERROR: 7\r\n");
-        QTest::newRow("garbage")
-            << QStringList{"--garbage", "WRX"} << QByteArray("WRX=1234\r") << QByteArray("#?GARBAGE?#\r\n");
-        QTest::newRow("long line")
-            << QStringList{"--long-line", "DEF"} << QByteArray("DEF=1234\r") << QByteArray(1024, 'X');
+        QTest::newRow("own password") << QStringList{"--password", "secret"} << QByteArray("WRX=secret\r")
+                                      << QByteArray("OK\r\n");
+        QTest::newRow("version") << QStringList{"--hw-version", "A7"} << QByteArray("VER=1234\r")
+                                 << QByteArray("A7 V2.17 build 0412\r\nOK\r\n");
+        QTest::newRow("error code") << QStringList{"--error", "RST:7"} << QByteArray("RST=1234\r")
+                                    << QByteArray("ERROR: 7\r\n");
+        QTest::newRow("garbage") << QStringList{"--garbage", "WRX"} << QByteArray("WRX=1234\r")
+                                 << QByteArray("#?GARBAGE?#\r\n");
+        QTest::newRow("long line") << QStringList{"--long-line", "DEF"} << QByteArray("DEF=1234\r")
+                                   << QByteArray(1024, 'X');
         QTest::newRow("no password is right")
             << QStringList{"--fault", "badpass"} << QByteArray("WRX=1234\r") << QByteArray("ERROR: 0\r\n");
         // A CR before the header of a packet is complete makes an ordinary line of it.
-        QTest::newRow("PUT without items")
-            << QStringList() << QByteArray("PUT=1234\r") << QByteArray("ERROR: 2\r\n");
+        QTest::newRow("PUT without items") << QStringList() << QByteArray("PUT=1234\r") << QByteArray("ERROR: 2\r\n");
         QTest::newRow("BLK without a block number")
             << QStringList() << QByteArray("BLK=1234\r") << QByteArray("ERROR: 2\r\n");
         QTest::newRow("answer to STOP by fault switch")
             << QStringList{"--garbage", "STOP"} << QByteArray("STOP=1234\r") << QByteArray("#?GARBAGE?#\r\n");
-        QTest::newRow("answered STOP")
-            << QStringList{"--answer-stop"} << QByteArray("STOP=1234\r") << QByteArray("OK\r\n");
+        QTest::newRow("answered STOP") << QStringList{"--answer-stop"} << QByteArray("STOP=1234\r")
+                                       << QByteArray("OK\r\n");
     }
 
     // A drip sends an answer a byte at a time; the echo sends every line
@@ -423,8 +418,7 @@ private slots:
             QCOMPARE(exchange(socket, "WRX=1234\r"), QByteArray("OK\r\n"));
             socket.disconnectFromHost();
             QVERIFY(sim.waitForLog("# TCP client closed"));
-            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState
-                    || socket.waitForDisconnected(3000));
+            QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
         }
     }
 
@@ -487,8 +481,7 @@ private slots:
         QTest::qWait(150); // the escape sequence needs the guard time of silence
         QCOMPARE(exchange(port, "+++"), QByteArray("OK\r\n"));
         QCOMPARE(exchange(port, "ATH0\r"), QByteArray("OK\r\n"));
-        QCOMPARE(sim.logged("AT RX"),
-                 (QList<QByteArray>{"AT\r", "ATD5551234\r", "+++", "ATH0\r"}));
+        QCOMPARE(sim.logged("AT RX"), (QList<QByteArray>{"AT\r", "ATD5551234\r", "+++", "ATH0\r"}));
 
         // The second call drops after two modem commands.
         QCOMPARE(exchange(port, "ATD5551234\r"), QByteArray("CONNECT 9600\r\n"));
@@ -529,7 +522,8 @@ private slots:
 
         QVERIFY(port.setBaudRate(300));
         QCOMPARE(exchange(port, "/?!\r\n"), QByteArray("/VLK5MTR-100\r\n"));
-        port.write("\x06" "051\r\n");
+        port.write("\x06"
+                   "051\r\n");
         QVERIFY(sim.waitForLog("waiting for the port to switch to 9600 baud"));
         QVERIFY(port.setBaudRate(9600));
         const QByteArray p0 = readUntil(port, QByteArray(), 16);
@@ -556,7 +550,8 @@ private slots:
         QSerialPort port;
         QVERIFY(openPort(port, sim.ptyPath(), 300));
         QCOMPARE(exchange(port, "/?!\r\n"), QByteArray("/VLK5MTR-100\r\n"));
-        port.write("\x06" "051\r\n");
+        port.write("\x06"
+                   "051\r\n");
         QVERIFY(sim.waitForLog("waiting for the port"));
         QVERIFY(port.setBaudRate(9600));
         QCOMPARE(readUntil(port, QByteArray(), 16).size(), 16);
@@ -609,8 +604,8 @@ private slots:
         auto plan = [&dir](const QString &seed, const QString &name) {
             const QString csv = dir.filePath(name);
             ModemSim sim;
-            if (!sim.start({"--fleet", "100", "--fleet-csv", csv, "--seed", seed, "--quiet",
-                            "--fleet-faults", "silent=2%,badpass=1%,drop=3,keep-old=APN1:1%"}))
+            if (!sim.start({"--fleet", "100", "--fleet-csv", csv, "--seed", seed, "--quiet", "--fleet-faults",
+                            "silent=2%,badpass=1%,drop=3,keep-old=APN1:1%"}))
                 return qMakePair(QMap<QString, QString>(), QMap<QString, QString>());
             return qMakePair(readPasswords(csv), readFaults(csv));
         };
@@ -636,8 +631,8 @@ private slots:
         QTemporaryDir dir;
         const QString csv = dir.filePath("jobs.csv");
         ModemSim sim;
-        QVERIFY(sim.start({"--fleet", "4", "--fleet-csv", csv,
-                           "--fleet-faults", "silent=1,badpass=1,drop=1,keep-old=APN1:1"}));
+        QVERIFY(sim.start(
+            {"--fleet", "4", "--fleet-csv", csv, "--fleet-faults", "silent=1,badpass=1,drop=1,keep-old=APN1:1"}));
         const QMap<QString, QString> passwords = readPasswords(csv);
         QMap<QString, QString> byFault;
         const QMap<QString, QString> faults = readFaults(csv);
@@ -646,7 +641,7 @@ private slots:
         QCOMPARE(byFault.keys(), (QList<QString>{"badpass", "drop", "keep-old=APN1", "silent"}));
         auto login = [&](const QString &name) { return "WRX=" + passwords.value(name).toLatin1() + "\r"; };
 
-        {   // never answers, whatever comes
+        { // never answers, whatever comes
             const QString name = byFault.value("silent");
             QTcpSocket socket;
             QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
@@ -657,13 +652,13 @@ private slots:
             QVERIFY(sim.logged(name + " TX").isEmpty());
             QCOMPARE(socket.readAll(), QByteArray());
         }
-        {   // refuses the right password
+        { // refuses the right password
             const QString name = byFault.value("badpass");
             QTcpSocket socket;
             QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
             QCOMPARE(exchange(socket, login(name)), QByteArray("ERROR: 0\r\n"));
         }
-        {   // the settings break off and the link goes
+        { // the settings break off and the link goes
             const QString name = byFault.value("drop");
             QTcpSocket socket;
             QVERIFY(connectSocket(socket, sim.fleetPorts().value(name)));
@@ -675,7 +670,7 @@ private slots:
             QVERIFY(partial.endsWith("\r\n"));
             QVERIFY(!partial.contains("OK\r\n"));
         }
-        {   // a write is acknowledged, one value stays as it was
+        { // a write is acknowledged, one value stays as it was
             const QString name = byFault.value("keep-old=APN1");
             const QByteArray password = passwords.value(name).toLatin1();
             QTcpSocket socket;
@@ -701,7 +696,8 @@ private slots:
             QTcpSocket socket;
             if (!connectSocket(socket, sim.tcpPort()))
                 return false;
-            if (exchange(socket, "WRX=1234\r") != "OK\r\n" || exchange(socket, "PUT=1234;APN1=" + apn + ";#") != "OK\r\n"
+            if (exchange(socket, "WRX=1234\r") != "OK\r\n"
+                || exchange(socket, "PUT=1234;APN1=" + apn + ";#") != "OK\r\n"
                 || exchange(socket, "RST=1234\r") != "OK\r\n")
                 return false;
             return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000);
@@ -789,9 +785,10 @@ private slots:
         }
         for (const QString &name : passwords.keys()) {
             const QString fault = faults.value(name);
-            const QString log = name + (fault == "never-back" ? " # restarting: never comes back"
-                                        : fault == "late-back" ? " # restarting: away for 1200 ms"
-                                                                : " # restarting: away for 400 ms");
+            const QString log = name
+                                + (fault == "never-back"  ? " # restarting: never comes back"
+                                   : fault == "late-back" ? " # restarting: away for 1200 ms"
+                                                          : " # restarting: away for 400 ms");
             QVERIFY2(sim.waitForLog(log), qPrintable(log));
             if (fault != "never-back")
                 QVERIFY(sim.waitForLog(name + " # back: accepting TCP connections"));

@@ -43,8 +43,8 @@ private slots:
         QVERIFY2(reset.run(), qPrintable(reset.errorText()));
         QVERIFY(sim.waitForCommand(QStringLiteral("START=Fresh%2")));
         QCOMPARE(sim.receivedCommands(),
-                 (QStringList{"STOP=1234\r", "WRX=1234\r", "PSW=1234;Fresh%2\r", "START=Fresh%2\r",
-                              "STOP=Fresh%2\r", "WRX=Fresh%2\r", "RST=Fresh%2\r", "START=Fresh%2\r"}));
+                 (QStringList{"STOP=1234\r", "WRX=1234\r", "PSW=1234;Fresh%2\r", "START=Fresh%2\r", "STOP=Fresh%2\r",
+                              "WRX=Fresh%2\r", "RST=Fresh%2\r", "START=Fresh%2\r"}));
     }
 
     // The dialog from typing to the status line: what goes to the modem
@@ -60,42 +60,61 @@ private slots:
         QTest::addColumn<QString>("passwordAfter");
 
         const QByteArray ok("OK\r\n");
-        QTest::newRow("changed") << "old" << "new" << "new" << ok << "Done" << QByteArray("PSW=old;new\r")
-                                 << "new";
-        QTest::newRow("markers in both") << "o%2ld%1" << "n%1" << "n%1" << ok << "Done"
-                                         << QByteArray("PSW=o%2ld%1;n%1\r") << "n%1";
-        QTest::newRow("Latin-1 letter") << "old" << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9")
-                                        << ok << "Done" << QByteArray("PSW=old;caf\xe9\r")
-                                        << QStringLiteral("caf\u00e9");
-        QTest::newRow("not equal") << "old" << "new" << "nev" << ok << "Passwords are not equal" << QByteArray()
+        QTest::newRow("changed") << "old"
+                                 << "new"
+                                 << "new" << ok << "Done" << QByteArray("PSW=old;new\r") << "new";
+        QTest::newRow("markers in both") << "o%2ld%1"
+                                         << "n%1"
+                                         << "n%1" << ok << "Done" << QByteArray("PSW=o%2ld%1;n%1\r") << "n%1";
+        QTest::newRow("Latin-1 letter") << "old" << QStringLiteral("caf\u00e9") << QStringLiteral("caf\u00e9") << ok
+                                        << "Done" << QByteArray("PSW=old;caf\xe9\r") << QStringLiteral("caf\u00e9");
+        QTest::newRow("not equal") << "old"
+                                   << "new"
+                                   << "nev" << ok << "Passwords are not equal" << QByteArray() << "old";
+        QTest::newRow("case differs") << "old"
+                                      << "new"
+                                      << "NEW" << ok << "Passwords are not equal" << QByteArray() << "old";
+        QTest::newRow("both empty") << "old"
+                                    << ""
+                                    << "" << ok << "The password must not be empty" << QByteArray() << "old";
+        QTest::newRow("separator") << "old"
+                                   << "a;b"
+                                   << "a;b" << ok << "The password cannot contain \";\"" << QByteArray() << "old";
+        QTest::newRow("carriage return") << "old"
+                                         << "a\rb"
+                                         << "a\rb" << ok << "The password cannot contain a line break" << QByteArray()
+                                         << "old";
+        QTest::newRow("line feed") << "old"
+                                   << "a\nb"
+                                   << "a\nb" << ok << "The password cannot contain a line break" << QByteArray()
                                    << "old";
-        QTest::newRow("case differs") << "old" << "new" << "NEW" << ok << "Passwords are not equal"
-                                      << QByteArray() << "old";
-        QTest::newRow("both empty") << "old" << "" << "" << ok
-                                    << "The password must not be empty" << QByteArray() << "old";
-        QTest::newRow("separator") << "old" << "a;b" << "a;b" << ok << "The password cannot contain \";\""
-                                   << QByteArray() << "old";
-        QTest::newRow("carriage return") << "old" << "a\rb" << "a\rb" << ok
-                                         << "The password cannot contain a line break" << QByteArray() << "old";
-        QTest::newRow("line feed") << "old" << "a\nb" << "a\nb" << ok
-                                   << "The password cannot contain a line break" << QByteArray() << "old";
         QTest::newRow("outside Latin-1") << "old" << QStringLiteral("\u043f\u0430\u0440")
                                          << QStringLiteral("\u043f\u0430\u0440") << ok
                                          << "The password can only use Latin-1 characters" << QByteArray() << "old";
-        QTest::newRow("control character") << "old" << "a\x01" "b" << "a\x01" "b" << ok
-                                           << "The password cannot contain control characters" << QByteArray()
-                                           << "old";
+        QTest::newRow("control character")
+            << "old"
+            << "a\x01"
+               "b"
+            << "a\x01"
+               "b"
+            << ok << "The password cannot contain control characters" << QByteArray() << "old";
         QTest::newRow("too long") << "old" << QString(129, 'p') << QString(129, 'p') << ok
                                   << "The password can have at most 128 characters" << QByteArray() << "old";
         QTest::newRow("longest") << "old" << QString(128, 'p') << QString(128, 'p') << ok << "Done"
                                  << "PSW=old;" + QByteArray(128, 'p') + "\r" << QString(128, 'p');
-        QTest::newRow("modem refuses") << "old" << "new" << "new" << QByteArray("ERROR: 0\r\n")
-                                       << "Error: Invalid password" << QByteArray("PSW=old;new\r") << "old";
-        QTest::newRow("data line") << "old" << "new" << "new" << QByteArray("PSW\r\nOK\r\n")
-                                   << "Error: Invalid response format" << QByteArray("PSW=old;new\r") << "old";
+        QTest::newRow("modem refuses") << "old"
+                                       << "new"
+                                       << "new" << QByteArray("ERROR: 0\r\n") << "Error: Invalid password"
+                                       << QByteArray("PSW=old;new\r") << "old";
+        QTest::newRow("data line") << "old"
+                                   << "new"
+                                   << "new" << QByteArray("PSW\r\nOK\r\n") << "Error: Invalid response format"
+                                   << QByteArray("PSW=old;new\r") << "old";
         // The answer to PSW was lost: a login with the new password tells
         // whether the modem took it (this one takes any password).
-        QTest::newRow("no answer") << "old" << "new" << "new" << QByteArray() << "Error: Channel read timeout."
+        QTest::newRow("no answer") << "old"
+                                   << "new"
+                                   << "new" << QByteArray() << "Error: Channel read timeout."
                                    << QByteArray("PSW=old;new\rWRX=new\r") << "new";
     }
 

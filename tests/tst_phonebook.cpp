@@ -125,12 +125,18 @@ void TestPhoneBook::setPhoneGroupTicksBoxes_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("empty unticks all") << "" << "0000000000";
-    QTest::newRow("all") << "1111111111" << "1111111111";
-    QTest::newRow("five characters") << "10101" << "1010100000";
-    QTest::newRow("any non-zero character ticks") << "x0y0 " << "1010100000";
-    QTest::newRow("digits other than 1") << "0123456789" << "0111111111";
-    QTest::newRow("characters past the tenth ignored") << "00000000001111" << "0000000000";
+    QTest::newRow("empty unticks all") << ""
+                                       << "0000000000";
+    QTest::newRow("all") << "1111111111"
+                         << "1111111111";
+    QTest::newRow("five characters") << "10101"
+                                     << "1010100000";
+    QTest::newRow("any non-zero character ticks") << "x0y0 "
+                                                  << "1010100000";
+    QTest::newRow("digits other than 1") << "0123456789"
+                                         << "0111111111";
+    QTest::newRow("characters past the tenth ignored") << "00000000001111"
+                                                       << "0000000000";
 }
 
 void TestPhoneBook::setPhoneGroupTicksBoxes()
@@ -182,9 +188,12 @@ void TestPhoneBook::setPhoneEmitsAndCutsTo15_data()
 {
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("short") << "+79001234567" << "+79001234567";
-    QTest::newRow("exactly 15") << "+79001234567890" << "+79001234567890";
-    QTest::newRow("longer than 15") << "+790012345678901234" << "+79001234567890";
+    QTest::newRow("short") << "+79001234567"
+                           << "+79001234567";
+    QTest::newRow("exactly 15") << "+79001234567890"
+                                << "+79001234567890";
+    QTest::newRow("longer than 15") << "+790012345678901234"
+                                    << "+79001234567890";
 }
 
 void TestPhoneBook::setPhoneEmitsAndCutsTo15()

@@ -36,7 +36,8 @@ QByteArray preferencesFile()
 QString keyringMeterPassword()
 {
     QString value;
-    VKeyring(QLatin1String(VPreferences::KeyringService)).read(QLatin1String(VPreferences::MeterPasswordKeyringKey), &value);
+    VKeyring(QLatin1String(VPreferences::KeyringService))
+        .read(QLatin1String(VPreferences::MeterPasswordKeyringKey), &value);
     return value;
 }
 

@@ -54,10 +54,11 @@ private slots:
     void badTemplateHaltsAfterTheFirstWave()
     {
         QVERIFY(startFleet(20, {"--keep-old", "APN1"}));
-        const CliRun run = batch(fleetRows(), {"--steps", "write,verify", "--waves", "1,10%,rest", "--jobs", "4",
-                                               "--json"});
+        const CliRun run = batch(fleetRows(),
+                                 {"--steps", "write,verify", "--waves", "1,10%,rest", "--jobs", "4", "--json"});
         QCOMPARE(run.exitCode, 9);
-        QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"),
+                 qPrintable(run.err));
         const QJsonObject rows = QJsonDocument::fromJson(run.out.toUtf8()).object().value("rows").toObject();
         QCOMPARE(rows.value("failed").toInt(), 1);
         QCOMPARE(rows.value("notStarted").toInt(), 19);
@@ -68,7 +69,8 @@ private slots:
         QCOMPARE(report.at(0).status, VBatchResult::Status::Failed);
         for (int i = 1; i < report.size(); ++i) {
             QCOMPARE(report.at(i).status, VBatchResult::Status::NotStarted);
-            QCOMPARE(report.at(i).error, QStringLiteral("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"));
+            QCOMPARE(report.at(i).error,
+                     QStringLiteral("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"));
             QVERIFY2(puts(report.at(i).name) == 0, qPrintable(report.at(i).name));
         }
         QVERIFY(puts("m001") > 0);
@@ -83,7 +85,8 @@ private slots:
         QCOMPARE(run.exitCode, 6);
         int failed = 0;
         for (const VBatchResult &row : readReport()) {
-            QCOMPARE(row.status, m_faults.contains(row.name) ? VBatchResult::Status::Failed : VBatchResult::Status::Done);
+            QCOMPARE(row.status,
+                     m_faults.contains(row.name) ? VBatchResult::Status::Failed : VBatchResult::Status::Done);
             failed += row.status == VBatchResult::Status::Failed ? 1 : 0;
         }
         QCOMPARE(failed, 3);
@@ -155,12 +158,14 @@ private slots:
     {
         QVERIFY(startFleet(200, {"--reset-ms", "500", "--network-apn", "internet.rollout"}));
         BatchFleet::writeFile(path("bad.vcfg"), "[General]\nAPN1=internet.typo\n");
-        const CliRun run = runBrenoxCli({"batch", fleetRows(), "--template", path("bad.vcfg"), "--report", path("r.csv"),
-                                         "--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
-                                         "--waves", "1,10%,rest", "--come-back", "5s", "--jobs", "32", "--json"},
+        const CliRun run = runBrenoxCli({"batch", fleetRows(), "--template", path("bad.vcfg"), "--report",
+                                         path("r.csv"), "--steps", "backup,write,verify,reset", "--backup-dir",
+                                         path("b"), "--waves", "1,10%,rest", "--come-back", "5s", "--jobs", "32",
+                                         "--json"},
                                         m_environment, m_work->path(), RunLimitMs);
         QCOMPARE(run.exitCode, 9);
-        QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("halted after wave 1: 1 of 1 changed modems failed, 100 % > 5 %"),
+                 qPrintable(run.err));
         const QVector<VBatchResult> report = readReport();
         QCOMPARE(report.size(), 200);
         QCOMPARE(report.at(0).status, VBatchResult::Status::Failed);
@@ -231,7 +236,8 @@ private slots:
         for (const VBatchResult &row : readReport()) {
             const bool faulty = m_faults.contains(row.name);
             QCOMPARE(row.error, faulty ? error : QString());
-            QCOMPARE(row.status, faulty && !error.isEmpty() ? VBatchResult::Status::Failed : VBatchResult::Status::Done);
+            QCOMPARE(row.status,
+                     faulty && !error.isEmpty() ? VBatchResult::Status::Failed : VBatchResult::Status::Done);
             if (steps.first().contains("passwd"))
                 QCOMPARE(readState(row.name).value("#password"), "n3w-" + row.name);
         }
@@ -257,7 +263,8 @@ private slots:
         const QString faulty = m_faults.firstKey();
         const QMap<QString, QString> before = settingsOf(faulty);
         const CliRun run = batch(faultyFirst(), QStringList{"--steps", "backup,write,verify", "--backup-dir", path("b"),
-                                                            "--restore-on-failure", "--jobs", "8"} + options);
+                                                            "--restore-on-failure", "--jobs", "8"}
+                                                    + options);
         QCOMPARE(run.exitCode, exitCode);
         for (const VBatchResult &row : readReport()) {
             if (row.name == faulty) {
@@ -280,8 +287,8 @@ private slots:
         QVERIFY(startFleet(3, {"--reset-ms", "300", "--fleet-faults", "never-back=1"}));
         const QString lost = m_faults.firstKey();
         const CliRun run = batch(fleetRows(), {"--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
-                                               "--restore-on-failure", "--come-back", "3s", "--jobs", "3",
-                                               "--report", path("r.json")});
+                                               "--restore-on-failure", "--come-back", "3s", "--jobs", "3", "--report",
+                                               path("r.json")});
         QCOMPARE(run.exitCode, 6);
         QVector<VBatchResult> rows;
         QString error;
@@ -294,15 +301,16 @@ private slots:
                 backup = row.backupFile;
         }
         QVERIFY(QFile::exists(backup));
-        QVERIFY2(run.err.contains(QString("for a visit (did not come back after reset): %1 at tcp:127.0.0.1:%2, backup %3")
-                                      .arg(lost)
-                                      .arg(m_sim->fleetPorts().value(lost))
-                                      .arg(backup)),
+        QVERIFY2(run.err.contains(
+                     QString("for a visit (did not come back after reset): %1 at tcp:127.0.0.1:%2, backup %3")
+                         .arg(lost)
+                         .arg(m_sim->fleetPorts().value(lost))
+                         .arg(backup)),
                  qPrintable(run.err));
         QFile json(path("r.json"));
         QVERIFY(json.open(QIODevice::ReadOnly));
-        const QJsonArray visit = QJsonDocument::fromJson(json.readAll()).object().value("summary").toObject()
-                                     .value("visit").toArray();
+        const QJsonArray visit =
+            QJsonDocument::fromJson(json.readAll()).object().value("summary").toObject().value("visit").toArray();
         QCOMPARE(visit.size(), 1);
         QCOMPARE(visit.at(0).toObject().value("name").toString(), lost);
         QCOMPARE(visit.at(0).toObject().value("backup").toString(), backup);
@@ -317,8 +325,19 @@ private slots:
         QVERIFY(startFleet(6, {"--reset-ms", "200", "--fleet-faults", "keep-old=APN1:1"}));
         const QString faulty = m_faults.firstKey();
         const QString inventory = path("inventory.sqlite");
-        const QStringList options{"--steps", "backup,write,verify,reset", "--backup-dir", path("b"), "--come-back", "10s",
-                                  "--restore-on-failure", "--waves", "2,rest", "--jobs", "2", "--inventory", inventory};
+        const QStringList options{"--steps",
+                                  "backup,write,verify,reset",
+                                  "--backup-dir",
+                                  path("b"),
+                                  "--come-back",
+                                  "10s",
+                                  "--restore-on-failure",
+                                  "--waves",
+                                  "2,rest",
+                                  "--jobs",
+                                  "2",
+                                  "--inventory",
+                                  inventory};
         // Wave 1: a sound modem, then the faulty one: restored, the run halts.
         const CliRun halted = batch(faultySecond(), options);
         QCOMPARE(halted.exitCode, 9);
@@ -330,16 +349,19 @@ private slots:
         QVERIFY2(halted.err.contains("recorded in the inventory as run " + record.id), qPrintable(halted.err));
         // The faulty modem runs again (and is restored again), without a
         // second halt.
-        const CliRun resumed = batch(path("jobs.csv"), options + QStringList{"--resume", "--continue", "--halt-min", "2"});
+        const CliRun resumed = batch(path("jobs.csv"),
+                                     options + QStringList{"--resume", "--continue", "--halt-min", "2"});
         QVERIFY2(resumed.exitCode == 6, qPrintable(resumed.err));
         QVERIFY2(resumed.err.contains("recorded in the inventory as run " + record.id), qPrintable(resumed.err));
 
         // Every operation of both invocations is the run's, in its wave.
-        const CliRun audit = runBrenoxCli({"inventory", "audit", "--since", "2000-01-01", "--json", "--inventory", inventory},
+        const CliRun audit = runBrenoxCli({"inventory", "audit", "--since", "2000-01-01", "--json", "--inventory",
+                                           inventory},
                                           m_environment, m_work->path(), RunLimitMs);
         QVERIFY2(audit.exitCode == 0, qPrintable(audit.err));
         QMap<QString, QStringList> kindsOf; // by row name: "kind:outcome@wave"
-        for (const QJsonValue &value : QJsonDocument::fromJson(audit.out.toUtf8()).object().value("operations").toArray()) {
+        for (const QJsonValue &value :
+             QJsonDocument::fromJson(audit.out.toUtf8()).object().value("operations").toArray()) {
             const QJsonObject operation = value.toObject();
             QCOMPARE(operation.value("run").toString(), record.id);
             kindsOf[operation.value("name").toString()]
@@ -364,8 +386,10 @@ private slots:
                          qPrintable(kinds.join(' ')));
             } else {
                 const int wave = it.key() == firstSound ? 1 : 2;
-                QVERIFY2(kinds.contains(QStringLiteral("come-back:done@%1").arg(wave)), qPrintable(it.key() + ": " + kinds.join(' ')));
-                QVERIFY2(!kinds.contains("restore:done@1") && !kinds.contains("halt:refused@1"), qPrintable(kinds.join(' ')));
+                QVERIFY2(kinds.contains(QStringLiteral("come-back:done@%1").arg(wave)),
+                         qPrintable(it.key() + ": " + kinds.join(' ')));
+                QVERIFY2(!kinds.contains("restore:done@1") && !kinds.contains("halt:refused@1"),
+                         qPrintable(kinds.join(' ')));
             }
         }
 
@@ -375,7 +399,8 @@ private slots:
                                             m_environment, m_work->path(), RunLimitMs);
         QVERIFY2(changes.exitCode == 0, qPrintable(changes.err));
         QStringList changed;
-        for (const QJsonValue &value : QJsonDocument::fromJson(changes.out.toUtf8()).object().value("changes").toArray()) {
+        for (const QJsonValue &value :
+             QJsonDocument::fromJson(changes.out.toUtf8()).object().value("changes").toArray()) {
             const QJsonObject change = value.toObject();
             QCOMPARE(change.value("after").toString(), QStringLiteral("internet.rollout"));
             QCOMPARE(change.value("by").toObject().value("run").toString(), record.id);
@@ -386,7 +411,8 @@ private slots:
         QCOMPARE(QSet<QString>(changed.begin(), changed.end()).size(), 5);
 
         // Another run's id: nothing; neither --since nor --run: refused.
-        const CliRun other = runBrenoxCli({"inventory", "changes", "--run", "20000101-000000-0000", "--inventory", inventory},
+        const CliRun other = runBrenoxCli({"inventory", "changes", "--run", "20000101-000000-0000", "--inventory",
+                                           inventory},
                                           m_environment, m_work->path(), RunLimitMs);
         QVERIFY2(other.exitCode == 0 && other.err.contains("0 change"), qPrintable(other.out + other.err));
         const CliRun neither = runBrenoxCli({"inventory", "changes", "--inventory", inventory}, m_environment,
@@ -443,9 +469,10 @@ private slots:
         QVERIFY(cable.start(simulator));
         const QString jobs = path("cable.csv");
         QVERIFY(BatchFleet::writeFile(jobs, "name,connection,password\ncable,serial:" + cable.ptyPath() + ",1234\n"));
-        const QStringList args{"batch", jobs, "--steps", "backup,write,verify,reset", "--backup-dir", path("b"),
-                               "--template", path("t.vcfg"), "--waves", "1,rest", "--come-back", "10m",
-                               "--report", path("r.csv"), "--resume"};
+        const QStringList args{"batch",        jobs,          "--steps",     "backup,write,verify,reset",
+                               "--backup-dir", path("b"),     "--template",  path("t.vcfg"),
+                               "--waves",      "1,rest",      "--come-back", "10m",
+                               "--report",     path("r.csv"), "--resume"};
         BatchFleet::writeFile(path("t.vcfg"), "[General]\nAPN1=internet.rollout\n");
         QProcess process;
         process.setProcessEnvironment(m_environment);
@@ -457,7 +484,8 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 130);
         // The last thing the cable modem was sent is START, after the last STOP.
-        QTRY_VERIFY2(cable.log().lastIndexOf("START=") > cable.log().lastIndexOf("STOP="), qPrintable(cable.log().right(2000)));
+        QTRY_VERIFY2(cable.log().lastIndexOf("START=") > cable.log().lastIndexOf("STOP="),
+                     qPrintable(cable.log().right(2000)));
         const QVector<VBatchResult> rows = readReport();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.at(0).status, VBatchResult::Status::Cancelled);
@@ -477,7 +505,8 @@ private slots:
         const CliRun run = batch(jobs, options + QStringList{"--window", window, "--window-end", "stop"});
         QCOMPARE(run.exitCode, 11);
         QVERIFY2(run.err.contains("waiting for the maintenance window " + window), qPrintable(run.err));
-        QVERIFY2(run.err.contains("the maintenance window " + window + " ended; go on with --resume"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("the maintenance window " + window + " ended; go on with --resume"),
+                 qPrintable(run.err));
         int done = 0, notStarted = 0;
         for (const VBatchResult &row : readReport()) {
             if (row.status == VBatchResult::Status::Done) {
@@ -545,17 +574,21 @@ private slots:
         QTest::newRow("halt-min alone") << QStringList{"--halt-min", "2"} << "--halt-min needs";
         QTest::newRow("come-back time") << QStringList{"--steps", "reset", "--come-back", "soon"}
                                         << "--come-back: \"soon\" is not a time";
-        QTest::newRow("come-back without reset") << QStringList{"--come-back", "5s"} << "--come-back needs the reset step";
-        QTest::newRow("pause without waves") << QStringList{"--pause-after-wave", "1"} << "--pause-after-wave needs --waves";
-        QTest::newRow("pause zero") << QStringList{"--waves", "1", "--pause-after-wave", "0"} << "--pause-after-wave: \"0\"";
-        QTest::newRow("window") << QStringList{"--window", "25:00-05:00"} << "--window: \"25:00-05:00\" is not a window";
+        QTest::newRow("come-back without reset")
+            << QStringList{"--come-back", "5s"} << "--come-back needs the reset step";
+        QTest::newRow("pause without waves")
+            << QStringList{"--pause-after-wave", "1"} << "--pause-after-wave needs --waves";
+        QTest::newRow("pause zero") << QStringList{"--waves", "1", "--pause-after-wave", "0"}
+                                    << "--pause-after-wave: \"0\"";
+        QTest::newRow("window") << QStringList{"--window", "25:00-05:00"}
+                                << "--window: \"25:00-05:00\" is not a window";
         QTest::newRow("window zone") << QStringList{"--window", "01:00-05:00", "--window-tz", "Mars/Olympus"}
                                      << "is not a time zone";
         QTest::newRow("window end") << QStringList{"--window", "01:00-05:00", "--window-end", "later"}
                                     << "--window-end takes wait or stop";
         QTest::newRow("window end alone") << QStringList{"--window-end", "stop"} << "need --window";
-        QTest::newRow("restore without backup") << QStringList{"--restore-on-failure"}
-                                                << "--restore-on-failure needs the backup step";
+        QTest::newRow("restore without backup")
+            << QStringList{"--restore-on-failure"} << "--restore-on-failure needs the backup step";
     }
 
     void badOptions()
@@ -619,7 +652,8 @@ private:
 
     CliRun batch(const QString &jobs, const QStringList &options)
     {
-        return runBrenoxCli(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")} + options,
+        return runBrenoxCli(QStringList{"batch", jobs, "--template", path("t.vcfg"), "--report", path("r.csv")}
+                                + options,
                             m_environment, m_work->path(), RunLimitMs);
     }
 

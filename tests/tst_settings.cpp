@@ -44,10 +44,7 @@ class TstSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     // The list the log masks by must name real settings: the access point
     // passwords and the SIM PINs.
@@ -269,7 +266,8 @@ private slots:
     {
         VSettings store;
         auto *victim = new RecordingView;
-        struct Killer : RecordingView {
+        struct Killer : RecordingView
+        {
             RecordingView *victim = nullptr;
             void refresh(VSettings *settings) override
             {

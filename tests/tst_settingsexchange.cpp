@@ -32,10 +32,7 @@ class TstSettingsExchange : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit());
-    }
+    void initTestCase() { qputenv("XDG_RUNTIME_DIR", QDir::tempPath().toLocal8Bit()); }
 
     void readParsesAnswerLines_data()
     {
@@ -44,16 +41,13 @@ private slots:
         QTest::addColumn<QVariantMap>("values");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("lines then OK")
-            << QByteArray("APN1=internet\r\nMODE=2\r\nOK\r\n") << true
-            << QVariantMap{{"APN1", "internet"}, {"MODE", "2"}} << QString();
-        QTest::newRow("value with =")
-            << QByteArray("WMSI=a=b=c\r\nPSW1==x\r\nOK\r\n") << true
-            << QVariantMap{{"WMSI", "a=b=c"}, {"PSW1", "=x"}} << QString();
-        QTest::newRow("empty value") << QByteArray("PSW2=\r\nOK\r\n") << true
-                                     << QVariantMap{{"PSW2", ""}} << QString();
-        QTest::newRow("unknown key kept") << QByteArray("ZZ9Z=1\r\nOK\r\n") << true
-                                          << QVariantMap{{"ZZ9Z", "1"}} << QString();
+        QTest::newRow("lines then OK") << QByteArray("APN1=internet\r\nMODE=2\r\nOK\r\n") << true
+                                       << QVariantMap{{"APN1", "internet"}, {"MODE", "2"}} << QString();
+        QTest::newRow("value with =") << QByteArray("WMSI=a=b=c\r\nPSW1==x\r\nOK\r\n") << true
+                                      << QVariantMap{{"WMSI", "a=b=c"}, {"PSW1", "=x"}} << QString();
+        QTest::newRow("empty value") << QByteArray("PSW2=\r\nOK\r\n") << true << QVariantMap{{"PSW2", ""}} << QString();
+        QTest::newRow("unknown key kept")
+            << QByteArray("ZZ9Z=1\r\nOK\r\n") << true << QVariantMap{{"ZZ9Z", "1"}} << QString();
         QTest::newRow("only OK") << QByteArray("OK\r\n") << true << QVariantMap() << QString();
         QTest::newRow("bare line feed") << QByteArray("APN1=x\nOK\r\n") << false << QVariantMap()
                                         << "Invalid settings format";
@@ -66,14 +60,14 @@ private slots:
         // A key that a PUT packet could not carry back unchanged.
         QTest::newRow("empty key") << QByteArray("MODE=1\r\n=x\r\nOK\r\n") << false << QVariantMap()
                                    << "Invalid settings format";
-        QTest::newRow("key ending a packet") << QByteArray("*Z=1\r\nOK\r\n") << false << QVariantMap()
-                                             << "Invalid settings format";
-        QTest::newRow("key with a blank") << QByteArray("AP N=1\r\nOK\r\n") << false << QVariantMap()
-                                          << "Invalid settings format";
+        QTest::newRow("key ending a packet")
+            << QByteArray("*Z=1\r\nOK\r\n") << false << QVariantMap() << "Invalid settings format";
+        QTest::newRow("key with a blank")
+            << QByteArray("AP N=1\r\nOK\r\n") << false << QVariantMap() << "Invalid settings format";
         QTest::newRow("key with a CR") << QByteArray("C\rDEF=1\r\nOK\r\n") << false << QVariantMap()
                                        << "Invalid settings format";
-        QTest::newRow("key outside ASCII") << QByteArray("\xC9T=1\r\nOK\r\n") << false << QVariantMap()
-                                           << "Invalid settings format";
+        QTest::newRow("key outside ASCII")
+            << QByteArray("\xC9T=1\r\nOK\r\n") << false << QVariantMap() << "Invalid settings format";
     }
 
     void readParsesAnswerLines()
@@ -132,15 +126,16 @@ private slots:
             << QVariantMap{{"K001", filler(500)}, {"K002", filler(504)}}
             << QByteArrayList{"PUT=pw;K001=" + filler(500).toLatin1() + ";K002=" + filler(504).toLatin1() + ";#"};
         // One character more and the packet goes out first.
-        QTest::newRow("1024 sends first")
-            << QVariantMap{{"K001", filler(500)}, {"K002", filler(505)}}
-            << QByteArrayList{"PUT=pw;K001=" + filler(500).toLatin1() + ";*",
-                              "PUT=pw;K002=" + filler(505).toLatin1() + ";#"};
-        QTest::newRow("three packets")
-            << QVariantMap{{"K001", filler(600)}, {"K002", filler(600)}, {"K003", "a"}, {"K004", filler(600)}}
-            << QByteArrayList{"PUT=pw;K001=" + filler(600).toLatin1() + ";*",
-                              "PUT=pw;K002=" + filler(600).toLatin1() + ";K003=a;*",
-                              "PUT=pw;K004=" + filler(600).toLatin1() + ";#"};
+        QTest::newRow("1024 sends first") << QVariantMap{{"K001", filler(500)}, {"K002", filler(505)}}
+                                          << QByteArrayList{"PUT=pw;K001=" + filler(500).toLatin1() + ";*",
+                                                            "PUT=pw;K002=" + filler(505).toLatin1() + ";#"};
+        QTest::newRow("three packets") << QVariantMap{{"K001", filler(600)},
+                                                      {"K002", filler(600)},
+                                                      {"K003", "a"},
+                                                      {"K004", filler(600)}}
+                                       << QByteArrayList{"PUT=pw;K001=" + filler(600).toLatin1() + ";*",
+                                                         "PUT=pw;K002=" + filler(600).toLatin1() + ";K003=a;*",
+                                                         "PUT=pw;K004=" + filler(600).toLatin1() + ";#"};
         // The longest item a packet holds beside "PUT=pw;" and "#".
         QTest::newRow("item filling a packet")
             << QVariantMap{{"K001", filler(1010)}, {"K002", "b"}}
@@ -173,9 +168,10 @@ private slots:
         VWriteSettings write(&channel, nullptr);
         write.setSettings(*storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", filler(600)}}, this));
         QVERIFY(!write.run());
-        QCOMPARE(write.errorText(), QString("Flash write failed The modem may now hold a mix of old and new settings."));
-        QCOMPARE(channel.fake->written, "PUT=pw;K001=" + filler(600).toLatin1() + ";*"
-                                       + "PUT=pw;K002=" + filler(600).toLatin1() + ";*");
+        QCOMPARE(write.errorText(),
+                 QString("Flash write failed The modem may now hold a mix of old and new settings."));
+        QCOMPARE(channel.fake->written,
+                 "PUT=pw;K001=" + filler(600).toLatin1() + ";*" + "PUT=pw;K002=" + filler(600).toLatin1() + ";*");
         QVERIFY(!channel.isConnected());
     }
 
@@ -190,18 +186,30 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("mixed");
 
-        QTest::newRow("only packet, silence") << 1 << 0 << "silence" << "Channel read timeout." << false;
-        QTest::newRow("only packet, link dropped") << 1 << 0 << "drop" << "Channel closed unexpectedly" << false;
-        QTest::newRow("only packet, Cancel") << 1 << 0 << "cancel" << "Operation cancelled" << false;
-        QTest::newRow("only packet, refused") << 1 << 0 << "refuse" << "Flash write failed" << false;
-        QTest::newRow("only packet, garbled") << 1 << 0 << "garble" << "Invalid response format" << false;
-        QTest::newRow("first of three, refused") << 3 << 0 << "refuse" << "Flash write failed" << false;
-        QTest::newRow("first of three, silence") << 3 << 0 << "silence" << "Channel read timeout." << true;
-        QTest::newRow("first of three, garbled") << 3 << 0 << "garble" << "Invalid response format" << true;
-        QTest::newRow("second of three, silence") << 3 << 1 << "silence" << "Channel read timeout." << true;
-        QTest::newRow("second of three, link dropped") << 3 << 1 << "drop" << "Channel closed unexpectedly" << true;
-        QTest::newRow("second of three, refused") << 3 << 1 << "refuse" << "Flash write failed" << true;
-        QTest::newRow("last of three, Cancel") << 3 << 2 << "cancel" << "Operation cancelled" << true;
+        QTest::newRow("only packet, silence") << 1 << 0 << "silence"
+                                              << "Channel read timeout." << false;
+        QTest::newRow("only packet, link dropped") << 1 << 0 << "drop"
+                                                   << "Channel closed unexpectedly" << false;
+        QTest::newRow("only packet, Cancel") << 1 << 0 << "cancel"
+                                             << "Operation cancelled" << false;
+        QTest::newRow("only packet, refused") << 1 << 0 << "refuse"
+                                              << "Flash write failed" << false;
+        QTest::newRow("only packet, garbled") << 1 << 0 << "garble"
+                                              << "Invalid response format" << false;
+        QTest::newRow("first of three, refused") << 3 << 0 << "refuse"
+                                                 << "Flash write failed" << false;
+        QTest::newRow("first of three, silence") << 3 << 0 << "silence"
+                                                 << "Channel read timeout." << true;
+        QTest::newRow("first of three, garbled") << 3 << 0 << "garble"
+                                                 << "Invalid response format" << true;
+        QTest::newRow("second of three, silence") << 3 << 1 << "silence"
+                                                  << "Channel read timeout." << true;
+        QTest::newRow("second of three, link dropped") << 3 << 1 << "drop"
+                                                       << "Channel closed unexpectedly" << true;
+        QTest::newRow("second of three, refused") << 3 << 1 << "refuse"
+                                                  << "Flash write failed" << true;
+        QTest::newRow("last of three, Cancel") << 3 << 2 << "cancel"
+                                               << "Operation cancelled" << true;
     }
 
     void writeFailureText()
@@ -251,8 +259,8 @@ private slots:
         channel.fake->feed("OK\r\nOK\r\nOK\r\n");
         VWriteSettings write(&channel, &progress);
         // Packets of 1, 2 and 1 items out of 4.
-        write.setSettings(*storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", "a"},
-                                    {"K004", filler(600)}}, this));
+        write.setSettings(
+            *storeOf({{"K001", filler(600)}, {"K002", filler(600)}, {"K003", "a"}, {"K004", filler(600)}}, this));
         QVERIFY(write.run());
         QList<int> shown = progress.percents();
         shown.removeAll(0);
@@ -288,14 +296,22 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("packet end *") << "*Z" << "*Z";
-        QTest::newRow("packet end #") << "#Z" << "#Z";
-        QTest::newRow("carriage return") << "C\rDEF" << "C\\x0DDEF";
-        QTest::newRow("equals") << "K=X" << "K=X";
-        QTest::newRow("semicolon") << "K;X" << "K;X";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blank") << "AP N" << "AP N";
-        QTest::newRow("section prefix") << "Extra/MODE" << "Extra/MODE";
+        QTest::newRow("packet end *") << "*Z"
+                                      << "*Z";
+        QTest::newRow("packet end #") << "#Z"
+                                      << "#Z";
+        QTest::newRow("carriage return") << "C\rDEF"
+                                         << "C\\x0DDEF";
+        QTest::newRow("equals") << "K=X"
+                                << "K=X";
+        QTest::newRow("semicolon") << "K;X"
+                                   << "K;X";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << "AP N"
+                               << "AP N";
+        QTest::newRow("section prefix") << "Extra/MODE"
+                                        << "Extra/MODE";
         QTest::newRow("outside ASCII") << QStringLiteral("\u00c9T") << QStringLiteral("\u00c9T");
     }
 
@@ -309,7 +325,8 @@ private slots:
         write.setSettings(*storeOf({{"APN1", "fine"}, {key, "1"}, {"MODE", 1}}, this));
         QVERIFY(!write.run());
         QCOMPARE(write.errorText(), QStringLiteral("The key \"%1\" cannot be sent to the modem: "
-                                                   "a key holds only letters, digits and \"_\"").arg(shown));
+                                                   "a key holds only letters, digits and \"_\"")
+                                        .arg(shown));
         QVERIFY(channel.fake->written.isEmpty());
         QCOMPARE(channel.openCount, 0);
     }
@@ -338,7 +355,9 @@ private slots:
         write.setSettings(*storeOf({{"A001", "first"}, {"K001", filler(length)}}, this));
         QVERIFY(!write.run());
         QCOMPARE(write.errorText(), QStringLiteral("The value of K001 is too long for the modem: %1 characters, "
-                                                   "at most %2 fit in a PUT packet").arg(length).arg(room));
+                                                   "at most %2 fit in a PUT packet")
+                                        .arg(length)
+                                        .arg(room));
         QVERIFY(channel.fake->written.isEmpty());
         QCOMPARE(channel.openCount, 0);
     }

@@ -52,7 +52,8 @@ bool rootIgnoresPermissions(const QString &path)
 // How the file under test is laid out before the call.
 enum class Fixture { Missing, Directory, Contents, Unreadable, ReadOnly };
 
-struct Prepared {
+struct Prepared
+{
     QString path;
     bool skip = false;
 };
@@ -72,9 +73,8 @@ Prepared prepare(const QTemporaryDir &dir, Fixture fixture, const QByteArray &co
     case Fixture::Unreadable:
     case Fixture::ReadOnly:
         writeFile(p.path, contents);
-        QFile::setPermissions(p.path, fixture == Fixture::Unreadable
-                                          ? QFileDevice::Permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        QFile::setPermissions(p.path, fixture == Fixture::Unreadable ? QFileDevice::Permissions()
+                                                                     : QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         p.skip = rootIgnoresPermissions(p.path);
         break;
     }
@@ -139,13 +139,11 @@ private slots:
         padding.prepend(';');
         QTest::newRow("missing") << Fixture::Missing << QByteArray() << QVariantMap() << "case.vcfg: no such file";
         QTest::newRow("directory") << Fixture::Directory << QByteArray() << QVariantMap() << "case.vcfg: not a file";
-        QTest::newRow("unreadable") << Fixture::Unreadable << valid << QVariantMap()
-                                    << "case.vcfg: Permission denied";
+        QTest::newRow("unreadable") << Fixture::Unreadable << valid << QVariantMap() << "case.vcfg: Permission denied";
         QTest::newRow("binary garbage") << Fixture::Contents << binaryBytes() << QVariantMap()
                                         << "case.vcfg, line 1: " + notText.arg(11);
-        QTest::newRow("text with a NUL byte")
-            << Fixture::Contents << QByteArray("[General]\nMODE=2\n\0\n", 19) << QVariantMap()
-            << "case.vcfg, line 3: " + notText.arg(0);
+        QTest::newRow("text with a NUL byte") << Fixture::Contents << QByteArray("[General]\nMODE=2\n\0\n", 19)
+                                              << QVariantMap() << "case.vcfg, line 3: " + notText.arg(0);
         QTest::newRow("unterminated section heading")
             << Fixture::Contents << QByteArray("[General\nMODE=2\n") << QVariantMap()
             << "case.vcfg, line 1: the section heading has no \"]\"";
@@ -154,24 +152,23 @@ private slots:
         QTest::newRow("other sections")
             << Fixture::Contents << QByteArray("[General]\nMODE=2\n[Extra]\nMODE=5\nNOTE=x\n") << QVariantMap()
             << "case.vcfg, line 4: MODE lies in the section [Extra]; settings belong in [General]";
-        QTest::newRow("unknown key")
-            << Fixture::Contents << QByteArray("[General]\r\nMODE=1\r\nZZZZ=keep me\r\n")
-            << QVariantMap{{"MODE", "1"}, {"ZZZZ", "keep me"}} << QString();
-        QTest::newRow("unquoted commas")
-            << Fixture::Contents << QByteArray("[General]\nWMSI=wake,up\n") << QVariantMap{{"WMSI", "wake,up"}}
-            << QString();
+        QTest::newRow("unknown key") << Fixture::Contents << QByteArray("[General]\r\nMODE=1\r\nZZZZ=keep me\r\n")
+                                     << QVariantMap{{"MODE", "1"}, {"ZZZZ", "keep me"}} << QString();
+        QTest::newRow("unquoted commas") << Fixture::Contents << QByteArray("[General]\nWMSI=wake,up\n")
+                                         << QVariantMap{{"WMSI", "wake,up"}} << QString();
         QTest::newRow("no keys at all") << Fixture::Contents << QByteArray() << QVariantMap()
                                         << "case.vcfg: it holds no settings: this is not a settings file";
-        QTest::newRow("comments only")
-            << Fixture::Contents << QByteArray("; written by hand\n# nothing yet\n[General]\n") << QVariantMap()
-            << "case.vcfg: it holds no settings: this is not a settings file";
-        QTest::newRow("a letter") << Fixture::Contents << QByteArray("Dear modem,\n\nplease work.\n")
-                                  << QVariantMap()
-                                  << "case.vcfg, line 1: neither a setting (KEY=value), a section heading nor a comment";
-        QTest::newRow("1 MiB") << Fixture::Contents << valid + padding + "\n" << QVariantMap{{"MODE", "2"}}
-                               << QString();
-        QTest::newRow("1 MiB and a byte") << Fixture::Contents << valid + padding + "x\n" << QVariantMap()
-                                          << "case.vcfg: the file is larger than 1 MiB, which no settings file is";
+        QTest::newRow("comments only") << Fixture::Contents
+                                       << QByteArray("; written by hand\n# nothing yet\n[General]\n") << QVariantMap()
+                                       << "case.vcfg: it holds no settings: this is not a settings file";
+        QTest::newRow("a letter")
+            << Fixture::Contents << QByteArray("Dear modem,\n\nplease work.\n") << QVariantMap()
+            << "case.vcfg, line 1: neither a setting (KEY=value), a section heading nor a comment";
+        QTest::newRow("1 MiB") << Fixture::Contents << valid + padding + "\n"
+                               << QVariantMap{{"MODE", "2"}} << QString();
+        QTest::newRow("1 MiB and a byte")
+            << Fixture::Contents << valid + padding + "x\n"
+            << QVariantMap() << "case.vcfg: the file is larger than 1 MiB, which no settings file is";
     }
 
     void load()
@@ -219,41 +216,45 @@ private slots:
                                               "a key holds only letters, digits and \"_\"");
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFMODE=2\nAPN1=x\n")
                                          << QVariantMap{{"MODE", "2"}, {"APN1", "x"}} << QString();
-        QTest::newRow("byte-order mark, heading") << QByteArray("\xEF\xBB\xBF[General]\nMODE=2\n")
-                                                  << QVariantMap{{"MODE", "2"}} << QString();
+        QTest::newRow("byte-order mark, heading")
+            << QByteArray("\xEF\xBB\xBF[General]\nMODE=2\n") << QVariantMap{{"MODE", "2"}} << QString();
         QTest::newRow("no heading") << QByteArray("MODE=2") << QVariantMap{{"MODE", "2"}} << QString();
         QTest::newRow("CR line ends") << QByteArray("[General]\rMODE=2\rAPN1=x\r")
                                       << QVariantMap{{"MODE", "2"}, {"APN1", "x"}} << QString();
-        QTest::newRow("blanks around") << QByteArray("[General]\n  MODE =\t 2  \n")
-                                       << QVariantMap{{"MODE", "2"}} << QString();
+        QTest::newRow("blanks around") << QByteArray("[General]\n  MODE =\t 2  \n") << QVariantMap{{"MODE", "2"}}
+                                       << QString();
         QTest::newRow("empty value") << QByteArray("PSW1=\n") << QVariantMap{{"PSW1", ""}} << QString();
         QTest::newRow("UTF-8 text") << QByteArray("WMSI=\xD0\x96\xC3\xA9\n")
                                     << QVariantMap{{"WMSI", QStringLiteral("\u0416\u00e9")}} << QString();
         QTest::newRow("Latin-1 text") << QByteArray("WMSI=caf\xE9\n")
                                       << QVariantMap{{"WMSI", QStringLiteral("caf\u00e9")}} << QString();
-        QTest::newRow("quoted") << QByteArray("APN1=\" a;b=c, \"\n") << QVariantMap{{"APN1", " a;b=c, "}}
-                                << QString();
+        QTest::newRow("quoted") << QByteArray("APN1=\" a;b=c, \"\n") << QVariantMap{{"APN1", " a;b=c, "}} << QString();
         QTest::newRow("escapes") << QByteArray("WMSI=a\\tb\\x41\\101\\\\\\\"\\0\\x31\n")
-                                 << QVariantMap{{"WMSI", QString::fromLatin1("a\tbAA\\\"\0" "1", 9)}} << QString();
-        QTest::newRow("hex escape beyond Latin-1") << QByteArray("WMSI=\\x416x\n")
-                                                   << QVariantMap{{"WMSI", QStringLiteral("\u0416x")}} << QString();
+                                 << QVariantMap{{"WMSI", QString::fromLatin1("a\tbAA\\\"\0"
+                                                                             "1",
+                                                                             9)}}
+                                 << QString();
+        QTest::newRow("hex escape beyond Latin-1")
+            << QByteArray("WMSI=\\x416x\n") << QVariantMap{{"WMSI", QStringLiteral("\u0416x")}} << QString();
         QTest::newRow("doubled @") << QByteArray("PSW1=@@at\n") << QVariantMap{{"PSW1", "@at"}} << QString();
         QTest::newRow("@String") << QByteArray("WMSI=@String(\\0\\x31)\n")
-                                 << QVariantMap{{"WMSI", QString::fromLatin1("\0" "1", 2)}} << QString();
+                                 << QVariantMap{{"WMSI", QString::fromLatin1("\0"
+                                                                             "1",
+                                                                             2)}}
+                                 << QString();
         QTest::newRow("@Invalid") << QByteArray("WMSI=@Invalid()\n") << QVariantMap{{"WMSI", ""}} << QString();
         QTest::newRow("lone @") << QByteArray("WMSI=@home\n") << QVariantMap{{"WMSI", "@home"}} << QString();
 
         QTest::newRow("empty key") << QByteArray("[General]\n=x\n") << QVariantMap() << "line 2: no key before \"=\"";
-        QTest::newRow("key ending a packet") << QByteArray("[General]\n%2AZ=1\n") << QVariantMap()
-                                             << badKey.arg("%2AZ");
-        QTest::newRow("key with an escaped CR") << QByteArray("[General]\nC%0DDEF=1234\n") << QVariantMap()
-                                                << badKey.arg("C%0DDEF");
-        QTest::newRow("key with an escaped =") << QByteArray("[General]\nK%3DX=1\n") << QVariantMap()
-                                               << badKey.arg("K%3DX");
-        QTest::newRow("key with a blank") << QByteArray("[General]\nAP N1=x\n") << QVariantMap()
-                                          << badKey.arg("AP N1");
-        QTest::newRow("key with a backslash") << QByteArray("[General]\nA\\B=x\n") << QVariantMap()
-                                              << badKey.arg("A\\B");
+        QTest::newRow("key ending a packet")
+            << QByteArray("[General]\n%2AZ=1\n") << QVariantMap() << badKey.arg("%2AZ");
+        QTest::newRow("key with an escaped CR")
+            << QByteArray("[General]\nC%0DDEF=1234\n") << QVariantMap() << badKey.arg("C%0DDEF");
+        QTest::newRow("key with an escaped =")
+            << QByteArray("[General]\nK%3DX=1\n") << QVariantMap() << badKey.arg("K%3DX");
+        QTest::newRow("key with a blank") << QByteArray("[General]\nAP N1=x\n") << QVariantMap() << badKey.arg("AP N1");
+        QTest::newRow("key with a backslash")
+            << QByteArray("[General]\nA\\B=x\n") << QVariantMap() << badKey.arg("A\\B");
         QTest::newRow("semicolon in a value")
             << QByteArray("[General]\nWMSI=wake;up\n") << QVariantMap()
             << "line 2: the value of WMSI holds \";\" outside double quotes, where the value would end; "
@@ -267,20 +268,21 @@ private slots:
         QTest::newRow("backslash not an escape")
             << QByteArray("[General]\nDBIP=C:\\Users\n") << QVariantMap()
             << "line 2: the value of DBIP holds a backslash that starts no escape; write \"\\\\\" for a backslash";
-        QTest::newRow("backslash at the end") << QByteArray("[General]\nWMSI=abc\\\nd\n") << QVariantMap()
-                                              << "line 2: the value of WMSI ends in \"\\\"";
-        QTest::newRow("escape beyond a character") << QByteArray("[General]\nWMSI=\\x12345\n") << QVariantMap()
-                                                   << "line 2: the value of WMSI holds an escape that is not a character";
+        QTest::newRow("backslash at the end")
+            << QByteArray("[General]\nWMSI=abc\\\nd\n") << QVariantMap() << "line 2: the value of WMSI ends in \"\\\"";
+        QTest::newRow("escape beyond a character")
+            << QByteArray("[General]\nWMSI=\\x12345\n") << QVariantMap()
+            << "line 2: the value of WMSI holds an escape that is not a character";
         QTest::newRow("stored data") << QByteArray("[General]\nWMSI=@Variant(\\0\\0\\0\\x7f)\n") << QVariantMap()
                                      << "line 2: the value of WMSI is stored data of another kind, not text";
         QTest::newRow("key given twice") << QByteArray("[General]\nMODE=1\nAPN1=x\nMODE=2\n") << QVariantMap()
                                          << "line 4: MODE is given a second time (first on line 2)";
-        QTest::newRow("text after a heading") << QByteArray("[General] x\nMODE=2\n") << QVariantMap()
-                                              << "line 1: text after the section heading";
+        QTest::newRow("text after a heading")
+            << QByteArray("[General] x\nMODE=2\n") << QVariantMap() << "line 1: text after the section heading";
         QTest::newRow("tab and control") << QByteArray("\tMODE=1\n\x1b[0m\n") << QVariantMap()
                                          << "line 2: a control character (code 27): this is not a text file";
-        QTest::newRow("only blank lines") << QByteArray("\n \r\n\t\n") << QVariantMap()
-                                          << "it holds no settings: this is not a settings file";
+        QTest::newRow("only blank lines")
+            << QByteArray("\n \r\n\t\n") << QVariantMap() << "it holds no settings: this is not a settings file";
         QTest::newRow("over 1 MiB") << QByteArray(int(VSettingsFile::MaxSize) + 1, '\n') << QVariantMap()
                                     << "the file is larger than 1 MiB, which no settings file is";
     }
@@ -404,8 +406,11 @@ private slots:
         QTest::newRow("quote and backslash") << QVariant("q\"x\\y");
         QTest::newRow("leading @") << QVariant("@at");
         QTest::newRow("@ form as text") << QVariant("@Invalid()");
-        QTest::newRow("control characters") << QVariant(QStringLiteral("x\ny\x01" "1z\tw\r"));
-        QTest::newRow("NUL then digits") << QVariant(QString::fromLatin1("\0" "12", 3));
+        QTest::newRow("control characters") << QVariant(QStringLiteral("x\ny\x01"
+                                                                       "1z\tw\r"));
+        QTest::newRow("NUL then digits") << QVariant(QString::fromLatin1("\0"
+                                                                         "12",
+                                                                         3));
         QTest::newRow("Latin-1") << QVariant(QStringLiteral("\u00e9:80"));
         QTest::newRow("beyond Latin-1") << QVariant(QStringLiteral("\u0416x\u20ac1"));
         QTest::newRow("comment markers") << QVariant("#x*y;z");

@@ -97,10 +97,7 @@ struct Form
     }
 
     // The widget's own enabled flag, whatever its parents say.
-    bool ownEnabled(const QString &name) const
-    {
-        return !widget(name)->testAttribute(Qt::WA_ForceDisabled);
-    }
+    bool ownEnabled(const QString &name) const { return !widget(name)->testAttribute(Qt::WA_ForceDisabled); }
 
     QMainWindow window;
     Ui::MainWindow ui;
@@ -228,7 +225,7 @@ private slots:
                                               : book->setPhoneGroup(QStringLiteral("1"), def.row);
             // A radio button already checked changes nothing.
             const bool unchanged = qobject_cast<QRadioButton *>(w) && form.reports.isEmpty()
-                && def.widgets.indexOf(w->objectName()) == def.defaultValue.toInt();
+                                   && def.widgets.indexOf(w->objectName()) == def.defaultValue.toInt();
             bool reported = unchanged;
             for (const Report &report : qAsConst(form.reports))
                 reported = reported || report.first == key;
@@ -273,12 +270,12 @@ private slots:
         QTest::newRow("PSW1 absent: fallback shown, not stored")
             << "PSW1" << absent << QVariantMap{{"txtPSW1", "pelvo"}} << absent;
         QTest::newRow("PSW2 absent: empty") << "PSW2" << absent << QVariantMap{{"txtPSW2", ""}} << absent;
-        QTest::newRow("PIN1 cut to four, kept") << "PIN1" << QVariant("123456") << QVariantMap{{"txtPIN1", "1234"}}
-                                                << QVariant("123456");
+        QTest::newRow("PIN1 cut to four, kept")
+            << "PIN1" << QVariant("123456") << QVariantMap{{"txtPIN1", "1234"}} << QVariant("123456");
         QTest::newRow("TSIM 1") << "TSIM" << QVariant("1") << QVariantMap{{"radioSIM2", true}, {"radioSIM1", false}}
                                 << QVariant(1);
-        QTest::newRow("SWAP clamped, kept") << "SWAP" << QVariant("2") << QVariantMap{{"txtSIMSwapInterval", 5}}
-                                            << QVariant("2");
+        QTest::newRow("SWAP clamped, kept")
+            << "SWAP" << QVariant("2") << QVariantMap{{"txtSIMSwapInterval", 5}} << QVariant("2");
         QTest::newRow("ROA1 0") << "ROA1" << QVariant("0") << QVariantMap{{"chkROA1", false}} << QVariant(0);
         QTest::newRow("NET1 2") << "NET1" << QVariant("2") << QVariantMap{{"NET1", 2}} << QVariant(2);
         QTest::newRow("NET1 5 shows Auto") << "NET1" << QVariant("5") << QVariantMap{{"NET1", 0}} << QVariant("5");
@@ -287,15 +284,15 @@ private slots:
                                 << QVariantMap{{"radioModeServer", true}, {"radioModeModem", false}} << QVariant(2);
         QTest::newRow("MODE 7 is modem") << "MODE" << QVariant("7") << QVariantMap{{"radioModeModem", true}}
                                          << QVariant("7");
-        QTest::newRow("MODE text is modem") << "MODE" << QVariant("x") << QVariantMap{{"radioModeModem", true}}
-                                            << QVariant("x");
+        QTest::newRow("MODE text is modem")
+            << "MODE" << QVariant("x") << QVariantMap{{"radioModeModem", true}} << QVariant("x");
         QTest::newRow("APHN 0") << "APHN" << QVariant("0") << QVariantMap{{"APHN", false}} << QVariant(0);
         QTest::newRow("IPC1 zeros") << "IPC1" << QVariant("0.0.0.0") << QVariantMap{{"IPC1", "0.0.0.0"}}
                                     << QVariant("0.0.0.0");
         QTest::newRow("PTC1 empty shows 1") << "PTC1" << QVariant("") << QVariantMap{{"PTC1", 1}} << QVariant("");
         QTest::newRow("PTC1 absent") << "PTC1" << absent << QVariantMap{{"PTC1", 1}} << absent;
-        QTest::newRow("PTC2 clamped, kept") << "PTC2" << QVariant("70000") << QVariantMap{{"PTC2", 65535}}
-                                            << QVariant("70000");
+        QTest::newRow("PTC2 clamped, kept")
+            << "PTC2" << QVariant("70000") << QVariantMap{{"PTC2", 65535}} << QVariant("70000");
         QTest::newRow("EIP1 empty") << "EIP1" << QVariant("") << QVariantMap{{"EIP1", "0.0.0.0"}} << QVariant("");
         QTest::newRow("EIP2 absent") << "EIP2" << absent << QVariantMap{{"EIP2", "0.0.0.0"}} << absent;
         QTest::newRow("EIP3 address") << "EIP3" << QVariant("10.0.0.7") << QVariantMap{{"EIP3", "10.0.0.7"}}
@@ -305,19 +302,18 @@ private slots:
         QTest::newRow("SCH1 host only") << "SCH1" << QVariant("probe.example")
                                         << QVariantMap{{"SCH1_IP", "probe.example"}, {"SCH1_PORT", 8080}}
                                         << QVariant("probe.example");
-        QTest::newRow("SCH1 empty") << "SCH1" << QVariant("")
-                                    << QVariantMap{{"SCH1_IP", ""}, {"SCH1_PORT", 8080}} << QVariant("");
-        QTest::newRow("SCH2 host and port") << "SCH2" << QVariant("10.1.1.1:99")
-                                            << QVariantMap{{"SCH2_IP", "10.1.1.1"}, {"SCH2_PORT", 99}}
-                                            << QVariant("10.1.1.1:99");
-        QTest::newRow("SCH2 three parts, kept") << "SCH2" << QVariant("a:81:x")
-                                                << QVariantMap{{"SCH2_IP", "a"}, {"SCH2_PORT", 81}}
-                                                << QVariant("a:81:x");
+        QTest::newRow("SCH1 empty") << "SCH1" << QVariant("") << QVariantMap{{"SCH1_IP", ""}, {"SCH1_PORT", 8080}}
+                                    << QVariant("");
+        QTest::newRow("SCH2 host and port")
+            << "SCH2" << QVariant("10.1.1.1:99") << QVariantMap{{"SCH2_IP", "10.1.1.1"}, {"SCH2_PORT", 99}}
+            << QVariant("10.1.1.1:99");
+        QTest::newRow("SCH2 three parts, kept")
+            << "SCH2" << QVariant("a:81:x") << QVariantMap{{"SCH2_IP", "a"}, {"SCH2_PORT", 81}} << QVariant("a:81:x");
         QTest::newRow("EPNG absent is off") << "EPNG" << absent << QVariantMap{{"EPNG1", false}} << absent;
         QTest::newRow("EDNS 0") << "EDNS" << QVariant("0") << QVariantMap{{"EDNS", false}} << QVariant(0);
         QTest::newRow("MPRT 1") << "MPRT" << QVariant("1") << QVariantMap{{"MPRT_RS485", true}} << QVariant(1);
-        QTest::newRow("BDRT 12 unselected, kept") << "BDRT" << QVariant("12") << QVariantMap{{"BDRT", -1}}
-                                                  << QVariant("12");
+        QTest::newRow("BDRT 12 unselected, kept")
+            << "BDRT" << QVariant("12") << QVariantMap{{"BDRT", -1}} << QVariant("12");
         QTest::newRow("BITS 0") << "BITS" << QVariant("0") << QVariantMap{{"BITS", 0}} << QVariant(0);
         QTest::newRow("SSTB on STOP") << "SSTB" << QVariant("2") << QVariantMap{{"STOP", 2}} << QVariant(2);
         QTest::newRow("DBMD 0") << "DBMD" << QVariant("0") << QVariantMap{{"DBMD_C", true}, {"DBMD_S", false}}
@@ -325,30 +321,31 @@ private slots:
         QTest::newRow("DBPG absent") << "DBPG" << absent << QVariantMap{{"DBPG", 1}} << absent;
         QTest::newRow("DTHR clamped, kept") << "DTHR" << QVariant("30") << QVariantMap{{"DTHR", 23}} << QVariant("30");
         QTest::newRow("NTP2 host only") << "NTP2" << QVariant("t.example")
-                                        << QVariantMap{{"NTP2", "t.example"}, {"NTP2_P", 123}}
-                                        << QVariant("t.example");
+                                        << QVariantMap{{"NTP2", "t.example"}, {"NTP2_P", 123}} << QVariant("t.example");
         QTest::newRow("NTP3 empty") << "NTP3" << QVariant("") << QVariantMap{{"NTP3", ""}, {"NTP3_P", 123}}
                                     << QVariant("");
         QTest::newRow("NTPZ +12") << "NTPZ" << QVariant("+12") << QVariantMap{{"NTPZ", 12}} << QVariant("+12");
         QTest::newRow("NTPZ -5") << "NTPZ" << QVariant("-5") << QVariantMap{{"NTPZ", -5}} << QVariant("-5");
         QTest::newRow("NTPZ 0") << "NTPZ" << QVariant("0") << QVariantMap{{"NTPZ", 0}} << QVariant("0");
-        QTest::newRow("NTPZ clamped, kept") << "NTPZ" << QVariant("-90") << QVariantMap{{"NTPZ", -47}} << QVariant("-90");
+        QTest::newRow("NTPZ clamped, kept")
+            << "NTPZ" << QVariant("-90") << QVariantMap{{"NTPZ", -47}} << QVariant("-90");
         QTest::newRow("WMTP 1") << "WMTP" << QVariant("1") << QVariantMap{{"WMTP_2", true}} << QVariant(1);
-        QTest::newRow("WMWT hours only") << "WMWT" << QVariant("7")
-                                         << QVariantMap{{"WMWT_H", 7}, {"WMWT_M", 0}} << QVariant("7");
+        QTest::newRow("WMWT hours only") << "WMWT" << QVariant("7") << QVariantMap{{"WMWT_H", 7}, {"WMWT_M", 0}}
+                                         << QVariant("7");
         QTest::newRow("WMON") << "WMON" << QVariant("12:5") << QVariantMap{{"WMON_H", 12}, {"WMON_M", 5}}
                               << QVariant("12:5");
-        QTest::newRow("WME3 last day")
-            << "WME3" << QVariant("1:39:23:59")
-            << QVariantMap{{"WME3_EN", true}, {"WME3_EV", 39}, {"WME3_H", 23}, {"WME3_M", 59}}
-            << QVariant("1:39:23:59");
+        QTest::newRow("WME3 last day") << "WME3" << QVariant("1:39:23:59")
+                                       << QVariantMap{{"WME3_EN", true},
+                                                      {"WME3_EV", 39},
+                                                      {"WME3_H", 23},
+                                                      {"WME3_M", 59}}
+                                       << QVariant("1:39:23:59");
         QTest::newRow("WME1 flag only") << "WME1" << QVariant("1")
                                         << QVariantMap{{"WME1_EN", true}, {"WME1_EV", 0}, {"WME1_H", 0}, {"WME1_M", 0}}
                                         << QVariant("1");
         QTest::newRow("WME5 day out of range")
             << "WME5" << QVariant("0:45:01:02")
-            << QVariantMap{{"WME5_EN", false}, {"WME5_EV", -1}, {"WME5_H", 1}, {"WME5_M", 2}}
-            << QVariant("0:45:01:02");
+            << QVariantMap{{"WME5_EN", false}, {"WME5_EV", -1}, {"WME5_H", 1}, {"WME5_M", 2}} << QVariant("0:45:01:02");
         QTest::newRow("WMGO") << "WMGO" << QVariant("7") << QVariantMap{{"WMGO", 7}} << QVariant(7);
         QTest::newRow("WMSI absent") << "WMSI" << absent << QVariantMap{{"WMSI", "start"}} << absent;
     }
@@ -389,17 +386,14 @@ private slots:
         QTest::newRow("NTPZ 3") << QStringList{"NTPZ=3"} << "NTPZ" << QVariant("+3");
         QTest::newRow("NTPZ 0") << QStringList{"NTPZ=0"} << "NTPZ" << QVariant("0");
         QTest::newRow("NTPZ -5") << QStringList{"NTPZ=-5"} << "NTPZ" << QVariant("-5");
-        QTest::newRow("SCH1 host") << QStringList{"SCH1_IP=probe.example"} << "SCH1"
-                                   << QVariant("probe.example:8080");
+        QTest::newRow("SCH1 host") << QStringList{"SCH1_IP=probe.example"} << "SCH1" << QVariant("probe.example:8080");
         QTest::newRow("SCH1 host cleared") << QStringList{"SCH1_IP="} << "SCH1" << QVariant("");
-        QTest::newRow("SCH1 port without host") << QStringList{"SCH1_IP=", "SCH1_PORT=99"} << "SCH1"
-                                                << QVariant(":99");
+        QTest::newRow("SCH1 port without host") << QStringList{"SCH1_IP=", "SCH1_PORT=99"} << "SCH1" << QVariant(":99");
         QTest::newRow("NTP2 host cleared") << QStringList{"NTP2="} << "NTP2" << QVariant(":");
         QTest::newRow("NTP2 host") << QStringList{"NTP2=time.example"} << "NTP2" << QVariant("time.example:123");
         QTest::newRow("NTP1 port") << QStringList{"NTP1=t1.example", "NTP1_P=1123"} << "NTP1"
                                    << QVariant("t1.example:1123");
-        QTest::newRow("NTP3 host with a percent sign") << QStringList{"NTP3=a%1b"} << "NTP3"
-                                                       << QVariant("a%1b:123");
+        QTest::newRow("NTP3 host with a percent sign") << QStringList{"NTP3=a%1b"} << "NTP3" << QVariant("a%1b:123");
         QTest::newRow("WMWT minutes") << QStringList{"WMWT_H=7", "WMWT_M=5"} << "WMWT" << QVariant("07:05");
         QTest::newRow("WMON hours") << QStringList{"WMON_H=24"} << "WMON" << QVariant("24:00");
         QTest::newRow("WME2 Friday 07:30")

@@ -103,19 +103,42 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("group");
-        QTest::newRow("plain label") << "MPSZ" << "Maximun TCP Packet Size" << "Mode";
-        QTest::newRow("second SIM") << "APN2" << "APN (SIM2)" << "SIM Card: SIM2";
-        QTest::newRow("client server") << "PTC1" << "Port (Server 1)" << "Mode: Server 1";
-        QTest::newRow("phone book row 1") << "PHN0" << "Phone Number (1)" << "Phone Book";
-        QTest::newRow("phone book row 10") << "GRP9" << "Phone Group (10)" << "Phone Book";
-        QTest::newRow("allowed address") << "EIP3" << "Allowed IP Adresses (3)" << "Mode: Allowed IP Adresses";
-        QTest::newRow("rich text label") << "DTHR" << "Reset Time (hh:mm), hours" << "Restart/Time: Daily Timer";
-        QTest::newRow("socket check") << "SCH2" << "IP Address (TCP socket check 2)"
+        QTest::newRow("plain label") << "MPSZ"
+                                     << "Maximun TCP Packet Size"
+                                     << "Mode";
+        QTest::newRow("second SIM") << "APN2"
+                                    << "APN (SIM2)"
+                                    << "SIM Card: SIM2";
+        QTest::newRow("client server") << "PTC1"
+                                       << "Port (Server 1)"
+                                       << "Mode: Server 1";
+        QTest::newRow("phone book row 1") << "PHN0"
+                                          << "Phone Number (1)"
+                                          << "Phone Book";
+        QTest::newRow("phone book row 10") << "GRP9"
+                                           << "Phone Group (10)"
+                                           << "Phone Book";
+        QTest::newRow("allowed address") << "EIP3"
+                                         << "Allowed IP Adresses (3)"
+                                         << "Mode: Allowed IP Adresses";
+        QTest::newRow("rich text label") << "DTHR"
+                                         << "Reset Time (hh:mm), hours"
+                                         << "Restart/Time: Daily Timer";
+        QTest::newRow("socket check") << "SCH2"
+                                      << "IP Address (TCP socket check 2)"
                                       << "PING: Enable TCP socket check";
-        QTest::newRow("radio pair") << "DBMD" << "Internet (Client or server)" << "Access: Internet";
-        QTest::newRow("combo under other key") << "SSTB" << "Stop Bits" << "Interfaces: Interface";
-        QTest::newRow("no field") << "WMIT" << "WMIT (no field in the window)" << "Schedule";
-        QTest::newRow("unknown key") << "ABCD" << "ABCD" << "";
+        QTest::newRow("radio pair") << "DBMD"
+                                    << "Internet (Client or server)"
+                                    << "Access: Internet";
+        QTest::newRow("combo under other key") << "SSTB"
+                                               << "Stop Bits"
+                                               << "Interfaces: Interface";
+        QTest::newRow("no field") << "WMIT"
+                                  << "WMIT (no field in the window)"
+                                  << "Schedule";
+        QTest::newRow("unknown key") << "ABCD"
+                                     << "ABCD"
+                                     << "";
     }
 
     void names()
@@ -133,12 +156,18 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain label") << "MPSZ" << "Макс. размер пакета TCP";
-        QTest::newRow("second SIM") << "PSW2" << "Пароль (SIM2)";
-        QTest::newRow("two labels") << "DBPS" << "Порт (Сервер)";
-        QTest::newRow("radio as qualifier") << "GCSD" << "Группа номеров (Режим модема)";
-        QTest::newRow("phone book row") << "PHN0" << "Номер телефона (1)";
-        QTest::newRow("host and port") << "NTP2" << "NTP-сервер 2: IP-адрес";
+        QTest::newRow("plain label") << "MPSZ"
+                                     << "Макс. размер пакета TCP";
+        QTest::newRow("second SIM") << "PSW2"
+                                    << "Пароль (SIM2)";
+        QTest::newRow("two labels") << "DBPS"
+                                    << "Порт (Сервер)";
+        QTest::newRow("radio as qualifier") << "GCSD"
+                                            << "Группа номеров (Режим модема)";
+        QTest::newRow("phone book row") << "PHN0"
+                                        << "Номер телефона (1)";
+        QTest::newRow("host and port") << "NTP2"
+                                       << "NTP-сервер 2: IP-адрес";
     }
 
     void russianNames()
@@ -209,72 +238,178 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("finding");
 
-        QTest::newRow("number at top") << "MPSZ" << "1024" << "";
-        QTest::newRow("number above") << "MPSZ" << "1500" << "value 1500 is out of range 1–1024";
-        QTest::newRow("number below") << "SWAP" << "4" << "value 4 is out of range 5–1440";
-        QTest::newRow("number as text") << "MPSZ" << "abc" << "\"abc\" is not a whole number";
-        QTest::newRow("number empty") << "MPSZ" << "" << "\"\" is not a whole number";
-        QTest::newRow("number huge") << "SITT" << "99999999999999999999" << "is out of range 1–65535";
-        QTest::newRow("empty port by default") << "PTC1" << "" << "";
-        QTest::newRow("port zero") << "PTC1" << "0" << "value 0 is out of range 1–65535";
-        QTest::newRow("zone with sign") << "NTPZ" << "+12" << "";
-        QTest::newRow("zone lowest") << "NTPZ" << "-47" << "";
-        QTest::newRow("zone too low") << "NTPZ" << "-48" << "value -48 is out of range -47–48";
-        QTest::newRow("control characters") << "MPSZ" << "1\r\n" << "\"1\\r\\n\" is not a whole number";
+        QTest::newRow("number at top") << "MPSZ"
+                                       << "1024"
+                                       << "";
+        QTest::newRow("number above") << "MPSZ"
+                                      << "1500"
+                                      << "value 1500 is out of range 1–1024";
+        QTest::newRow("number below") << "SWAP"
+                                      << "4"
+                                      << "value 4 is out of range 5–1440";
+        QTest::newRow("number as text") << "MPSZ"
+                                        << "abc"
+                                        << "\"abc\" is not a whole number";
+        QTest::newRow("number empty") << "MPSZ"
+                                      << ""
+                                      << "\"\" is not a whole number";
+        QTest::newRow("number huge") << "SITT"
+                                     << "99999999999999999999"
+                                     << "is out of range 1–65535";
+        QTest::newRow("empty port by default") << "PTC1"
+                                               << ""
+                                               << "";
+        QTest::newRow("port zero") << "PTC1"
+                                   << "0"
+                                   << "value 0 is out of range 1–65535";
+        QTest::newRow("zone with sign") << "NTPZ"
+                                        << "+12"
+                                        << "";
+        QTest::newRow("zone lowest") << "NTPZ"
+                                     << "-47"
+                                     << "";
+        QTest::newRow("zone too low") << "NTPZ"
+                                      << "-48"
+                                      << "value -48 is out of range -47–48";
+        QTest::newRow("control characters") << "MPSZ"
+                                            << "1\r\n"
+                                            << "\"1\\r\\n\" is not a whole number";
 
-        QTest::newRow("combo listed") << "BDRT" << "9" << "";
-        QTest::newRow("combo past list") << "BDRT" << "12" << "choice 12 is not one the form lists";
-        QTest::newRow("combo none") << "BDRT" << "-1" << "choice -1 is not one the form lists";
-        QTest::newRow("priority shown as Auto") << "NET1" << "5" << "choice 5 is not one the form lists";
-        QTest::newRow("mode shown as modem") << "MODE" << "7" << "choice 7 is not one the form lists";
-        QTest::newRow("radio pair") << "DBMD" << "1" << "";
-        QTest::newRow("flag") << "APHN" << "1" << "";
-        QTest::newRow("flag two") << "APHN" << "2" << "flag 2 is neither 0 nor 1";
+        QTest::newRow("combo listed") << "BDRT"
+                                      << "9"
+                                      << "";
+        QTest::newRow("combo past list") << "BDRT"
+                                         << "12"
+                                         << "choice 12 is not one the form lists";
+        QTest::newRow("combo none") << "BDRT"
+                                    << "-1"
+                                    << "choice -1 is not one the form lists";
+        QTest::newRow("priority shown as Auto") << "NET1"
+                                                << "5"
+                                                << "choice 5 is not one the form lists";
+        QTest::newRow("mode shown as modem") << "MODE"
+                                             << "7"
+                                             << "choice 7 is not one the form lists";
+        QTest::newRow("radio pair") << "DBMD"
+                                    << "1"
+                                    << "";
+        QTest::newRow("flag") << "APHN"
+                              << "1"
+                              << "";
+        QTest::newRow("flag two") << "APHN"
+                                  << "2"
+                                  << "flag 2 is neither 0 nor 1";
 
         const QString full(25, QLatin1Char('a'));
         QTest::newRow("text full") << "APN1" << full << "";
-        QTest::newRow("text too long") << "APN1" << full + "a" << "26 characters, more than the 25 the field holds";
-        QTest::newRow("phone too long") << "PHN3" << "+7123456789012345" << "17 characters, more than the 15";
-        QTest::newRow("password too long") << "PSW1" << full + "secret" << "31 characters, more than the 25";
-        QTest::newRow("pin") << "PIN1" << "0123" << "";
-        QTest::newRow("pin too long") << "PIN2" << "12345" << "5 characters, more than the 4";
-        QTest::newRow("pin letters") << "PIN1" << "12a4" << "a PIN code holds digits only";
+        QTest::newRow("text too long") << "APN1" << full + "a"
+                                       << "26 characters, more than the 25 the field holds";
+        QTest::newRow("phone too long") << "PHN3"
+                                        << "+7123456789012345"
+                                        << "17 characters, more than the 15";
+        QTest::newRow("password too long") << "PSW1" << full + "secret"
+                                           << "31 characters, more than the 25";
+        QTest::newRow("pin") << "PIN1"
+                             << "0123"
+                             << "";
+        QTest::newRow("pin too long") << "PIN2"
+                                      << "12345"
+                                      << "5 characters, more than the 4";
+        QTest::newRow("pin letters") << "PIN1"
+                                     << "12a4"
+                                     << "a PIN code holds digits only";
 
-        QTest::newRow("address none") << "EIP1" << "" << "";
-        QTest::newRow("address") << "EIP1" << "192.168.1.10" << "";
-        QTest::newRow("address octet") << "EIP2" << "256.1.1.1" << "\"256.1.1.1\" is not an IPv4 address";
-        QTest::newRow("address short") << "EIP2" << "10.0.1" << "is not an IPv4 address";
-        QTest::newRow("address name") << "EIP4" << "host.example" << "is not an IPv4 address";
+        QTest::newRow("address none") << "EIP1"
+                                      << ""
+                                      << "";
+        QTest::newRow("address") << "EIP1"
+                                 << "192.168.1.10"
+                                 << "";
+        QTest::newRow("address octet") << "EIP2"
+                                       << "256.1.1.1"
+                                       << "\"256.1.1.1\" is not an IPv4 address";
+        QTest::newRow("address short") << "EIP2"
+                                       << "10.0.1"
+                                       << "is not an IPv4 address";
+        QTest::newRow("address name") << "EIP4"
+                                      << "host.example"
+                                      << "is not an IPv4 address";
 
-        QTest::newRow("host and port") << "SCH1" << "dns.google:8080" << "";
-        QTest::newRow("host without port") << "SCH1" << "dns.google" << "";
-        QTest::newRow("port without host") << "SCH2" << ":8080" << "";
-        QTest::newRow("neither") << "NTP1" << ":" << "";
-        QTest::newRow("port zero in pair") << "NTP2" << "pool:0" << "port 0 is out of range 1–65535";
-        QTest::newRow("port not number") << "NTP2" << "pool:ntp" << "port \"ntp\" is not a whole number";
-        QTest::newRow("two colons") << "SCH1" << "fe80::1" << "holds more than one \":\"";
+        QTest::newRow("host and port") << "SCH1"
+                                       << "dns.google:8080"
+                                       << "";
+        QTest::newRow("host without port") << "SCH1"
+                                           << "dns.google"
+                                           << "";
+        QTest::newRow("port without host") << "SCH2"
+                                           << ":8080"
+                                           << "";
+        QTest::newRow("neither") << "NTP1"
+                                 << ":"
+                                 << "";
+        QTest::newRow("port zero in pair") << "NTP2"
+                                           << "pool:0"
+                                           << "port 0 is out of range 1–65535";
+        QTest::newRow("port not number") << "NTP2"
+                                         << "pool:ntp"
+                                         << "port \"ntp\" is not a whole number";
+        QTest::newRow("two colons") << "SCH1"
+                                    << "fe80::1"
+                                    << "holds more than one \":\"";
         QTest::newRow("host too long") << "NTP3" << QString(26, QLatin1Char('h')) + ":123"
                                        << "the host has 26 characters, more than the 25";
 
-        QTest::newRow("groups") << "GRP0" << "0100000001" << "";
-        QTest::newRow("groups short") << "GRP0" << "01" << "\"01\" is not 10 characters of 0 and 1";
-        QTest::newRow("groups digit") << "GRP9" << "0000000002" << "is not 10 characters of 0 and 1";
+        QTest::newRow("groups") << "GRP0"
+                                << "0100000001"
+                                << "";
+        QTest::newRow("groups short") << "GRP0"
+                                      << "01"
+                                      << "\"01\" is not 10 characters of 0 and 1";
+        QTest::newRow("groups digit") << "GRP9"
+                                      << "0000000002"
+                                      << "is not 10 characters of 0 and 1";
 
-        QTest::newRow("time") << "WMWT" << "24:59" << "";
-        QTest::newRow("time whole hours") << "WMON" << "6" << "";
-        QTest::newRow("time hour") << "WMWT" << "25:00" << "hour 25 is out of range 0–24";
-        QTest::newRow("time minute") << "WMON" << "06:60" << "minute 60 is out of range 0–59";
-        QTest::newRow("time text") << "WMON" << "noon" << "\"noon\" is not a time hh:mm";
+        QTest::newRow("time") << "WMWT"
+                              << "24:59"
+                              << "";
+        QTest::newRow("time whole hours") << "WMON"
+                                          << "6"
+                                          << "";
+        QTest::newRow("time hour") << "WMWT"
+                                   << "25:00"
+                                   << "hour 25 is out of range 0–24";
+        QTest::newRow("time minute") << "WMON"
+                                     << "06:60"
+                                     << "minute 60 is out of range 0–59";
+        QTest::newRow("time text") << "WMON"
+                                   << "noon"
+                                   << "\"noon\" is not a time hh:mm";
 
-        QTest::newRow("event") << "WME1" << "1:39:23:59" << "";
-        QTest::newRow("event day") << "WME1" << "1:40:00:00" << "day 40 is not one the form lists";
-        QTest::newRow("event hour") << "WME2" << "1:00:24:00" << "hour 24 is out of range 0–23";
-        QTest::newRow("event flag") << "WME3" << "2:00:00:00" << "flag 2 is neither 0 nor 1";
-        QTest::newRow("event short") << "WME4" << "1:00" << "\"1:00\" is not an event time";
+        QTest::newRow("event") << "WME1"
+                               << "1:39:23:59"
+                               << "";
+        QTest::newRow("event day") << "WME1"
+                                   << "1:40:00:00"
+                                   << "day 40 is not one the form lists";
+        QTest::newRow("event hour") << "WME2"
+                                    << "1:00:24:00"
+                                    << "hour 24 is out of range 0–23";
+        QTest::newRow("event flag") << "WME3"
+                                    << "2:00:00:00"
+                                    << "flag 2 is neither 0 nor 1";
+        QTest::newRow("event short") << "WME4"
+                                     << "1:00"
+                                     << "\"1:00\" is not an event time";
 
-        QTest::newRow("no field, whole number") << "WMIT" << "10" << "";
-        QTest::newRow("no field, text") << "WMIT" << "x" << "\"x\" is not a whole number";
-        QTest::newRow("unknown key") << "ABCD" << "1" << "no field in the window shows this key";
+        QTest::newRow("no field, whole number") << "WMIT"
+                                                << "10"
+                                                << "";
+        QTest::newRow("no field, text") << "WMIT"
+                                        << "x"
+                                        << "\"x\" is not a whole number";
+        QTest::newRow("unknown key") << "ABCD"
+                                     << "1"
+                                     << "no field in the window shows this key";
     }
 
     void problems()
@@ -299,10 +434,10 @@ private slots:
     // one side only is a difference, an equal key is none.
     void diff()
     {
-        const QMap<QString, QString> left = valueMap({"ZZZZ=1", "MPSZ=1024", "APN1=internet", "AAAA=1",
-                                                      "WMIT=10", "PIN1=1234", "MODE=0"});
-        const QMap<QString, QString> right = valueMap({"MPSZ=512", "APN1=internet", "BBBB=", "WMIT=10",
-                                                       "PIN1=", "MODE=1", "PHN0=+7"});
+        const QMap<QString, QString> left = valueMap(
+            {"ZZZZ=1", "MPSZ=1024", "APN1=internet", "AAAA=1", "WMIT=10", "PIN1=1234", "MODE=0"});
+        const QMap<QString, QString> right = valueMap(
+            {"MPSZ=512", "APN1=internet", "BBBB=", "WMIT=10", "PIN1=", "MODE=1", "PHN0=+7"});
         const QVector<VSettingsDiff::Entry> entries = VSettingsDiff::compare(left, right);
         QStringList keys;
         for (const VSettingsDiff::Entry &e : entries)
@@ -369,8 +504,8 @@ private slots:
         QTest::newRow("beyond Latin-1") << QStringList({"WMSO=сон"})
                                         << QStringList({"WMSO|cannot be sent to the modem"});
         QTest::newRow("Latin-1") << QStringList({"WMSO=café"}) << QStringList();
-        QTest::newRow("unknown, uncarried") << QStringList({"ABC_1=x;y"})
-                                            << QStringList({"ABC_1|unknown key", "ABC_1|cannot be sent to the modem"});
+        QTest::newRow("unknown, uncarried")
+            << QStringList({"ABC_1=x;y"}) << QStringList({"ABC_1|unknown key", "ABC_1|cannot be sent to the modem"});
         QTest::newRow("both findings") << QStringList({"MPSZ=1;"})
                                        << QStringList({"MPSZ|is not a whole number", "MPSZ|cannot be sent"});
         QTest::newRow("form order, then unknown")
@@ -395,10 +530,7 @@ private slots:
         }
     }
 
-    void checkOfDefaultsFindsNothing()
-    {
-        QVERIFY(VSettingsCheck::check(*VSettings::defaults()).isEmpty());
-    }
+    void checkOfDefaultsFindsNothing() { QVERIFY(VSettingsCheck::check(*VSettings::defaults()).isEmpty()); }
 
     // A settings file read by the store: findings name the lines their keys
     // stand on and come in line order.
@@ -422,8 +554,8 @@ private slots:
         QVERIFY(store.load(path));
         const QHash<QString, int> lines = VSettingsCheck::keyLines(path);
         QCOMPARE(lines.value(QStringLiteral("APN1")), 4);
-        const QVector<VSettingsCheck::Finding> found =
-            VSettingsCheck::check(VSettingsSchema::textValues(store.map()), lines);
+        const QVector<VSettingsCheck::Finding> found = VSettingsCheck::check(VSettingsSchema::textValues(store.map()),
+                                                                             lines);
         QStringList got;
         for (const VSettingsCheck::Finding &f : found)
             got << QStringLiteral("%1 %2").arg(f.line).arg(f.key);

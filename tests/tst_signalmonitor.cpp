@@ -209,7 +209,9 @@ void TstSignalMonitor::windowExportsCsv()
     QCOMPARE(csv.count('\n'), 3);
 
     QVERIFY(!window.exportCsv(dir.filePath(QStringLiteral("missing/signal.csv"))));
-    QVERIFY(requireChild<QLabel>(&window, QStringLiteral("lblStatus"))->text().startsWith(QLatin1String("Export failed: ")));
+    QVERIFY(requireChild<QLabel>(&window, QStringLiteral("lblStatus"))
+                ->text()
+                .startsWith(QLatin1String("Export failed: ")));
 }
 
 // The CSV export is the user's alone, whatever the umask.

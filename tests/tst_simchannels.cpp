@@ -56,24 +56,22 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("opening");
 
-        QTest::newRow("already transparent") << QStringList{"--meter", "87654321", "--meter-transparent"}
-                                             << true << QString() << false;
+        QTest::newRow("already transparent")
+            << QStringList{"--meter", "87654321", "--meter-transparent"} << true << QString() << false;
         QTest::newRow("full opening") << QStringList{"--meter", "87654321"} << true << QString() << true;
-        QTest::newRow("wrong meter password") << QStringList{"--meter", "11112222"} << false
-                                              << "The meter refused the meter password" << true;
-        QTest::newRow("meter stays a meter") << QStringList{"--meter", "87654321", "--meter-never-transparent"}
-                                             << false << "Transparent mode is enabled but modem still not responding"
-                                             << true;
+        QTest::newRow("wrong meter password")
+            << QStringList{"--meter", "11112222"} << false << "The meter refused the meter password" << true;
+        QTest::newRow("meter stays a meter") << QStringList{"--meter", "87654321", "--meter-never-transparent"} << false
+                                             << "Transparent mode is enabled but modem still not responding" << true;
         // The modem answers through the meter: the meter is transparent, and
         // its opening would only hide the modem's reason.
-        QTest::newRow("transparent, modem refuses") << QStringList{"--meter", "87654321", "--meter-transparent",
-                                                                   "--password", "9999"}
-                                                    << false
-                                                    << "Transparent mode is enabled but modem still not responding: "
-                                                       "Invalid password"
-                                                    << false;
-        QTest::newRow("no meter, modem silent") << QStringList{"--silent", "WRX"} << false
-                                                << "Unable to activate transparent mode" << true;
+        QTest::newRow("transparent, modem refuses")
+            << QStringList{"--meter", "87654321", "--meter-transparent", "--password", "9999"} << false
+            << "Transparent mode is enabled but modem still not responding: "
+               "Invalid password"
+            << false;
+        QTest::newRow("no meter, modem silent")
+            << QStringList{"--silent", "WRX"} << false << "Unable to activate transparent mode" << true;
     }
 
     void opticalPort()
@@ -128,8 +126,7 @@ private slots:
         // Still transparent: the second operation logs in directly.
         QVERIFY(reset(&channel));
         QCOMPARE(sim.logged("METER RX").count(QByteArray::fromHex("0157310253304E283041353029033F")), 1);
-        QCOMPARE(sim.receivedCommands(),
-                 QStringList({"WRX=1234\r", "RST=1234\r", "WRX=1234\r", "RST=1234\r"}));
+        QCOMPARE(sim.receivedCommands(), QStringList({"WRX=1234\r", "RST=1234\r", "WRX=1234\r", "RST=1234\r"}));
     }
 
     void dialUpCallServesTwoOperations()
@@ -233,8 +230,7 @@ private slots:
         QCOMPARE(spy.count(), 2);
         // The next operation connects and logs in again.
         QVERIFY(reset(&channel, &error));
-        QCOMPARE(sim.receivedCommands(),
-                 QStringList({"WRX=1234\r", "RST=1234\r", "WRX=1234\r", "RST=1234\r"}));
+        QCOMPARE(sim.receivedCommands(), QStringList({"WRX=1234\r", "RST=1234\r", "WRX=1234\r", "RST=1234\r"}));
     }
 };
 

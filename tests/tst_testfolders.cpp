@@ -37,8 +37,7 @@ int runProbe(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QSettings settings = preferences();
-    std::printf("root=%s\npreferences=%s\nseen=%s\n", qPrintable(TestFolders::root()),
-                qPrintable(settings.fileName()),
+    std::printf("root=%s\npreferences=%s\nseen=%s\n", qPrintable(TestFolders::root()), qPrintable(settings.fileName()),
                 qPrintable(settings.value(QLatin1String(MarkerKey)).toString()));
     settings.setValue(QLatin1String(MarkerKey), QStringLiteral("probe %1").arg(app.applicationPid()));
     settings.sync();
@@ -107,8 +106,8 @@ private slots:
         const QFileInfo root(TestFolders::root());
         QVERIFY(root.isDir());
         QVERIFY(liesUnder(root.absoluteFilePath(), QDir::tempPath()));
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(root.permissions() & others, QFile::Permissions());
     }
 

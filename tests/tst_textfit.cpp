@@ -49,8 +49,8 @@ QStringList faults(QWidget *root, const QHash<QWidget *, QRect> &before)
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             text = button->text();
             needed = qobject_cast<QPushButton *>(button)
-                ? button->fontMetrics().size(Qt::TextShowMnemonic, text).width() + 4
-                : button->sizeHint().width();
+                         ? button->fontMetrics().size(Qt::TextShowMnemonic, text).width() + 4
+                         : button->sizeHint().width();
         }
         if (text.isEmpty() || needed <= w->width())
             continue;

@@ -37,12 +37,11 @@ private slots:
         QTest::newRow("bare LF") << QByteArray("OK\n") << false << QString() << QString() << QByteArray();
         QTest::newRow("wrong password") << QByteArray("ERROR: 0\r\n") << false << QString() << "Invalid password"
                                         << QByteArray();
-        QTest::newRow("error, then more") << QByteArray("ERROR: 1\r\nOK\r\n") << false << QString()
-                                          << "Flash write failed" << QByteArray("OK\r\n");
-        QTest::newRow("unknown code") << QByteArray("ERROR: 7\r\n") << false << QString()
-                                      << "Unknown error code: 7" << QByteArray();
-        QTest::newRow("garbage") << QByteArray("#?GARBAGE?#\r\n") << false << QString() << QString()
-                                 << QByteArray();
+        QTest::newRow("error, then more")
+            << QByteArray("ERROR: 1\r\nOK\r\n") << false << QString() << "Flash write failed" << QByteArray("OK\r\n");
+        QTest::newRow("unknown code") << QByteArray("ERROR: 7\r\n") << false << QString() << "Unknown error code: 7"
+                                      << QByteArray();
+        QTest::newRow("garbage") << QByteArray("#?GARBAGE?#\r\n") << false << QString() << QString() << QByteArray();
         QTest::newRow("silence") << QByteArray() << false << "Channel read timeout." << QString() << QByteArray();
     }
 
@@ -125,9 +124,9 @@ private slots:
 
         const QString warning = ". The password may have been changed by the last password change, whose answer "
                                 "was lost.";
-        QTest::newRow("answer timed out") << QByteArray() << false << "Channel read timeout."
-                                          << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning
-                                          << QByteArray() << "old";
+        QTest::newRow("answer timed out")
+            << QByteArray() << false << "Channel read timeout." << QByteArray("ERROR: 0\r\n")
+            << "Login failed: Invalid password" + warning << QByteArray() << "old";
         QTest::newRow("link dropped") << QByteArray() << true << "Channel closed unexpectedly"
                                       << QByteArray("ERROR: 0\r\n") << "Login failed: Invalid password" + warning
                                       << QByteArray("OK\r\n") << "old";
@@ -207,8 +206,8 @@ private slots:
             if (qstrcmp(category->categoryName(), "brenox.channel") == 0)
                 category->setEnabled(QtDebugMsg, true);
         });
-        const QtMessageHandler handler =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+        const QtMessageHandler handler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
                 if (qstrcmp(context.category, "brenox.channel") == 0)
                     traced.append(message);
             });
@@ -272,13 +271,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("echoed INFO") << "INFO=1234" << "INFO=********";
-        QTest::newRow("echoed VER") << "VER=1234\r\n" << "VER=********\r\n";
-        QTest::newRow("both passwords of PSW") << "PSW=1234;n3w" << "PSW=********;********";
-        QTest::newRow("the meter's") << "(87654321)" << "(********)";
-        QTest::newRow("inside an IMEI") << "IMEI=351234000" << "IMEI=351234000";
-        QTest::newRow("inside a word") << "x1234y" << "x1234y";
-        QTest::newRow("nothing known") << "SOFT=V2.17" << "SOFT=V2.17";
+        QTest::newRow("echoed INFO") << "INFO=1234"
+                                     << "INFO=********";
+        QTest::newRow("echoed VER") << "VER=1234\r\n"
+                                    << "VER=********\r\n";
+        QTest::newRow("both passwords of PSW") << "PSW=1234;n3w"
+                                               << "PSW=********;********";
+        QTest::newRow("the meter's") << "(87654321)"
+                                     << "(********)";
+        QTest::newRow("inside an IMEI") << "IMEI=351234000"
+                                        << "IMEI=351234000";
+        QTest::newRow("inside a word") << "x1234y"
+                                       << "x1234y";
+        QTest::newRow("nothing known") << "SOFT=V2.17"
+                                       << "SOFT=V2.17";
     }
 
     void scrubbedModemText()

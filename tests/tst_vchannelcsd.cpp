@@ -27,7 +27,8 @@ class TstVChannelCSD : public QObject
 {
     Q_OBJECT
 
-    struct Call {
+    struct Call
+    {
         PtyPeer modem;
         QPointer<FastCSD> channel = new FastCSD;
         QSignalSpy spy{channel.data(), &VChannel::connected};
@@ -120,11 +121,10 @@ private slots:
             << QByteArray("AT\r\r\n\r\nRING\r\n\r\nOK\r\n") << connect << true << At + Dial + Login;
         QTest::newRow("no OK within five lines")
             << QByteArray("AT\r\r\n\r\nERROR\r\n\r\nERROR\r\nOK\r\n") << connect << false << At;
-        QTest::newRow("OK without its CR")
-            << QByteArray("OK\nOK\nOK\nOK\nOK\n") << connect << false << At;
+        QTest::newRow("OK without its CR") << QByteArray("OK\nOK\nOK\nOK\nOK\n") << connect << false << At;
         QTest::newRow("CONNECT on the fifth line")
-            << QByteArray("OK\r\n") << QByteArray("ATD5551234\r\r\n\r\nRINGING\r\n\r\nCONNECT 9600\r\n")
-            << true << At + Dial + Login;
+            << QByteArray("OK\r\n") << QByteArray("ATD5551234\r\r\n\r\nRINGING\r\n\r\nCONNECT 9600\r\n") << true
+            << At + Dial + Login;
         // An answer to ATD that is none of the known ones ends the dial
         // at once: waiting on would cost the whole dial time again.
         QTest::newRow("CONNEC is no connection")
@@ -165,17 +165,20 @@ private slots:
         QTest::addColumn<QString>("error");
         const QByteArray echo = "ATD5551234\r\r\n";
         QTest::newRow("BUSY") << QByteArray("BUSY\r\n") << "Dial failed: BUSY";
-        QTest::newRow("NO ANSWER, echoed") << echo + "NO ANSWER\r\n" << "Dial failed: NO ANSWER";
+        QTest::newRow("NO ANSWER, echoed") << echo + "NO ANSWER\r\n"
+                                           << "Dial failed: NO ANSWER";
         QTest::newRow("NO DIALTONE") << QByteArray("\r\nNO DIALTONE\r\n") << "Dial failed: NO DIALTONE";
-        QTest::newRow("NO DIAL TONE") << echo + "\r\nNO DIAL TONE\r\n" << "Dial failed: NO DIAL TONE";
+        QTest::newRow("NO DIAL TONE") << echo + "\r\nNO DIAL TONE\r\n"
+                                      << "Dial failed: NO DIAL TONE";
         QTest::newRow("ERROR") << QByteArray("ERROR\r\n") << "Dial failed: ERROR";
         QTest::newRow("extended error") << QByteArray("+CME ERROR: 30\r\n") << "Dial failed: +CME ERROR: 30";
         // Answers it does not know end the dial at once, shown printable.
         QTest::newRow("extended error, not printable")
             << QByteArray("+CME ERROR: \x01\r\n").repeated(5) << "Dial failed: unexpected answer \"+CME ERROR: ?\"";
-        QTest::newRow("busy inside a line") << QByteArray("LINE BUSY\r\n").repeated(5)
-                                            << "Dial failed: unexpected answer \"LINE BUSY\"";
-        QTest::newRow("garbage") << QByteArray("\x7f#?GARBAGE?#\r\n") << "Dial failed: unexpected answer \"?#?GARBAGE?#\"";
+        QTest::newRow("busy inside a line")
+            << QByteArray("LINE BUSY\r\n").repeated(5) << "Dial failed: unexpected answer \"LINE BUSY\"";
+        QTest::newRow("garbage") << QByteArray("\x7f#?GARBAGE?#\r\n")
+                                 << "Dial failed: unexpected answer \"?#?GARBAGE?#\"";
     }
 
     void dialFailures()
@@ -206,8 +209,7 @@ private slots:
         call.modem.answer(At, "OK\r\n");
         call.modem.answer(Dial, "NO CARRIER\r\n");
         QVERIFY(!call.channel->open());
-        QCOMPARE(call.channel->errorText(),
-                 QString("No response from local modem: Channel closed unexpectedly"));
+        QCOMPARE(call.channel->errorText(), QString("No response from local modem: Channel closed unexpectedly"));
         QVERIFY(!call.channel->isOpen());
         QVERIFY(!call.channel->isConnected());
         QCOMPARE(call.spy.count(), 1);
@@ -265,12 +267,18 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("dial");
-        QTest::newRow("plain") << "5551234" << "5551234";
-        QTest::newRow("formatted") << "+7 (495) 123-45-67" << "+74951234567";
-        QTest::newRow("modifiers") << "T9W,555*1#" << "T9W,555*1#";
-        QTest::newRow("second command") << "555\rATZ" << "555AT";
-        QTest::newRow("voice call") << "555;" << "555";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "5551234"
+                               << "5551234";
+        QTest::newRow("formatted") << "+7 (495) 123-45-67"
+                                   << "+74951234567";
+        QTest::newRow("modifiers") << "T9W,555*1#"
+                                   << "T9W,555*1#";
+        QTest::newRow("second command") << "555\rATZ"
+                                        << "555AT";
+        QTest::newRow("voice call") << "555;"
+                                    << "555";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void dialString()

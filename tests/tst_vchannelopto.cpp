@@ -74,7 +74,8 @@ QByteArray withBcc(QByteArray message)
 
 const QByteArray Login = "WRX=1234\r";
 const QByteArray Request = "/?!\r\n";
-const QByteArray OptionSelect = QByteArray("\x06" "051\r\n");
+const QByteArray OptionSelect = QByteArray("\x06"
+                                           "051\r\n");
 const QByteArray P0 = withBcc(QByteArray("\x01P0\x02(00000000)\x03"));
 const QByteArray P1 = withBcc(QByteArray("\x01P1\x02(87654321)\x03"));
 const QByteArray W1 = QByteArray("\x01W1\x02S0N(0A50)\x03\x3F");
@@ -101,7 +102,8 @@ private slots:
         QTest::newRow("nine cut to eight") << QString() << "876543219" << QByteArray("87654321");
         QTest::newRow("short keeps default digits") << QString() << "99" << QByteArray("99572468");
         QTest::newRow("empty is the default") << QString() << QString() << QByteArray("13572468");
-        QTest::newRow("site default") << "24681357" << "9" << QByteArray("94681357");
+        QTest::newRow("site default") << "24681357"
+                                      << "9" << QByteArray("94681357");
     }
 
     void passwordMessage()
@@ -132,8 +134,7 @@ private slots:
 
     void transparentModeMessageIsFixed()
     {
-        QCOMPARE(VChannelOpto::transparentModeMessage(),
-                 QByteArray::fromHex("0157310253304E283041353029033F"));
+        QCOMPARE(VChannelOpto::transparentModeMessage(), QByteArray::fromHex("0157310253304E283041353029033F"));
     }
 
     // Each row: the meter's and the modem's answers, as trigger/reply pairs.
@@ -144,24 +145,20 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QByteArray>("sent");
 
-        QTest::newRow("already transparent")
-            << QByteArrayList{Login, "OK\r\n"} << true << QString() << Login;
+        QTest::newRow("already transparent") << QByteArrayList{Login, "OK\r\n"} << true << QString() << Login;
         QTest::newRow("full opening")
-            << QByteArrayList{Login, "", Request, "/VLK5METER\r\n", OptionSelect, P0,
-                              P1, "\x06", W1, "\x06\x01\x02\x03\x04", Login, "OK\r\n"}
+            << QByteArrayList{Login, "",     Request, "/VLK5METER\r\n",       OptionSelect, P0,
+                              P1,    "\x06", W1,      "\x06\x01\x02\x03\x04", Login,        "OK\r\n"}
             << true << QString() << Login + Dialogue + Login;
         // The meter's NAK to P1 is a refused password: no W1 after it.
         QTest::newRow("wrong meter password")
-            << QByteArrayList{Login, "", Request, "/VLK5METER\r\n", OptionSelect, P0,
-                              P1, "\x15", W1, "\x15"}
-            << false << "The meter refused the meter password" << Login + Request + OptionSelect + P1;
-        QTest::newRow("no meter")
-            << QByteArrayList{} << false << "Unable to activate transparent mode"
-            << Login + Dialogue;
+            << QByteArrayList{Login, "", Request, "/VLK5METER\r\n", OptionSelect, P0, P1, "\x15", W1, "\x15"} << false
+            << "The meter refused the meter password" << Login + Request + OptionSelect + P1;
+        QTest::newRow("no meter") << QByteArrayList{} << false << "Unable to activate transparent mode"
+                                  << Login + Dialogue;
         QTest::newRow("modem silent behind the meter")
-            << QByteArrayList{Login, "", W1, "\x06\x01\x02\x03\x04"}
-            << false << "Transparent mode is enabled but modem still not responding"
-            << Login + Dialogue + Login;
+            << QByteArrayList{Login, "", W1, "\x06\x01\x02\x03\x04"} << false
+            << "Transparent mode is enabled but modem still not responding" << Login + Dialogue + Login;
     }
 
     void opening()

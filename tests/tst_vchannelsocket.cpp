@@ -85,7 +85,7 @@ public:
         WSAStartup(MAKEWORD(2, 2), &data);
 #endif
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;

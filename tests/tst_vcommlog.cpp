@@ -40,9 +40,10 @@ private slots:
                                                  "30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46   0123456789ABCDEF",
                                                  "47" + QString(46, ' ') + "  G"};
         QTest::newRow("non-printable") << QByteArray("\x00\x1f\x7f\x80\xff ~", 7) << false
-                                       << QStringList{"<IN>:", "00 1F 7F 80 FF 20 7E " + QString(27, ' ') + "  ..... ~"};
-        QTest::newRow("modem password") << QByteArray("WRX=pw1\r") << true
-                                        << QStringList{"<OUT>:", "57 52 58 3D ** ** ** 0D " + QString(24, ' ') + "  WRX=***."};
+                                       << QStringList{"<IN>:",
+                                                      "00 1F 7F 80 FF 20 7E " + QString(27, ' ') + "  ..... ~"};
+        QTest::newRow("modem password") << QByteArray(
+            "WRX=pw1\r") << true << QStringList{"<OUT>:", "57 52 58 3D ** ** ** 0D " + QString(24, ' ') + "  WRX=***."};
         QTest::newRow("password change") << QByteArray("PSW=ab;xyz\r") << true
                                          << QStringList{"<OUT>:", "50 53 57 3D ** ** ** ** ** ** 0D " + QString(15, ' ')
                                                                       + "  PSW=******."};
@@ -50,11 +51,11 @@ private slots:
                                       << QStringList{"<OUT>:", "42 4C 4B 3D ** 3B 30 30 37 3B 01 " + QString(15, ' ')
                                                                    + "  BLK=*;007;."};
         QTest::newRow("meter password") << QByteArray("\x01P1\x02(1357)\x03\x61") << true
-                                        << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 ** " + QString(12, ' ')
-                                                                     + "  .P1.(****).*"};
-        QTest::newRow("secret in an answer") << QByteArray("PSW1=x\r\n") << false
-                                             << QStringList{"<IN>:", "50 53 57 31 3D ** 0D 0A " + QString(24, ' ')
-                                                                         + "  PSW1=*.."};
+                                        << QStringList{"<OUT>:", "01 50 31 02 28 ** ** ** ** 29 03 ** "
+                                                                     + QString(12, ' ') + "  .P1.(****).*"};
+        QTest::newRow("secret in an answer")
+            << QByteArray("PSW1=x\r\n") << false
+            << QStringList{"<IN>:", "50 53 57 31 3D ** 0D 0A " + QString(24, ' ') + "  PSW1=*.."};
         QTest::newRow("AT command") << QByteArray("ATD123\r") << true
                                     << QStringList{"<OUT>:", "41 54 44 31 32 33 0D " + QString(27, ' ') + "  ATD123."};
     }
@@ -83,22 +84,20 @@ private slots:
         QTest::newRow("PUT") << QByteArray("PUT=pw;APN1=net;PIN1=1234;PSW1=a=b;PSW2=;WMSI=x;#") << true
                              << "PUT=**;APN1=net;PIN1=****;PSW1=***;PSW2=;WMSI=x;#";
         QTest::newRow("PUT, more follow") << QByteArray("PUT=pw;PIN2=99;*") << true << "PUT=**;PIN2=**;*";
-        QTest::newRow("PUT, key only in a value") << QByteArray("PUT=pw;WMSI=PIN1=5;#") << true
-                                                  << "PUT=**;WMSI=PIN1=5;#";
+        QTest::newRow("PUT, key only in a value")
+            << QByteArray("PUT=pw;WMSI=PIN1=5;#") << true << "PUT=**;WMSI=PIN1=5;#";
         QTest::newRow("PUT, no password") << QByteArray("PUT=;PSW2=s;#") << true << "PUT=;PSW2=*;#";
         // Right after the password, a part without "=" cannot be told from
         // the password's own rest: it is masked with it.
-        QTest::newRow("PUT, item without =") << QByteArray("PUT=pw;PSW1;PIN1=1;#") << true
-                                             << "PUT=*******;PIN1=*;#";
-        QTest::newRow("PUT, item without = later") << QByteArray("PUT=pw;MODE=1;PSW1;PIN1=1;#") << true
-                                                   << "PUT=**;MODE=1;PSW1;PIN1=*;#";
+        QTest::newRow("PUT, item without =") << QByteArray("PUT=pw;PSW1;PIN1=1;#") << true << "PUT=*******;PIN1=*;#";
+        QTest::newRow("PUT, item without = later")
+            << QByteArray("PUT=pw;MODE=1;PSW1;PIN1=1;#") << true << "PUT=**;MODE=1;PSW1;PIN1=*;#";
         QTest::newRow("GET answer line") << QByteArray("PIN2=4321\r\n") << false << "PIN2=****..";
         QTest::newRow("value with =") << QByteArray("PSW2=a=b\r\n") << false << "PSW2=***..";
         QTest::newRow("empty value") << QByteArray("PSW2=\r\n") << false << "PSW2=..";
         QTest::newRow("bare line feed") << QByteArray("PSW2=ab\n") << false << "PSW2=**.";
         QTest::newRow("other keys") << QByteArray("APN1=internet\r\n") << false << "APN1=internet..";
-        QTest::newRow("prefix of a key") << QByteArray("PSW12=x\r\nXPSW1=y\r\n") << false
-                                         << "PSW12=x..XPSW1=y..";
+        QTest::newRow("prefix of a key") << QByteArray("PSW12=x\r\nXPSW1=y\r\n") << false << "PSW12=x..XPSW1=y..";
         // Bytes dropped before an operation come as one block of lines.
         QTest::newRow("several lines") << QByteArray("MODE=1\r\nPSW1=abc\r\nPIN1=7\r\nOK\r\n") << false
                                        << "MODE=1..PSW1=***..PIN1=*..OK..";
@@ -127,8 +126,7 @@ private slots:
         QTest::newRow("password change, ; in both") << QByteArray("PSW=o;ld;n;ew\r") << "PSW=*********.";
         QTest::newRow("PUT, ; in the password") << QByteArray("PUT=ab;SECRET;MODE=1;#") << "PUT=*********;MODE=1;#";
         QTest::newRow("PUT, password only") << QByteArray("PUT=ab;SECRET;#") << "PUT=*********;#";
-        QTest::newRow("PUT, ; in the password, more follow") << QByteArray("PUT=a;b;PIN1=12;*")
-                                                             << "PUT=***;PIN1=**;*";
+        QTest::newRow("PUT, ; in the password, more follow") << QByteArray("PUT=a;b;PIN1=12;*") << "PUT=***;PIN1=**;*";
         QTest::newRow("BLK header, ; in the password") << QByteArray("BLK=a;b;12;009;") << "BLK=******;009;";
         QTest::newRow("BLK, ; in the password, with data")
             << QByteArray("BLK=a;1;b;001;") + block << "BLK=*****;001;" + QString(512, 'D') + "B";
@@ -150,7 +148,8 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(bool, outgoing);
         QFETCH(QString, shown);
-        const QByteArray mask = outgoing ? VCommLog::secretMask(data, isSecretSetting) : VCommLog::answerSecretMask({}, data, isSecretSetting);
+        const QByteArray mask = outgoing ? VCommLog::secretMask(data, isSecretSetting)
+                                         : VCommLog::answerSecretMask({}, data, isSecretSetting);
         QString text;
         for (const QString &line : VCommLog::dumpLines(data, mask))
             text += line.mid(50);
@@ -168,8 +167,8 @@ private slots:
                                      << QStringList{"PSW1=**", "**..", "MODE=1.."};
         QTest::newRow("key split") << QByteArrayList{"PI", "N2=12", "34\r\nOK\r\n"}
                                    << QStringList{"PI", "N2=**", "**..OK.."};
-        QTest::newRow("other line split") << QByteArrayList{"APN1=ab", "cd\r\nPSW2=x", "y\r\n"}
-                                          << QStringList{"APN1=ab", "cd..PSW2=*", "*.."};
+        QTest::newRow("other line split")
+            << QByteArrayList{"APN1=ab", "cd\r\nPSW2=x", "y\r\n"} << QStringList{"APN1=ab", "cd..PSW2=*", "*.."};
         QTest::newRow("long line before") << QByteArrayList{QByteArray(100, 'x'), "=1\r\nPIN1=", "1\r\n"}
                                           << QStringList{QString(100, 'x'), "=1..PIN1=", "*.."};
     }
@@ -179,8 +178,9 @@ private slots:
         QFETCH(QByteArrayList, pieces);
         QFETCH(QStringList, shown);
 
-        struct Sink : VCommLogSink {
-            void beginBlock(bool, const QDateTime &, const QString &) override {}
+        struct Sink : VCommLogSink
+        {
+            void beginBlock(bool, const QDateTime &, const QString &) override { }
             void appendLine(const QString &line) override { text += line.mid(50); }
             QString text;
         } sink;
@@ -243,8 +243,9 @@ private slots:
     // told nothing masks the value of every setting rather than show one.
     void untoldLogMasksEverySetting()
     {
-        struct : VCommLogSink {
-            void beginBlock(bool, const QDateTime &, const QString &) override {}
+        struct : VCommLogSink
+        {
+            void beginBlock(bool, const QDateTime &, const QString &) override { }
             void appendLine(const QString &line) override { text += line.mid(50); }
             QString text;
         } sink;

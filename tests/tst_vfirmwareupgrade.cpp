@@ -85,19 +85,20 @@ private slots:
         QTest::addColumn<QStringList>("commands");
 
         const QStringList session{"STOP", "WRX"};
-        QTest::newRow("smallest usable file") << 1281 << false << QStringList() << QString() << 3
-                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
+        QTest::newRow("smallest usable file")
+            << 1281 << false << QStringList() << QString() << 3
+            << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
         QTest::newRow("reset settings") << 1281 << true << QStringList() << QString() << 3
-                                        << session + QStringList{"VER", "ERF", "ERS", "BLK", "BLK", "BLK", "ENF", "VER", "START"};
+                                        << session + QStringList{"VER", "ERF", "ERS", "BLK",  "BLK",
+                                                                 "BLK", "ENF", "VER", "START"};
         QTest::newRow("other hardware") << 1281 << true << QStringList{"--hw-version", "41"}
                                         << "Unexpected Modem hardware version 41 V2.17 build 0412 3C" << 0
                                         << session + QStringList{"VER", "START"};
-        QTest::newRow("flash write fails") << 2000 << false << QStringList{"--error", "BLK:1"}
-                                       << "Flash write failed" << 0
-                                       << session + QStringList{"VER", "ERF", "BLK", "START"};
-        QTest::newRow("link lost at block 2") << 3000 << false << QStringList{"--drop-at-block", "2"}
-                                              << "Channel read timeout." << 2
-                                              << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK"};
+        QTest::newRow("flash write fails") << 2000 << false << QStringList{"--error", "BLK:1"} << "Flash write failed"
+                                           << 0 << session + QStringList{"VER", "ERF", "BLK", "START"};
+        QTest::newRow("link lost at block 2")
+            << 3000 << false << QStringList{"--drop-at-block", "2"} << "Channel read timeout." << 2
+            << session + QStringList{"VER", "ERF", "BLK", "BLK", "BLK"};
         // Refused before the port is opened: the modem hears nothing.
         QTest::newRow("short file") << 1280 << false << QStringList()
                                     << "Fail to read harwave version from firmware file" << 0 << QStringList();
@@ -238,8 +239,8 @@ private slots:
         QTest::newRow("padded with zero") << 0x0A << QByteArray("0a\r\nOK\r\n") << QString();
         QTest::newRow("other version") << 0x3C << QByteArray("3D\r\nOK\r\n")
                                        << QStringLiteral("Unexpected Modem hardware version 3D 3C");
-        QTest::newRow("marker in the modem's line") << 0x3C << QByteArray("%2\r\nOK\r\n")
-                                                    << QStringLiteral("Unexpected Modem hardware version %2 3C");
+        QTest::newRow("marker in the modem's line")
+            << 0x3C << QByteArray("%2\r\nOK\r\n") << QStringLiteral("Unexpected Modem hardware version %2 3C");
         QTest::newRow("OK alone") << 0x3C << QByteArray("OK\r\n")
                                   << QStringLiteral("Unable to parse Modem hardware version");
         QTest::newRow("two lines") << 0x3C << QByteArray("3C\r\n3C\r\nOK\r\n")
@@ -283,8 +284,7 @@ private slots:
         QTest::newRow("unreadable") << "locked.vka" << -3 << "Permission denied";
         QTest::newRow("empty") << "empty.vka" << 0 << "Fail to read harwave version from firmware file";
         QTest::newRow("one byte") << "one.vka" << 1 << "Fail to read harwave version from firmware file";
-        QTest::newRow("one byte short") << "short.vka" << 1280
-                                        << "Fail to read harwave version from firmware file";
+        QTest::newRow("one byte short") << "short.vka" << 1280 << "Fail to read harwave version from firmware file";
         QTest::newRow("too large") << "huge.vka" << int(tooLarge) << "The firmware file is larger than 16 MiB";
     }
 
@@ -361,10 +361,10 @@ private slots:
                                      << "Flash write failed" << 0;
         QTest::newRow("block refused") << QByteArray("BLK") << 1 << QByteArray("ERROR: 1\r\n") << false
                                        << "Flash write failed" << 2;
-        QTest::newRow("block answered by data") << QByteArray("BLK") << 1 << QByteArray("BLK\r\n") << false
-                                                << "Invalid response format" << 2;
-        QTest::newRow("cancel during a block") << QByteArray("BLK") << 1 << QByteArray() << true
-                                               << "Operation cancelled" << 2;
+        QTest::newRow("block answered by data")
+            << QByteArray("BLK") << 1 << QByteArray("BLK\r\n") << false << "Invalid response format" << 2;
+        QTest::newRow("cancel during a block")
+            << QByteArray("BLK") << 1 << QByteArray() << true << "Operation cancelled" << 2;
         QTest::newRow("ENF refused") << QByteArray("ENF") << -1 << QByteArray("ERROR: 9\r\n") << false
                                      << "Unknown error code: 9" << 5;
     }
@@ -442,7 +442,6 @@ private slots:
         QCOMPARE(upgrade.checkedAfterUpdate(), error.isEmpty());
         QCOMPARE(upgrade.blocksWritten(), 3);
     }
-
 };
 
 QTEST_MAIN(TstVFirmwareUpgrade)

@@ -88,8 +88,7 @@ private slots:
         QTest::newRow("code 2") << QByteArray("ERROR: 2\r\n") << true << "Unknown error code: 2";
         QTest::newRow("without CR LF") << QByteArray("ERROR: 1") << true << "Flash write failed";
         QTest::newRow("leading zeros") << QByteArray("ERROR: 007\r\n") << true << "Unknown error code: 7";
-        QTest::newRow("largest int") << QByteArray("ERROR: 2147483647\r\n") << true
-                                     << "Unknown error code: 2147483647";
+        QTest::newRow("largest int") << QByteArray("ERROR: 2147483647\r\n") << true << "Unknown error code: 2147483647";
         QTest::newRow("one past int") << QByteArray("ERROR: 2147483648\r\n") << true << invalid;
         QTest::newRow("huge") << QByteArray("ERROR: 99999999999\r\n") << true << invalid;
         QTest::newRow("nothing") << QByteArray("ERROR: \r\n") << true << invalid;
@@ -128,8 +127,8 @@ private slots:
         QTest::newRow("only OK") << QByteArray("OK\r\n") << 128 << true << QStringList() << QString();
         QTest::newRow("odd OKs are data") << QByteArray("ok\r\nOK\n\nERROR:1\r\nOK\r\n") << 128 << true
                                           << QStringList{"ok\r\n", "OK\n", "\n", "ERROR:1\r\n"} << QString();
-        QTest::newRow("error line") << QByteArray("A=1\r\nERROR: 1\r\n") << 128 << false
-                                    << QStringList{"A=1\r\n"} << "Flash write failed";
+        QTest::newRow("error line") << QByteArray("A=1\r\nERROR: 1\r\n") << 128 << false << QStringList{"A=1\r\n"}
+                                    << "Flash write failed";
         QTest::newRow("one allowed") << QByteArray("3C\r\nOK\r\n") << 1 << true << QStringList{"3C\r\n"} << QString();
         QTest::newRow("too many") << QByteArray("3C\r\n3D\r\nOK\r\n") << 1 << false << QStringList{"3C\r\n"}
                                   << "Loo many lines in modem response.";

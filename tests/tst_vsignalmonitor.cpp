@@ -126,9 +126,9 @@ void TstVSignalMonitor::thresholds_data()
         int dbm;
         int bars;
         B band;
-    } rows[] = {{-120, 0, B::Poor}, {-110, 0, B::Poor}, {-109, 1, B::Poor},     {-101, 1, B::Poor},
-                {-100, 2, B::Fair}, {-91, 2, B::Fair},  {-90, 3, B::Fair},      {-86, 3, B::Fair},
-                {-85, 3, B::Good},  {-81, 3, B::Good},  {-80, 4, B::Good},      {-71, 4, B::Good},
+    } rows[] = {{-120, 0, B::Poor},     {-110, 0, B::Poor},    {-109, 1, B::Poor}, {-101, 1, B::Poor},
+                {-100, 2, B::Fair},     {-91, 2, B::Fair},     {-90, 3, B::Fair},  {-86, 3, B::Fair},
+                {-85, 3, B::Good},      {-81, 3, B::Good},     {-80, 4, B::Good},  {-71, 4, B::Good},
                 {-70, 5, B::Excellent}, {-40, 5, B::Excellent}};
     for (const auto &row : rows)
         QTest::addRow("%d dBm", row.dbm) << row.dbm << row.bars << row.band;
@@ -287,11 +287,10 @@ void TstVSignalMonitor::stopsWhenTheLinkIsLost_data()
     QTest::addColumn<QString>("reason");
 
     // Between polls: the link that stays up goes down.
-    QTest::newRow("tcp, simulator gone") << "tcp" << QStringList() << true
-                                         << "The connection to the modem was closed";
+    QTest::newRow("tcp, simulator gone") << "tcp" << QStringList() << true << "The connection to the modem was closed";
     // Login (9 bytes) and two INFO commands (10 each): the second poll loses the link.
-    QTest::newRow("tcp, dropped during a poll") << "tcp" << QStringList{"--drop-after", "29"} << false
-                                                << "Channel closed unexpectedly";
+    QTest::newRow("tcp, dropped during a poll")
+        << "tcp" << QStringList{"--drop-after", "29"} << false << "Channel closed unexpectedly";
     // The serial line is opened for every poll: the next opening fails.
     QTest::newRow("serial line, simulator gone") << "pty" << QStringList() << true << QString();
 }
@@ -416,9 +415,7 @@ void TstVSignalMonitor::deletedDuringAPoll()
     modem.infoAnswer = QByteArray();
     auto *monitor = new VSignalMonitor(&channel);
     QPointer<VSignalMonitor> watched(monitor);
-    modem.onCommand = [&](const QByteArray &, int) {
-        QTimer::singleShot(50, [monitor] { delete monitor; });
-    };
+    modem.onCommand = [&](const QByteArray &, int) { QTimer::singleShot(50, [monitor] { delete monitor; }); };
     QElapsedTimer elapsed;
     elapsed.start();
     monitor->start();

@@ -25,11 +25,11 @@ private slots:
         QTest::newRow("installed tree") << QStringList{"bin", "share/brenox/translations"} << QString()
                                         << "share/brenox/translations";
         QTest::newRow("both: the one beside the program wins")
-            << QStringList{"bin/translations", "share/brenox/translations"} << QString()
-            << "bin/translations";
+            << QStringList{"bin/translations", "share/brenox/translations"} << QString() << "bin/translations";
         QTest::newRow("neither: beside the program") << QStringList{"bin"} << QString() << "bin/translations";
         QTest::newRow("a file of that name is no folder")
-            << QStringList{"bin", "share/brenox"} << "share/brenox/translations" << "bin/translations";
+            << QStringList{"bin", "share/brenox"} << "share/brenox/translations"
+            << "bin/translations";
     }
 
     void directoryForLayout()
@@ -46,15 +46,13 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
 
-        QCOMPARE(VTranslations::directoryFor(root.filePath(QStringLiteral("bin"))),
-                 root.filePath(expected));
+        QCOMPARE(VTranslations::directoryFor(root.filePath(QStringLiteral("bin"))), root.filePath(expected));
     }
 
     void runningProgramUsesItsOwnFolder()
     {
         // The build puts the catalogues beside every executable, tests too.
-        QCOMPARE(VTranslations::directory(),
-                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+        QCOMPARE(VTranslations::directory(), QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
         QVERIFY(QFile::exists(VTranslations::directory() + QStringLiteral("/app_ru.qm")));
         QVERIFY(QFile::exists(VTranslations::directory() + QStringLiteral("/app_en.qm")));
     }
@@ -70,12 +68,13 @@ private slots:
         const QString unshown = QStringLiteral("%n setting(s) cannot be shown by the form");
         QTest::newRow("one") << "MainWindow" << unshown << 1 << "1 setting cannot be shown by the form";
         QTest::newRow("three") << "MainWindow" << unshown << 3 << "3 settings cannot be shown by the form";
-        QTest::newRow("compare, one") << "CompareDialog" << "%n setting(s) differ between the modem and the form."
-                                      << 1 << "1 setting differs between the modem and the form.";
-        QTest::newRow("readings, none") << "SignalMonitor" << "Exported %n reading(s) to %1." << 0
-                                        << "Exported 0 readings to %1.";
-        QTest::newRow("readings, one") << "SignalMonitor" << "Exported %n reading(s) to %1." << 1
-                                       << "Exported 1 reading to %1.";
+        QTest::newRow("compare, one") << "CompareDialog"
+                                      << "%n setting(s) differ between the modem and the form." << 1
+                                      << "1 setting differs between the modem and the form.";
+        QTest::newRow("readings, none") << "SignalMonitor"
+                                        << "Exported %n reading(s) to %1." << 0 << "Exported 0 readings to %1.";
+        QTest::newRow("readings, one") << "SignalMonitor"
+                                       << "Exported %n reading(s) to %1." << 1 << "Exported 1 reading to %1.";
     }
 
     void englishPlurals()

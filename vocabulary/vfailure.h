@@ -10,21 +10,21 @@
 struct VFailure
 {
     enum class Kind {
-        None,         // nothing failed
-        TimedOut,     // no answer within its time, or the operation's limit passed
-        Closed,       // the link went down under the exchange
-        Cancelled,    // the user or the run asked to stop
+        None, // nothing failed
+        TimedOut, // no answer within its time, or the operation's limit passed
+        Closed, // the link went down under the exchange
+        Cancelled, // the user or the run asked to stop
         LoginRefused, // the modem (or the meter before it) answered the login with a refusal
-        ModemError,   // the modem answered a command with its error line (modemCode)
-        Io,           // the device failed (a port that does not open, a write the device refused)
+        ModemError, // the modem answered a command with its error line (modemCode)
+        Io, // the device failed (a port that does not open, a write the device refused)
         NoConnection, // no link to open: no channel, a call not placed, a connection not made
         NotResponding, // the link came up, but nothing answered the login as a modem does
-        BadAnswer,    // the modem answered, but not as the command expects
-        NotSendable,  // the operation's own data cannot go (a value, a file, a password): nothing was sent
-        Busy,         // another operation holds the channel
-        File,         // a file of the step's (a backup) could not be written or read
-        Mismatch,     // the values read back are not those expected
-        Halted,       // a rule of the run's stopped it (too many changed modems failed)
+        BadAnswer, // the modem answered, but not as the command expects
+        NotSendable, // the operation's own data cannot go (a value, a file, a password): nothing was sent
+        Busy, // another operation holds the channel
+        File, // a file of the step's (a backup) could not be written or read
+        Mismatch, // the values read back are not those expected
+        Halted, // a rule of the run's stopped it (too many changed modems failed)
     };
 
     VFailure() = default;

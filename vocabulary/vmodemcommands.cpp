@@ -98,7 +98,8 @@ QString VModemCommands::shownKey(const QString &key)
     shown.reserve(key.size());
     for (const QChar c : key) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            shown += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            shown += QLatin1String("\\x")
+                     + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
         else
             shown += c;
     }

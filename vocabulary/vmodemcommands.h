@@ -18,25 +18,25 @@ class VModemCommands
 public:
     // The commands that carry nothing but the password.
     enum class Command {
-        Login,           // WRX
-        Stop,            // STOP
-        Start,           // START
-        GetSettings,     // GET
-        Reset,           // RST
+        Login, // WRX
+        Stop, // STOP
+        Start, // START
+        GetSettings, // GET
+        Reset, // RST
         FactoryDefaults, // DEF
-        Info,            // INFO
-        Version,         // VER
-        EraseFirmware,   // ERF
-        EraseSettings,   // ERS
-        EndFirmware,     // ENF
+        Info, // INFO
+        Version, // VER
+        EraseFirmware, // ERF
+        EraseSettings, // ERS
+        EndFirmware, // ENF
     };
 
     // Why a text cannot be a value; None when it can.
     enum class ValueProblem {
         None,
-        Separator,  // ";" would split the arguments or the PUT items
-        LineBreak,  // CR or LF would end the command early
-        NotLatin1,  // would reach the modem as "?"
+        Separator, // ";" would split the arguments or the PUT items
+        LineBreak, // CR or LF would end the command early
+        NotLatin1, // would reach the modem as "?"
     };
 
     // Why a text cannot be a modem password; None when it can. The password
@@ -46,12 +46,12 @@ public:
     // enters the program passes this one rule before any link opens.
     enum class PasswordProblem {
         None,
-        Empty,            // the login needs one
-        Separator,        // ";" would split PSW, PUT and BLK
-        LineBreak,        // CR or LF would end the command early
+        Empty, // the login needs one
+        Separator, // ";" would split PSW, PUT and BLK
+        LineBreak, // CR or LF would end the command early
         ControlCharacter, // no text a modem takes
-        NotLatin1,        // would reach the modem as "?"
-        TooLong,          // would crowd the settings out of a PUT packet
+        NotLatin1, // would reach the modem as "?"
+        TooLong, // would crowd the settings out of a PUT packet
     };
     // PUT packets are at most PutPacketLimit characters and each carries the
     // password in its header; this keeps most of a packet for settings.

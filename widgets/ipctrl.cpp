@@ -59,8 +59,7 @@ IPCtrl::IPCtrl(QWidget *parent)
     setMaximumWidth(MaximumWidth);
 
     // Queued, so the check for a full field sees the key already applied.
-    connect(this, &IPCtrl::signalTextChanged, this, &IPCtrl::slotTextChanged,
-            Qt::QueuedConnection);
+    connect(this, &IPCtrl::signalTextChanged, this, &IPCtrl::slotTextChanged, Qt::QueuedConnection);
 }
 
 IPCtrl::~IPCtrl() = default;
@@ -123,8 +122,7 @@ bool IPCtrl::eventFilter(QObject *watched, QEvent *event)
     if (index >= 0 && event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         QLineEdit *field = fields[index];
-        if (keyEvent->matches(QKeySequence::Paste)
-            && fillFromDotted(index, QApplication::clipboard()->text()))
+        if (keyEvent->matches(QKeySequence::Paste) && fillFromDotted(index, QApplication::clipboard()->text()))
             return true;
         // A dot typed right after a full octet handed the focus on belongs
         // to that octet, not to this field.
@@ -187,8 +185,7 @@ void IPCtrl::slotTextChanged(QLineEdit *pEdit)
     const int index = fieldIndex(pEdit);
     if (index < 0 || index >= FieldCount - 1)
         return;
-    if (pEdit->text().size() == MaxOctetDigits
-        && pEdit->cursorPosition() == pEdit->text().size()) {
+    if (pEdit->text().size() == MaxOctetDigits && pEdit->cursorPosition() == pEdit->text().size()) {
         QLineEdit *next = fields[index + 1];
         next->setFocus(Qt::OtherFocusReason);
         next->selectAll();

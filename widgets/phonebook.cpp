@@ -9,7 +9,7 @@ namespace {
 constexpr int CellSpacing = 20;
 const char RowProperty[] = "row";
 const char GroupProperty[] = "col";
-}
+} // namespace
 
 PhoneBook::PhoneBook(QWidget *parent)
     : QFrame(parent)

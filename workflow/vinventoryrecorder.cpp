@@ -25,7 +25,8 @@ QAtomicInt abandonedWriters{0};
 // The writer thread started ahead (startWriterAhead()), until a recorder
 // takes it. Made once and never destroyed (the thread may outlive
 // everything else in a program that ends without tearing down).
-struct WriterAhead {
+struct WriterAhead
+{
     QMutex mutex;
     QWaitCondition handedOver;
     QThread *thread = nullptr;
@@ -68,14 +69,15 @@ constexpr int RetryWaitLimitMs = 1000;
 // What the recorder and its writer thread share. The writer holds it too,
 // so that a writer left behind in a call that does not return still finds
 // it when the call does.
-struct VInventoryRecorderState {
+struct VInventoryRecorderState
+{
     VInventoryLocation location;
     QMutex mutex;
-    QWaitCondition wake;    // the writer: records are waiting, or stop
+    QWaitCondition wake; // the writer: records are waiting, or stop
     QWaitCondition drained; // flush(): more records were handled
     QVector<QJsonObject> queue;
     QVector<QJsonObject> inFlight; // taken by the writer, not yet handled
-    quint64 queued = 0;  // records ever queued
+    quint64 queued = 0; // records ever queued
     quint64 handled = 0; // records written, spooled or lost
     bool stopping = false;
     bool interrupted = false;
@@ -178,13 +180,15 @@ void VInventoryRecorderState::writerLoop()
                 qCDebug(lcRecorder) << "spool:" << done << "written," << left << "left";
             }
             if (!toSpool && !batch.isEmpty()) {
-                const bool ok = inventory.batch([&] {
-                    for (const QJsonObject &record : qAsConst(batch)) {
-                        if (!VInventorySpool::apply(inventory, record, &error))
-                            return false;
-                    }
-                    return true;
-                }, &error);
+                const bool ok = inventory.batch(
+                    [&] {
+                        for (const QJsonObject &record : qAsConst(batch)) {
+                            if (!VInventorySpool::apply(inventory, record, &error))
+                                return false;
+                        }
+                        return true;
+                    },
+                    &error);
                 if (ok)
                     written = batch.size();
                 else
@@ -214,8 +218,9 @@ void VInventoryRecorderState::writerLoop()
         if (toSpool && !batch.isEmpty()) {
             qCDebug(lcRecorder) << "not recorded:" << error << spoolError;
             if (spoolError.isEmpty())
-                warnOnce(VInventoryRecorder::tr("Not recorded in the inventory yet: %1; the records wait in the spool %2")
-                             .arg(error, spool.fileName()));
+                warnOnce(
+                    VInventoryRecorder::tr("Not recorded in the inventory yet: %1; the records wait in the spool %2")
+                        .arg(error, spool.fileName()));
             else
                 warnOnce(VInventoryRecorder::tr("Not recorded in the inventory: %1; nor in the spool: %2")
                              .arg(error, spoolError));
@@ -371,7 +376,8 @@ void VInventoryRecorder::stop(bool waitForWriter)
             QMutexLocker lock(&m_state->mutex);
             (kept ? m_state->spooled : m_state->lost) += left.size();
         }
-        qCDebug(lcRecorder) << "writer left behind;" << left.size() << "records" << (kept ? "spooled" : "lost") << error;
+        qCDebug(lcRecorder) << "writer left behind;" << left.size() << "records" << (kept ? "spooled" : "lost")
+                            << error;
         abandonedWriters.fetchAndAddOrdered(1);
         // A running QThread must not be deleted: it is let go with the state.
         m_writer = nullptr;
@@ -448,7 +454,8 @@ QString VInventoryRecorder::spoolSummary() const
     const int lost = lostCount();
     QStringList parts;
     if (waiting > 0)
-        parts << tr("%n inventory record(s) wait in the spool %1 (brenox-cli inventory sync writes them)", nullptr, waiting)
+        parts << tr("%n inventory record(s) wait in the spool %1 (brenox-cli inventory sync writes them)", nullptr,
+                    waiting)
                      .arg(VInventorySpool(m_location).fileName());
     if (lost > 0)
         parts << tr("%n inventory record(s) could be kept nowhere", nullptr, lost);
@@ -534,8 +541,8 @@ void VInventoryRecorder::operationFinished(const Modem &modem, const Operation &
                                                {QStringLiteral("host"), origin.host}}}});
 }
 
-void VInventoryRecorder::settingsSnapshot(const Modem &modem, const QMap<QString, QString> &values,
-                                          SnapshotReason why, const QDateTime &when)
+void VInventoryRecorder::settingsSnapshot(const Modem &modem, const QMap<QString, QString> &values, SnapshotReason why,
+                                          const QDateTime &when)
 {
     QJsonObject object;
     for (auto it = values.cbegin(); it != values.cend(); ++it)

@@ -142,8 +142,9 @@ bool VModemSession::ensureChannel(VOutcome *outcome)
     if (m_channel)
         return true;
     if (!m_ownsChannel) {
-        *outcome = VOutcome::classify(VFailure(
-            VFailure::Kind::NoConnection, QCoreApplication::translate("VProtocol", "Communication Channel is not provided")));
+        *outcome = VOutcome::classify(
+            VFailure(VFailure::Kind::NoConnection,
+                     QCoreApplication::translate("VProtocol", "Communication Channel is not provided")));
         return false;
     }
     QString error;
@@ -166,8 +167,8 @@ VOutcome VModemSession::open()
     // The window stays responsive during an operation: a second one must
     // not open the link under the first.
     if (m_channel->isBusy())
-        return VOutcome::classify(
-            VFailure(VFailure::Kind::Busy, QCoreApplication::translate("VProtocol", "Another operation is still running")));
+        return VOutcome::classify(VFailure(
+            VFailure::Kind::Busy, QCoreApplication::translate("VProtocol", "Another operation is still running")));
     if (cancelRequested())
         return VOutcome::classify(VFailure(VFailure::Kind::Cancelled, QString()), true);
     if (deadlinePassed())
@@ -402,12 +403,11 @@ VOutcome VModemSession::compareWithModem(const VSettings &expected, QVector<VSet
     for (const VSettingsDiff::Entry &entry : qAsConst(*differences))
         keys << entry.key;
     if (!afterWrite)
-        return VOutcome::classify(
-            VFailure(VFailure::Kind::Mismatch, tr("Differs from the template in %1")
-                                                   .arg(keys.join(QStringLiteral(", ")))));
-    return VOutcome::classify(VFailure(
-        VFailure::Kind::Mismatch, tr("Read back differs from what was written in %1")
-                                      .arg(keys.join(QStringLiteral(", ")))));
+        return VOutcome::classify(VFailure(VFailure::Kind::Mismatch,
+                                           tr("Differs from the template in %1").arg(keys.join(QStringLiteral(", ")))));
+    return VOutcome::classify(
+        VFailure(VFailure::Kind::Mismatch,
+                 tr("Read back differs from what was written in %1").arg(keys.join(QStringLiteral(", ")))));
 }
 
 VOutcome VModemSession::backup(const QString &path, VSettings *out)
@@ -456,14 +456,12 @@ VOutcome VModemSession::saveBackup(const VSettings &settings, const QString &pat
     // A modem that answers GET with nothing gives nothing to go back to:
     // that is a failed backup, and what depends on it does not go on.
     if (settings.map().isEmpty())
-        return VOutcome::classify(VFailure(
-            VFailure::Kind::BadAnswer,
-            tr("The modem sent no settings; no backup was saved")));
+        return VOutcome::classify(
+            VFailure(VFailure::Kind::BadAnswer, tr("The modem sent no settings; no backup was saved")));
     if (!settings.save(path, VSettings::SaveMode::New))
-        return VOutcome::classify(VFailure(
-            VFailure::Kind::File, !settings.errorText().isEmpty()
-                                      ? settings.errorText()
-                                      : tr("Cannot save the backup to %1").arg(path)));
+        return VOutcome::classify(VFailure(VFailure::Kind::File, !settings.errorText().isEmpty()
+                                                                     ? settings.errorText()
+                                                                     : tr("Cannot save the backup to %1").arg(path)));
     recordSnapshot(settings, VSessionRecorder::SnapshotReason::Backup);
     return VOutcome::done();
 }
@@ -568,9 +566,8 @@ VOutcome VModemSession::signalReading(VSignalReading *out, bool leaveLinkUp)
 {
     const QDateTime started = QDateTime::currentDateTime();
     VModemInfo info;
-    const VOutcome outcome =
-        askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."),
-                leaveLinkUp ? InfoLink::LeaveUp : InfoLink::OwnLink);
+    const VOutcome outcome = askInfo(&info, QCoreApplication::translate("VSignalMonitor", "Reading signal..."),
+                                     leaveLinkUp ? InfoLink::LeaveUp : InfoLink::OwnLink);
     if (outcome.isDone()) {
         const VSignalReading reading = info.signalReading(QDateTime::currentDateTime());
         recordSignal(reading);
@@ -668,9 +665,10 @@ VOutcome VModemSession::changePassword(const QString &newPassword, PasswordAfter
     // send back would lock the modem out.
     if (VPasswordChange::checkNewPassword(newPassword) != VPasswordChange::PasswordProblem::None)
         return finishStep(VSessionRecorder::Step::PasswordChange, started,
-                          VOutcome::classify(VFailure(VFailure::Kind::NotSendable,
-                                                      QCoreApplication::translate(
-                                                          "VPasswordChange", "The new password cannot be sent to the modem"))));
+                          VOutcome::classify(
+                              VFailure(VFailure::Kind::NotSendable,
+                                       QCoreApplication::translate("VPasswordChange",
+                                                                   "The new password cannot be sent to the modem"))));
     // An earlier change whose answer was lost may have gone through: a
     // login refused with the old password but taken with the new one says
     // it did.
@@ -722,16 +720,14 @@ VOutcome VModemSession::reset()
 {
     const QDateTime started = QDateTime::currentDateTime();
     return finishStep(VSessionRecorder::Step::Reset, started,
-                      command(VModemCommands::Command::Reset,
-                              tr("Resetting Modem...")));
+                      command(VModemCommands::Command::Reset, tr("Resetting Modem...")));
 }
 
 VOutcome VModemSession::defaults()
 {
     const QDateTime started = QDateTime::currentDateTime();
     return finishStep(VSessionRecorder::Step::Defaults, started,
-                      command(VModemCommands::Command::FactoryDefaults,
-                              tr("Writing default Modem settings...")));
+                      command(VModemCommands::Command::FactoryDefaults, tr("Writing default Modem settings...")));
 }
 
 // --- recording --------------------------------------------------------------------
@@ -802,8 +798,8 @@ void VModemSession::recordSnapshot(const VSettings &settings, VSessionRecorder::
         return;
     // Recorded once the step's operation is (finishStep).
     recordPendingSnapshot();
-    m_pendingSnapshot.reset(new PendingSnapshot{VSettingsSchema::textValues(settings.map()), why,
-                                                QDateTime::currentDateTime()});
+    m_pendingSnapshot.reset(
+        new PendingSnapshot{VSettingsSchema::textValues(settings.map()), why, QDateTime::currentDateTime()});
 }
 
 void VModemSession::recordSignal(const VSignalReading &reading)

@@ -101,12 +101,12 @@ public:
 
     struct WriteReport
     {
-        bool written = false;     // every packet acknowledged
-        int keysAccepted = 0;     // keys of the packets the modem acknowledged
+        bool written = false; // every packet acknowledged
+        int keysAccepted = 0; // keys of the packets the modem acknowledged
         // The write failed after the modem took (or may have taken) part
         // of it: its settings may be a mix (VWriteSettings::mixedWarning).
         bool mayHoldMix = false;
-        bool readBack = false;    // verification read the modem back
+        bool readBack = false; // verification read the modem back
         // The written keys whose values the modem does not hold (left: the
         // modem, right: what was written); only after a read-back.
         QVector<VSettingsDiff::Entry> differences;

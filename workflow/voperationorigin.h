@@ -10,13 +10,13 @@ struct VOperationOrigin
     enum class FrontEnd { Window, CommandLine, Batch };
 
     FrontEnd frontEnd = FrontEnd::Window;
-    QString jobList;   // batch only: the job list file
-    int jobRow = -1;   // batch only: the row of the job list, from 0 (shown from 1)
+    QString jobList; // batch only: the job list file
+    int jobRow = -1; // batch only: the row of the job list, from 0 (shown from 1)
     QString modemName; // batch only: the row's name, which the records give the modem
-    QString run;       // batch only: the run's id (VBatchRunRecord::id)
-    int wave = 0;      // batch only: the run's wave, from 1
-    QString user;      // the account the program runs as (from the system)
-    QString host;      // the local host name
+    QString run; // batch only: the run's id (VBatchRunRecord::id)
+    int wave = 0; // batch only: the run's wave, from 1
+    QString user; // the account the program runs as (from the system)
+    QString host; // the local host name
 
     // The front end, with the local user and host filled in.
     static VOperationOrigin local(FrontEnd frontEnd);

@@ -34,8 +34,19 @@ public:
     // failure, and the run's halt (recorded on the modem whose failure
     // tripped it).
     enum class Step {
-        Read, Write, Verify, Backup, Info, Firmware, PasswordChange, Reset, Defaults, SignalReading,
-        ComeBack, Restore, Halt
+        Read,
+        Write,
+        Verify,
+        Backup,
+        Info,
+        Firmware,
+        PasswordChange,
+        Reset,
+        Defaults,
+        SignalReading,
+        ComeBack,
+        Restore,
+        Halt
     };
     // Why a snapshot of the settings was taken.
     enum class SnapshotReason { Read, VerifiedWrite, Backup };
@@ -43,10 +54,10 @@ public:
     // Who a modem is: its IMEI when INFO told it, else the connection text.
     struct Modem
     {
-        QString imei;             // empty until INFO told it
-        QString hardwareVersion;  // from INFO, empty until then
-        QString firmwareVersion;  // from INFO, empty until then
-        QString connection;       // the connection text ("tcp:host:port", ...)
+        QString imei; // empty until INFO told it
+        QString hardwareVersion; // from INFO, empty until then
+        QString firmwareVersion; // from INFO, empty until then
+        QString connection; // the connection text ("tcp:host:port", ...)
         QString key() const { return imei.isEmpty() ? connection : imei; }
     };
 

@@ -89,8 +89,7 @@ void VSignalMonitor::watchChannel(VChannel *channel)
     disconnect(m_channelConnection);
     m_channel = channel;
     if (m_channel)
-        m_channelConnection = connect(m_channel, &VChannel::connected, this,
-                                      &VSignalMonitor::on_channelConnected);
+        m_channelConnection = connect(m_channel, &VChannel::connected, this, &VSignalMonitor::on_channelConnected);
 }
 
 void VSignalMonitor::setInterval(int ms)

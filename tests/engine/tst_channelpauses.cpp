@@ -23,9 +23,9 @@ namespace {
 class CancelSink : public ProgressSink
 {
 public:
-    void start() override {}
-    void report(double, const QString &) override {}
-    void stop() override {}
+    void start() override { }
+    void report(double, const QString &) override { }
+    void stop() override { }
     bool isCancelled() const override { return cancelled; }
     bool isClosingCancelled() const override { return closingCancelled; }
     bool cancelled = false;
@@ -38,7 +38,8 @@ const QByteArray Stop = "STOP=1234\r";
 const QByteArray Start = "START=1234\r";
 const QByteArray Login = "WRX=1234\r";
 const QByteArray Request = "/?!\r\n";
-const QByteArray OptionSelect = QByteArray("\x06" "051\r\n");
+const QByteArray OptionSelect = QByteArray("\x06"
+                                           "051\r\n");
 const QByteArray W1 = QByteArray("\x01W1\x02S0N(0A50)\x03\x3F");
 const QByteArray MeterAnswer = QByteArray("\x06\x01\x02\x03\x04");
 const QByteArray Dial = "ATD5551234\r";
@@ -115,18 +116,17 @@ private slots:
         QTest::newRow("meter: transparent mode settling")
             << "meter" << QByteArrayList{W1, MeterAnswer} << false << Press::Cancel << W1
             << "Transparent mode is enabled but modem still not responding"
-            << Login + Request + OptionSelect + VChannelOpto::passwordMessage("87654321", QString()) + W1 << true
-            << 40;
+            << Login + Request + OptionSelect + VChannelOpto::passwordMessage("87654321", QString()) + W1 << true << 40;
         // The hang-up after it keeps its guard time (1000 ms).
         QTest::newRow("call: settling") << "call" << call + hangUp << false << Press::Cancel << Dial
-                                        << "Remote modem is not responding" << "AT\r" + Dial + "+++ATH0\r" << true
-                                        << 1000 + 40;
+                                        << "Remote modem is not responding"
+                                        << "AT\r" + Dial + "+++ATH0\r" << true << 1000 + 40;
         QTest::newRow("call: escape guard, closing cancelled")
             << "call" << call + QByteArrayList{Login, "OK\r\n"} + hangUp << true << Press::ClosingCancel << Login
             << QString() << "AT\r" + Dial + Login << true << 40;
         QTest::newRow("call: escape guard, a first Cancel")
-            << "call" << call + QByteArrayList{Login, "OK\r\n"} + hangUp << true << Press::Cancel << Login
-            << QString() << "AT\r" + Dial + Login + "+++ATH0\r" << false << 1000 - 20;
+            << "call" << call + QByteArrayList{Login, "OK\r\n"} + hangUp << true << Press::Cancel << Login << QString()
+            << "AT\r" + Dial + Login + "+++ATH0\r" << false << 1000 - 20;
     }
 
     void cancelDuringAPause()

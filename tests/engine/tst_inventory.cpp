@@ -187,9 +187,9 @@ QString TstInventory::freshLocation()
     return m_server.url(name);
 }
 
-#define FRESH_LOCATION(var)                                                                   \
-    const QString var = freshLocation();                                                      \
-    if (var.isEmpty())                                                                        \
+#define FRESH_LOCATION(var)                                                                                            \
+    const QString var = freshLocation();                                                                               \
+    if (var.isEmpty())                                                                                                 \
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(m_serverProblem)));
 
 bool TstInventory::openFresh(VInventory &inventory)
@@ -206,12 +206,12 @@ bool TstInventory::openFresh(VInventory &inventory)
     return true;
 }
 
-#define OPEN_FRESH(inventory)                                                                      \
-    VInventory inventory;                                                                          \
-    if (!openFresh(inventory)) {                                                                   \
-        if (!m_serverProblem.isEmpty())                                                            \
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(m_serverProblem)));    \
-        QFAIL("cannot open a fresh inventory");                                                    \
+#define OPEN_FRESH(inventory)                                                                                          \
+    VInventory inventory;                                                                                              \
+    if (!openFresh(inventory)) {                                                                                       \
+        if (!m_serverProblem.isEmpty())                                                                                \
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(m_serverProblem)));                        \
+        QFAIL("cannot open a fresh inventory");                                                                        \
     }
 
 void TstInventory::recordsAndFilters()
@@ -219,28 +219,38 @@ void TstInventory::recordsAndFilters()
     OPEN_FRESH(inventory);
     QString error;
     // Firmware compares number by number: 2.9 is below 2.13.
-    QVERIFY2(inventory.modemReached(QStringLiteral("356938035643801"), QStringLiteral("0A"), QStringLiteral("V2.9 build 0100"),
-                                    QStringLiteral("tcp:10.0.0.1:7000"), at(QStringLiteral("2024-03-01T10:00:00")), &error), qPrintable(error));
-    QVERIFY(inventory.modemReached(QStringLiteral("356938035643802"), QStringLiteral("0A"), QStringLiteral("V2.13 build 0412"),
-                                   QStringLiteral("tcp:10.0.0.2:7000"), at(QStringLiteral("2024-05-01T10:00:00")), &error));
+    QVERIFY2(inventory.modemReached(QStringLiteral("356938035643801"), QStringLiteral("0A"),
+                                    QStringLiteral("V2.9 build 0100"), QStringLiteral("tcp:10.0.0.1:7000"),
+                                    at(QStringLiteral("2024-03-01T10:00:00")), &error),
+             qPrintable(error));
+    QVERIFY(inventory.modemReached(QStringLiteral("356938035643802"), QStringLiteral("0A"),
+                                   QStringLiteral("V2.13 build 0412"), QStringLiteral("tcp:10.0.0.2:7000"),
+                                   at(QStringLiteral("2024-05-01T10:00:00")), &error));
     QVERIFY(inventory.modemReached(QStringLiteral("356938035643803"), QStringLiteral("0B"), QStringLiteral("V2.17"),
-                                   QStringLiteral("serial:/dev/ttyUSB0"), at(QStringLiteral("2024-05-02T10:00:00")), &error));
+                                   QStringLiteral("serial:/dev/ttyUSB0"), at(QStringLiteral("2024-05-02T10:00:00")),
+                                   &error));
     // An older reach (from an import) does not move the newest back.
     QVERIFY(inventory.modemReached(QStringLiteral("356938035643803"), QStringLiteral("0A"), QStringLiteral("V2.1"),
-                                   QStringLiteral("serial:/dev/ttyS0"), at(QStringLiteral("2023-01-01T10:00:00")), &error));
-    QVERIFY(inventory.operationFinished(QStringLiteral("356938035643802"), QStringLiteral("write"), at(QStringLiteral("2024-05-01T10:00:01")),
-                                        1500, QStringLiteral("The modem refused SRVA"), VInventory::Outcome::Refused,
+                                   QStringLiteral("serial:/dev/ttyS0"), at(QStringLiteral("2023-01-01T10:00:00")),
+                                   &error));
+    QVERIFY(inventory.operationFinished(QStringLiteral("356938035643802"), QStringLiteral("write"),
+                                        at(QStringLiteral("2024-05-01T10:00:01")), 1500,
+                                        QStringLiteral("The modem refused SRVA"), VInventory::Outcome::Refused,
                                         QStringLiteral("ERROR 4"), commandLine(), &error));
-    QVERIFY(inventory.operationFinished(QStringLiteral("356938035643803"), QStringLiteral("read"), at(QStringLiteral("2024-05-02T10:00:01")),
-                                        900, QStringLiteral("Done"), VInventory::Outcome::Done, QString(),
+    QVERIFY(inventory.operationFinished(QStringLiteral("356938035643803"), QStringLiteral("read"),
+                                        at(QStringLiteral("2024-05-02T10:00:01")), 900, QStringLiteral("Done"),
+                                        VInventory::Outcome::Done, QString(),
                                         VInventory::Origin::here(VInventory::Origin::Kind::Batch, 7), &error));
     QVERIFY(inventory.signalReading(QStringLiteral("356938035643803"), 20, -73, QStringLiteral("Operator"),
                                     QStringLiteral("3G"), at(QStringLiteral("2024-05-02T10:00:02")), &error));
-    const auto content = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
-    QVERIFY(inventory.settingsSnapshot(QStringLiteral("356938035643801"), content, QStringLiteral("read"), at(QStringLiteral("2024-03-01T10:00:05")), &error));
+    const auto content = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
+    QVERIFY(inventory.settingsSnapshot(QStringLiteral("356938035643801"), content, QStringLiteral("read"),
+                                       at(QStringLiteral("2024-03-01T10:00:05")), &error));
     auto changed = content;
     changed[QStringLiteral("APN1")] = QStringLiteral("other.apn");
-    QVERIFY(inventory.settingsSnapshot(QStringLiteral("356938035643802"), changed, QStringLiteral("read"), at(QStringLiteral("2024-05-01T10:00:05")), &error));
+    QVERIFY(inventory.settingsSnapshot(QStringLiteral("356938035643802"), changed, QStringLiteral("read"),
+                                       at(QStringLiteral("2024-05-01T10:00:05")), &error));
 
     const auto identities = [](const QVector<VInventory::Modem> &modems) {
         QStringList list;
@@ -285,20 +295,25 @@ void TstInventory::historyShowsChangedKeysAndOperations()
     OPEN_FRESH(inventory);
     const QString modem = QStringLiteral("356938035643809");
     QString error;
-    auto values = settings({{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
+    auto values = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("a")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
     QVERIFY(inventory.operationFinished(modem, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), 10,
-                                        QStringLiteral("Done"), VInventory::Outcome::Done, QString(), commandLine(), &error));
-    QVERIFY(inventory.settingsSnapshot(modem, values, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:01")), &error));
+                                        QStringLiteral("Done"), VInventory::Outcome::Done, QString(), commandLine(),
+                                        &error));
+    QVERIFY(inventory.settingsSnapshot(modem, values, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:01")),
+                                       &error));
     QVERIFY(inventory.operationFinished(modem, QStringLiteral("write"), at(QStringLiteral("2024-01-02T10:00:00")), 10,
                                         QStringLiteral("Done"), VInventory::Outcome::Done, QString(),
                                         VInventory::Origin::here(VInventory::Origin::Kind::Window), &error));
     values[QStringLiteral("APN1")] = QStringLiteral("b");
     values[QStringLiteral("SWAP")] = QStringLiteral("0");
-    QVERIFY(inventory.settingsSnapshot(modem, values, QStringLiteral("verified write"), at(QStringLiteral("2024-01-02T10:00:01")), &error));
+    QVERIFY(inventory.settingsSnapshot(modem, values, QStringLiteral("verified write"),
+                                       at(QStringLiteral("2024-01-02T10:00:01")), &error));
     // The next step often starts in the millisecond the snapshot was
     // taken: it came after the snapshot, not before it.
     QVERIFY(inventory.operationFinished(modem, QStringLiteral("signal"), at(QStringLiteral("2024-01-02T10:00:01")), 10,
-                                        QStringLiteral("Done"), VInventory::Outcome::Done, QString(), commandLine(), &error));
+                                        QStringLiteral("Done"), VInventory::Outcome::Done, QString(), commandLine(),
+                                        &error));
     QVERIFY(inventory.operationFinished(modem, QStringLiteral("reset"), at(QStringLiteral("2024-01-03T10:00:00")), 10,
                                         QStringLiteral("Link failed"), VInventory::Outcome::LinkFailed,
                                         QStringLiteral("no answer"), commandLine(), &error));
@@ -329,7 +344,8 @@ void TstInventory::storesEachContentOnce()
         QVERIFY(inventory.settingsSnapshot(QStringLiteral("35693803564380%1").arg(i), values, QStringLiteral("read"),
                                            at(QStringLiteral("2024-01-01T10:00:00")).addSecs(i), &error));
     }
-    QVERIFY(inventory.settingsSnapshot(QStringLiteral("356938035643800"), settings({{QStringLiteral("APN1"), QStringLiteral("y")}}),
+    QVERIFY(inventory.settingsSnapshot(QStringLiteral("356938035643800"),
+                                       settings({{QStringLiteral("APN1"), QStringLiteral("y")}}),
                                        QStringLiteral("read"), at(QStringLiteral("2024-01-02T10:00:00")), &error));
     QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots")), 4);
     QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 2);
@@ -348,11 +364,15 @@ void TstInventory::exportRoundTripAndSecrets()
     OPEN_FRESH(inventory);
     QString error;
     const QString modem = QStringLiteral("356938035643809");
-    const auto older = settings({{QStringLiteral("APN1"), QStringLiteral("old.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret;x")}});
-    const auto newer = settings({{QStringLiteral("APN1"), QStringLiteral("new \"apn\"")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret;x")},
+    const auto older = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("old.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret;x")}});
+    const auto newer = settings({{QStringLiteral("APN1"), QStringLiteral("new \"apn\"")},
+                                 {QStringLiteral("PSW1"), QStringLiteral("s3cret;x")},
                                  {QStringLiteral("PIN1"), QStringLiteral("1234")}});
-    QVERIFY(inventory.settingsSnapshot(modem, older, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
-    QVERIFY(inventory.settingsSnapshot(modem, newer, QStringLiteral("read"), at(QStringLiteral("2024-02-01T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(modem, older, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")),
+                                       &error));
+    QVERIFY(inventory.settingsSnapshot(modem, newer, QStringLiteral("read"), at(QStringLiteral("2024-02-01T10:00:00")),
+                                       &error));
 
     // The secrets are kept as the modem holds them...
     VInventory::Snapshot snapshot;
@@ -407,7 +427,8 @@ void TstInventory::importsBackupsAndReports()
     done.connection = QStringLiteral("tcp:10.1.1.7:7000");
     done.status = VBatchResult::Status::Done;
     done.step = QStringLiteral("backup");
-    done.info = QStringList{QStringLiteral("HARD=0A"), QStringLiteral("SOFT=V2.13"), QStringLiteral("IMEI=356938035643807")};
+    done.info = QStringList{QStringLiteral("HARD=0A"), QStringLiteral("SOFT=V2.13"),
+                            QStringLiteral("IMEI=356938035643807")};
     done.started = at(QStringLiteral("2024-03-01T11:59:00"));
     done.durationMs = 4000;
     report.record(done);
@@ -458,9 +479,9 @@ void TstInventory::prunesOldSnapshots()
     QString error;
     for (int modem = 0; modem < 2; ++modem) {
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(inventory.settingsSnapshot(QStringLiteral("modem%1").arg(modem),
-                                               settings({{QStringLiteral("APN1"), QString::number(i)}}), QStringLiteral("read"),
-                                               at(QStringLiteral("2024-01-01T10:00:00")).addDays(i), &error));
+            QVERIFY(inventory.settingsSnapshot(
+                QStringLiteral("modem%1").arg(modem), settings({{QStringLiteral("APN1"), QString::number(i)}}),
+                QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")).addDays(i), &error));
         }
     }
     int removed = 0;
@@ -490,8 +511,8 @@ void TstInventory::migratesFromEveryEarlierVersion()
     QVERIFY(VInventoryLocation::parse(text, &location, &error));
     {
         // A database as an earlier program left it, rows and all.
-        QSqlDatabase db = QSqlDatabase::addDatabase(location.kind == VInventoryLocation::Kind::SQLite ? "QSQLITE" : "QPSQL",
-                                                    QStringLiteral("old"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            location.kind == VInventoryLocation::Kind::SQLite ? "QSQLITE" : "QPSQL", QStringLiteral("old"));
         db.setDatabaseName(location.kind == VInventoryLocation::Kind::SQLite ? location.fileName : location.database);
         db.setHostName(location.host);
         db.setPort(location.port);
@@ -499,13 +520,19 @@ void TstInventory::migratesFromEveryEarlierVersion()
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QVERIFY2(VInventorySchema::migrate(db, version, &error), qPrintable(error));
         QSqlQuery query(db);
-        for (const QString &sql : {
-                 QStringLiteral("INSERT INTO modems (identity, firmware, last_reached) VALUES ('356938035643801', 'V2.9', '2024-01-01T00:00:00.000Z')"),
-                 QStringLiteral("INSERT INTO modems (identity, firmware, last_reached) VALUES ('356938035643802', 'V2.17', '2024-01-01T00:00:00.000Z')"),
-                 QStringLiteral("INSERT INTO contents (hash, body) VALUES ('f57fe5de0818307ec6919870e83a31f349a46915f80e4f43af14f9da1eee733d', 'APN1=a\n'), ('5109ea63f664e1170b060b483aaacf43913935ef4400c9b9186f5fdfe096ff25', 'APN1=b\n')"),
-                 QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-01-01T00:00:00.000Z', 'read', 'f57fe5de0818307ec6919870e83a31f349a46915f80e4f43af14f9da1eee733d' FROM modems"),
-                 QStringLiteral("INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-02-01T00:00:00.000Z', 'read', '5109ea63f664e1170b060b483aaacf43913935ef4400c9b9186f5fdfe096ff25' FROM modems WHERE identity = '356938035643802'"),
-             })
+        for (
+            const QString &sql : {
+                QStringLiteral(
+                    "INSERT INTO modems (identity, firmware, last_reached) VALUES ('356938035643801', 'V2.9', '2024-01-01T00:00:00.000Z')"),
+                QStringLiteral(
+                    "INSERT INTO modems (identity, firmware, last_reached) VALUES ('356938035643802', 'V2.17', '2024-01-01T00:00:00.000Z')"),
+                QStringLiteral(
+                    "INSERT INTO contents (hash, body) VALUES ('f57fe5de0818307ec6919870e83a31f349a46915f80e4f43af14f9da1eee733d', 'APN1=a\n'), ('5109ea63f664e1170b060b483aaacf43913935ef4400c9b9186f5fdfe096ff25', 'APN1=b\n')"),
+                QStringLiteral(
+                    "INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-01-01T00:00:00.000Z', 'read', 'f57fe5de0818307ec6919870e83a31f349a46915f80e4f43af14f9da1eee733d' FROM modems"),
+                QStringLiteral(
+                    "INSERT INTO snapshots (modem_id, taken, why, hash) SELECT id, '2024-02-01T00:00:00.000Z', 'read', '5109ea63f664e1170b060b483aaacf43913935ef4400c9b9186f5fdfe096ff25' FROM modems WHERE identity = '356938035643802'"),
+            })
             QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
         if (version >= 2) {
             // What a program of version 2 keeps beside each modem.
@@ -515,11 +542,13 @@ void TstInventory::migratesFromEveryEarlierVersion()
                 query.addBindValue(firmware);
                 QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
             }
-            QVERIFY2(query.exec(QStringLiteral("UPDATE modems SET last_snapshot_taken = (SELECT MAX(s.taken) FROM snapshots s"
-                                               " WHERE s.modem_id = modems.id)")),
+            QVERIFY2(query.exec(
+                         QStringLiteral("UPDATE modems SET last_snapshot_taken = (SELECT MAX(s.taken) FROM snapshots s"
+                                        " WHERE s.modem_id = modems.id)")),
                      qPrintable(query.lastError().text()));
-            QVERIFY2(query.exec(QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT s.hash FROM snapshots s"
-                                               " WHERE s.modem_id = modems.id AND s.taken = modems.last_snapshot_taken)")),
+            QVERIFY2(query.exec(
+                         QStringLiteral("UPDATE modems SET last_snapshot_hash = (SELECT s.hash FROM snapshots s"
+                                        " WHERE s.modem_id = modems.id AND s.taken = modems.last_snapshot_taken)")),
                      qPrintable(query.lastError().text()));
         }
         db.close();
@@ -528,7 +557,8 @@ void TstInventory::migratesFromEveryEarlierVersion()
 
     VInventory inventory;
     QVERIFY2(inventory.open(location, &error), qPrintable(error));
-    QCOMPARE(count(inventory, QStringLiteral("SELECT MAX(version) FROM schema_version")), VInventorySchema::CurrentVersion);
+    QCOMPARE(count(inventory, QStringLiteral("SELECT MAX(version) FROM schema_version")),
+             VInventorySchema::CurrentVersion);
     VInventory::Filter filter;
     filter.firmwareBelow = QStringLiteral("2.13");
     QVector<VInventory::Modem> modems;
@@ -594,7 +624,8 @@ void TstInventory::refusesWhatIsNoInventory()
     VInventory inventory;
     QVERIFY(!inventory.open(location, &error));
     QVERIFY2(error.contains(location.displayName()), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("not an inventory")) || error.contains(QStringLiteral("other tables")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("not an inventory")) || error.contains(QStringLiteral("other tables")),
+             qPrintable(error));
     if (backend == Sqlite) {
         QFile file(location.fileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -622,7 +653,8 @@ void TstInventory::namesRefusedLogin()
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL server: %1").arg(m_serverProblem)));
     VInventoryLocation location;
     QString error;
-    QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("postgres"), QStringLiteral("nobody")), &location, &error));
+    QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("postgres"), QStringLiteral("nobody")), &location,
+                                      &error));
     VInventory inventory;
     QVERIFY(!inventory.open(location, &error));
     QVERIFY2(error.contains(QStringLiteral("nobody")) && error.contains(QStringLiteral("refused")), qPrintable(error));
@@ -712,7 +744,8 @@ void TstInventory::killedWriterLeavesSoundDatabase()
     QVERIFY2(operations >= committed, qPrintable(QStringLiteral("%1 < %2").arg(operations).arg(committed)));
     QVERIFY(operations <= committed + 1);
     QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM snapshots s WHERE NOT EXISTS"
-                                             " (SELECT 1 FROM contents c WHERE c.hash = s.hash)")), 0);
+                                             " (SELECT 1 FROM contents c WHERE c.hash = s.hash)")),
+             0);
 }
 
 void TstInventory::acceptsLongValues()
@@ -728,7 +761,8 @@ void TstInventory::acceptsLongValues()
         firmware += QStringLiteral("%1.").arg(1000000 + i);
     const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
     QString error;
-    QVERIFY2(inventory.modemReached(identity, hardware, firmware, QStringLiteral("tcp:x"), now, &error), qPrintable(error));
+    QVERIFY2(inventory.modemReached(identity, hardware, firmware, QStringLiteral("tcp:x"), now, &error),
+             qPrintable(error));
     QVERIFY2(inventory.setModemName(identity, name, &error), qPrintable(error));
     QVERIFY2(inventory.settingsSnapshot(identity, settings({{QStringLiteral("LOG1"), QString(5000, QLatin1Char('l'))}}),
                                         QStringLiteral("read"), now, &error),
@@ -754,18 +788,23 @@ void TstInventory::nulIsStoredAlikeOnBoth()
     OPEN_FRESH(inventory);
     const QString nul(QChar(0));
     const QDateTime now = at(QStringLiteral("2027-01-03T10:00:00"));
-    const QMap<QString, QString> values = settings({{QStringLiteral("APN1"), QStringLiteral("a") + nul + QStringLiteral("b")},
-                                                    {QStringLiteral("LOG1"), QStringLiteral("back\\0slash")}});
+    const QMap<QString, QString> values = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("a") + nul + QStringLiteral("b")},
+         {QStringLiteral("LOG1"), QStringLiteral("back\\0slash")}});
     QString error;
     // One transaction: the NUL costs none of the records beside it.
-    const bool written = inventory.batch([&] {
-        return inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("4A") + nul, QStringLiteral("2.13"),
-                                      QStringLiteral("tcp:a"), now, &error)
-               && inventory.settingsSnapshot(QStringLiteral("356938035643809"), values, QStringLiteral("read"), now, &error)
-               && inventory.operationFinished(QStringLiteral("356938035643809"), QStringLiteral("read"), now, 5,
-                                              QStringLiteral("done"), VInventory::Outcome::Done,
-                                              QStringLiteral("x") + nul + QStringLiteral("y"), commandLine(), &error);
-    }, &error);
+    const bool written = inventory.batch(
+        [&] {
+            return inventory.modemReached(QStringLiteral("356938035643809"), QStringLiteral("4A") + nul,
+                                          QStringLiteral("2.13"), QStringLiteral("tcp:a"), now, &error)
+                   && inventory.settingsSnapshot(QStringLiteral("356938035643809"), values, QStringLiteral("read"), now,
+                                                 &error)
+                   && inventory.operationFinished(QStringLiteral("356938035643809"), QStringLiteral("read"), now, 5,
+                                                  QStringLiteral("done"), VInventory::Outcome::Done,
+                                                  QStringLiteral("x") + nul + QStringLiteral("y"), commandLine(),
+                                                  &error);
+        },
+        &error);
     QVERIFY2(written, qPrintable(error));
     VInventory::Snapshot snapshot;
     QVERIFY2(inventory.snapshot(QStringLiteral("356938035643809"), QDateTime(), &snapshot, &error), qPrintable(error));
@@ -786,7 +825,8 @@ void TstInventory::schemaMessages_data()
     // Another program's table of the same name, no inventory beside it.
     // A version above this program's own, as another program's newer table would hold.
     QTest::newRow("another program's newer version")
-        << QStringLiteral("foreign %1").arg(VInventorySchema::CurrentVersion + 1) << QStringLiteral("not the inventory's tables");
+        << QStringLiteral("foreign %1").arg(VInventorySchema::CurrentVersion + 1)
+        << QStringLiteral("not the inventory's tables");
     QTest::newRow("version -5") << QStringLiteral("set -5") << QStringLiteral("\"-5\" is no version");
     QTest::newRow("version 0") << QStringLiteral("set 0") << QStringLiteral("\"0\" is no version");
     QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("schema_version is empty");
@@ -810,15 +850,18 @@ void TstInventory::schemaMessages()
             QVERIFY(inventory.connection(&db, &error));
             QSqlQuery query(db);
             for (const char *table : {"signal_readings", "snapshots", "operations", "modems", "contents"})
-                QVERIFY2(query.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))), qPrintable(query.lastError().text()));
-            QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = %1").arg(setUp.section(QLatin1Char(' '), 1))));
+                QVERIFY2(query.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))),
+                         qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(
+                QStringLiteral("UPDATE schema_version SET version = %1").arg(setUp.section(QLatin1Char(' '), 1))));
         } else {
             QVERIFY2(inventory.open(location, &error), qPrintable(error));
             QVERIFY(inventory.connection(&db, &error));
             QSqlQuery query(db);
             QVERIFY(query.exec(setUp == QLatin1String("empty")
                                    ? QStringLiteral("DELETE FROM schema_version")
-                                   : QStringLiteral("UPDATE schema_version SET version = %1").arg(setUp.section(QLatin1Char(' '), 1))));
+                                   : QStringLiteral("UPDATE schema_version SET version = %1")
+                                         .arg(setUp.section(QLatin1Char(' '), 1))));
         }
         db = QSqlDatabase();
     }
@@ -838,21 +881,25 @@ void TstInventory::prunesByAgeAndTrims()
     const QDateTime recent = at(QStringLiteral("2027-01-01T10:00:00"));
     const QString big(20000, QLatin1Char('v'));
     // Two modems: one with old and recent snapshots, one with old ones only.
-    const bool filled = inventory.batch([&] {
-        bool ok = true;
-        for (int i = 0; i < 200 && ok; ++i) {
-            const QDateTime when = (i < 150 ? old : recent).addSecs(i);
-            ok = inventory.settingsSnapshot(QStringLiteral("A"), settings({{QStringLiteral("LOG1"), big + QString::number(i)}}),
-                                            QStringLiteral("read"), when, &error)
-                 && inventory.operationFinished(QStringLiteral("A"), QStringLiteral("read"), when, 1, QString(),
-                                                VInventory::Outcome::Done, QString(), commandLine(), &error)
-                 && inventory.signalReading(QStringLiteral("A"), 20, -73, QString(), QString(), when, &error);
-        }
-        for (int i = 0; i < 3 && ok; ++i)
-            ok = inventory.settingsSnapshot(QStringLiteral("B"), settings({{QStringLiteral("LOG1"), QString::number(i)}}),
-                                            QStringLiteral("read"), old.addSecs(i), &error);
-        return ok;
-    }, &error);
+    const bool filled = inventory.batch(
+        [&] {
+            bool ok = true;
+            for (int i = 0; i < 200 && ok; ++i) {
+                const QDateTime when = (i < 150 ? old : recent).addSecs(i);
+                ok = inventory.settingsSnapshot(QStringLiteral("A"),
+                                                settings({{QStringLiteral("LOG1"), big + QString::number(i)}}),
+                                                QStringLiteral("read"), when, &error)
+                     && inventory.operationFinished(QStringLiteral("A"), QStringLiteral("read"), when, 1, QString(),
+                                                    VInventory::Outcome::Done, QString(), commandLine(), &error)
+                     && inventory.signalReading(QStringLiteral("A"), 20, -73, QString(), QString(), when, &error);
+            }
+            for (int i = 0; i < 3 && ok; ++i)
+                ok = inventory.settingsSnapshot(QStringLiteral("B"),
+                                                settings({{QStringLiteral("LOG1"), QString::number(i)}}),
+                                                QStringLiteral("read"), old.addSecs(i), &error);
+            return ok;
+        },
+        &error);
     QVERIFY2(filled, qPrintable(error));
     VInventory::PruneRequest request;
     request.olderThan = at(QStringLiteral("2026-06-01T00:00:00"));
@@ -894,8 +941,9 @@ void TstInventory::teamRolesShareOneInventory()
     // role per engineer is a member of it.
     QString why;
     QVERIFY2(m_server.execute(QStringLiteral("postgres"),
-                              {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
-                               QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("CREATE ROLE carol LOGIN"),
+                              {QStringLiteral("CREATE ROLE brenox_owner NOLOGIN"),
+                               QStringLiteral("CREATE ROLE alice LOGIN"), QStringLiteral("CREATE ROLE bob LOGIN"),
+                               QStringLiteral("CREATE ROLE carol LOGIN"),
                                QStringLiteral("GRANT brenox_owner TO alice, bob"),
                                QStringLiteral("CREATE DATABASE team OWNER brenox_owner"),
                                QStringLiteral("CREATE DATABASE early OWNER brenox_owner")},
@@ -905,11 +953,14 @@ void TstInventory::teamRolesShareOneInventory()
     const auto record = [&](const QString &database, const QString &user, const QString &identity, QString *error) {
         VInventoryLocation location;
         VInventory inventory;
-        return VInventoryLocation::parse(m_server.url(database, user), &location, error) && inventory.open(location, error)
-               && inventory.modemReached(identity, QStringLiteral("4A"), QStringLiteral("2.13"), QStringLiteral("tcp:a"), now, error)
-               && inventory.settingsSnapshot(identity, settings({{QStringLiteral("APN1"), user}}), QStringLiteral("read"), now, error)
-               && inventory.operationFinished(identity, QStringLiteral("read"), now, 1, QString(), VInventory::Outcome::Done,
-                                              QString(), commandLine(), error);
+        return VInventoryLocation::parse(m_server.url(database, user), &location, error)
+               && inventory.open(location, error)
+               && inventory.modemReached(identity, QStringLiteral("4A"), QStringLiteral("2.13"),
+                                         QStringLiteral("tcp:a"), now, error)
+               && inventory.settingsSnapshot(identity, settings({{QStringLiteral("APN1"), user}}),
+                                             QStringLiteral("read"), now, error)
+               && inventory.operationFinished(identity, QStringLiteral("read"), now, 1, QString(),
+                                              VInventory::Outcome::Done, QString(), commandLine(), error);
     };
     QString error;
     QVERIFY2(record(QStringLiteral("team"), QStringLiteral("alice"), QStringLiteral("1"), &error), qPrintable(error));
@@ -922,19 +973,23 @@ void TstInventory::teamRolesShareOneInventory()
     // Tables an earlier version made as alice pass to the team's role with init.
     {
         VInventoryLocation location;
-        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location, &error));
+        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location,
+                                          &error));
         VInventory inventory;
-        QVERIFY2(inventory.open(location, VInventory::OpenMode::Migrate, QStringLiteral("alice"), &error), qPrintable(error));
+        QVERIFY2(inventory.open(location, VInventory::OpenMode::Migrate, QStringLiteral("alice"), &error),
+                 qPrintable(error));
         QSqlDatabase db;
         QVERIFY(inventory.connection(&db, &error));
         QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'modems'")) && query.next());
+        QVERIFY(query.exec(QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'modems'"))
+                && query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("alice"));
     }
     QVERIFY(!record(QStringLiteral("early"), QStringLiteral("bob"), QStringLiteral("2"), &error));
     {
         VInventoryLocation location;
-        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location, &error));
+        QVERIFY(VInventoryLocation::parse(m_server.url(QStringLiteral("early"), QStringLiteral("alice")), &location,
+                                          &error));
         VInventory inventory;
         QString owner;
         QVERIFY2(inventory.initialize(location, QString(), &owner, &error), qPrintable(error));
@@ -965,7 +1020,8 @@ void TstInventory::serverThatStopsAnsweringIsBounded()
     QCOMPARE(::kill(postmaster, SIGSTOP), 0);
     QElapsedTimer clock;
     clock.start();
-    const bool written = inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error);
+    const bool written = inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(),
+                                                &error);
     const qint64 firstMs = clock.elapsed();
     // A program told to end gives up at once, also while connecting again.
     QTimer::singleShot(300, [] { VInventoryStatement::cancelAll(); });
@@ -989,7 +1045,8 @@ void TstInventory::serverThatStopsAnsweringIsBounded()
     QVERIFY2(firstMs < 5000, qPrintable(QString::number(firstMs)));
     QVERIFY2(secondMs < VInventory::ConnectTimeoutS * 1000 + 1000, qPrintable(QString::number(secondMs)));
     // Once the server answers again, so does the inventory.
-    QTRY_VERIFY_WITH_TIMEOUT(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), 20000);
 }
 
 void TstInventory::secretsStayOutOfTheServerLog()
@@ -1001,7 +1058,8 @@ void TstInventory::secretsStayOutOfTheServerLog()
     if (!VInventoryStatement::boundOnPostgreSQL())
         QSKIP("built without libpq's header: statements go through Qt's driver");
     QString error;
-    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error),
+             qPrintable(error));
     // Another session holds the table: the statement runs into the lock
     // time-out, and the server logs it.
     VInventoryLocation location = inventory.location();
@@ -1055,7 +1113,8 @@ void TstInventory::lockedFileWaitIsBounded()
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     QVERIFY2(error.contains(QStringLiteral("holds the inventory's write lock")), qPrintable(error));
     QVERIFY2(elapsed >= 700 && elapsed < 5000, qPrintable(QString::number(elapsed)));
-    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    QVERIFY2(inventory.modemReached(QStringLiteral("1"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error),
+             qPrintable(error));
 }
 
 void TstInventory::fullDiskReadsAndNamesTheCause()
@@ -1067,11 +1126,14 @@ void TstInventory::fullDiskReadsAndNamesTheCause()
         QSKIP("mounting a small tmpfs needs root");
     QTemporaryDir mountPoint;
     QProcess mount;
-    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=4m,mode=0700"), QStringLiteral("brenox-full"), mountPoint.path()});
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=4m,mode=0700"), QStringLiteral("brenox-full"), mountPoint.path()});
     if (!mount.waitForFinished(20000) || mount.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
-    struct Unmount {
+        QSKIP(qPrintable(
+            QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(mount.readAllStandardError()))));
+    struct Unmount
+    {
         QString path;
         ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
     } unmount{mountPoint.path()};
@@ -1098,19 +1160,19 @@ void TstInventory::fullDiskReadsAndNamesTheCause()
         QFile filler(mountPoint.filePath(QStringLiteral("filler")));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         const QByteArray block(64 * 1024, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) { }
         const QByteArray small(512, 'f');
-        while (filler.write(small) == small.size() && filler.flush()) {
-        }
+        while (filler.write(small) == small.size() && filler.flush()) { }
     }
     VInventory inventory;
     QVERIFY2(inventory.open(location, &error), qPrintable(error));
-    QVERIFY2(inventory.readOnlyReason().contains(QStringLiteral("disk is full")), qPrintable(inventory.readOnlyReason()));
+    QVERIFY2(inventory.readOnlyReason().contains(QStringLiteral("disk is full")),
+             qPrintable(inventory.readOnlyReason()));
     QVector<VInventory::Modem> modems;
     QVERIFY2(inventory.list(VInventory::Filter(), &modems, &error), qPrintable(error));
     QCOMPARE(modems.size(), 1);
-    QVERIFY(!inventory.modemReached(QStringLiteral("356938035643809"), {}, {}, {}, QDateTime::currentDateTimeUtc(), &error));
+    QVERIFY(!inventory.modemReached(QStringLiteral("356938035643809"), {}, {}, {}, QDateTime::currentDateTimeUtc(),
+                                    &error));
     QVERIFY2(error.contains(QStringLiteral("disk is full")), qPrintable(error));
     QVERIFY2(!error.contains(QStringLiteral("not an inventory")), qPrintable(error));
 }
@@ -1129,7 +1191,8 @@ void TstInventory::serverWarningsStayOffStderr()
     std::fflush(stderr);
     const int saved = ::dup(2);
     ::dup2(captured.handle(), 2);
-    const QString noisy = QStringLiteral("DO $$BEGIN RAISE WARNING 'noisy server'; RAISE NOTICE 'chatty server'; END$$");
+    const QString noisy = QStringLiteral(
+        "DO $$BEGIN RAISE WARNING 'noisy server'; RAISE NOTICE 'chatty server'; END$$");
     VInventoryStatement statement(db);
     const bool bound = statement.exec(noisy, &error);
     // Qt's driver on the same connection (the migrations use it) too.
@@ -1158,7 +1221,8 @@ void TstInventory::locationRules_data()
     QTest::newRow("socket folder") << "postgresql://fleet@localhost/inv?host=/run/postgresql" << true
                                    << "postgresql://fleet@/run/postgresql/inv";
     QTest::newRow("password") << "postgresql://fleet:hunter2@db.example/inventory" << false << ".pgpass";
-    QTest::newRow("password option") << "postgresql://fleet@db.example/inventory?password=hunter2" << false << ".pgpass";
+    QTest::newRow("password option") << "postgresql://fleet@db.example/inventory?password=hunter2" << false
+                                     << ".pgpass";
     QTest::newRow("other scheme") << "mysql://fleet@db/inv" << false << "neither";
     QTest::newRow("empty") << "  " << false << "empty";
 }
@@ -1190,7 +1254,8 @@ void TstInventory::foldsFailedLinksIntoTheModemFoundThere()
     const QString imei = QStringLiteral("356938035643809");
     VInventory::Origin row = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 0);
     QVERIFY(inventory.setModemName(connection, QStringLiteral("m001"), &error));
-    QVERIFY2(inventory.operationFinished(connection, QStringLiteral("backup"), at(QStringLiteral("2027-01-03T08:00:00")), 300,
+    QVERIFY2(inventory.operationFinished(connection, QStringLiteral("backup"),
+                                         at(QStringLiteral("2027-01-03T08:00:00")), 300,
                                          QStringLiteral("login-refused"), VInventory::Outcome::Refused,
                                          QStringLiteral("Invalid password"), row, &error),
              qPrintable(error));
@@ -1228,8 +1293,8 @@ void TstInventory::foldsFailedLinksIntoTheModemFoundThere()
                                    at(QStringLiteral("2027-01-03T08:00:00")), &error));
     QVERIFY(inventory.settingsSnapshot(other, settings({{QStringLiteral("APN1"), QStringLiteral("no.imei")}}),
                                        QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:01")), &error));
-    QVERIFY(inventory.modemReached(QStringLiteral("356938035643810"), QStringLiteral("3C"), QStringLiteral("V2.13"), other,
-                                   at(QStringLiteral("2027-01-03T09:00:00")), &error));
+    QVERIFY(inventory.modemReached(QStringLiteral("356938035643810"), QStringLiteral("3C"), QStringLiteral("V2.13"),
+                                   other, at(QStringLiteral("2027-01-03T09:00:00")), &error));
     QVERIFY(inventory.find(other, &modem, &error));
     VInventory::Snapshot snapshot;
     QVERIFY(inventory.snapshot(other, QDateTime(), &snapshot, &error));
@@ -1246,14 +1311,17 @@ void TstInventory::forgetAndMerge()
     const QString a = QStringLiteral("356938035643801");
     const QString b = QStringLiteral("356938035643802");
     for (const QString &modem : {a, b}) {
-        QVERIFY(inventory.modemReached(modem, QStringLiteral("3C"), QStringLiteral("V2.13"), QStringLiteral("tcp:10.0.0.1:5000"),
-                                       at(QStringLiteral("2027-01-03T08:00:00")), &error));
+        QVERIFY(inventory.modemReached(modem, QStringLiteral("3C"), QStringLiteral("V2.13"),
+                                       QStringLiteral("tcp:10.0.0.1:5000"), at(QStringLiteral("2027-01-03T08:00:00")),
+                                       &error));
         QVERIFY(inventory.settingsSnapshot(modem, settings({{QStringLiteral("APN1"), modem}}), QStringLiteral("read"),
                                            at(QStringLiteral("2027-01-03T08:00:01")), &error));
-        QVERIFY(inventory.operationFinished(modem, QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:00")), 900,
-                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), commandLine(), &error));
+        QVERIFY(inventory.operationFinished(modem, QStringLiteral("read"), at(QStringLiteral("2027-01-03T08:00:00")),
+                                            900, QStringLiteral("done"), VInventory::Outcome::Done, QString(),
+                                            commandLine(), &error));
     }
-    QVERIFY(inventory.signalReading(b, 20, -73, QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
+    QVERIFY(
+        inventory.signalReading(b, 20, -73, QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
     QVERIFY(inventory.setModemName(b, QStringLiteral("north-7"), &error));
     bool renamed = true;
     QVERIFY2(inventory.merge(b, a, &renamed, &error), qPrintable(error));
@@ -1295,8 +1363,10 @@ void TstInventory::marksTwoModemsUnderOneIdentity_data()
 {
     QTest::addColumn<QString>("identity");
     QTest::addColumn<QString>("secondConnection");
-    QTest::newRow("one IMEI, two sites") << "356938035643809" << "tcp:10.0.0.2:5000";
-    QTest::newRow("no IMEI, one address") << "tcp:10.0.0.1:5000" << "tcp:10.0.0.1:5000";
+    QTest::newRow("one IMEI, two sites") << "356938035643809"
+                                         << "tcp:10.0.0.2:5000";
+    QTest::newRow("no IMEI, one address") << "tcp:10.0.0.1:5000"
+                                          << "tcp:10.0.0.1:5000";
 }
 
 void TstInventory::marksTwoModemsUnderOneIdentity()
@@ -1305,11 +1375,13 @@ void TstInventory::marksTwoModemsUnderOneIdentity()
     QFETCH(QString, secondConnection);
     OPEN_FRESH(inventory);
     QString error;
-    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.13"), QStringLiteral("tcp:10.0.0.1:5000"),
-                                   at(QStringLiteral("2027-01-03T08:00:00")), &error));
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.13"),
+                                   QStringLiteral("tcp:10.0.0.1:5000"), at(QStringLiteral("2027-01-03T08:00:00")),
+                                   &error));
     // The same modem again, upgraded: no conflict.
-    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.14"), QStringLiteral("tcp:10.0.0.1:5000"),
-                                   at(QStringLiteral("2027-01-03T08:30:00")), &error));
+    QVERIFY(inventory.modemReached(identity, QStringLiteral("3C"), QStringLiteral("V2.14"),
+                                   QStringLiteral("tcp:10.0.0.1:5000"), at(QStringLiteral("2027-01-03T08:30:00")),
+                                   &error));
     VInventory::Modem modem;
     QVERIFY(inventory.find(identity, &modem, &error));
     QCOMPARE(modem.conflict, QString());
@@ -1339,8 +1411,8 @@ void TstInventory::ordersOneMillisecondBySequence()
     const QString imei = QStringLiteral("356938035643809");
     const QDateTime now = at(QStringLiteral("2027-01-03T13:16:25.417"));
     const auto operation = [&](const QString &kind) {
-        return inventory.operationFinished(imei, kind, now, 0, QStringLiteral("done"), VInventory::Outcome::Done, QString(),
-                                           commandLine(), &error);
+        return inventory.operationFinished(imei, kind, now, 0, QStringLiteral("done"), VInventory::Outcome::Done,
+                                           QString(), commandLine(), &error);
     };
     const auto snapshot = [&](const QString &apn, const QString &why) {
         return inventory.settingsSnapshot(imei, settings({{QStringLiteral("APN1"), apn}}), why, now, &error);
@@ -1410,7 +1482,8 @@ void TstInventory::listsSignalReadings()
     const QString imei = QStringLiteral("356938035643809");
     QVERIFY(inventory.signalReading(imei, 20, -73, QStringLiteral("Velkora Net"), QStringLiteral("3G"),
                                     at(QStringLiteral("2027-01-02T10:00:00")), &error));
-    QVERIFY(inventory.signalReading(imei, 99, QVariant(), QString(), QString(), at(QStringLiteral("2027-01-03T10:00:00")), &error));
+    QVERIFY(inventory.signalReading(imei, 99, QVariant(), QString(), QString(),
+                                    at(QStringLiteral("2027-01-03T10:00:00")), &error));
     QVector<VInventory::SignalReading> readings;
     QVERIFY2(inventory.signalReadings(imei, QDateTime(), &readings, &error), qPrintable(error));
     QCOMPARE(readings.size(), 2);
@@ -1446,7 +1519,8 @@ void TstInventory::importOfABatchRunsOwnFolder()
     QVERIFY(inventory.setModemName(imei, QStringLiteral("m001"), &error));
     for (int i = 0; i < 2; ++i) {
         QVERIFY(inventory.operationFinished(imei, QStringLiteral("backup"), started.addMSecs(10 + i), 30,
-                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), row0, &error));
+                                            QStringLiteral("done"), VInventory::Outcome::Done, QString(), row0,
+                                            &error));
         QVERIFY(inventory.settingsSnapshot(imei, content, QStringLiteral("backup"), started.addMSecs(40 + i), &error));
     }
     const auto write = [&](const QString &name, const QByteArray &text) {
@@ -1469,13 +1543,16 @@ void TstInventory::importOfABatchRunsOwnFolder()
     done.durationMs = 200;
     report.record(done);
     // Rows of a run that did not record (no operations of theirs here).
-    const struct {
+    const struct
+    {
         int index;
         const char *name;
         const char *outcome;
         const char *kind;
-    } ended[] = {{1, "m002", "link-failed", "link failed"}, {2, "m003", "login-refused", "login refused"},
-                 {3, "m004", "refused", "refused"}, {4, "m005", "", "failed"}};
+    } ended[] = {{1, "m002", "link-failed", "link failed"},
+                 {2, "m003", "login-refused", "login refused"},
+                 {3, "m004", "refused", "refused"},
+                 {4, "m005", "", "failed"}};
     for (const auto &row : ended) {
         VBatchResult failed;
         failed.index = row.index;
@@ -1519,21 +1596,24 @@ static int recordLoop(int argc, char **argv)
     VInventoryLocation location;
     QString error;
     VInventory inventory;
-    if (!VInventoryLocation::parse(QString::fromLocal8Bit(argv[2]), &location, &error) || !inventory.open(location, &error)) {
+    if (!VInventoryLocation::parse(QString::fromLocal8Bit(argv[2]), &location, &error)
+        || !inventory.open(location, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     for (int i = 1; i < 1000000; ++i) {
         const QString modem = QStringLiteral("modem%1").arg(i % 50);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        if (!inventory.operationFinished(modem, QStringLiteral("read"), now, 1, QStringLiteral("Done"), VInventory::Outcome::Done,
-                                         QString(), VInventory::Origin::here(VInventory::Origin::Kind::Batch, i), &error)) {
+        if (!inventory.operationFinished(modem, QStringLiteral("read"), now, 1, QStringLiteral("Done"),
+                                         VInventory::Outcome::Done, QString(),
+                                         VInventory::Origin::here(VInventory::Origin::Kind::Batch, i), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
         std::printf("%d\n", i);
         std::fflush(stdout);
-        inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QString::number(i)}}, QStringLiteral("read"), now, &error);
+        inventory.settingsSnapshot(modem, {{QStringLiteral("APN1"), QString::number(i)}}, QStringLiteral("read"), now,
+                                   &error);
     }
     return 0;
 }
@@ -1542,12 +1622,18 @@ void TstInventory::firmwareKeys_data()
 {
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<QString>("key");
-    QTest::newRow("runs of digits") << "V2.13 b0412" << "0000000002.0000000013.0000000412";
-    QTest::newRow("no digits") << "beta" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("zeros") << "000" << "0000000000";
-    QTest::newRow("digits at both ends") << "7x9" << "0000000007.0000000009";
-    QTest::newRow("longer than ten") << "12345678901234" << "12345678901234";
+    QTest::newRow("runs of digits") << "V2.13 b0412"
+                                    << "0000000002.0000000013.0000000412";
+    QTest::newRow("no digits") << "beta"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("zeros") << "000"
+                           << "0000000000";
+    QTest::newRow("digits at both ends") << "7x9"
+                                         << "0000000007.0000000009";
+    QTest::newRow("longer than ten") << "12345678901234"
+                                     << "12345678901234";
     QTest::newRow("other scripts' digits are no numbers") << QString::fromUtf8("V\u0663.12 \uff15") << "0000000012";
     QString many;
     QStringList parts;
@@ -1620,11 +1706,14 @@ void TstInventory::damagedContentIsAnError()
     OPEN_FRESH(inventory);
     QString error;
     const QString modem = QStringLiteral("356938035643809");
-    const auto first = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
+    const auto first = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("TSIM"), QStringLiteral("1")}});
     auto second = first;
     second[QStringLiteral("NTPZ")] = QStringLiteral("+3");
-    QVERIFY(inventory.settingsSnapshot(modem, first, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
-    QVERIFY(inventory.settingsSnapshot(modem, second, QStringLiteral("read"), at(QStringLiteral("2024-02-01T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(modem, first, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")),
+                                       &error));
+    QVERIFY(inventory.settingsSnapshot(modem, second, QStringLiteral("read"), at(QStringLiteral("2024-02-01T10:00:00")),
+                                       &error));
     QStringList faults;
     QVERIFY2(inventory.check(&faults, &error), qPrintable(error));
     QCOMPARE(faults, QStringList());
@@ -1641,7 +1730,8 @@ void TstInventory::damagedContentIsAnError()
     QVERIFY(!inventory.snapshot(modem, QDateTime(), &snapshot, &error));
     QVERIFY2(error.contains(modem) && error.contains(QStringLiteral("damaged")), qPrintable(error));
     // The older one is sound and still read.
-    QVERIFY2(inventory.snapshot(modem, at(QStringLiteral("2024-01-15T00:00:00")), &snapshot, &error), qPrintable(error));
+    QVERIFY2(inventory.snapshot(modem, at(QStringLiteral("2024-01-15T00:00:00")), &snapshot, &error),
+             qPrintable(error));
     QCOMPARE(snapshot.values, first);
     QVector<VInventory::HistoryEntry> entries;
     QVector<VInventory::Operation> since;
@@ -1690,14 +1780,19 @@ void TstInventory::secretsSealedAtRest()
     QVERIFY(inventory.secretsKey().isValid());
     const QString north = QStringLiteral("356938035643809");
     const QString south = QStringLiteral("356938035643817");
-    const auto fleet = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")},
-                                 {QStringLiteral("PIN1"), QStringLiteral("4711")}, {QStringLiteral("PIN2"), QString()}});
-    QVERIFY(inventory.settingsSnapshot(north, fleet, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
-    QVERIFY(inventory.settingsSnapshot(south, fleet, QStringLiteral("read"), at(QStringLiteral("2024-01-01T11:00:00")), &error));
+    const auto fleet = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")},
+                                 {QStringLiteral("PSW1"), QStringLiteral("s3cret")},
+                                 {QStringLiteral("PIN1"), QStringLiteral("4711")},
+                                 {QStringLiteral("PIN2"), QString()}});
+    QVERIFY(inventory.settingsSnapshot(north, fleet, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")),
+                                       &error));
+    QVERIFY(inventory.settingsSnapshot(south, fleet, QStringLiteral("read"), at(QStringLiteral("2024-01-01T11:00:00")),
+                                       &error));
     QCOMPARE(count(inventory, QStringLiteral("SELECT COUNT(*) FROM contents")), 1);
     auto changed = fleet;
     changed[QStringLiteral("PSW1")] = QStringLiteral("n3w");
-    QVERIFY(inventory.settingsSnapshot(north, changed, QStringLiteral("verified-write"), at(QStringLiteral("2024-02-01T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(north, changed, QStringLiteral("verified-write"),
+                                       at(QStringLiteral("2024-02-01T10:00:00")), &error));
     const QString bodies = storedBodies(inventory);
     QVERIFY2(bodies.contains(QStringLiteral("APN1=fleet.apn")), qPrintable(bodies));
     for (const QString &secret : {QStringLiteral("s3cret"), QStringLiteral("4711"), QStringLiteral("n3w")})
@@ -1718,7 +1813,8 @@ void TstInventory::secretsSealedAtRest()
     QVERIFY(keyless.open(location, &error));
     keyless.setSecretsKey(VSecretsKey());
     QVERIFY(keyless.snapshot(north, QDateTime(), &snapshot, &error));
-    QCOMPARE(snapshot.values, settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PIN2"), QString()}}));
+    QCOMPARE(snapshot.values,
+             settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PIN2"), QString()}}));
     QCOMPARE(snapshot.sealed.keys(), (QStringList{"PIN1", "PSW1"}));
     QVERIFY(keyless.history(north, &entries, &since, &error));
     QCOMPARE(entries[1].changedKeys, QStringList{"PSW1"}); // PIN1 is the same token, PSW1 another
@@ -1733,7 +1829,8 @@ void TstInventory::secretsSealedAtRest()
     // Drift: with the key, a template's secret is judged by its token;
     // without it, left unjudged rather than reported.
     VInventory::Filter filter;
-    filter.driftTemplate = settings({{QStringLiteral("PSW1"), QStringLiteral("s3cret")}, {QStringLiteral("APN1"), QStringLiteral("fleet.apn")}});
+    filter.driftTemplate = settings(
+        {{QStringLiteral("PSW1"), QStringLiteral("s3cret")}, {QStringLiteral("APN1"), QStringLiteral("fleet.apn")}});
     QVector<VInventory::Modem> modems;
     QVERIFY2(inventory.list(filter, &modems, &error), qPrintable(error));
     QCOMPARE(modems.size(), 1);
@@ -1764,8 +1861,10 @@ void TstInventory::secretsWithoutAKey()
     QVERIFY(!inventory.secretsKey().isValid());
     QString error;
     const QString modem = QStringLiteral("356938035643809");
-    const auto values = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")}});
-    QVERIFY2(inventory.settingsSnapshot(modem, values, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error),
+    const auto values = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("s3cret")}});
+    QVERIFY2(inventory.settingsSnapshot(modem, values, QStringLiteral("read"),
+                                        at(QStringLiteral("2024-01-01T10:00:00")), &error),
              qPrintable(error));
     QVERIFY(!storedBodies(inventory).contains(QStringLiteral("s3cret")));
     VInventory::Snapshot snapshot;
@@ -1773,7 +1872,9 @@ void TstInventory::secretsWithoutAKey()
     if (backend == Sqlite) {
         const QFileInfo key(VSecretsKey::defaultFile());
         QVERIFY(key.exists());
-        struct stat file {}, folder {};
+        struct stat file
+        {
+        }, folder{};
         QCOMPARE(::stat(QFile::encodeName(key.filePath()).constData(), &file), 0);
         QCOMPARE(::stat(QFile::encodeName(key.path()).constData(), &folder), 0);
         QCOMPARE(int(file.st_mode & 0777), 0600);
@@ -1809,7 +1910,8 @@ void TstInventory::secretsKeyFileRules()
     QFETCH(QString, content);
     QFETCH(int, mode);
     QFETCH(QString, problem);
-    const QString file = m_folder.filePath(QStringLiteral("rule-%1.key").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QString file = m_folder.filePath(
+        QStringLiteral("rule-%1.key").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QString error;
     if (content == QLatin1String("OTHER")) {
         // Made, then given to nobody: only root can do that here.
@@ -1862,7 +1964,8 @@ void TstInventory::changesAcrossTheFleet()
     QString error;
     const QString north = QStringLiteral("356938035643809");
     const QString south = QStringLiteral("356938035643817");
-    const auto base = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("NTPZ"), QStringLiteral("+3")}});
+    const auto base = settings(
+        {{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("NTPZ"), QStringLiteral("+3")}});
     auto onSite = base;
     onSite[QStringLiteral("APN1")] = QStringLiteral("field.apn");
     auto later = onSite;
@@ -1871,16 +1974,21 @@ void TstInventory::changesAcrossTheFleet()
     const VInventory::Origin window = VInventory::Origin::here(VInventory::Origin::Kind::Window);
     VInventory::Origin batch = VInventory::Origin::here(VInventory::Origin::Kind::Batch, 4);
     batch.jobList = QStringLiteral("rollout.csv");
-    QVERIFY(inventory.settingsSnapshot(north, base, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
-    QVERIFY(inventory.settingsSnapshot(south, base, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), &error));
-    QVERIFY(inventory.operationFinished(north, QStringLiteral("write"), at(QStringLiteral("2024-02-01T10:00:00")), 10, QStringLiteral("done"),
-                                        VInventory::Outcome::Done, QString(), window, &error));
-    QVERIFY(inventory.settingsSnapshot(north, onSite, QStringLiteral("verified-write"), at(QStringLiteral("2024-02-01T10:00:01")), &error));
-    QVERIFY(inventory.operationFinished(south, QStringLiteral("backup"), at(QStringLiteral("2024-03-01T10:00:00")), 10, QStringLiteral("done"),
-                                        VInventory::Outcome::Done, QString(), batch, &error));
-    QVERIFY(inventory.settingsSnapshot(south, later, QStringLiteral("backup"), at(QStringLiteral("2024-03-01T10:00:01")), &error));
+    QVERIFY(inventory.settingsSnapshot(north, base, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")),
+                                       &error));
+    QVERIFY(inventory.settingsSnapshot(south, base, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")),
+                                       &error));
+    QVERIFY(inventory.operationFinished(north, QStringLiteral("write"), at(QStringLiteral("2024-02-01T10:00:00")), 10,
+                                        QStringLiteral("done"), VInventory::Outcome::Done, QString(), window, &error));
+    QVERIFY(inventory.settingsSnapshot(north, onSite, QStringLiteral("verified-write"),
+                                       at(QStringLiteral("2024-02-01T10:00:01")), &error));
+    QVERIFY(inventory.operationFinished(south, QStringLiteral("backup"), at(QStringLiteral("2024-03-01T10:00:00")), 10,
+                                        QStringLiteral("done"), VInventory::Outcome::Done, QString(), batch, &error));
+    QVERIFY(inventory.settingsSnapshot(south, later, QStringLiteral("backup"),
+                                       at(QStringLiteral("2024-03-01T10:00:01")), &error));
     // No change: not listed.
-    QVERIFY(inventory.settingsSnapshot(north, onSite, QStringLiteral("read"), at(QStringLiteral("2024-03-02T10:00:00")), &error));
+    QVERIFY(inventory.settingsSnapshot(north, onSite, QStringLiteral("read"), at(QStringLiteral("2024-03-02T10:00:00")),
+                                       &error));
 
     VInventoryReports::Range range;
     range.since = at(QStringLiteral("2024-01-15T00:00:00"));
@@ -1888,11 +1996,12 @@ void TstInventory::changesAcrossTheFleet()
     QVERIFY2(VInventoryReports::changes(inventory, range, &changes, &error), qPrintable(error));
     QStringList lines;
     for (const auto &change : qAsConst(changes))
-        lines << QStringLiteral("%1 %2 %3>%4 %5 %6").arg(change.identity.right(2), change.key,
-                                                        change.hadBefore ? change.before : QStringLiteral("-"),
-                                                        change.hasAfter ? change.after : QStringLiteral("-"), change.by.origin)
+        lines << QStringLiteral("%1 %2 %3>%4 %5 %6")
+                     .arg(change.identity.right(2), change.key, change.hadBefore ? change.before : QStringLiteral("-"),
+                          change.hasAfter ? change.after : QStringLiteral("-"), change.by.origin)
                      .arg(change.by.jobRow);
-    QCOMPARE(lines, (QStringList{"09 APN1 fleet.apn>field.apn window -1", "17 APN1 fleet.apn>- batch 4", "17 NTPZ +3>+4 batch 4"}));
+    QCOMPARE(lines, (QStringList{"09 APN1 fleet.apn>field.apn window -1", "17 APN1 fleet.apn>- batch 4",
+                                 "17 NTPZ +3>+4 batch 4"}));
     QCOMPARE(changes[2].by.jobList, QStringLiteral("rollout.csv"));
     QCOMPARE(changes[0].when, at(QStringLiteral("2024-02-01T10:00:01")));
     // The first snapshot of a modem is where its record starts.
@@ -1913,11 +2022,11 @@ void TstInventory::changesAcrossTheFleet()
     // one millisecond; the change is the write's, by the records' order.
     const QString quick = QStringLiteral("356938035643825");
     const QDateTime now = at(QStringLiteral("2024-04-01T10:00:00"));
-    QVERIFY(inventory.operationFinished(quick, QStringLiteral("read"), now, 0, QStringLiteral("done"), VInventory::Outcome::Done,
-                                        QString(), commandLine(), &error));
+    QVERIFY(inventory.operationFinished(quick, QStringLiteral("read"), now, 0, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), commandLine(), &error));
     QVERIFY(inventory.settingsSnapshot(quick, base, QStringLiteral("read"), now, &error));
-    QVERIFY(inventory.operationFinished(quick, QStringLiteral("write"), now, 0, QStringLiteral("done"), VInventory::Outcome::Done,
-                                        QString(), window, &error));
+    QVERIFY(inventory.operationFinished(quick, QStringLiteral("write"), now, 0, QStringLiteral("done"),
+                                        VInventory::Outcome::Done, QString(), window, &error));
     QVERIFY(inventory.settingsSnapshot(quick, onSite, QStringLiteral("verified-write"), now, &error));
     range = VInventoryReports::Range();
     range.since = now;
@@ -1938,13 +2047,14 @@ void TstInventory::auditListsEveryOperation()
     alice.user = QStringLiteral("alice");
     alice.host = QStringLiteral("bench-1");
     QVERIFY(inventory.setModemName(north, QStringLiteral("north"), &error));
-    QVERIFY(inventory.operationFinished(north, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), 10, QStringLiteral("done"),
-                                        VInventory::Outcome::Done, QString(), alice, &error));
+    QVERIFY(inventory.operationFinished(north, QStringLiteral("read"), at(QStringLiteral("2024-01-01T10:00:00")), 10,
+                                        QStringLiteral("done"), VInventory::Outcome::Done, QString(), alice, &error));
     QVERIFY(inventory.operationFinished(north, QStringLiteral("write"), at(QStringLiteral("2024-02-01T10:00:00")), 20,
-                                        QStringLiteral("login-refused"), VInventory::Outcome::Refused, QStringLiteral("Login failed"),
-                                        alice, &error));
-    QVERIFY(inventory.operationFinished(QStringLiteral("tcp:10.0.0.1:7000"), QStringLiteral("info"), at(QStringLiteral("2024-03-01T10:00:00")),
-                                        30, QStringLiteral("link-failed"), VInventory::Outcome::LinkFailed, QStringLiteral("no answer"),
+                                        QStringLiteral("login-refused"), VInventory::Outcome::Refused,
+                                        QStringLiteral("Login failed"), alice, &error));
+    QVERIFY(inventory.operationFinished(QStringLiteral("tcp:10.0.0.1:7000"), QStringLiteral("info"),
+                                        at(QStringLiteral("2024-03-01T10:00:00")), 30, QStringLiteral("link-failed"),
+                                        VInventory::Outcome::LinkFailed, QStringLiteral("no answer"),
                                         VInventory::Origin::here(VInventory::Origin::Kind::Batch, 2), &error));
     VInventoryReports::Range range;
     range.since = at(QStringLiteral("2024-01-15T00:00:00"));
@@ -2004,7 +2114,8 @@ void TstInventory::plainSecretsOfEarlierVersionsSealed()
     OPEN_FRESH(inventory);
     QString error;
     const QString modem = QStringLiteral("356938035643809");
-    const auto legacy = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")}, {QStringLiteral("PSW1"), QStringLiteral("legacy-s3cret")}});
+    const auto legacy = settings({{QStringLiteral("APN1"), QStringLiteral("fleet.apn")},
+                                  {QStringLiteral("PSW1"), QStringLiteral("legacy-s3cret")}});
     auto newer = legacy;
     newer[QStringLiteral("APN1")] = QStringLiteral("other.apn");
     {
@@ -2022,7 +2133,8 @@ void TstInventory::plainSecretsOfEarlierVersionsSealed()
     }
     const QString legacyHash = VInventory::contentHash(VInventory::canonicalText(legacy));
     const QString newerHash = VInventory::contentHash(VInventory::canonicalText(newer));
-    QVERIFY(inventory.modemReached(modem, QString(), QString(), QString(), at(QStringLiteral("2024-01-01T10:00:00")), &error));
+    QVERIFY(inventory.modemReached(modem, QString(), QString(), QString(), at(QStringLiteral("2024-01-01T10:00:00")),
+                                   &error));
     {
         QSqlDatabase db;
         QVERIFY(inventory.connection(&db, &error));
@@ -2065,7 +2177,8 @@ void TstInventory::plainSecretsOfEarlierVersionsSealed()
     QCOMPARE(faults, QStringList());
     QFETCH_GLOBAL(QString, backend);
     if (backend == Sqlite) {
-        for (const QString &name : {inventory.location().fileName, inventory.location().fileName + QStringLiteral("-wal")}) {
+        for (const QString &name :
+             {inventory.location().fileName, inventory.location().fileName + QStringLiteral("-wal")}) {
             QFile raw(name);
             if (raw.open(QIODevice::ReadOnly))
                 QVERIFY2(!raw.readAll().contains("legacy-s3cret"), qPrintable(name));

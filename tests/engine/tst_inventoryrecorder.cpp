@@ -391,7 +391,8 @@ void TstInventoryRecorder::readyMadeChannelIsNamedByItsConnection()
     ModemSim sim;
     QStringList arguments{"--fault", "badpass"};
     if (tcp)
-        arguments << "--tcp" << "0";
+        arguments << "--tcp"
+                  << "0";
     QVERIFY2(sim.start(arguments, !tcp), qPrintable(sim.errorString()));
     const QString file = folder.filePath("inventory.sqlite");
     std::unique_ptr<VChannel> channel;
@@ -686,7 +687,8 @@ void TstInventoryRecorder::spoolKeepsNoSecretInTheClear()
     // None of the user's own yet (an SQLite file's first secret makes it).
     QFile::remove(VSecretsKey::defaultFile());
     VSecretsKey::setExplicitFile(chosenKey ? keyFile : QString());
-    struct ExplicitKeyReset {
+    struct ExplicitKeyReset
+    {
         ~ExplicitKeyReset() { VSecretsKey::setExplicitFile(QString()); }
     } reset;
 
@@ -776,7 +778,8 @@ void TstInventoryRecorder::spoolKeepsNoSecretInTheClear()
     } else {
         QCOMPARE(drained.values, (QMap<QString, QString>{{QStringLiteral("APN1"), QStringLiteral("apn.plain-7")},
                                                          {QStringLiteral("LOG1"), QStringLiteral("login-3390")}}));
-        QCOMPARE(drained.sealed.keys(), (QStringList{QStringLiteral("PIN1"), QStringLiteral("PSW1"), QStringLiteral("PSW2")}));
+        QCOMPARE(drained.sealed.keys(),
+                 (QStringList{QStringLiteral("PIN1"), QStringLiteral("PSW1"), QStringLiteral("PSW2")}));
     }
 }
 

@@ -42,22 +42,55 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("finding"); // the start of the first; empty: none
-        QTest::newRow("nothing chosen") << "write" << "" << "" << false << 0 << "" << "" << "";
-        QTest::newRow("all of it") << "backup,write,verify,reset" << "1,10%,rest" << "10m" << true << 1
-                                   << "01:00-05:00" << "UTC" << "";
-        QTest::newRow("bad waves") << "write" << "1,x" << "" << false << 0 << "" << "" << "Waves: ";
-        QTest::newRow("bad come-back time") << "write,reset" << "" << "soon" << false << 0 << "" << ""
+        QTest::newRow("nothing chosen") << "write"
+                                        << ""
+                                        << "" << false << 0 << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("all of it") << "backup,write,verify,reset"
+                                   << "1,10%,rest"
+                                   << "10m" << true << 1 << "01:00-05:00"
+                                   << "UTC"
+                                   << "";
+        QTest::newRow("bad waves") << "write"
+                                   << "1,x"
+                                   << "" << false << 0 << ""
+                                   << ""
+                                   << "Waves: ";
+        QTest::newRow("bad come-back time") << "write,reset"
+                                            << ""
+                                            << "soon" << false << 0 << ""
+                                            << ""
                                             << "Come back within: ";
-        QTest::newRow("come-back without reset") << "write" << "" << "5s" << false << 0 << "" << ""
+        QTest::newRow("come-back without reset") << "write"
+                                                 << ""
+                                                 << "5s" << false << 0 << ""
+                                                 << ""
                                                  << "the come-back check needs the reset step";
-        QTest::newRow("restore without backup") << "write,verify" << "" << "" << true << 0 << "" << ""
+        QTest::newRow("restore without backup") << "write,verify"
+                                                << ""
+                                                << "" << true << 0 << ""
+                                                << ""
                                                 << "restore on failure needs the backup step";
-        QTest::newRow("pause without waves") << "write" << "" << "" << false << 1 << "" << ""
+        QTest::newRow("pause without waves") << "write"
+                                             << ""
+                                             << "" << false << 1 << ""
+                                             << ""
                                              << "a pause after a wave needs waves";
-        QTest::newRow("bad window") << "write" << "" << "" << false << 0 << "1-5" << "" << "Maintenance window: ";
-        QTest::newRow("unknown zone") << "write" << "" << "" << false << 0 << "01:00-05:00" << "Mars/Olympus"
+        QTest::newRow("bad window") << "write"
+                                    << ""
+                                    << "" << false << 0 << "1-5"
+                                    << ""
+                                    << "Maintenance window: ";
+        QTest::newRow("unknown zone") << "write"
+                                      << ""
+                                      << "" << false << 0 << "01:00-05:00"
+                                      << "Mars/Olympus"
                                       << "Maintenance window: ";
-        QTest::newRow("zone without window") << "write" << "" << "" << false << 0 << "" << "UTC"
+        QTest::newRow("zone without window") << "write"
+                                             << ""
+                                             << "" << false << 0 << ""
+                                             << "UTC"
                                              << "a time zone needs a maintenance window";
     }
 
@@ -164,15 +197,30 @@ private slots:
         QTest::addColumn<QString>("at"); // UTC
         QTest::addColumn<bool>("open");
         QTest::addColumn<qint64>("untilOpen");
-        QTest::newRow("inside") << "01:00-05:00" << "UTC" << "2027-01-03T01:00:00Z" << true << qint64(0);
-        QTest::newRow("end is out") << "01:00-05:00" << "UTC" << "2027-01-03T05:00:00Z" << false << qint64(20 * 3600000);
-        QTest::newRow("before") << "01:00-05:00" << "UTC" << "2027-01-03T00:59:30Z" << false << qint64(30000);
-        QTest::newRow("over midnight, late") << "22:00-04:00" << "UTC" << "2027-01-03T23:30:00Z" << true << qint64(0);
-        QTest::newRow("over midnight, early") << "22:00-04:00" << "UTC" << "2027-01-03T03:59:59Z" << true << qint64(0);
-        QTest::newRow("over midnight, day") << "22:00-04:00" << "UTC" << "2027-01-03T12:00:00Z" << false
-                                            << qint64(10 * 3600000);
-        QTest::newRow("own zone") << "01:00-05:00" << "Europe/Moscow" << "2027-01-02T23:30:00Z" << true << qint64(0);
-        QTest::newRow("seconds") << "01:00:30-01:00:40" << "UTC" << "2027-01-03T01:00:29Z" << false << qint64(1000);
+        QTest::newRow("inside") << "01:00-05:00"
+                                << "UTC"
+                                << "2027-01-03T01:00:00Z" << true << qint64(0);
+        QTest::newRow("end is out") << "01:00-05:00"
+                                    << "UTC"
+                                    << "2027-01-03T05:00:00Z" << false << qint64(20 * 3600000);
+        QTest::newRow("before") << "01:00-05:00"
+                                << "UTC"
+                                << "2027-01-03T00:59:30Z" << false << qint64(30000);
+        QTest::newRow("over midnight, late") << "22:00-04:00"
+                                             << "UTC"
+                                             << "2027-01-03T23:30:00Z" << true << qint64(0);
+        QTest::newRow("over midnight, early") << "22:00-04:00"
+                                              << "UTC"
+                                              << "2027-01-03T03:59:59Z" << true << qint64(0);
+        QTest::newRow("over midnight, day") << "22:00-04:00"
+                                            << "UTC"
+                                            << "2027-01-03T12:00:00Z" << false << qint64(10 * 3600000);
+        QTest::newRow("own zone") << "01:00-05:00"
+                                  << "Europe/Moscow"
+                                  << "2027-01-02T23:30:00Z" << true << qint64(0);
+        QTest::newRow("seconds") << "01:00:30-01:00:40"
+                                 << "UTC"
+                                 << "2027-01-03T01:00:29Z" << false << qint64(1000);
     }
 
     void window()
@@ -244,20 +292,29 @@ private slots:
             QTest::qWait(ms);
             return true;
         };
-        steps.open = [&opens] { return ++opens < 3 ? VOutcome::classify(VFailure(VFailure::Kind::NoConnection, "Connection refused")) : VOutcome::done(); };
+        steps.open = [&opens] {
+            return ++opens < 3 ? VOutcome::classify(VFailure(VFailure::Kind::NoConnection, "Connection refused"))
+                               : VOutcome::done();
+        };
         steps.check = [] { return VOutcome::done(); };
         QVERIFY(VBatchComeBack(10000, 50).run(steps).isDone());
         QCOMPARE(opens, 3);
         QCOMPARE(paused, 50 + 100 + 200);
 
         opens = 0;
-        steps.open = [&opens] { ++opens; return VOutcome::classify(VFailure(VFailure::Kind::NoConnection, "Connection refused")); };
+        steps.open = [&opens] {
+            ++opens;
+            return VOutcome::classify(VFailure(VFailure::Kind::NoConnection, "Connection refused"));
+        };
         const VOutcome lost = VBatchComeBack(400, 50).run(steps);
         QCOMPARE(lost.kind(), VOutcome::Kind::LinkFailed);
         QCOMPARE(lost.text(), QStringLiteral("did not come back within 400 ms after reset"));
         QVERIFY(opens >= 2);
 
-        steps.open = [] { return VOutcome::classify(VFailure(VFailure::Kind::LoginRefused, "Login failed: Invalid password", -1, "Invalid password")); };
+        steps.open = [] {
+            return VOutcome::classify(
+                VFailure(VFailure::Kind::LoginRefused, "Login failed: Invalid password", -1, "Invalid password"));
+        };
         QCOMPARE(VBatchComeBack(10000, 10).run(steps).kind(), VOutcome::Kind::LoginRefused);
         steps.pause = [](int) { return false; };
         QCOMPARE(VBatchComeBack(10000, 10).run(steps).kind(), VOutcome::Kind::Cancelled);

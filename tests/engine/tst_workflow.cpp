@@ -25,9 +25,9 @@ namespace {
 class TestProgress : public ProgressSink
 {
 public:
-    void start() override {}
-    void report(double, const QString &) override {}
-    void stop() override {}
+    void start() override { }
+    void report(double, const QString &) override { }
+    void stop() override { }
     bool isCancelled() const override { return cancelled; }
     bool cancelled = false;
 };
@@ -98,9 +98,8 @@ private:
     VConnectionSpec connectionTo(const ModemSim &sim, const QString &medium)
     {
         QString error;
-        const QString text = medium == QLatin1String("tcp")
-            ? QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort())
-            : QStringLiteral("serial:%1").arg(sim.ptyPath());
+        const QString text = medium == QLatin1String("tcp") ? QStringLiteral("tcp:127.0.0.1:%1").arg(sim.tcpPort())
+                                                            : QStringLiteral("serial:%1").arg(sim.ptyPath());
         const VConnectionSpec spec = VConnectionSpec::parse(text, &error);
         [&] { QVERIFY2(spec.isValid(), qPrintable(error)); }();
         return spec;
@@ -131,19 +130,16 @@ private slots:
         QTest::newRow("modem refuses with a code")
             << ok << QByteArray("ERROR: 3\r\n") << false << false << false << K::Refused << "" << 3;
         QTest::newRow("modem answers wrongly")
-            << ok << QByteArray("WHAT\r\n") << false << false << false << K::Refused << "Invalid response format"
-            << -1;
+            << ok << QByteArray("WHAT\r\n") << false << false << false << K::Refused << "Invalid response format" << -1;
         QTest::newRow("no answer") << ok << QByteArray() << false << false << false << K::LinkFailed << "" << -1;
-        QTest::newRow("login refused") << QByteArray("ERROR: 0\r\n") << ok << false << false << false
-                                       << K::LoginRefused << "Invalid password" << 0;
-        QTest::newRow("login unanswered")
-            << QByteArray() << ok << false << false << false << K::LinkFailed << "" << -1;
+        QTest::newRow("login refused") << QByteArray("ERROR: 0\r\n") << ok << false << false << false << K::LoginRefused
+                                       << "Invalid password" << 0;
+        QTest::newRow("login unanswered") << QByteArray() << ok << false << false << false << K::LinkFailed << "" << -1;
         QTest::newRow("link cannot be opened")
             << ok << ok << true << false << false << K::LinkFailed << "open failed" << -1;
-        QTest::newRow("cancelled before") << ok << ok << false << true << false << K::Cancelled
-                                          << "Operation cancelled" << -1;
-        QTest::newRow("cancelled during") << ok << QByteArray() << false << false << true << K::Cancelled << ""
-                                          << -1;
+        QTest::newRow("cancelled before")
+            << ok << ok << false << true << false << K::Cancelled << "Operation cancelled" << -1;
+        QTest::newRow("cancelled during") << ok << QByteArray() << false << false << true << K::Cancelled << "" << -1;
     }
 
     void outcomeOfAStep()
@@ -183,8 +179,8 @@ private slots:
             QVERIFY(!outcome.text().isEmpty());
         QCOMPARE(outcome.modemCode(), code);
         // Nothing but the login goes out when the step cannot begin.
-        QCOMPARE(modem.commands.contains("RST=pw"), kind != VOutcome::Kind::LoginRefused && !failOpen && !cancelBefore
-                                                      && !(wrxAnswer.isEmpty()));
+        QCOMPARE(modem.commands.contains("RST=pw"),
+                 kind != VOutcome::Kind::LoginRefused && !failOpen && !cancelBefore && !(wrxAnswer.isEmpty()));
     }
 
     void operationRecordsTheKindOfItsFailure_data()
@@ -199,8 +195,7 @@ private slots:
         const QByteArray ok = "OK\r\n";
         using K = VFailure::Kind;
         QTest::newRow("went through") << ok << ok << "" << K::None << "" << -1;
-        QTest::newRow("the modem's error line")
-            << ok << QByteArray("ERROR: 3\r\n") << "" << K::ModemError << "" << 3;
+        QTest::newRow("the modem's error line") << ok << QByteArray("ERROR: 3\r\n") << "" << K::ModemError << "" << 3;
         QTest::newRow("a wrong answer") << ok << QByteArray("WHAT\r\n") << "" << K::BadAnswer
                                         << "Invalid response format" << -1;
         QTest::newRow("no answer") << ok << QByteArray() << "" << K::TimedOut << "Channel read timeout." << -1;
@@ -275,8 +270,8 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("items");
 
-        QTest::newRow("four-letter codes") << QStringList{"IMEI=356938035643809\r\n", "HARD=3C\r\n"}
-                                           << QStringList{"IMEI=356938035643809", "HARD=3C"};
+        QTest::newRow("four-letter codes")
+            << QStringList{"IMEI=356938035643809\r\n", "HARD=3C\r\n"} << QStringList{"IMEI=356938035643809", "HARD=3C"};
         QTest::newRow("short code") << QStringList{"XY=short\r\n"} << QStringList{"XY=short"};
         QTest::newRow("long code") << QStringList{"NETWORK=LTE\r\n"} << QStringList{"NETWORK=LTE"};
         QTest::newRow("= in the value") << QStringList{"OPER=a=b\r\n"} << QStringList{"OPER=a=b"};
@@ -296,9 +291,9 @@ private slots:
 
     void infoAccessorsAndLabels()
     {
-        const VModemInfo info = VModemInfo::parse(
-            {"HARD=3C\r\n", "SOFT=2.13\r\n", "CELL=GSM\r\n", "IMEI=356938035643809\r\n", "OPER=Beeline\r\n",
-             "SYGN=17,99\r\n", "XY=short\r\n"});
+        const VModemInfo info = VModemInfo::parse({"HARD=3C\r\n", "SOFT=2.13\r\n", "CELL=GSM\r\n",
+                                                   "IMEI=356938035643809\r\n", "OPER=Beeline\r\n", "SYGN=17,99\r\n",
+                                                   "XY=short\r\n"});
         QCOMPARE(info.imei(), QStringLiteral("356938035643809"));
         QCOMPARE(info.hardwareVersion(), QStringLiteral("3C"));
         QCOMPARE(info.firmwareVersion(), QStringLiteral("2.13"));
@@ -370,11 +365,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("fine") << "APN1" << "internet" << QString();
-        QTest::newRow("separator") << "APN1" << "a;b" << "The value of APN1 cannot be sent";
-        QTest::newRow("line break") << "APN1" << "a\rb" << "The value of APN1 cannot be sent";
+        QTest::newRow("fine") << "APN1"
+                              << "internet" << QString();
+        QTest::newRow("separator") << "APN1"
+                                   << "a;b"
+                                   << "The value of APN1 cannot be sent";
+        QTest::newRow("line break") << "APN1"
+                                    << "a\rb"
+                                    << "The value of APN1 cannot be sent";
         QTest::newRow("outside Latin-1") << "APN1" << QString::fromUtf8("ж") << "The value of APN1 cannot be sent";
-        QTest::newRow("bad key") << "AP*N" << "x" << "The key \"AP*N\" cannot be sent";
+        QTest::newRow("bad key") << "AP*N"
+                                 << "x"
+                                 << "The key \"AP*N\" cannot be sent";
     }
 
     void sendCheck()
@@ -386,7 +388,8 @@ private slots:
         const QString found = VSettingsSendCheck::firstProblem(values);
         QCOMPARE(found.isEmpty(), problem.isEmpty());
         QVERIFY2(found.startsWith(problem), qPrintable(found));
-        QCOMPARE(VSettingsSendCheck::unsendableKeys(values).isEmpty() && VSettingsSendCheck::unsendableValues(values).isEmpty(),
+        QCOMPARE(VSettingsSendCheck::unsendableKeys(values).isEmpty()
+                     && VSettingsSendCheck::unsendableValues(values).isEmpty(),
                  problem.isEmpty());
     }
 
@@ -442,8 +445,8 @@ private slots:
         // one taken: the change went through.
         const QString psw = "PSW=1234;n3w\r";
         ModemSim sim;
-        QVERIFY2(sim.start({"--tcp", "0", "--drop-after",
-                            QString::number(QByteArray("WRX=1234\r").size() + psw.size())}),
+        QVERIFY2(sim.start(
+                     {"--tcp", "0", "--drop-after", QString::number(QByteArray("WRX=1234\r").size() + psw.size())}),
                  qPrintable(sim.errorString()));
         VModemSession session(connectionTo(sim, "tcp"), "1234");
         VOutcome outcome = session.changePassword("n3w");
@@ -497,8 +500,8 @@ private slots:
         QCOMPARE(session.changePassword("a;b").kind(), VOutcome::Kind::Refused);
         QVERIFY(session.reset().isDone());
 
-        QCOMPARE(recorder.operations, (QStringList{"read:done", "info:done", "signal:done", "write:done",
-                                                   "verify:done", "password:refused", "reset:done"}));
+        QCOMPARE(recorder.operations, (QStringList{"read:done", "info:done", "signal:done", "write:done", "verify:done",
+                                                   "password:refused", "reset:done"}));
         QCOMPARE(recorder.snapshots, (QStringList{"read", "verified-write"}));
         QCOMPARE(recorder.lastSnapshot.value("LOG1"), QStringLiteral("x"));
         // The info step's INFO carries the radio status too: a reading of
@@ -551,7 +554,8 @@ private slots:
         ModemSim sim;
         QStringList arguments{"--info", "IMEI=356938035643809"};
         if (medium == "tcp")
-            arguments << "--tcp" << "0";
+            arguments << "--tcp"
+                      << "0";
         QVERIFY2(sim.start(arguments), qPrintable(sim.errorString()));
         VModemSession session(connectionTo(sim, medium), "1234");
         VSettings read;
@@ -632,12 +636,15 @@ private slots:
         QTemporaryDir dir;
         const QString cable = dir.filePath(QStringLiteral("bench-cable"));
         auto sim = std::make_unique<ModemSim>();
-        QVERIFY2(sim->start({"--tcp", "0", "--info", "IMEI=" + first, "--set", "APN1=apn.A"}), qPrintable(sim->errorString()));
+        QVERIFY2(sim->start({"--tcp", "0", "--info", "IMEI=" + first, "--set", "APN1=apn.A"}),
+                 qPrintable(sim->errorString()));
         const quint16 port = sim->tcpPort();
         QVERIFY(QFile::link(sim->ptyPath(), cable));
         QString error;
-        const VConnectionSpec spec = VConnectionSpec::parse(
-            medium == QLatin1String("tcp") ? QStringLiteral("tcp:127.0.0.1:%1").arg(port) : QStringLiteral("serial:") + cable, &error);
+        const VConnectionSpec spec = VConnectionSpec::parse(medium == QLatin1String("tcp")
+                                                                ? QStringLiteral("tcp:127.0.0.1:%1").arg(port)
+                                                                : QStringLiteral("serial:") + cable,
+                                                            &error);
         QVERIFY2(spec.isValid(), qPrintable(error));
         VModemSession session(spec, "1234");
         ListRecorder recorder;
@@ -654,10 +661,12 @@ private slots:
                  qPrintable(sim->errorString()));
         QFile::remove(cable);
         QVERIFY(QFile::link(sim->ptyPath(), cable));
-        QVERIFY(QTest::qWaitFor([&] {
-            session.closeLink(); // a TCP link the old modem left is seen as closed
-            return session.readSettings(&read).isDone();
-        }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                session.closeLink(); // a TCP link the old modem left is seen as closed
+                return session.readSettings(&read).isDone();
+            },
+            20000));
         QCOMPARE(read.value("APN1").toString(), QStringLiteral("apn.B"));
 
         QCOMPARE(recorder.order.filter(QStringLiteral("snapshot ")),
@@ -690,11 +699,13 @@ private slots:
         sim = std::make_unique<ModemSim>();
         QVERIFY2(sim->start({"--tcp", QString::number(port), "--password", "9999"}), qPrintable(sim->errorString()));
         VOutcome outcome;
-        QVERIFY(QTest::qWaitFor([&] {
-            session.closeLink();
-            outcome = session.readSettings(&read);
-            return outcome.kind() == VOutcome::Kind::LoginRefused;
-        }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                session.closeLink();
+                outcome = session.readSettings(&read);
+                return outcome.kind() == VOutcome::Kind::LoginRefused;
+            },
+            20000));
         QCOMPARE(recorder.order.first(), "read " + first);
         QCOMPARE(recorder.order.last(), "read " + spec.text());
     }

@@ -74,7 +74,8 @@ QString firmwareFile()
         QByteArray image(1300, '\0');
         for (int i = 0; i < image.size(); ++i)
             image[i] = static_cast<char>(i * 7);
-        image[VFirmwareUpgrade::HardwareVersionOffset] = static_cast<char>(0x3C ^ VFirmwareUpgrade::HardwareVersionMask);
+        image[VFirmwareUpgrade::HardwareVersionOffset] = static_cast<char>(0x3C
+                                                                           ^ VFirmwareUpgrade::HardwareVersionMask);
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size())
             abort();
@@ -83,9 +84,8 @@ QString firmwareFile()
 }
 
 const VModemCommands::Command Commands[] = {
-    VModemCommands::Command::Reset,         VModemCommands::Command::FactoryDefaults,
-    VModemCommands::Command::Info,          VModemCommands::Command::Version,
-    VModemCommands::Command::EraseSettings, VModemCommands::Command::GetSettings,
+    VModemCommands::Command::Reset,   VModemCommands::Command::FactoryDefaults, VModemCommands::Command::Info,
+    VModemCommands::Command::Version, VModemCommands::Command::EraseSettings,   VModemCommands::Command::GetSettings,
 };
 
 std::unique_ptr<VProtocol> makeOperation(quint8 selector, VChannel *channel)
@@ -121,8 +121,7 @@ std::unique_ptr<VProtocol> makeOperation(quint8 selector, VChannel *channel)
         return upgrade;
     }
     default: {
-        auto info = std::make_unique<VCommand>(VModemCommands::Command::Info, QStringLiteral("fuzz"), channel,
-                                               nullptr);
+        auto info = std::make_unique<VCommand>(VModemCommands::Command::Info, QStringLiteral("fuzz"), channel, nullptr);
         info->multiLine = true;
         return info;
     }

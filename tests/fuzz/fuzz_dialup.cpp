@@ -23,8 +23,8 @@
 namespace {
 
 const QByteArray Triggers[] = {
-    QByteArrayLiteral("AT\r"),        QByteArrayLiteral("ATD5551234\r"), QByteArrayLiteral("WRX=1234\r"),
-    QByteArrayLiteral("RST=1234\r"),  QByteArrayLiteral("+++"),          QByteArrayLiteral("ATH0\r"),
+    QByteArrayLiteral("AT\r"),       QByteArrayLiteral("ATD5551234\r"), QByteArrayLiteral("WRX=1234\r"),
+    QByteArrayLiteral("RST=1234\r"), QByteArrayLiteral("+++"),          QByteArrayLiteral("ATH0\r"),
 };
 
 } // namespace
@@ -32,8 +32,8 @@ const QByteArray Triggers[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::ensureApplication();
-    const QList<QByteArray> answers =
-        FuzzSupport::splitAnswers(QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+    const QList<QByteArray> answers = FuzzSupport::splitAnswers(
+        QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
 
     // One pseudo-terminal for every input, its line emptied in between.
     static PtyPeer line;

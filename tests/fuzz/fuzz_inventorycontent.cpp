@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString opened;
     if (!key.open(QStringLiteral("PSW1"), stored, &opened) || opened != text)
         abort();
-    if (key.seal(QStringLiteral("PSW1"), opened) != stored || VSecretsKey::tokenOfStored(stored) != key.tokenOf(QStringLiteral("PSW1"), opened))
+    if (key.seal(QStringLiteral("PSW1"), opened) != stored
+        || VSecretsKey::tokenOfStored(stored) != key.tokenOf(QStringLiteral("PSW1"), opened))
         abort();
     // Any text as a stored form: it opens only when it is one.
     QString value;
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString why;
     if (!inventory.snapshotValues(VInventory::contentHash(text), text, &snapshot, &why))
         abort();
-    if (inventory.snapshotValues(VInventory::contentHash(text + QLatin1Char('x')), text, &snapshot, &why) || why.isEmpty())
+    if (inventory.snapshotValues(VInventory::contentHash(text + QLatin1Char('x')), text, &snapshot, &why)
+        || why.isEmpty())
         abort();
 
     // Any text as a time: refused, or a time.

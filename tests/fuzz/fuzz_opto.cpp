@@ -22,7 +22,8 @@ namespace {
 
 const QByteArray Login = QByteArrayLiteral("WRX=1234\r");
 const QByteArray Request = QByteArrayLiteral("/?!\r\n");
-const QByteArray OptionSelect = QByteArrayLiteral("\x06" "051\r\n");
+const QByteArray OptionSelect = QByteArrayLiteral("\x06"
+                                                  "051\r\n");
 const QString MeterPassword = QStringLiteral("12345678");
 
 } // namespace
@@ -30,8 +31,8 @@ const QString MeterPassword = QStringLiteral("12345678");
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzSupport::ensureApplication();
-    const QList<QByteArray> answers =
-        FuzzSupport::splitAnswers(QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
+    const QList<QByteArray> answers = FuzzSupport::splitAnswers(
+        QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size)));
     const QByteArray triggers[] = {Login,
                                    Request,
                                    OptionSelect,

@@ -24,10 +24,10 @@ public:
     // Sends one byte every intervalMs.
     void trickle(const QByteArray &bytes, int intervalMs);
 
-    QByteArray written;          // every byte the channel handed over
-    bool confirmWrites = true;   // emit bytesWritten (queued) for written data
-    qint64 acceptPerWrite = -1;  // take at most this many bytes per call
-    bool failWrites = false;     // writeData returns -1
+    QByteArray written; // every byte the channel handed over
+    bool confirmWrites = true; // emit bytesWritten (queued) for written data
+    qint64 acceptPerWrite = -1; // take at most this many bytes per call
+    bool failWrites = false; // writeData returns -1
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

@@ -12,7 +12,7 @@ inline QByteArray firmwareImage(int size, quint8 hardwareVersion)
     for (int i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 7 + 13) & 0xFF);
     if (size > VFirmwareUpgrade::HardwareVersionOffset)
-        bytes[VFirmwareUpgrade::HardwareVersionOffset] =
-            static_cast<char>(hardwareVersion ^ VFirmwareUpgrade::HardwareVersionMask);
+        bytes[VFirmwareUpgrade::HardwareVersionOffset] = static_cast<char>(hardwareVersion
+                                                                           ^ VFirmwareUpgrade::HardwareVersionMask);
     return bytes;
 }

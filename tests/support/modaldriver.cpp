@@ -121,8 +121,8 @@ QStringList formSnapshot(QWidget *root)
             continue;
         }
         const QString name = w->objectName().isEmpty()
-            ? QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className())).arg(i)
-            : w->objectName();
+                                 ? QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className())).arg(i)
+                                 : w->objectName();
         entries << QStringLiteral("%1=%2%3").arg(name, value,
                                                  w->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
     }

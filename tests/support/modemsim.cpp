@@ -218,10 +218,18 @@ QByteArray ModemSim::unescape(const QString &escaped)
         }
         const char e = in.at(++i);
         switch (e) {
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case '\\': out += '\\'; break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
         case 'x':
             out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
             i += 2;
@@ -237,8 +245,8 @@ bool ModemSim::makeImage(const QString &fileName, int hardwareVersion, qint64 si
 {
     const QStringList args = {
         QStringLiteral("--make-image"), fileName,
-        QStringLiteral("--hw"), QString::number(hardwareVersion, 16),
-        QStringLiteral("--size"), QString::number(size),
+        QStringLiteral("--hw"),         QString::number(hardwareVersion, 16),
+        QStringLiteral("--size"),       QString::number(size),
     };
     return QProcess::execute(program(), args) == 0;
 }

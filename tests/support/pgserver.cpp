@@ -37,7 +37,8 @@ bool PgServer::run(const QString &program, const QStringList &arguments, QString
     command << arguments;
     if (geteuid() == 0)
         command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"),
-                              QStringLiteral("--")} + command;
+                              QStringLiteral("--")}
+                  + command;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(command.first(), command.mid(1));
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -75,9 +76,9 @@ bool PgServer::start(QString *why)
         }
     }
     const QString data = root + QStringLiteral("/data");
-    if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
-                                        QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
-                                        QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
+    if (!run(QStringLiteral("initdb"),
+             {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
+              QStringLiteral("postgres"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
              why))
         return false;
     const QString listen = m_tcpPort ? QStringLiteral("127.0.0.1") : QString();
@@ -91,11 +92,12 @@ bool PgServer::start(QString *why)
         const QString certificate = data + QStringLiteral("/server.crt");
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key,
-                       QStringLiteral("-out"), certificate});
-        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=localhost"), QStringLiteral("-days"), QStringLiteral("1"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
+        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit
+            || openssl.exitCode() != 0) {
             *why = QStringLiteral("cannot make a certificate with openssl: %1")
                        .arg(QString::fromLocal8Bit(openssl.readAllStandardError()).trimmed());
             return false;
@@ -112,8 +114,9 @@ bool PgServer::start(QString *why)
         options += QStringLiteral(" -c ssl=on -c ssl_cert_file=%1 -c ssl_key_file=%2 -c log_connections=on")
                        .arg(certificate, key);
     }
-    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
-                                        root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")},
+    if (!run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
+              root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")},
              why))
         return false;
     m_running = true;
@@ -124,9 +127,9 @@ void PgServer::stop()
 {
     if (m_running) {
         QString ignored;
-        run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder->path() + QStringLiteral("/data"),
-                                       QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
-                                       QStringLiteral("stop")},
+        run(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), m_folder->path() + QStringLiteral("/data"), QStringLiteral("-m"),
+             QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
             &ignored);
         m_running = false;
     }
@@ -169,8 +172,9 @@ qint64 PgServer::postmasterPid() const
 
 bool PgServer::shutDown(QString *why)
 {
-    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder->path() + QStringLiteral("/data"), QStringLiteral("-m"),
-                                        QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+    if (!run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), m_folder->path() + QStringLiteral("/data"), QStringLiteral("-m"),
+              QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
              why))
         return false;
     m_running = false;
@@ -181,9 +185,9 @@ bool PgServer::startAgain(QString *why)
 {
     const QString root = m_folder->path();
     const QString options = QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(root).arg(m_port);
-    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), root + QStringLiteral("/data"), QStringLiteral("-o"), options,
-                                        QStringLiteral("-l"), root + QStringLiteral("/server.log"), QStringLiteral("-w"),
-                                        QStringLiteral("start")},
+    if (!run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), root + QStringLiteral("/data"), QStringLiteral("-o"), options, QStringLiteral("-l"),
+              root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")},
              why))
         return false;
     m_running = true;

@@ -24,7 +24,7 @@ PtyPeer::PtyPeer(QObject *parent)
     m_path = QString::fromLocal8Bit(ptsname(m_master));
     m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
     // Raw from the start: no echo, no line editing, no CR/LF mapping.
-    termios tio {};
+    termios tio{};
     tcgetattr(m_slave, &tio);
     cfmakeraw(&tio);
     tcsetattr(m_slave, TCSANOW, &tio);
@@ -66,16 +66,23 @@ void PtyPeer::send(const QByteArray &bytes)
 
 int PtyPeer::baudRate() const
 {
-    termios tio {};
+    termios tio{};
     tcgetattr(m_master, &tio);
     switch (cfgetospeed(&tio)) {
-    case B300: return 300;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return -1;
+    case B300:
+        return 300;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return -1;
     }
 }
 

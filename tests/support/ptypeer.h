@@ -46,7 +46,8 @@ public:
 private:
     void readMaster();
 
-    struct Rule {
+    struct Rule
+    {
         QByteArray trigger;
         QByteArray reply;
     };

@@ -22,15 +22,15 @@ public:
 
     QByteArray hardwareLine = "3C\r\n";
     QByteArray infoAnswer = "OK\r\n";
-    QMap<QByteArray, QByteArray> answers;      // by mnemonic ("ERF", "PSW", ...)
-    QMap<int, QByteArray> blockAnswers;        // by block number
+    QMap<QByteArray, QByteArray> answers; // by mnemonic ("ERF", "PSW", ...)
+    QMap<int, QByteArray> blockAnswers; // by block number
     // Called for every command before it is answered.
     std::function<void(const QByteArray &mnemonic, int block)> onCommand;
 
-    QStringList commands;       // as written, without the CR; BLK without its payload;
-                                // PUT with its closing "*" or "#"
+    QStringList commands; // as written, without the CR; BLK without its payload;
+        // PUT with its closing "*" or "#"
     QList<int> blockNumbers;
-    QByteArray image;           // the 512 data bytes of every block, in order
+    QByteArray image; // the 512 data bytes of every block, in order
     int badChecksums = 0;
 
 private:

@@ -23,7 +23,7 @@ inline QByteArray infoAnswer(const QByteArray &signal, const QByteArray &oper = 
                              const QByteArray &technology = "LTE")
 {
     return "HARD=3C\r\nCELL=" + technology + "\r\nOPER=" + oper + "\r\nSYGN=" + signal
-            + "\r\nTIME=2026-01-01 00:00:00\r\nOK\r\n";
+           + "\r\nTIME=2026-01-01 00:00:00\r\nOK\r\n";
 }
 
 // A reading taken at the given moment from the given SYGN value.

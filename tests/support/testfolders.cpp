@@ -14,8 +14,8 @@
 
 namespace {
 
-const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                     | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                     | QFile::WriteUser | QFile::ExeUser;
 
 class PrivateFolders
 {
@@ -24,8 +24,7 @@ public:
         : m_dir(QDir::tempPath() + QStringLiteral("/brenox-test-XXXXXX"))
     {
         if (!m_dir.isValid()) {
-            std::fprintf(stderr, "Cannot make a private test folder: %s\n",
-                         qPrintable(m_dir.errorString()));
+            std::fprintf(stderr, "Cannot make a private test folder: %s\n", qPrintable(m_dir.errorString()));
             std::exit(EXIT_FAILURE);
         }
         // A fresh folder every time, even when a test starts another test
@@ -53,9 +52,15 @@ public:
     }
 #endif
 
-    QString root() const { return m_dir.path(); }
+    QString root() const
+    {
+        return m_dir.path();
+    }
 #ifdef Q_OS_WIN
-    bool hasPrivateRegistry() const { return !m_registryName.isEmpty(); }
+    bool hasPrivateRegistry() const
+    {
+        return !m_registryName.isEmpty();
+    }
 #endif
 
 private:
@@ -76,8 +81,9 @@ private:
     {
         m_registryName = QStringLiteral("Software\\Brenox tests\\") + QFileInfo(m_dir.path()).fileName();
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(m_registryName.utf16()), 0,
-                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(m_registryName.utf16()), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                != ERROR_SUCCESS
             || RegOverridePredefKey(HKEY_CURRENT_USER, key) != ERROR_SUCCESS) {
             std::fprintf(stderr, "Cannot make a private registry key\n");
             std::exit(EXIT_FAILURE);

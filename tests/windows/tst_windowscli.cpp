@@ -24,7 +24,8 @@ namespace {
 
 const QString Imei = QStringLiteral("356938035643809");
 
-struct Run {
+struct Run
+{
     int status = -1;
     QString out;
     QString err;
@@ -227,14 +228,15 @@ void TstWindowsCli::ctrlCEndsAWaitingCommand()
     if (!QFile::exists(helper))
         QSKIP(qPrintable(QStringLiteral("no %1 (scripts/windows --tests builds it)").arg(helper)));
     ModemSim sim;
-    QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--silent"), QStringLiteral("INFO")},
-                       false),
-             qPrintable(sim.errorString()));
+    QVERIFY2(
+        sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--silent"), QStringLiteral("INFO")},
+                  false),
+        qPrintable(sim.errorString()));
     QProcess process;
     process.setProcessEnvironment(cliEnvironment(QString()));
-    process.start(wine(), {helper, QStringLiteral("ctrlc"), windowsPath(app() + QStringLiteral("/brenox-cli.exe")),
-                           QStringLiteral("--no-inventory"),
-                           QStringLiteral("--tcp"), tcpOf(sim), QStringLiteral("info")});
+    process.start(wine(),
+                  {helper, QStringLiteral("ctrlc"), windowsPath(app() + QStringLiteral("/brenox-cli.exe")),
+                   QStringLiteral("--no-inventory"), QStringLiteral("--tcp"), tcpOf(sim), QStringLiteral("info")});
     QVERIFY(process.waitForStarted());
     QVERIFY(sim.waitForCommand(QStringLiteral("INFO="), 60000));
     process.write("\n");
@@ -290,8 +292,8 @@ void TstWindowsCli::batchOverTcpFleet()
     QVERIFY2(run.status == 0, qPrintable(failure(run)));
     const QStringList lines = readText(report).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), Modems + 1);
-    const QStringList backups = QDir(m_folder.filePath(QStringLiteral("fleet-backups")))
-                                    .entryList({QStringLiteral("*.vcfg")}, QDir::Files);
+    const QStringList backups =
+        QDir(m_folder.filePath(QStringLiteral("fleet-backups"))).entryList({QStringLiteral("*.vcfg")}, QDir::Files);
     QCOMPARE(backups.size(), Modems);
 }
 
@@ -362,7 +364,8 @@ void TstWindowsCli::inventoryNamedInTheRegistry()
     ModemSim sim;
     QVERIFY2(sim.start({QStringLiteral("--tcp"), QStringLiteral("0")}, false), qPrintable(sim.errorString()));
     const Run run = cli({QStringLiteral("--tcp"), tcpOf(sim), QStringLiteral("info")});
-    reg = runWine(QStringLiteral("reg"), {QStringLiteral("delete"), key, QStringLiteral("/f")}, cliEnvironment(QString()));
+    reg = runWine(QStringLiteral("reg"), {QStringLiteral("delete"), key, QStringLiteral("/f")},
+                  cliEnvironment(QString()));
     QVERIFY2(run.status == 0, qPrintable(failure(run)));
     QVERIFY2(QFile::exists(inventory), qPrintable(failure(run)));
     QVERIFY2(reg.status == 0, qPrintable(failure(reg)));

@@ -137,7 +137,8 @@ void TstWindowsPlatform::consoleControlIsAnInterrupt()
     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
         FreeConsole();
         if (!AllocConsole())
-            QSKIP(qPrintable(QStringLiteral("no console to send Ctrl+C on (AllocConsole: error %1)").arg(GetLastError())));
+            QSKIP(qPrintable(
+                QStringLiteral("no console to send Ctrl+C on (AllocConsole: error %1)").arg(GetLastError())));
         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
             QSKIP(qPrintable(QStringLiteral("this console cannot send Ctrl+C (GenerateConsoleCtrlEvent: error %1)")
                                  .arg(GetLastError())));

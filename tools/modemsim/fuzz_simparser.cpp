@@ -18,10 +18,10 @@ namespace {
 SimOptions fuzzOptions()
 {
     SimOptions o;
-    o.dropAtBlock = 2;                          // its block number check is on the path too
+    o.dropAtBlock = 2; // its block number check is on the path too
     o.keepOld.insert("APN1");
-    o.drift = true;                             // the walk depends on the seed only,
-    o.driftPeriodMs = 0;                        // not on time: both runs see the same
+    o.drift = true; // the walk depends on the seed only,
+    o.driftPeriodMs = 0; // not on time: both runs see the same
     o.infoItems.emplace_back("TIME", "2030-01-01 00:00:00"); // the same INFO answer in both runs
     return o;
 }

@@ -40,8 +40,8 @@ void onSignal(int)
 int makeImage(const SimOptions &o)
 {
     if (o.makeImageSize > maxImageSize) {
-        std::fprintf(stderr, "modemsim: --size %lld is too large: an image has at most %lld bytes\n",
-                     o.makeImageSize, maxImageSize);
+        std::fprintf(stderr, "modemsim: --size %lld is too large: an image has at most %lld bytes\n", o.makeImageSize,
+                     maxImageSize);
         return 2;
     }
     FILE *out = std::fopen(o.makeImage.c_str(), "wb");
@@ -94,7 +94,7 @@ void discardUnreadOutput(const std::string &slave)
 // serves, one client after another.
 struct TcpPoint
 {
-    std::string logPrefix;  // the modem's name in a fleet, else empty
+    std::string logPrefix; // the modem's name in a fleet, else empty
     int listener = -1;
     // While the modem restarts: its port bound but not listening.
     int held = -1;
@@ -220,7 +220,7 @@ void followRestart(TcpPoint &point)
 // 1024 open files would end a large fleet early.
 void raiseOpenFileLimit()
 {
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
@@ -238,7 +238,9 @@ int main(int argc, char **argv)
 
     // Tests start the simulator as a child; it must not outlive a crashed test.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    struct sigaction sa {};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = onSignal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
@@ -246,8 +248,8 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     SimTimers timers;
-    std::unique_ptr<Modem> modem;           // one modem, or
-    std::vector<FleetModem> fleet;          // a fleet of them
+    std::unique_ptr<Modem> modem; // one modem, or
+    std::vector<FleetModem> fleet; // a fleet of them
     std::vector<TcpPoint> points;
     std::unique_ptr<SimSession> pty;
     int master = -1;
@@ -270,8 +272,8 @@ int main(int argc, char **argv)
             TcpPoint &point = points[i];
             point.listener = openListener(wanted, point.port);
             if (point.listener < 0) {
-                std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d for %s: %s\n",
-                             wanted, f.member.name.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d for %s: %s\n", wanted,
+                             f.member.name.c_str(), std::strerror(errno));
                 return 1;
             }
             f.member.port = point.port;
@@ -310,12 +312,14 @@ int main(int argc, char **argv)
                 tcsetattr(master, TCSANOW, &t);
             }
             if (!options.link.empty()) {
-                struct stat st {};
+                struct stat st
+                {
+                };
                 if (lstat(options.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
                     ::unlink(options.link.c_str());
                 if (::symlink(slave.c_str(), options.link.c_str()) != 0) {
-                    std::fprintf(stderr, "modemsim: cannot place the link %s: %s\n",
-                                 options.link.c_str(), std::strerror(errno));
+                    std::fprintf(stderr, "modemsim: cannot place the link %s: %s\n", options.link.c_str(),
+                                 std::strerror(errno));
                     return 1;
                 }
             }
@@ -327,8 +331,8 @@ int main(int argc, char **argv)
             TcpPoint &point = points[0];
             point.listener = openListener(options.tcpPort, point.port);
             if (point.listener < 0) {
-                std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d: %s\n",
-                             options.tcpPort, std::strerror(errno));
+                std::fprintf(stderr, "modemsim: cannot listen on 127.0.0.1:%d: %s\n", options.tcpPort,
+                             std::strerror(errno));
                 return 1;
             }
             point.modem = modem.get();

@@ -38,7 +38,8 @@ bool parseFaults(const std::string &spec, int fleetSize, std::vector<FaultCount>
         if (fault == "keep-old" || fault == "drip") {
             const size_t colon = amount.rfind(':');
             if (colon == std::string::npos || colon == 0) {
-                error = "--fleet-faults: \"" + item + "\" is not " + fault + (fault == "drip" ? "=MS:SHARE" : "=KEY:SHARE");
+                error = "--fleet-faults: \"" + item + "\" is not " + fault
+                        + (fault == "drip" ? "=MS:SHARE" : "=KEY:SHARE");
                 return false;
             }
             fault += '=' + amount.substr(0, colon);
@@ -46,7 +47,8 @@ bool parseFaults(const std::string &spec, int fleetSize, std::vector<FaultCount>
         }
         SimOptions scratch;
         if (!applyFault(scratch, fault)) {
-            error = "--fleet-faults: unknown fault \"" + fault + "\" (silent, badpass, drop, echo, drip=MS, late-back, never-back, keep-old=KEY)";
+            error = "--fleet-faults: unknown fault \"" + fault
+                    + "\" (silent, badpass, drop, echo, drip=MS, late-back, never-back, keep-old=KEY)";
             return false;
         }
         const bool share = !amount.empty() && amount.back() == '%';
@@ -111,17 +113,17 @@ bool planFleet(const SimOptions &common, std::vector<FleetMember> &fleet, std::s
         o.hwVersion = hardware[random.below(4)];
         const int zone = random.below(96) - 47;
         o.presets.insert(o.presets.begin(), {
-            {"APN1", "internet." + m.name},
-            {"LOG1", m.name},
-            {"SWAP", std::to_string(5 + random.below(1436))},
-            {"PTSR", std::to_string(1024 + random.below(64512))},
-            {"DTHR", std::to_string(random.below(24))},
-            {"NTPZ", (zone > 0 ? "+" : "") + std::to_string(zone)},
-        });
+                                                {"APN1", "internet." + m.name},
+                                                {"LOG1", m.name},
+                                                {"SWAP", std::to_string(5 + random.below(1436))},
+                                                {"PTSR", std::to_string(1024 + random.below(64512))},
+                                                {"DTHR", std::to_string(random.below(24))},
+                                                {"NTPZ", (zone > 0 ? "+" : "") + std::to_string(zone)},
+                                            });
         o.infoItems.insert(o.infoItems.begin(), {
-            {"IMEI", "35693803" + digits(i, 7)},
-            {"IMSI", "25001" + digits(i, 10)},
-        });
+                                                    {"IMEI", "35693803" + digits(i, 7)},
+                                                    {"IMSI", "25001" + digits(i, 10)},
+                                                });
         o.seed = random.next();
         if (!common.fleetStateDir.empty())
             o.stateOut = common.fleetStateDir + '/' + m.name + ".state";

@@ -8,10 +8,10 @@
 // One modem of a fleet with everything that sets it apart from the others.
 struct FleetMember
 {
-    std::string name;     // m001, m002, ...
-    SimOptions options;   // the common options plus its password, hardware version, settings, fault
-    std::string fault;    // as --fault spells it ("silent", "keep-old=APN1"); empty: none
-    int port = 0;         // filled in once it listens
+    std::string name; // m001, m002, ...
+    SimOptions options; // the common options plus its password, hardware version, settings, fault
+    std::string fault; // as --fault spells it ("silent", "keep-old=APN1"); empty: none
+    int port = 0; // filled in once it listens
 };
 
 // Plans the fleet from the common options, deterministic from --seed and

@@ -9,10 +9,18 @@ std::string escapeBytes(const std::string &bytes)
     out.reserve(bytes.size() + 16);
     for (unsigned char c : bytes) {
         switch (c) {
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (c >= 0x20 && c < 0x7F) {
                 out += char(c);
@@ -29,7 +37,7 @@ std::string escapeBytes(const std::string &bytes)
 namespace {
 bool g_logEnabled = true;
 std::string g_logPrefix;
-}
+} // namespace
 
 void setLogPrefix(const std::string &prefix)
 {

@@ -11,8 +11,7 @@
 namespace {
 
 const char *const knownCommands[] = {
-    "WRX", "STOP", "START", "GET", "PUT", "RST", "DEF", "INFO",
-    "PSW", "VER", "ERF", "ERS", "BLK", "ENF",
+    "WRX", "STOP", "START", "GET", "PUT", "RST", "DEF", "INFO", "PSW", "VER", "ERF", "ERS", "BLK", "ENF",
 };
 
 bool isKnown(const std::string &mnemonic)
@@ -38,7 +37,7 @@ bool isPrefixOf(const std::string &s, const char *word)
 
 const size_t maxLine = 4096;
 const size_t maxPacket = 65536;
-const size_t maxHeader = 256;     // "PUT=pw;" and "BLK=pw;NNN;" end within it
+const size_t maxHeader = 256; // "PUT=pw;" and "BLK=pw;NNN;" end within it
 const size_t blockPayload = 513;
 
 // A block number is decimal digits that fit an int; anything else is a bad
@@ -153,9 +152,12 @@ bool CommandParser::takePut(ModemCommand &c)
 {
     size_t semi = 0;
     switch (findSeparator(4, semi)) {
-    case Header::Incomplete: return false;
-    case Header::Line: return takeMalformedLine(c);
-    case Header::Separator: break;
+    case Header::Incomplete:
+        return false;
+    case Header::Line:
+        return takeMalformedLine(c);
+    case Header::Separator:
+        break;
     }
     const size_t limit = std::min(m_buffer.size(), maxPacket);
     size_t pos = semi + 1;
@@ -230,37 +232,93 @@ std::vector<std::pair<std::string, std::string>> Modem::factoryDefaults()
 {
     std::vector<std::pair<std::string, std::string>> d = {
         // SIM cards
-        {"TSIM", "0"}, {"SWAP", "10"}, {"RMNS", "10"},
-        {"APN1", ""}, {"APN2", ""}, {"LOG1", ""}, {"LOG2", ""},
-        {"PSW1", ""}, {"PSW2", ""}, {"PIN1", ""}, {"PIN2", ""},
-        {"OFF1", "1"}, {"OFF2", "0"}, {"NET1", "0"}, {"NET2", "0"},
-        {"ROA1", "1"}, {"ROA2", "1"},
+        {"TSIM", "0"},
+        {"SWAP", "10"},
+        {"RMNS", "10"},
+        {"APN1", ""},
+        {"APN2", ""},
+        {"LOG1", ""},
+        {"LOG2", ""},
+        {"PSW1", ""},
+        {"PSW2", ""},
+        {"PIN1", ""},
+        {"PIN2", ""},
+        {"OFF1", "1"},
+        {"OFF2", "0"},
+        {"NET1", "0"},
+        {"NET2", "0"},
+        {"ROA1", "1"},
+        {"ROA2", "1"},
         // Operating mode
-        {"MODE", "0"}, {"APHN", "1"}, {"GCSD", "0"},
-        {"IPC1", ""}, {"IPC2", ""}, {"PTC1", ""}, {"PTC2", ""},
-        {"PTSR", "9000"}, {"EIP1", ""}, {"EIP2", ""}, {"EIP3", ""}, {"EIP4", ""},
-        {"MPSZ", "1024"}, {"TRDT", "300"}, {"SITT", "600"}, {"DTAD", "1"},
+        {"MODE", "0"},
+        {"APHN", "1"},
+        {"GCSD", "0"},
+        {"IPC1", ""},
+        {"IPC2", ""},
+        {"PTC1", ""},
+        {"PTC2", ""},
+        {"PTSR", "9000"},
+        {"EIP1", ""},
+        {"EIP2", ""},
+        {"EIP3", ""},
+        {"EIP4", ""},
+        {"MPSZ", "1024"},
+        {"TRDT", "300"},
+        {"SITT", "600"},
+        {"DTAD", "1"},
         // Connection checks
-        {"ESCH", "0"}, {"SCH1", "dns.google:8080"}, {"SCH2", "8.8.8.8:8080"},
-        {"EPNG", "1"}, {"IPP1", "dns.google"}, {"IPP2", "one.one.one.one"},
-        {"EDNS", "1"}, {"PPNG", "10"},
+        {"ESCH", "0"},
+        {"SCH1", "dns.google:8080"},
+        {"SCH2", "8.8.8.8:8080"},
+        {"EPNG", "1"},
+        {"IPP1", "dns.google"},
+        {"IPP2", "one.one.one.one"},
+        {"EDNS", "1"},
+        {"PPNG", "10"},
         // Serial interfaces
-        {"MPRT", "0"}, {"MAPT", "1"}, {"BDRT", "4"}, {"BITS", "3"},
-        {"PRTY", "4"}, {"SSTB", "0"},
+        {"MPRT", "0"},
+        {"MAPT", "1"},
+        {"BDRT", "4"},
+        {"BITS", "3"},
+        {"PRTY", "4"},
+        {"SSTB", "0"},
         // Remote access
-        {"DBEN", "1"}, {"DBMD", "1"}, {"DBIP", ""}, {"DBPC", "9001"},
-        {"DBPS", "9001"}, {"DBAF", "0"}, {"DBPG", "1"},
+        {"DBEN", "1"},
+        {"DBMD", "1"},
+        {"DBIP", ""},
+        {"DBPC", "9001"},
+        {"DBPS", "9001"},
+        {"DBAF", "0"},
+        {"DBPG", "1"},
         // Restart and time
-        {"RSIT", "1"}, {"RSHR", "24"}, {"RSDT", "1"}, {"DTHR", "16"},
-        {"DTMN", "30"}, {"GPHR", "2"}, {"NTPE", "0"},
-        {"NTP1", "0.pool.ntp.org:123"}, {"NTP2", "1.pool.ntp.org:123"},
-        {"NTP3", "2.pool.ntp.org:123"}, {"NTPZ", "+12"},
+        {"RSIT", "1"},
+        {"RSHR", "24"},
+        {"RSDT", "1"},
+        {"DTHR", "16"},
+        {"DTMN", "30"},
+        {"GPHR", "2"},
+        {"NTPE", "0"},
+        {"NTP1", "0.pool.ntp.org:123"},
+        {"NTP2", "1.pool.ntp.org:123"},
+        {"NTP3", "2.pool.ntp.org:123"},
+        {"NTPZ", "+12"},
         // Sleep schedule
-        {"WMMD", "0"}, {"WMTP", "0"}, {"WMWT", "01:00"}, {"WMON", "06:00"},
-        {"WME1", "0:00:00:00"}, {"WME2", "0:00:00:00"}, {"WME3", "0:00:00:00"},
-        {"WME4", "0:00:00:00"}, {"WME5", "0:00:00:00"},
-        {"WMES", "0"}, {"WMGI", "3"}, {"WMIS", "0"}, {"WMGO", "4"},
-        {"WMSI", "start"}, {"WMSO", "stop"}, {"WMIT", "10"},
+        {"WMMD", "0"},
+        {"WMTP", "0"},
+        {"WMWT", "01:00"},
+        {"WMON", "06:00"},
+        {"WME1", "0:00:00:00"},
+        {"WME2", "0:00:00:00"},
+        {"WME3", "0:00:00:00"},
+        {"WME4", "0:00:00:00"},
+        {"WME5", "0:00:00:00"},
+        {"WMES", "0"},
+        {"WMGI", "3"},
+        {"WMIS", "0"},
+        {"WMGO", "4"},
+        {"WMSI", "start"},
+        {"WMSO", "stop"},
+        {"WMIT", "10"},
     };
     // Phone book
     for (int i = 0; i < 10; ++i) {
@@ -433,8 +491,8 @@ ModemReply Modem::handle(const ModemCommand &c, LinkState &link)
         return ModemReply();
     }
     int blockNumber = -1;
-    if (m == "BLK" && m_options.dropAtBlock >= 0 && !m_blockDropDone
-        && parseBlockNumber(c.blockNumber, blockNumber) && blockNumber == m_options.dropAtBlock) {
+    if (m == "BLK" && m_options.dropAtBlock >= 0 && !m_blockDropDone && parseBlockNumber(c.blockNumber, blockNumber)
+        && blockNumber == m_options.dropAtBlock) {
         m_blockDropDone = true;
         logEvent("block " + c.blockNumber + " arrived: dropping the link (--drop-at-block)");
         ModemReply r;
@@ -531,8 +589,9 @@ ModemReply Modem::execute(const ModemCommand &c)
         return r;
     }
     if (!passwordOk) {
-        logEvent(m + (m_options.refusesPassword ? " refused: no password is right (--fault badpass)"
-                                                : " with a wrong password"));
+        logEvent(m
+                 + (m_options.refusesPassword ? " refused: no password is right (--fault badpass)"
+                                              : " with a wrong password"));
         r.bytes = "ERROR: 0\r\n";
         return r;
     }
@@ -604,8 +663,8 @@ ModemReply Modem::execute(const ModemCommand &c)
         }
         m_transferOpen = false;
         writeImage();
-        logEvent("firmware complete: " + std::to_string(m_nextBlock) + " blocks, "
-                 + std::to_string(m_image.size()) + " bytes");
+        logEvent("firmware complete: " + std::to_string(m_nextBlock) + " blocks, " + std::to_string(m_image.size())
+                 + " bytes");
         r.bytes = "OK\r\n";
     }
     return r;
@@ -635,8 +694,8 @@ ModemReply Modem::block(const ModemCommand &c)
     for (unsigned char b : c.blockData)
         sum += b;
     if ((sum & 0xFF) != c.checksum) {
-        logEvent("block " + c.blockNumber + " checksum " + hexByte(c.checksum)
-                 + " does not match the data (" + hexByte(int(sum)) + ")");
+        logEvent("block " + c.blockNumber + " checksum " + hexByte(c.checksum) + " does not match the data ("
+                 + hexByte(int(sum)) + ")");
         return r;
     }
     m_image += c.blockData;

@@ -13,15 +13,15 @@
 // One command as it came off the line.
 struct ModemCommand
 {
-    std::string raw;        // the exact bytes, terminator included
-    std::string mnemonic;   // "GET", "PUT", ... (empty when the line has no '=')
-    std::string password;   // first argument
-    std::string rest;       // everything after the password and its ';'
-    bool hasRest = false;   // a ';' followed the password (PSW needs one)
+    std::string raw; // the exact bytes, terminator included
+    std::string mnemonic; // "GET", "PUT", ... (empty when the line has no '=')
+    std::string password; // first argument
+    std::string rest; // everything after the password and its ';'
+    bool hasRest = false; // a ';' followed the password (PSW needs one)
     std::vector<std::pair<std::string, std::string>> items; // PUT items
-    char terminator = 0;    // PUT: '*' or '#'
+    char terminator = 0; // PUT: '*' or '#'
     std::string blockNumber; // BLK
-    std::string blockData;   // BLK: 512 bytes
+    std::string blockData; // BLK: 512 bytes
     unsigned char checksum = 0; // BLK
     bool malformed = false;
 };
@@ -48,9 +48,9 @@ private:
 
 struct ModemReply
 {
-    std::string bytes;   // what goes back on the line (may be empty)
-    bool drop = false;   // the link is dropped once the bytes are out
-    int dripMs = 0;      // the bytes leave one every this many ms (--drip)
+    std::string bytes; // what goes back on the line (may be empty)
+    bool drop = false; // the link is dropped once the bytes are out
+    int dripMs = 0; // the bytes leave one every this many ms (--drip)
 };
 
 // What the modem knows about one link (a pty opening, a TCP client).
@@ -112,7 +112,7 @@ private:
     long long m_resets = 0;
     bool m_awayForever = false;
     bool m_restarting = false;
-    SimClock::time_point m_awayUntil {};
+    SimClock::time_point m_awayUntil{};
 };
 
 // The modem's end of one link, without any I/O: received bytes are split
@@ -121,12 +121,15 @@ private:
 class ModemEndpoint
 {
 public:
-    explicit ModemEndpoint(Modem &modem) : m_modem(modem) {}
+    explicit ModemEndpoint(Modem &modem)
+        : m_modem(modem)
+    {
+    }
 
     void received(const std::string &bytes);
     // Carries out the next complete command; false when none is complete.
     bool next(ModemCommand &command, ModemReply &reply);
-    void reset();                 // the line went away: forget half a command
+    void reset(); // the line went away: forget half a command
 
 private:
     Modem &m_modem;

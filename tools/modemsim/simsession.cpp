@@ -12,14 +12,48 @@ const char SOH = 0x01, STX = 0x02, ETX = 0x03, ACK = 0x06, NAK = 0x15;
 int speedToRate(speed_t s)
 {
     switch (s) {
-    case B50: return 50; case B75: return 75; case B110: return 110;
-    case B134: return 134; case B150: return 150; case B200: return 200;
-    case B300: return 300; case B600: return 600; case B1200: return 1200;
-    case B1800: return 1800; case B2400: return 2400; case B4800: return 4800;
-    case B9600: return 9600; case B19200: return 19200; case B38400: return 38400;
-    case B57600: return 57600; case B115200: return 115200; case B230400: return 230400;
-    case B460800: return 460800; case B921600: return 921600;
-    default: return 0;
+    case B50:
+        return 50;
+    case B75:
+        return 75;
+    case B110:
+        return 110;
+    case B134:
+        return 134;
+    case B150:
+        return 150;
+    case B200:
+        return 200;
+    case B300:
+        return 300;
+    case B600:
+        return 600;
+    case B1200:
+        return 1200;
+    case B1800:
+        return 1800;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    case B460800:
+        return 460800;
+    case B921600:
+        return 921600;
+    default:
+        return 0;
     }
 }
 
@@ -71,7 +105,11 @@ void SimTimers::runDue()
 // ---------------------------------------------------------------------------
 
 SimSession::SimSession(Kind kind, Modem &modem, const SimOptions &options, SimTimers &timers)
-    : m_kind(kind), m_modem(modem), m_options(options), m_timers(timers), m_endpoint(modem)
+    : m_kind(kind)
+    , m_modem(modem)
+    , m_options(options)
+    , m_timers(timers)
+    , m_endpoint(modem)
 {
     m_outFree = m_inFree = m_atLastRx = m_meterLastRx = SimClock::now();
     if (options.meter && options.meterTransparent && kind == Kind::Pty) {
@@ -503,8 +541,7 @@ void SimSession::meterSignOnBytes(const std::string &bytes)
             }
             m_meterRate = rate;
             m_meterPhase = MeterPhase::WaitSwitch;
-            logEvent("meter: programming mode, waiting for the port to switch to "
-                     + std::to_string(rate) + " baud");
+            logEvent("meter: programming mode, waiting for the port to switch to " + std::to_string(rate) + " baud");
             meterWaitForRate(m_generation, 0);
         } else {
             logEvent("meter: message not understood at 300 baud");
@@ -572,8 +609,8 @@ void SimSession::meterMessage(const std::string &message)
     const bool bccOk = withBcc(body) == message;
     const std::string command = message.substr(1, 2);
     const size_t stx = message.find(STX);
-    const std::string data = stx == std::string::npos
-        ? std::string() : message.substr(stx + 1, message.size() - 2 - (stx + 1));
+    const std::string data = stx == std::string::npos ? std::string()
+                                                      : message.substr(stx + 1, message.size() - 2 - (stx + 1));
     if (!bccOk) {
         logEvent("meter: " + command + " with a wrong block check character");
         send("METER TX", std::string(1, NAK));

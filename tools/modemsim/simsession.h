@@ -34,18 +34,18 @@ public:
 
     Kind kind() const { return m_kind; }
     int fd() const { return m_fd; }
-    void attach(int fd);          // the link is up (pty opened, client accepted)
+    void attach(int fd); // the link is up (pty opened, client accepted)
     void detach(const std::string &why); // the link went away; forget the line state
     bool isUp() const { return m_up; }
 
     void received(const std::string &bytes);
-    void flushOutput();           // writes the bytes whose time has come
+    void flushOutput(); // writes the bytes whose time has come
     bool hasDueOutput() const;
     bool wantsTime(SimClock::time_point &when) const;
     void runDueInput();
 
     bool isDeaf() const { return m_deaf; }
-    void checkDeafMark();         // a dropped pty answers again once reopened
+    void checkDeafMark(); // a dropped pty answers again once reopened
 
     bool closeRequested() const { return m_closeRequested; }
     void clearCloseRequest() { m_closeRequested = false; }
@@ -80,13 +80,22 @@ private:
     bool m_up = false;
     bool m_deaf = false;
     bool m_closeRequested = false;
-    bool m_dropWhenSent = false;  // the modem drops the link after its last answer
+    bool m_dropWhenSent = false; // the modem drops the link after its last answer
     int m_generation = 0;
 
-    struct OutByte { SimClock::time_point when; char byte; };
+    struct OutByte
+    {
+        SimClock::time_point when;
+        char byte;
+    };
     std::deque<OutByte> m_out;
     SimClock::time_point m_outFree;
-    struct InChunk { SimClock::time_point when; std::string bytes; int rate; };
+    struct InChunk
+    {
+        SimClock::time_point when;
+        std::string bytes;
+        int rate;
+    };
     std::deque<InChunk> m_in;
     SimClock::time_point m_inFree;
 

@@ -10,7 +10,10 @@
 class SimRandom
 {
 public:
-    explicit SimRandom(std::uint64_t seed) : m_state(seed) {}
+    explicit SimRandom(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
     std::uint64_t next();
     int below(int n) { return int(next() % std::uint64_t(n)); } // 0 ... n-1
 

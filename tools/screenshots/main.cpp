@@ -91,8 +91,7 @@ namespace {
 class StretchingTranslator : public QTranslator
 {
 public:
-    QString translate(const char *context, const char *sourceText,
-                      const char *disambiguation, int n) const override
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
     {
         Q_UNUSED(context)
         Q_UNUSED(disambiguation)
@@ -109,8 +108,8 @@ public:
 
 struct Shot
 {
-    QString name;                     // file name without ".png"
-    std::function<QPixmap()> take;    // builds the window and grabs it
+    QString name; // file name without ".png"
+    std::function<QPixmap()> take; // builds the window and grabs it
 };
 
 // Shows a top-level window off screen, lets it settle and grabs it.
@@ -185,14 +184,23 @@ private:
     Simulator()
     {
         const QStringList args = {
-            QStringLiteral("--pty"), QStringLiteral("--state-out"), m_dir.filePath(QStringLiteral("state.txt")),
-            QStringLiteral("--set"), QStringLiteral("APN1=internet.example"),
-            QStringLiteral("--set"), QStringLiteral("MODE=1"),
-            QStringLiteral("--set"), QStringLiteral("IPC1=192.0.2.10"),
-            QStringLiteral("--set"), QStringLiteral("PTC1=9000"),
-            QStringLiteral("--info"), QStringLiteral("IMEI=356938035643809"),
-            QStringLiteral("--info"), QStringLiteral("OPER=Example Mobile"),
-            QStringLiteral("--info"), QStringLiteral("TIME=26/03/14,10:00:00"),
+            QStringLiteral("--pty"),
+            QStringLiteral("--state-out"),
+            m_dir.filePath(QStringLiteral("state.txt")),
+            QStringLiteral("--set"),
+            QStringLiteral("APN1=internet.example"),
+            QStringLiteral("--set"),
+            QStringLiteral("MODE=1"),
+            QStringLiteral("--set"),
+            QStringLiteral("IPC1=192.0.2.10"),
+            QStringLiteral("--set"),
+            QStringLiteral("PTC1=9000"),
+            QStringLiteral("--info"),
+            QStringLiteral("IMEI=356938035643809"),
+            QStringLiteral("--info"),
+            QStringLiteral("OPER=Example Mobile"),
+            QStringLiteral("--info"),
+            QStringLiteral("TIME=26/03/14,10:00:00"),
         };
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -230,11 +238,9 @@ void addMainWindowShots(std::vector<Shot> &shots)
     // One window for all tabs; built on first use so that the chosen
     // translator is already installed.
     auto window = std::make_shared<std::unique_ptr<MainWindow>>();
-    const char *const tabNames[] = {"mode", "sim", "ping", "interfaces",
-                                    "phonebook", "access", "restart", "schedule"};
+    const char *const tabNames[] = {"mode", "sim", "ping", "interfaces", "phonebook", "access", "restart", "schedule"};
     for (int i = 0; i < 8; ++i) {
-        shots.push_back({QStringLiteral("mainwindow-%1-%2").arg(i + 1).arg(QLatin1String(tabNames[i])),
-                         [window, i]() {
+        shots.push_back({QStringLiteral("mainwindow-%1-%2").arg(i + 1).arg(QLatin1String(tabNames[i])), [window, i]() {
                              if (!*window)
                                  window->reset(new MainWindow);
                              (*window)->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(i);
@@ -264,17 +270,18 @@ void addSettingsDialogShots(std::vector<Shot> &shots)
                      }});
     // Read from the modem, then two fields edited: they and their tabs are
     // marked; the passwords are dots until revealed.
-    shots.push_back({QStringLiteral("mainwindow-changed"), []() {
-                         MainWindow window;
-                         if (VChannelDirectSerial *channel = Simulator::instance().channel()) {
-                             window.adoptChannel(channel);
-                             window.findChild<QAction *>(QStringLiteral("actionReadSettings"))->trigger();
-                         }
-                         window.findChild<QLineEdit *>(QStringLiteral("txtAPN1"))->setText(QStringLiteral("m2m.example"));
-                         window.findChild<QLineEdit *>(QStringLiteral("txtPSW1"))->setText(QStringLiteral("secret"));
-                         window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
-                         return grabWindow(&window);
-                     }});
+    shots.push_back(
+        {QStringLiteral("mainwindow-changed"), []() {
+             MainWindow window;
+             if (VChannelDirectSerial *channel = Simulator::instance().channel()) {
+                 window.adoptChannel(channel);
+                 window.findChild<QAction *>(QStringLiteral("actionReadSettings"))->trigger();
+             }
+             window.findChild<QLineEdit *>(QStringLiteral("txtAPN1"))->setText(QStringLiteral("m2m.example"));
+             window.findChild<QLineEdit *>(QStringLiteral("txtPSW1"))->setText(QStringLiteral("secret"));
+             window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+             return grabWindow(&window);
+         }});
     shots.push_back({QStringLiteral("compare"), []() {
                          VSettings modem;
                          modem.assign(*VSettings::defaults());
@@ -313,13 +320,13 @@ void addSettingsDialogShots(std::vector<Shot> &shots)
 
 void addProgressShots(std::vector<Shot> &shots)
 {
-    shots.push_back({QStringLiteral("progress"), []() {
-                         Progress progress;
-                         progress.setWindowModality(Qt::NonModal);
-                         progress.report(0.42, QCoreApplication::translate("VReadSettings",
-                                                                           "Reading settings from modem..."));
-                         return grabWindow(&progress);
-                     }});
+    shots.push_back(
+        {QStringLiteral("progress"), []() {
+             Progress progress;
+             progress.setWindowModality(Qt::NonModal);
+             progress.report(0.42, QCoreApplication::translate("VReadSettings", "Reading settings from modem..."));
+             return grabWindow(&progress);
+         }});
 }
 
 void addCommLogShots(std::vector<Shot> &shots)
@@ -448,8 +455,9 @@ void addTroubleShots(std::vector<Shot> &shots)
     // the modem.
     shots.push_back({QStringLiteral("mainwindow-meter-refused"), []() {
                          QProcess sim;
-                         const QString pty = startSimulator(sim, {QStringLiteral("--pty"), QStringLiteral("--meter"),
-                                                                  QStringLiteral("12345678"), QStringLiteral("--quiet")});
+                         const QString pty = startSimulator(sim,
+                                                            {QStringLiteral("--pty"), QStringLiteral("--meter"),
+                                                             QStringLiteral("12345678"), QStringLiteral("--quiet")});
                          MainWindow window;
                          if (!pty.isEmpty()) {
                              auto *channel = new VChannelOpto;
@@ -482,7 +490,8 @@ void addTroubleShots(std::vector<Shot> &shots)
                          QProcess sim;
                          const QString pty = startSimulator(sim, {QStringLiteral("--pty"), QStringLiteral("--keep-old"),
                                                                   QStringLiteral("APN1"), QStringLiteral("--set"),
-                                                                  QStringLiteral("APN1=internet.example"), QStringLiteral("--quiet")});
+                                                                  QStringLiteral("APN1=internet.example"),
+                                                                  QStringLiteral("--quiet")});
                          QTemporaryDir dir;
                          const QString file = dir.filePath(QStringLiteral("substation-7.vcfg"));
                          VSettings edited;
@@ -591,9 +600,11 @@ void addSignalMonitorShots(std::vector<Shot> &shots)
 // one modem that refuses the password and one that never answers.
 QStringList rolloutFleetArguments(const QString &jobs)
 {
-    return {QStringLiteral("--fleet"), QStringLiteral("12"), QStringLiteral("--fleet-csv"), jobs,
-            QStringLiteral("--latency"), QStringLiteral("150"), QStringLiteral("--fleet-faults"),
-            QStringLiteral("badpass=1,silent=1"), QStringLiteral("--quiet")};
+    return {QStringLiteral("--fleet"),        QStringLiteral("12"),
+            QStringLiteral("--fleet-csv"),    jobs,
+            QStringLiteral("--latency"),      QStringLiteral("150"),
+            QStringLiteral("--fleet-faults"), QStringLiteral("badpass=1,silent=1"),
+            QStringLiteral("--quiet")};
 }
 
 // The batch window set up for that fleet: factory settings as the
@@ -693,40 +704,40 @@ void addBatchShots(std::vector<Shot> &shots)
 // offered.
 void addRolloutShots(std::vector<Shot> &shots)
 {
-    shots.push_back({QStringLiteral("batch-halted"), []() {
-                         QTemporaryDir dir;
-                         const QString jobs = dir.filePath(QStringLiteral("site.csv"));
-                         QProcess fleet;
-                         const bool ready = startFleet(
-                             fleet, {QStringLiteral("--fleet"), QStringLiteral("12"), QStringLiteral("--fleet-csv"),
-                                     jobs, QStringLiteral("--latency"), QStringLiteral("40"),
-                                     QStringLiteral("--reset-ms"), QStringLiteral("500"),
-                                     QStringLiteral("--network-apn"), QStringLiteral("internet.north"),
-                                     QStringLiteral("--quiet")});
-                         auto *window = rolloutWindow(dir, jobs, 880);
-                         VSettings settings;
-                         settings.assign(*VSettings::defaults());
-                         settings.setValue(QStringLiteral("APN1"), QStringLiteral("internet.nort"));
-                         settings.save(dir.filePath(QStringLiteral("site.vcfg")));
-                         window->setStepChecked(VBatchStep::Reset, true);
-                         VBatchRolloutChoices choices;
-                         choices.waves = QStringLiteral("1,10%,rest");
-                         choices.halt = true;
-                         choices.comeBack = QStringLiteral("3s");
-                         choices.restoreOnFailure = true;
-                         window->setRolloutChoices(choices);
-                         window->show();
-                         if (ready && window->start()) {
-                             QElapsedTimer clock;
-                             clock.start();
-                             while (window->isRunning() && clock.elapsed() < 60000)
-                                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                         }
-                         QPixmap picture = grabWindow(window);
-                         delete window;
-                         stopSimulator(fleet);
-                         return picture;
-                     }});
+    shots.push_back(
+        {QStringLiteral("batch-halted"), []() {
+             QTemporaryDir dir;
+             const QString jobs = dir.filePath(QStringLiteral("site.csv"));
+             QProcess fleet;
+             const bool ready = startFleet(fleet, {QStringLiteral("--fleet"), QStringLiteral("12"),
+                                                   QStringLiteral("--fleet-csv"), jobs, QStringLiteral("--latency"),
+                                                   QStringLiteral("40"), QStringLiteral("--reset-ms"),
+                                                   QStringLiteral("500"), QStringLiteral("--network-apn"),
+                                                   QStringLiteral("internet.north"), QStringLiteral("--quiet")});
+             auto *window = rolloutWindow(dir, jobs, 880);
+             VSettings settings;
+             settings.assign(*VSettings::defaults());
+             settings.setValue(QStringLiteral("APN1"), QStringLiteral("internet.nort"));
+             settings.save(dir.filePath(QStringLiteral("site.vcfg")));
+             window->setStepChecked(VBatchStep::Reset, true);
+             VBatchRolloutChoices choices;
+             choices.waves = QStringLiteral("1,10%,rest");
+             choices.halt = true;
+             choices.comeBack = QStringLiteral("3s");
+             choices.restoreOnFailure = true;
+             window->setRolloutChoices(choices);
+             window->show();
+             if (ready && window->start()) {
+                 QElapsedTimer clock;
+                 clock.start();
+                 while (window->isRunning() && clock.elapsed() < 60000)
+                     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+             }
+             QPixmap picture = grabWindow(window);
+             delete window;
+             stopSimulator(fleet);
+             return picture;
+         }});
 }
 
 // The inventory of a simulated fleet: 30 modems reached through the modem
@@ -752,10 +763,10 @@ std::shared_ptr<InventoryFleet> inventoryFleet()
     QTemporaryDir &dir = filled->dir;
     const QString jobs = dir.filePath(QStringLiteral("site.csv"));
     QProcess fleet;
-    const bool ready = startFleet(fleet, {QStringLiteral("--fleet"), QStringLiteral("30"), QStringLiteral("--fleet-csv"), jobs,
-                                          QStringLiteral("--fleet-faults"), QStringLiteral("badpass=1,silent=1"),
-                                          QStringLiteral("--latency"), QStringLiteral("40"), QStringLiteral("--drift"),
-                                          QStringLiteral("--quiet")});
+    const bool ready = startFleet(fleet, {QStringLiteral("--fleet"), QStringLiteral("30"),
+                                          QStringLiteral("--fleet-csv"), jobs, QStringLiteral("--fleet-faults"),
+                                          QStringLiteral("badpass=1,silent=1"), QStringLiteral("--latency"),
+                                          QStringLiteral("40"), QStringLiteral("--drift"), QStringLiteral("--quiet")});
     const QString file = dir.filePath(QStringLiteral("inventory.sqlite"));
     VInventoryLocation &location = filled->location;
     QString error;
@@ -770,8 +781,7 @@ std::shared_ptr<InventoryFleet> inventoryFleet()
         for (int i = 0; i < 6; ++i) {
             const QString imei = QStringLiteral("35693803%1").arg(9000100 + i * 37);
             const QDateTime when = now.addDays(-20 - i * 9).addSecs(-3600 * i);
-            inventory.modemReached(imei, i % 2 ? QStringLiteral("3C") : QStringLiteral("3D"),
-                                   firmware.at(i % 2),
+            inventory.modemReached(imei, i % 2 ? QStringLiteral("3C") : QStringLiteral("3D"), firmware.at(i % 2),
                                    QStringLiteral("tcp:10.20.%1.%2:5000").arg(4 + i).arg(17 + i), when);
             inventory.setModemName(imei, QStringLiteral("pump-%1").arg(41 + i));
             QMap<QString, QString> values = VSettingsSchema::textValues(VSettings::defaults()->map());
@@ -805,8 +815,9 @@ std::shared_ptr<InventoryFleet> inventoryFleet()
             threads.emplace_back(QThread::create([&recorder, &rollout, jobs, fields, i] {
                 QString why;
                 VModemSession session(VConnectionSpec::parse(fields.at(1), &why), fields.at(2));
-                session.setRecorder(&recorder, VOperationOrigin::batchRow(jobs, i,
-                                                                          QStringLiteral("substation-%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
+                session.setRecorder(&recorder,
+                                    VOperationOrigin::batchRow(
+                                        jobs, i, QStringLiteral("substation-%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
                 VSettings read;
                 if (!session.readSettings(&read).isDone())
                     return;
@@ -856,9 +867,8 @@ QPixmap grabInventory(const QString &filter, const QString &identity)
 
 void addInventoryShots(std::vector<Shot> &shots)
 {
-    shots.push_back({QStringLiteral("inventory"), []() {
-                         return grabInventory(QString(), QStringLiteral("356938030000005"));
-                     }});
+    shots.push_back(
+        {QStringLiteral("inventory"), []() { return grabInventory(QString(), QStringLiteral("356938030000005")); }});
     // Finding what changed: the modem changed on site after the roll-out,
     // found by its name; its newest snapshot names the key.
     shots.push_back({QStringLiteral("inventory-history"), []() {
@@ -872,8 +882,8 @@ void addInventoryShots(std::vector<Shot> &shots)
                          window->resize(1180, 700);
                          window->openInventory(fleet->location);
                          window->tabs()->setCurrentWidget(window->changesView());
-                         window->changesView()->setFilter(QDate::currentDate().addDays(-7).toString(Qt::ISODate), QString(),
-                                                          QString());
+                         window->changesView()->setFilter(QDate::currentDate().addDays(-7).toString(Qt::ISODate),
+                                                          QString(), QString());
                          QPixmap picture = grabWindow(window);
                          delete window;
                          return picture;
@@ -972,11 +982,12 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders windows of the program to PNG files."));
     parser.addHelpOption();
-    QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Interface language."),
-                                  QStringLiteral("LANG"), QStringLiteral("en"));
-    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Output folder."),
-                                 QStringLiteral("DIR"), QStringLiteral("docs/screenshots"));
-    QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Enlarge every picture N times (for close inspection)."),
+    QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Interface language."), QStringLiteral("LANG"),
+                                  QStringLiteral("en"));
+    QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Output folder."), QStringLiteral("DIR"),
+                                 QStringLiteral("docs/screenshots"));
+    QCommandLineOption scaleOption(QStringLiteral("scale"),
+                                   QStringLiteral("Enlarge every picture N times (for close inspection)."),
                                    QStringLiteral("N"), QStringLiteral("1"));
     QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the shots and exit."));
     QCommandLineOption dpiOption(QStringLiteral("dpi-scale"),
@@ -984,7 +995,8 @@ int main(int argc, char *argv[])
                                                 "folder scale150/ of their own."),
                                  QStringLiteral("F"), QStringLiteral("1"));
     parser.addOptions({langOption, outOption, scaleOption, listOption, dpiOption});
-    parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Shot name prefixes."), QStringLiteral("[name...]"));
+    parser.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Shot name prefixes."),
+                                 QStringLiteral("[name...]"));
     parser.process(app);
 
     const std::vector<Shot> shots = allShots();
@@ -1003,8 +1015,7 @@ int main(int argc, char *argv[])
     } else {
         // English too, as the program does: its catalogue holds the
         // English plural forms ("36 modems", not "36 modem(s)").
-        const QString path = QCoreApplication::applicationDirPath()
-                + QStringLiteral("/translations/app_") + lang;
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/translations/app_") + lang;
         if (translator.load(path)) {
             QCoreApplication::installTranslator(&translator);
         } else if (lang != QLatin1String("en")) {
