@@ -5,6 +5,7 @@
 #include "cli/clisession.h"
 #include "inventory/vinventory.h"
 #include "inventory/vinventorylocation.h"
+#include "support/clirun.h"
 #include "support/modemsim.h"
 #include "support/ptypeer.h"
 #include "vocabulary/vfailure.h"
@@ -42,21 +43,6 @@ struct CliResult
     QString out;
     QString err;
 };
-
-// The process's end, with events processed meanwhile: the simulator's log
-// pipe must keep draining, or a busy simulator blocks on it.
-bool waitForEnd(QProcess &process, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        process.waitForFinished(10);
-    }
-    return true;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -131,7 +117,6 @@ private:
     void start(QProcess &process, const QStringList &args, const QProcessEnvironment &environment) const;
     CliResult run(const QStringList &args, const QProcessEnvironment &environment);
     CliResult run(const QStringList &args) { return run(args, m_environment); }
-    bool startSim(const QStringList &args = QStringList());
     QString path(const QString &name) const { return m_dir.filePath(name); }
     // Commands the modem received, without their password and terminator.
     QStringList mnemonics() const;
@@ -146,19 +131,8 @@ void TstCli::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo(QStringLiteral(BRENOXCLI_PATH)).isExecutable(), BRENOXCLI_PATH);
     // The program's own preferences and data, and English words.
-    m_environment = QProcessEnvironment::systemEnvironment();
-    m_environment.insert(QStringLiteral("HOME"), m_dir.path());
-    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    m_environment.remove(QStringLiteral("LC_ALL"));
-    m_environment.remove(QStringLiteral("LC_MESSAGES"));
-    m_environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    m_environment = cliUserEnvironment(m_dir.path());
     m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
-    // No display: the command line must not need one.
-    m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    m_environment.remove(QStringLiteral("DISPLAY"));
-    m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
     // A settings file as the window saves it, one with two values changed,
     // one with problems, a firmware image.
@@ -178,14 +152,6 @@ void TstCli::cleanup()
 {
     delete m_sim;
     m_sim = nullptr;
-}
-
-bool TstCli::startSim(const QStringList &args)
-{
-    const bool ok = m_sim->start(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + args);
-    if (!ok)
-        qWarning() << m_sim->errorString();
-    return ok;
 }
 
 QStringList TstCli::expand(const QStringList &args, const QString &link) const
@@ -388,7 +354,7 @@ void TstCli::verbs()
     QFETCH(QString, stderrHas);
     QFETCH(QString, modemGot);
 
-    QVERIFY(startSim(simArgs));
+    QVERIFY(m_sim->startWithTcp(simArgs));
     const CliResult result = run(expand(args, link));
     QVERIFY2(!result.crashed, qPrintable(result.err));
     QVERIFY2(result.exitCode == exitCode,
@@ -513,7 +479,7 @@ void TstCli::baudRateOfCabledLink()
 
 void TstCli::missingPasswordWithoutTerminal()
 {
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     QProcessEnvironment environment = m_environment;
     environment.remove(QStringLiteral("BRENOX_PASSWORD"));
     // QProcess gives the program a pipe, not a terminal, for its input.
@@ -577,7 +543,7 @@ void TstCli::badPasswordNeverReachesModem()
     QFETCH(QByteArray, file);
     QFETCH(QString, stderrHas);
 
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     writeFile(path(QStringLiteral("secret.pw")), file);
     QProcessEnvironment environment = m_environment;
     // Decoded as UTF-8, so that the one rule sees the characters meant.
@@ -623,7 +589,7 @@ void TstCli::secretFileThatIsNoFileRefused()
     QFETCH(QString, file);
     QFETCH(QString, stderrHas);
 
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     const QString fifo = path(QStringLiteral("fifo"));
     QFile::remove(fifo);
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -679,7 +645,7 @@ void TstCli::refusedLoginIsNoLinkFailure()
     QFETCH(QString, stderrHas);
     QFETCH(QString, stderrHasNot);
 
-    QVERIFY(startSim(simArgs));
+    QVERIFY(m_sim->startWithTcp(simArgs));
     const CliResult result = run(expand({QStringLiteral("{link}"), verb}, link));
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
@@ -696,8 +662,8 @@ void TstCli::refusedLoginIsNoLinkFailure()
 // An INFO code runs up to the first "=": a short one keeps its whole value.
 void TstCli::infoCodesOfAnyLength()
 {
-    QVERIFY(startSim({QStringLiteral("--info"), QStringLiteral("XY=short"), QStringLiteral("--info"),
-                      QStringLiteral("LONGCODE=a=b")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--info"), QStringLiteral("XY=short"), QStringLiteral("--info"),
+                                 QStringLiteral("LONGCODE=a=b")}));
     const CliResult result = run(
         expand({QStringLiteral("{link}"), QStringLiteral("--json"), QStringLiteral("info")}, QStringLiteral("tcp")));
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
@@ -728,7 +694,7 @@ void TstCli::valueTooLongForPacketSendsNothing()
     QFETCH(int, length);
     QFETCH(int, exitCode);
 
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     const QMap<QString, QString> before = m_sim->state();
     writeFile(path(QStringLiteral("long.vcfg")), "[General]\nMODE=1\nAPN1=" + QByteArray(length, 'a') + "\n");
     const CliResult result = run(expand(
@@ -786,7 +752,7 @@ void TstCli::notASettingsFileLeavesModemUntouched()
     const QByteArray imageBytes = image.readAll();
     QFile::remove(path(QStringLiteral("other.vka")));
     QVERIFY(QFile::copy(path(QStringLiteral("small.vka")), path(QStringLiteral("other.vka"))));
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     const CliResult result = run(expand(QStringList{QStringLiteral("{link}")} + args, QStringLiteral("serial")));
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.err.contains(stderrHas), qPrintable(result.err));
@@ -843,7 +809,7 @@ void TstCli::monitor()
     QFETCH(int, readings);
     QFETCH(QString, stderrHas);
 
-    QVERIFY(startSim(simArgs));
+    QVERIFY(m_sim->startWithTcp(simArgs));
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
     const CliResult result = run(expand(QStringList{QStringLiteral("{link}"), QStringLiteral("monitor"),
@@ -873,7 +839,7 @@ void TstCli::monitor()
 // milliseconds and the UTC offset, so both mean the same moment anywhere.
 void TstCli::monitorTimestampsAgree()
 {
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Yekaterinburg")); // +05:00 all year
@@ -914,7 +880,7 @@ void TstCli::monitorEnds()
     QFETCH(int, exitCode);
     QFETCH(QString, stderrHas);
 
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("BRENOX_MONITOR_MIN_INTERVAL_MS"), QStringLiteral("50"));
     QProcess process;
@@ -990,7 +956,7 @@ void TstCli::checkFindings()
 
 void TstCli::diffMasksSecrets()
 {
-    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("PSW1=oldSecret")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--set"), QStringLiteral("PSW1=oldSecret")}));
     writeFile(path(QStringLiteral("secret.vcfg")), "[General]\nPSW1=newSecret\n");
     const QStringList link{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())};
     for (const QString &format : {QString(), QStringLiteral("--json")}) {
@@ -1010,7 +976,7 @@ void TstCli::diffMasksSecrets()
 // that is set.
 void TstCli::diffShowsAnEmptySecretAsEmpty()
 {
-    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("PSW1=")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--set"), QStringLiteral("PSW1=")}));
     writeFile(path(QStringLiteral("secret.vcfg")), "[General]\nPSW1=newSecret\n");
     const QStringList link{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort())};
     CliResult result = run(link + QStringList{QStringLiteral("diff"), path(QStringLiteral("secret.vcfg"))});
@@ -1036,7 +1002,7 @@ void TstCli::diffShowsAnEmptySecretAsEmpty()
 
 void TstCli::dryRunOnlyReads()
 {
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
                                   QStringLiteral("write"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
                                   path(QStringLiteral("changed.vcfg"))});
@@ -1056,7 +1022,7 @@ void TstCli::dryRunOnlyReads()
 void TstCli::writeVerifyNamesKeptKey()
 {
     // The modem acknowledges the write but keeps its old APN1.
-    QVERIFY(startSim({QStringLiteral("--keep-old"), QStringLiteral("APN1")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--keep-old"), QStringLiteral("APN1")}));
     const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),
                                   QStringLiteral("write"), QStringLiteral("--verify"),
                                   path(QStringLiteral("changed.vcfg"))});
@@ -1068,7 +1034,7 @@ void TstCli::writeVerifyNamesKeptKey()
 
 void TstCli::firmwareBackupComesFirst()
 {
-    QVERIFY(startSim({QStringLiteral("--set"), QStringLiteral("APN1=before.flash")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--set"), QStringLiteral("APN1=before.flash")}));
     const QString backup = path(QStringLiteral("backup.vcfg"));
     QFile::remove(backup);
     const CliResult result = run({QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"),
@@ -1107,7 +1073,7 @@ void TstCli::interruptDuringFirmwareClosesLink()
     const QString big = path(QStringLiteral("big.vka"));
     if (!QFile::exists(big))
         QVERIFY(ModemSim::makeImage(big, 0x3C, 300000));
-    QVERIFY(startSim({QStringLiteral("--pace")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--pace")}));
     QProcess process;
     start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"), big}, m_environment);
     QVERIFY(process.waitForStarted(5000));
@@ -1147,7 +1113,7 @@ void TstCli::cableModemIsStartedAfterAFailure()
     QFETCH(QString, signalOn);
     QFETCH(int, signal);
 
-    QVERIFY(startSim(simArgs));
+    QVERIFY(m_sim->startWithTcp(simArgs));
     QProcess process;
     start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("reset")}, m_environment);
     QVERIFY(process.waitForStarted(5000));
@@ -1186,7 +1152,7 @@ void TstCli::interruptedWriteKeepsMixedWarning()
     for (const char *key : {"APN1", "APN2", "WMSI", "WMSO", "USR1"})
         file += QByteArray(key) + '=' + QByteArray(900, 'v') + '\n';
     writeFile(path(QStringLiteral("several.vcfg")), file);
-    QVERIFY(startSim({QStringLiteral("--latency"), QStringLiteral("1500")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--latency"), QStringLiteral("1500")}));
     QProcess process;
     start(process,
           {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()), QStringLiteral("write"),
@@ -1211,7 +1177,7 @@ void TstCli::progressLineOnTerminal()
     QVERIFY(terminal.isValid());
     const QString image = path(QStringLiteral("medium.vka"));
     QVERIFY(ModemSim::makeImage(image, 0x3C, 24000));
-    QVERIFY(startSim({QStringLiteral("--pace")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--pace")}));
     QProcess process;
     process.setStandardErrorFile(terminal.path());
     start(process, {QStringLiteral("--serial"), m_sim->ptyPath(), QStringLiteral("firmware"), image}, m_environment);
@@ -1234,7 +1200,7 @@ void TstCli::progressLineOnTerminal()
 // link stays a link.
 void TstCli::readAtASymlinkWritesOnlyTheNamedTarget()
 {
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     const QString target = path(QStringLiteral("real.vcfg"));
     const QString link = path(QStringLiteral("link.vcfg"));
     writeFile(target, "[General]\nMODE=2\n");
@@ -1259,7 +1225,7 @@ void TstCli::readAtASymlinkWritesOnlyTheNamedTarget()
 
 void TstCli::passwordChangeFromFile()
 {
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     writeFile(path(QStringLiteral("new.pw")), "s3cret\n");
     const QString link = QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort());
     CliResult result = run({QStringLiteral("--tcp"), link, QStringLiteral("passwd"),
@@ -1297,7 +1263,7 @@ void TstCli::commandOptionBeforeTheCommand_data()
 void TstCli::commandOptionBeforeTheCommand()
 {
     QFETCH(QStringList, order);
-    QVERIFY(startSim());
+    QVERIFY(m_sim->startWithTcp());
     writeFile(path(QStringLiteral("new.pw")), "s3cret\n");
     QStringList args;
     for (const QString &part : order) {
@@ -1321,7 +1287,7 @@ void TstCli::commandOptionBeforeTheCommand()
 void TstCli::logFileHasTimesAndNoPassword()
 {
     // A password that no answer of the modem happens to contain.
-    QVERIFY(startSim({QStringLiteral("--password"), QStringLiteral("Qv7z")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--password"), QStringLiteral("Qv7z")}));
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("Qv7z"));
     const QString log = path(QStringLiteral("traffic.log"));
@@ -1345,7 +1311,7 @@ void TstCli::logFileHasTimesAndNoPassword()
 
 void TstCli::russianLocale()
 {
-    QVERIFY(startSim({QStringLiteral("--error"), QStringLiteral("RST:0")}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--error"), QStringLiteral("RST:0")}));
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
     const CliResult result = run({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(m_sim->tcpPort()),

@@ -176,6 +176,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QStringList expand(QStringList args) const;
+    QString plantFiles(const QString &plant) const;
     QString jobList(const QString &connection, const QString &passwordColumn = QStringLiteral("1234"));
 
     QScopedPointer<ModemSim> m_sim;
@@ -216,6 +217,21 @@ void TstFileSafety::cleanup()
     }
     m_shared.reset();
     m_dir.reset();
+}
+
+// Runs each shell step of plant ("; " between them), the {other} ones as
+// the other user; gives the first step that failed, empty when all ran.
+QString TstFileSafety::plantFiles(const QString &plant) const
+{
+    for (const QString &step : plant.split(QStringLiteral("; "))) {
+        const QString command = expand({step}).first();
+        const bool ran = command.startsWith(QLatin1String("{other}"))
+                             ? asOtherUser(command.mid(7))
+                             : QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0;
+        if (!ran)
+            return command;
+    }
+    return QString();
 }
 
 QStringList TstFileSafety::expand(QStringList args) const
@@ -514,14 +530,8 @@ void TstFileSafety::linksAndOtherUsersFilesAreRefused()
     // The other user reaches the shared folder, never the test's own.
     if (::geteuid() == 0)
         QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711) == 0);
-    for (const QString &step : plant.split(QStringLiteral("; "))) {
-        QString command = expand({step}).first();
-        if (command.startsWith(QLatin1String("{other}")))
-            QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
-        else
-            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0,
-                     qPrintable(command));
-    }
+    const QString failed = plantFiles(plant);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     const Run run = brenoxCli(expand(args), m_dir->path());
     QVERIFY2(run.status == 2, qPrintable(QString::number(run.status) + QLatin1Char(' ') + run.err));
@@ -552,14 +562,8 @@ void TstFileSafety::untrustedInventoryFileGetsNothing()
     QFETCH(QString, what);
     if (plant.contains(QLatin1String("{other}")) && !otherUserMissing().isEmpty())
         QSKIP(qPrintable(otherUserMissing()));
-    for (const QString &step : plant.split(QStringLiteral("; "))) {
-        QString command = expand({step}).first();
-        if (command.startsWith(QLatin1String("{other}")))
-            QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
-        else
-            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0,
-                     qPrintable(command));
-    }
+    const QString failed = plantFiles(plant);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     file = expand({file}).first();
     const Run run = brenoxCli(expand({"--tcp", "{tcp}", "--inventory", file, "read"}), m_dir->path());
     QVERIFY2(run.err.contains(what), qPrintable(run.err));
@@ -669,14 +673,8 @@ void TstFileSafety::jobListPasswordFiles()
     QVERIFY(QDir().mkpath(path("list")));
     if (::geteuid() == 0)
         QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711) == 0);
-    for (const QString &step : plant.split(QStringLiteral("; "))) {
-        QString command = expand({step}).first();
-        if (command.startsWith(QLatin1String("{other}")))
-            QVERIFY2(asOtherUser(command.mid(7)), qPrintable(command));
-        else
-            QVERIFY2(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command}) == 0,
-                     qPrintable(command));
-    }
+    const QString failed = plantFiles(plant);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QString list = path(QStringLiteral("list/jobs.csv"));
     QVERIFY(writeFile(list, QStringLiteral("name,connection,password-file\nm1,tcp:127.0.0.1:%1,%2\n")
                                 .arg(m_sim->tcpPort())

@@ -20,15 +20,6 @@ class TstFirmware : public QObject
     Q_OBJECT
 
 private:
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-
     QTemporaryDir m_dir;
 
 private slots:
@@ -66,7 +57,7 @@ private slots:
         QFETCH(QStringList, commands);
         QFETCH(QString, status);
 
-        const QString path = writeFile(QStringLiteral("dialog.vka"), firmwareImage(1281, 0x3C));
+        const QString path = writeImageFile(m_dir, QStringLiteral("dialog.vka"), firmwareImage(1281, 0x3C));
         TestChannel channel;
         channel.setPassword(QStringLiteral("pw"));
         ScriptedModem modem(&channel);
@@ -98,7 +89,7 @@ private slots:
     {
         QFETCH(bool, accept);
 
-        const QString path = writeFile(QStringLiteral("picked.vka"), firmwareImage(1281, 0x3C));
+        const QString path = writeImageFile(m_dir, QStringLiteral("picked.vka"), firmwareImage(1281, 0x3C));
         WindowSession session(nullptr);
         FirmwareUpgrade dialog(session);
         dialog.setFileName(QStringLiteral("previous.vka"));

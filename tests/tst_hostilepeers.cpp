@@ -8,6 +8,7 @@
 #include "batch/vbatchrunrecord.h"
 #include "batch/vjoblist.h"
 #include "support/batchfleet.h"
+#include "support/clirun.h"
 #include "support/modemsim.h"
 
 #include <QElapsedTimer>
@@ -28,19 +29,6 @@ struct Run
     QString err;
     qint64 elapsedMs = 0;
 };
-
-bool waitForEnd(QProcess &process, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        process.waitForFinished(10);
-    }
-    return true;
-}
 
 // Signals the program, never anything else: a process that has ended has
 // no id, and kill(0, ...) would reach the whole process group (the test
@@ -104,7 +92,6 @@ private:
     // brenox-cli ARGS | READER, as a shell runs it; the program's own exit
     // status.
     void startPiped(QProcess &process, const QStringList &args, const QString &reader) const;
-    bool startSim(const QStringList &args);
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString writeSecret(const QString &name, const QByteArray &text, int mode = 0600) const;
     QStringList serial() const { return {QStringLiteral("--serial"), m_sim->ptyPath()}; }
@@ -118,16 +105,8 @@ private:
 void TstHostilePeers::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_environment = QProcessEnvironment::systemEnvironment();
-    m_environment.insert(QStringLiteral("HOME"), m_dir.path());
-    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    m_environment.remove(QStringLiteral("LC_ALL"));
-    m_environment.remove(QStringLiteral("LC_MESSAGES"));
-    m_environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    m_environment = cliUserEnvironment(m_dir.path());
     m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("1234"));
-    m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QVERIFY(ModemSim::makeImage(path(QStringLiteral("small.vka")), 0x3C, 3000));
 }
 
@@ -140,14 +119,6 @@ void TstHostilePeers::cleanup()
 {
     delete m_sim;
     m_sim = nullptr;
-}
-
-bool TstHostilePeers::startSim(const QStringList &args)
-{
-    const bool ok = m_sim->start(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + args);
-    if (!ok)
-        qWarning() << m_sim->errorString();
-    return ok;
 }
 
 QString TstHostilePeers::writeSecret(const QString &name, const QByteArray &text, int mode) const
@@ -212,7 +183,7 @@ void TstHostilePeers::dripEndsEachAnswer()
 {
     QFETCH(QStringList, simArgs);
     QFETCH(QString, verb);
-    QVERIFY(startSim(simArgs));
+    QVERIFY(m_sim->startWithTcp(simArgs));
     const Run result = run(serial() + QStringList{QStringLiteral("--no-inventory"), verb});
     QCOMPARE(result.exitCode, 3);
     // The login's failure has the channel's own words.
@@ -258,7 +229,7 @@ void TstHostilePeers::endingSignalsCloseTheLink()
     QFETCH(int, signalNumber);
     QFETCH(QString, verb);
     QFETCH(QString, silent);
-    QVERIFY(startSim({QStringLiteral("--silent"), silent}));
+    QVERIFY(m_sim->startWithTcp({QStringLiteral("--silent"), silent}));
     QProcess process;
     start(process, serial() + QStringList{QStringLiteral("--no-inventory"), verb});
     QVERIFY(process.waitForStarted(5000));
@@ -275,7 +246,7 @@ void TstHostilePeers::endingSignalsCloseTheLink()
 // (141), and the modem is started.
 void TstHostilePeers::closedStdoutAfterACableRead()
 {
-    QVERIFY(startSim({}));
+    QVERIFY(m_sim->startWithTcp({}));
     QProcess process;
     startPiped(process, serial() + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("read")},
                QStringLiteral("true"));
@@ -341,7 +312,7 @@ void TstHostilePeers::echoingLineShowsNoPassword()
     QFETCH(QStringList, args);
     for (QString &arg : args)
         arg.replace(QLatin1String("{dir}/"), m_dir.path() + QLatin1Char('/'));
-    QVERIFY(startSim(
+    QVERIFY(m_sim->startWithTcp(
         {QStringLiteral("--fault"), QStringLiteral("echo"), QStringLiteral("--password"), QStringLiteral("Qz7wPk")}));
     m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("Qz7wPk"));
     const QString inventory = path(QStringLiteral("echo-inventory.sqlite"));
@@ -396,7 +367,7 @@ void TstHostilePeers::firmwareFailureSaysWhatToDo()
     QFETCH(QStringList, simArgs);
     QFETCH(QString, words);
     QFETCH(bool, erased);
-    QVERIFY(startSim(simArgs));
+    QVERIFY(m_sim->startWithTcp(simArgs));
     const Run result = run(
         serial()
         + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("firmware"), path(QStringLiteral("small.vka"))});
@@ -411,7 +382,8 @@ void TstHostilePeers::firmwareFailureSaysWhatToDo()
 // wrong password is a refused login (7), and nothing follows it.
 void TstHostilePeers::staleAnswerAfterStopIsNoLogin()
 {
-    QVERIFY(startSim({QStringLiteral("--answer-stop"), QStringLiteral("--password"), QStringLiteral("9999")}));
+    QVERIFY(
+        m_sim->startWithTcp({QStringLiteral("--answer-stop"), QStringLiteral("--password"), QStringLiteral("9999")}));
     const Run result = run(serial() + QStringList{QStringLiteral("--no-inventory"), QStringLiteral("reset")});
     QCOMPARE(result.exitCode, 7);
     QVERIFY(!mnemonicsOf(*m_sim).contains(QStringLiteral("RST")));
@@ -460,7 +432,7 @@ void TstHostilePeers::interruptedPasswdSaysWhichPassword()
     QFETCH(QString, fault);
     QFETCH(QString, words);
     QFETCH(QString, startPassword);
-    QVERIFY(startSim({fault, QStringLiteral("PSW")}));
+    QVERIFY(m_sim->startWithTcp({fault, QStringLiteral("PSW")}));
     const QString newPassword = writeSecret(QStringLiteral("new.pw"), "n3wpass\n");
     QProcess process;
     start(process, serial()
@@ -484,7 +456,7 @@ void TstHostilePeers::passwordLeavesTheEnvironment()
 #ifndef Q_OS_LINUX
     QSKIP("reads /proc");
 #endif
-    QVERIFY(startSim(
+    QVERIFY(m_sim->startWithTcp(
         {QStringLiteral("--silent"), QStringLiteral("INFO"), QStringLiteral("--password"), QStringLiteral("Zr8pQ2")}));
     m_environment.insert(QStringLiteral("BRENOX_PASSWORD"), QStringLiteral("Zr8pQ2"));
     QProcess process;
@@ -525,7 +497,7 @@ void TstHostilePeers::passwordFileModes()
     QFETCH(int, mode);
     QFETCH(int, exitCode);
     QFETCH(QString, words);
-    QVERIFY(startSim({}));
+    QVERIFY(m_sim->startWithTcp({}));
     const QString file = writeSecret(QStringLiteral("modem.pw"), "1234\n", mode);
     const Run result = run(tcp()
                            + QStringList{QStringLiteral("--password-file"), file, QStringLiteral("--no-inventory"),

@@ -105,6 +105,24 @@ void write(const QString &fileName, const QByteArray &text)
     file.write(text);
 }
 
+// A connection of its own, under connectionName, to the server inventory at
+// url: what the programs stored, read behind their back. Not open when the
+// url or the server would not do; error says why.
+QSqlDatabase openServerInventory(const QString &url, const QString &connectionName, QString *error)
+{
+    VInventoryLocation location;
+    if (!VInventoryLocation::parse(url, &location, error))
+        return QSqlDatabase();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setUserName(location.user);
+    db.setDatabaseName(location.database);
+    if (!db.open())
+        *error = db.lastError().text();
+    return db;
+}
+
 // The data lines of a job list, in order: the row numbers a batch run
 // records (from 0).
 QStringList jobRows(const QString &fileName)
@@ -517,14 +535,8 @@ void TstInventoryCli::shardsAtOnceLandComplete()
         QVERIFY2(!err.contains(QStringLiteral("Not recorded")), qPrintable(err));
     }
 
-    VInventoryLocation location;
-    QVERIFY(VInventoryLocation::parse(url, &location, &why));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("shards"));
-    db.setHostName(location.host);
-    db.setPort(location.port);
-    db.setUserName(location.user);
-    db.setDatabaseName(location.database);
-    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    QSqlDatabase db = openServerInventory(url, QStringLiteral("shards"), &why);
+    QVERIFY2(db.isOpen(), qPrintable(why));
     {
         QSqlQuery query(db);
         // Each row's operations: one info and one backup, on the modem the
@@ -1097,14 +1109,8 @@ void TstInventoryCli::serverOutageDuringABatchLosesNothing()
     QVERIFY2(run.status == 0, qPrintable(QStringLiteral("%1 %2 %3").arg(run.status).arg(run.out, run.err)));
     qInfo("batch of %d, server down 4 s: %s; then sync: %s", Modems,
           qPrintable(err.section(QLatin1Char('\n'), -3).simplified()), qPrintable(run.out.trimmed()));
-    VInventoryLocation location;
-    QVERIFY(VInventoryLocation::parse(url, &location, &why));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("outage"));
-    db.setHostName(location.host);
-    db.setPort(location.port);
-    db.setUserName(location.user);
-    db.setDatabaseName(location.database);
-    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    QSqlDatabase db = openServerInventory(url, QStringLiteral("outage"), &why);
+    QVERIFY2(db.isOpen(), qPrintable(why));
     {
         QSqlQuery query(db);
         QVERIFY(query.exec(QStringLiteral(

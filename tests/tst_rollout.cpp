@@ -32,15 +32,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert("HOME", m_dir.path());
-        m_environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-        m_environment.insert("XDG_DATA_HOME", m_dir.filePath("data"));
-        m_environment.insert("LANG", "C");
-        m_environment.remove("LC_ALL");
-        m_environment.remove("LC_MESSAGES");
-        m_environment.remove("QT_QPA_PLATFORM");
-        m_environment.remove("DISPLAY");
+        m_environment = cliUserEnvironment(m_dir.path());
     }
 
     void init()

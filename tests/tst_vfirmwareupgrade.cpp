@@ -55,15 +55,6 @@ class TstVFirmwareUpgrade : public QObject
     Q_OBJECT
 
 private:
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-
     QTemporaryDir m_dir;
 
 private slots:
@@ -165,7 +156,7 @@ private slots:
         QFETCH(int, blocks);
 
         const QByteArray bytes = firmwareImage(size, 0x3C);
-        const QString path = writeFile(QStringLiteral("fw.vka"), bytes);
+        const QString path = writeImageFile(m_dir, QStringLiteral("fw.vka"), bytes);
         TestChannel channel;
         channel.setPassword(QStringLiteral("pw"));
         ScriptedModem modem(&channel);
@@ -203,7 +194,7 @@ private slots:
         channel.setPassword(QStringLiteral("pw"));
         ScriptedModem modem(&channel);
         VFirmwareUpgrade upgrade(&channel, nullptr);
-        upgrade.setFileName(writeFile(QStringLiteral("short-last.vka"), bytes));
+        upgrade.setFileName(writeImageFile(m_dir, QStringLiteral("short-last.vka"), bytes));
         QVERIFY(upgrade.run());
 
         // Header, 257 file bytes, 255 bytes of padding, checksum over all 512.
@@ -222,7 +213,7 @@ private slots:
         channel.setPassword(QStringLiteral("a%2b%1"));
         ScriptedModem modem(&channel);
         VFirmwareUpgrade upgrade(&channel, nullptr);
-        upgrade.setFileName(writeFile(QStringLiteral("markers.vka"), firmwareImage(1281, 0x3C)));
+        upgrade.setFileName(writeImageFile(m_dir, QStringLiteral("markers.vka"), firmwareImage(1281, 0x3C)));
         QVERIFY(upgrade.run());
         QCOMPARE(modem.commands.first(), QStringLiteral("VER=a%2b%1"));
         QCOMPARE(modem.commands.at(2), QStringLiteral("BLK=a%2b%1;000;"));
@@ -260,7 +251,7 @@ private slots:
         ScriptedModem modem(&channel);
         modem.answers.insert("VER", verAnswer);
         VFirmwareUpgrade upgrade(&channel, nullptr);
-        upgrade.setFileName(writeFile(QStringLiteral("hw.vka"), firmwareImage(1281, quint8(fileVersion))));
+        upgrade.setFileName(writeImageFile(m_dir, QStringLiteral("hw.vka"), firmwareImage(1281, quint8(fileVersion))));
 
         QCOMPARE(upgrade.run(), error.isEmpty());
         QCOMPARE(upgrade.errorText(), error);
@@ -300,11 +291,11 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
         } else if (size >= 0) {
-            writeFile(name, firmwareImage(size, 0x3C));
+            writeImageFile(m_dir, name, firmwareImage(size, 0x3C));
         } else if (size == -2) {
             QVERIFY(QDir(m_dir.path()).mkpath(name));
         } else if (size == -3) {
-            writeFile(name, firmwareImage(2000, 0x3C));
+            writeImageFile(m_dir, name, firmwareImage(2000, 0x3C));
             QFile::setPermissions(path, QFileDevice::Permissions());
             QFile probe(path);
             if (probe.open(QIODevice::ReadOnly))
@@ -378,7 +369,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, blocksSent);
 
-        const QString path = writeFile(QStringLiteral("fail.vka"), firmwareImage(5 * 512 - 3, 0x3C));
+        const QString path = writeImageFile(m_dir, QStringLiteral("fail.vka"), firmwareImage(5 * 512 - 3, 0x3C));
         TestChannel channel;
         ScriptedModem modem(&channel);
         TestProgressSink progress;
@@ -424,7 +415,7 @@ private slots:
     {
         QFETCH(QByteArray, verAfter);
         QFETCH(QString, error);
-        const QString path = writeFile(QStringLiteral("after.vka"), firmwareImage(1281, 0x3C));
+        const QString path = writeImageFile(m_dir, QStringLiteral("after.vka"), firmwareImage(1281, 0x3C));
         TestChannel channel;
         channel.timeoutMs = 50;
         channel.setPassword(QStringLiteral("pw"));

@@ -20,6 +20,14 @@ QString ModemSim::program()
     return QStringLiteral(MODEMSIM_PATH);
 }
 
+bool ModemSim::startWithTcp(const QStringList &args)
+{
+    const bool ok = start(QStringList{QStringLiteral("--tcp"), QStringLiteral("0")} + args);
+    if (!ok)
+        qWarning() << m_error;
+    return ok;
+}
+
 bool ModemSim::start(const QStringList &args, bool withPty)
 {
     stop();

@@ -28,6 +28,9 @@ public:
     // unless the arguments name their own files. With --fleet it adds
     // nothing and waits for "READY fleet N".
     bool start(const QStringList &args = QStringList(), bool withPty = true);
+    // start() with a loopback TCP port of the system's choice as well; a
+    // simulator that does not come up says why in the test's log.
+    bool startWithTcp(const QStringList &args = QStringList());
 
     // For the benchmarks, before start(): another simulator binary (empty:
     // program()); how long start() waits for READY (a large fleet takes
