@@ -169,14 +169,8 @@ private:
             qWarning() << m_sim->errorString();
             return false;
         }
-        QFile fleet(path("fleet.csv"));
-        QFile faults(path("fleet.csv.faults"));
-        if (!fleet.open(QIODevice::ReadOnly) || !faults.open(QIODevice::ReadOnly))
+        if (!BatchFleet::readFleetList(path("fleet.csv"), &m_fleetRows, &m_faults))
             return false;
-        m_fleetRows = QString::fromUtf8(fleet.readAll()).split('\n', Qt::SkipEmptyParts);
-        m_faults.clear();
-        for (const QString &line : QString::fromUtf8(faults.readAll()).split('\n', Qt::SkipEmptyParts).mid(1))
-            m_faults.insert(line.section(',', 0, 0), line.section(',', 1));
         return m_fleetRows.size() == 5;
     }
 

@@ -32,6 +32,20 @@ bool BatchFleet::writeFile(const QString &fileName, const QString &text)
     return file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
+bool BatchFleet::readFleetList(const QString &csvFile, QStringList *rows, QMap<QString, QString> *faults)
+{
+    QFile fleet(csvFile);
+    QFile faultFile(csvFile + QStringLiteral(".faults"));
+    if (!fleet.open(QIODevice::ReadOnly) || !faultFile.open(QIODevice::ReadOnly))
+        return false;
+    *rows = QString::fromUtf8(fleet.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    faults->clear();
+    const QStringList faultLines = QString::fromUtf8(faultFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : faultLines.mid(1))
+        faults->insert(line.section(QLatin1Char(','), 0, 0), line.section(QLatin1Char(','), 1));
+    return true;
+}
+
 QString BatchFleet::writeJobList(const QString &dir, const QStringList &passwords) const
 {
     QString text = QStringLiteral("name,connection,password\n");

@@ -4,6 +4,7 @@
 #include "support/modemsim.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,10 @@ public:
     // dir/jobs.csv naming every modem of the fleet (m0, m1, ...) with its
     // password (1234 where passwords gives none); empty when not written.
     QString writeJobList(const QString &dir, const QStringList &passwords = {}) const;
+    // What modemsim --fleet-csv wrote: the job list's lines (header first)
+    // into rows, and from its .faults companion each modem's fault by name;
+    // false when either file cannot be read.
+    static bool readFleetList(const QString &csvFile, QStringList *rows, QMap<QString, QString> *faults);
     // Modem commands a simulator got other than the login, in order.
     static QStringList commandsAfterLogin(ModemSim &sim);
     // A batch run in process: the rows with the plan on runner, the report
