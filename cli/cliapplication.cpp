@@ -133,17 +133,25 @@ CliExitStatus CliApplication::usageError(CliOutput &output, const QString &text,
     return CliExitStatus::Usage;
 }
 
-void CliApplication::startInventoryWriterAhead(const QStringList &arguments) const
+void CliApplication::startInventoryWriterAhead(int argc, char *argv[])
 {
     // Loading the database driver costs more than a modem's answers take:
     // done by the writer beside the start of a command that may record,
     // the inventory is open by the time the records come. Only a library
     // is loaded before the command line is known to be good (no database
     // is touched); a usage error found later has cost nothing but that.
-    if (arguments.contains(QStringLiteral("--") + QLatin1String(CliInventoryOption::NoInventoryOption)))
-        return;
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (const CliVerb *verb = findVerb(arguments.at(i)); verb && verb->recordsInventory()) {
+    // The names are compared as they come (no translation is installed
+    // yet, and none is needed for them).
+    const QString noInventory = QStringLiteral("--") + QLatin1String(CliInventoryOption::NoInventoryOption);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        if (arguments.last() == noInventory)
+            return;
+    }
+    const CliApplication names;
+    for (const QString &argument : qAsConst(arguments)) {
+        if (const CliVerb *verb = names.findVerb(argument); verb && verb->recordsInventory()) {
             CliInventoryOption::startWriterAhead();
             return;
         }
@@ -152,7 +160,6 @@ void CliApplication::startInventoryWriterAhead(const QStringList &arguments) con
 
 int CliApplication::run(const QStringList &arguments)
 {
-    startInventoryWriterAhead(arguments);
     CliOutput output;
     // Known before the command line is understood, so that even a usage
     // error comes as a result object and stays quiet.

@@ -24,12 +24,14 @@ public:
 
     int run(const QStringList &arguments);
 
+    // Starts the inventory's writer (it loads the database driver) when
+    // the command line names a command that records. Called first thing in
+    // main(), before Qt is set up: the loading then runs beside that.
+    static void startInventoryWriterAhead(int argc, char *argv[]);
+
 private:
     CliExitStatus dispatch(const QStringList &arguments, CliOutput &output);
     CliVerb *findVerb(const QString &name) const;
-    // Starts the inventory's writer (it loads the database driver) when
-    // the command line names a command that records.
-    void startInventoryWriterAhead(const QStringList &arguments) const;
     // The command's options, the common ones and its usage line.
     void setUpVerbParser(QCommandLineParser &parser, CliVerb *verb) const;
     // The command named among arguments when its own options stand before

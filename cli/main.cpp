@@ -12,6 +12,13 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // Qt's own event loop: a console program has no use for GLib's, which
+    // costs more to set up, in every thread that runs one.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+#endif
+    CliApplication::startInventoryWriterAhead(argc, argv);
     CliConsole::prepare();
 #ifdef Q_OS_UNIX
     CliInterrupt::ignoreBrokenPipe();

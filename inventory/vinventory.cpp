@@ -507,17 +507,19 @@ bool isSqlite(const QSqlDatabase &db)
 // it by name first reads every database driver's metadata in every plugin
 // folder, a good part of what opening costs a command. Null when it is
 // not there (another installation): then it is asked for by name.
-QSqlDriverPlugin *sqlitePlugin()
+QSqlDriverPlugin *sqlitePlugin(QThread *owner = nullptr)
 {
     // Loaded once, by whichever thread asks first; the others wait for it.
-    static QSqlDriverPlugin *const plugin = []() -> QSqlDriverPlugin * {
+    static QSqlDriverPlugin *const plugin = [owner]() -> QSqlDriverPlugin * {
         static QPluginLoader loader(QLibraryInfo::location(QLibraryInfo::PluginsPath)
                                     + QStringLiteral("/sqldrivers/libqsqlite"));
         auto *instance = qobject_cast<QSqlDriverPlugin *>(loader.instance());
         // The factory belongs to the program, not to a thread that loaded
         // it ahead and ends.
-        if (instance && QCoreApplication::instance() && instance->thread() == QThread::currentThread())
-            instance->moveToThread(QCoreApplication::instance()->thread());
+        QThread *const programThread =
+            owner ? owner : QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
+        if (instance && programThread && instance->thread() == QThread::currentThread())
+            instance->moveToThread(programThread);
         return instance;
     }();
     return plugin;
@@ -555,9 +557,14 @@ QString VInventory::cause(const QString &why) const
     return why.trimmed();
 }
 
-void VInventory::loadSqliteDriver()
+void VInventory::loadSqliteDriver(QThread *owner)
 {
-    sqlitePlugin();
+#ifdef BRENOX_HAVE_SQLITE3
+    // The library first, the way it loads fastest; the driver then finds
+    // it loaded.
+    VInventoryNative::sqlite();
+#endif
+    sqlitePlugin(owner);
 }
 
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+class QThread;
+
 // The fleet inventory: what each modem is, what it held and what was done
 // to it, in an SQLite file or a shared PostgreSQL database (the same queries
 // on both). Safe to call from many threads at once: each thread gets its own
@@ -187,8 +189,10 @@ public:
     // open() of an SQLite inventory does not wait for the library: a
     // program that is about to record calls it from a thread of its own at
     // its start (it touches no database). Safe to call from several
-    // threads; the driver is loaded once.
-    static void loadSqliteDriver();
+    // threads; the driver is loaded once. owner: the thread the driver's
+    // factory is to belong to (default: the application's, when there is
+    // one already).
+    static void loadSqliteDriver(QThread *owner = nullptr);
     const VInventoryLocation &location() const { return m_location; }
 
     // The key that seals the secrets of new snapshots and opens those of

@@ -50,6 +50,14 @@ const VInventoryNative::Sqlite *VInventoryNative::sqlite()
     static const Sqlite *const functions = []() -> const Sqlite * {
         static QLibrary library(QStringLiteral("sqlite3"), 0);
         static Sqlite table;
+#if defined(Q_OS_LINUX) && !defined(BRENOX_SANITIZED)
+        // The library binds its ~1,600 references at load. Looked up in
+        // its own scope first, they need not be sought through every
+        // library the program has loaded before it: that search was most
+        // of what loading it cost. (Its own functions are the only ones
+        // that define those names; a sanitizer's runtime refuses the hint.)
+        library.setLoadHints(QLibrary::DeepBindHint);
+#endif
         if (!library.load())
             return nullptr;
         const bool ok = resolve(library, "sqlite3_db_config", &table.dbConfig)

@@ -11,7 +11,9 @@
 #include <vector>
 #endif
 
-QString VLocalAccount::userName()
+namespace {
+
+QString systemUserName()
 {
 #ifdef Q_OS_WIN
     wchar_t name[257];
@@ -32,6 +34,17 @@ QString VLocalAccount::userName()
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(uid);
 #endif
+}
+
+} // namespace
+
+QString VLocalAccount::userName()
+{
+    // Asked once: the account a process runs as does not change, and the
+    // system's user database may take a while to answer (a directory
+    // service). A thread that asks while another is asking waits for it.
+    static const QString name = systemUserName();
+    return name;
 }
 
 QString VLocalAccount::hostName()

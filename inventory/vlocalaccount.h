@@ -9,7 +9,7 @@ class VLocalAccount
 {
 public:
     // The login name of the process's effective user; the numeric id when
-    // the account has no name.
+    // the account has no name. Looked up once per program.
     static QString userName();
     static QString hostName();
 };

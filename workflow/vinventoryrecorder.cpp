@@ -271,8 +271,9 @@ void VInventoryRecorder::startWriterAhead()
         return;
     // The thread is made before the library is loaded: a thread made while
     // another loads one waits for the loader.
-    ahead.thread = QThread::create([&ahead] {
-        VInventory::loadSqliteDriver();
+    QThread *const programThread = QThread::currentThread();
+    ahead.thread = QThread::create([&ahead, programThread] {
+        VInventory::loadSqliteDriver(programThread);
         std::shared_ptr<VInventoryRecorderState> state;
         {
             QMutexLocker lock(&ahead.mutex);

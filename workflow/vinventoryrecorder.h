@@ -62,7 +62,8 @@ public:
     // is touched) and then waits for that recorder, so that the recorder's
     // inventory is open sooner. For a program that is about to record
     // (brenox-cli's commands that do); one that makes no recorder after
-    // all has only loaded the library.
+    // all has only loaded the library. May be called before the
+    // QCoreApplication exists (the sooner, the better).
     static void startWriterAhead();
 
     // Waits until every record queued before the call is written or

@@ -2,7 +2,6 @@
 
 #include "inventory/vlocalaccount.h"
 
-#include <QHostInfo>
 #include <QtGlobal>
 
 VOperationOrigin VOperationOrigin::local(FrontEnd frontEnd)
@@ -10,7 +9,7 @@ VOperationOrigin VOperationOrigin::local(FrontEnd frontEnd)
     VOperationOrigin origin;
     origin.frontEnd = frontEnd;
     origin.user = VLocalAccount::userName();
-    origin.host = QHostInfo::localHostName();
+    origin.host = VLocalAccount::hostName();
     return origin;
 }
 
