@@ -39,6 +39,8 @@ private slots:
     void commands_data();
     void commands();
     void modemCommandsAreRecorded();
+    void commandsThatRecordNothingTouchNoInventory_data();
+    void commandsThatRecordNothingTouchNoInventory();
     void defaultInventoryIsTheWindows();
     void failedBatchRowsAreRecorded();
     void exportAtATimeOfDay_data();
@@ -361,6 +363,40 @@ void TstInventoryCli::commands()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[General]\nAPN1=a\n"));
     }
+}
+
+// brenox-cli starts its inventory writer before Qt is set up, from the
+// bare command line: a command that ends before it tries a modem (a bad
+// option, its help) or one that records nothing leaves no inventory
+// behind, and starting that early says nothing on stderr (no warning of
+// Qt's about threads or objects). (A link that fails is recorded.)
+void TstInventoryCli::commandsThatRecordNothingTouchNoInventory_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("bad option of a recording command")
+        << QStringList{QStringLiteral("read"), QStringLiteral("--no-such-option")} << 2;
+    QTest::newRow("help of a recording command") << QStringList{QStringLiteral("read"), QStringLiteral("--help")}
+                                                 << 0;
+    QTest::newRow("a command that records nothing") << QStringList{QStringLiteral("version")} << 0;
+    QTest::newRow("recording switched off")
+        << QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:1"), QStringLiteral("info"),
+                       QStringLiteral("--no-inventory")}
+        << 3;
+}
+
+void TstInventoryCli::commandsThatRecordNothingTouchNoInventory()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const QString inventory =
+        m_folder.filePath(QStringLiteral("untouched-%1/inventory.sqlite").arg(QTest::currentDataTag()));
+    const Run run = brenoxCli(arguments, inventory);
+    QCOMPARE(run.status, status);
+    QVERIFY2(!QFileInfo::exists(inventory), qPrintable(run.err));
+    QVERIFY2(!QFileInfo::exists(inventory + QStringLiteral("-wal")), qPrintable(run.err));
+    for (const char *noise : {"QObject", "QThread", "QSql", "WARNING", "QCoreApplication"})
+        QVERIFY2(!run.err.contains(QLatin1String(noise)), qPrintable(run.err));
 }
 
 // What a command or a batch row does to a modem lands in the inventory,
