@@ -6,7 +6,9 @@
 //
 //   bench_cli [--count N] [--baseline PATH] [--help]
 //
-// Prints one summary line per case: median, 95th percentile, minimum.
+// Prints one summary line per case: median, 95th percentile, minimum, and
+// the cost of recording as the difference of the medians and as the median
+// of the differences of neighbouring runs.
 // --baseline times another brenox-cli (an earlier build) the same way,
 // interleaved with this one, so that both meet the same load.
 
@@ -55,6 +57,17 @@ double percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     const auto index = static_cast<size_t>(p * double(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
+}
+
+// Each recorded run beside the unrecorded one that followed it: a machine
+// whose speed drifts over the minutes of the benchmark moves both runs of a
+// pair alike.
+double pairedMedian(const std::vector<double> &recorded, const std::vector<double> &unrecorded)
+{
+    std::vector<double> differences;
+    for (size_t i = 0; i < recorded.size() && i < unrecorded.size(); ++i)
+        differences.push_back(recorded[i] - unrecorded[i]);
+    return differences.empty() ? 0.0 : percentile(differences, 0.5);
 }
 
 void printSummary(const char *label, const std::vector<double> &times)
@@ -145,11 +158,17 @@ int main(int argc, char *argv[])
     const double cost = median - percentile(bare, 0.5);
     std::printf("recording costs %.2f ms (median against median): %s the %.0f ms goal\n", cost,
                 cost < RecordingGoalMs ? "within" : "OVER", RecordingGoalMs);
+    // Each recorded run beside the unrecorded one that followed it: a
+    // machine whose speed drifts over the minutes of the benchmark moves
+    // both runs of a pair alike.
+    std::printf("recording costs %.2f ms (median of the %zu run-by-run differences)\n",
+                pairedMedian(read, bare), read.size());
     if (!baseline.isEmpty()) {
         printSummary("baseline read, recorded", baselineRead);
         printSummary("baseline read, --no-inventory", baselineBare);
-        std::printf("baseline: recording costs %.2f ms (median against median)\n",
-                    percentile(baselineRead, 0.5) - percentile(baselineBare, 0.5));
+        std::printf("baseline: recording costs %.2f ms (median against median), %.2f ms (run by run)\n",
+                    percentile(baselineRead, 0.5) - percentile(baselineBare, 0.5),
+                    pairedMedian(baselineRead, baselineBare));
     }
     return 0;
 }
