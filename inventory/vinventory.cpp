@@ -4,6 +4,7 @@
 #include "channels/vprivatefile.h"
 #include "inventory/vinventoryschema.h"
 #include "inventory/vinventorystatement.h"
+#include "inventory/vsqlitedriver.h"
 #include "inventory/vlocalaccount.h"
 #include "settings/vsecretkeys.h"
 #include "settings/vsettings.h"
@@ -500,7 +501,7 @@ void tuneSqlite(QSqlDatabase &db, int busyMs)
 
 bool isSqlite(const QSqlDatabase &db)
 {
-    return db.driver() && db.driver()->dbmsType() == QSqlDriver::SQLite;
+    return VSqliteDriver::of(db) || (db.driver() && db.driver()->dbmsType() == QSqlDriver::SQLite);
 }
 
 // Qt's SQLite driver, loaded from the folder Qt keeps it in: asking for
@@ -527,6 +528,8 @@ QSqlDriverPlugin *sqlitePlugin(QThread *owner = nullptr)
 
 QSqlDriver *sqliteDriver()
 {
+    if (VSqliteDriver::available())
+        return new VSqliteDriver;
     QSqlDriverPlugin *const plugin = sqlitePlugin();
     return plugin ? plugin->create(QStringLiteral("QSQLITE")) : nullptr;
 }
@@ -559,12 +562,10 @@ QString VInventory::cause(const QString &why) const
 
 void VInventory::loadSqliteDriver(QThread *owner)
 {
-#ifdef BRENOX_HAVE_SQLITE3
-    // The library first, the way it loads fastest; the driver then finds
-    // it loaded.
-    VInventoryNative::sqlite();
-#endif
-    sqlitePlugin(owner);
+    // SQLite's own library serves where it is at hand (VSqliteDriver); Qt's
+    // driver plugin only where it is not.
+    if (!VSqliteDriver::available())
+        sqlitePlugin(owner);
 }
 
 bool VInventory::openConnection(const QString &name, QSqlDatabase *db, QString *error) const

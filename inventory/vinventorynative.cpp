@@ -62,7 +62,31 @@ const VInventoryNative::Sqlite *VInventoryNative::sqlite()
             return nullptr;
         const bool ok = resolve(library, "sqlite3_db_config", &table.dbConfig)
                         && resolve(library, "sqlite3_file_control", &table.fileControl)
-                        && resolve(library, "sqlite3_busy_handler", &table.busyHandler);
+                        && resolve(library, "sqlite3_busy_handler", &table.busyHandler)
+                        && resolve(library, "sqlite3_open_v2", &table.openV2)
+                        && resolve(library, "sqlite3_close_v2", &table.closeV2)
+                        && resolve(library, "sqlite3_busy_timeout", &table.busyTimeout)
+                        && resolve(library, "sqlite3_errmsg16", &table.errmsg16)
+                        && resolve(library, "sqlite3_prepare16_v2", &table.prepare16V2)
+                        && resolve(library, "sqlite3_finalize", &table.finalize)
+                        && resolve(library, "sqlite3_reset", &table.reset)
+                        && resolve(library, "sqlite3_step", &table.step)
+                        && resolve(library, "sqlite3_changes", &table.changes)
+                        && resolve(library, "sqlite3_bind_parameter_count", &table.bindParameterCount)
+                        && resolve(library, "sqlite3_bind_null", &table.bindNull)
+                        && resolve(library, "sqlite3_bind_int64", &table.bindInt64)
+                        && resolve(library, "sqlite3_bind_double", &table.bindDouble)
+                        && resolve(library, "sqlite3_bind_text16", &table.bindText16)
+                        && resolve(library, "sqlite3_bind_blob", &table.bindBlob)
+                        && resolve(library, "sqlite3_column_count", &table.columnCount)
+                        && resolve(library, "sqlite3_column_type", &table.columnType)
+                        && resolve(library, "sqlite3_column_int64", &table.columnInt64)
+                        && resolve(library, "sqlite3_column_double", &table.columnDouble)
+                        && resolve(library, "sqlite3_column_text16", &table.columnText16)
+                        && resolve(library, "sqlite3_column_bytes16", &table.columnBytes16)
+                        && resolve(library, "sqlite3_column_blob", &table.columnBlob)
+                        && resolve(library, "sqlite3_column_bytes", &table.columnBytes)
+                        && resolve(library, "sqlite3_column_name16", &table.columnName16);
         return ok ? &table : nullptr;
     }();
     return functions;

@@ -48,6 +48,31 @@ public:
         decltype(&::sqlite3_db_config) dbConfig = nullptr;
         decltype(&::sqlite3_file_control) fileControl = nullptr;
         decltype(&::sqlite3_busy_handler) busyHandler = nullptr;
+        // The connection and its statements (VSqliteDriver).
+        decltype(&::sqlite3_open_v2) openV2 = nullptr;
+        decltype(&::sqlite3_close_v2) closeV2 = nullptr;
+        decltype(&::sqlite3_busy_timeout) busyTimeout = nullptr;
+        decltype(&::sqlite3_errmsg16) errmsg16 = nullptr;
+        decltype(&::sqlite3_prepare16_v2) prepare16V2 = nullptr;
+        decltype(&::sqlite3_finalize) finalize = nullptr;
+        decltype(&::sqlite3_reset) reset = nullptr;
+        decltype(&::sqlite3_step) step = nullptr;
+        decltype(&::sqlite3_changes) changes = nullptr;
+        decltype(&::sqlite3_bind_parameter_count) bindParameterCount = nullptr;
+        decltype(&::sqlite3_bind_null) bindNull = nullptr;
+        decltype(&::sqlite3_bind_int64) bindInt64 = nullptr;
+        decltype(&::sqlite3_bind_double) bindDouble = nullptr;
+        decltype(&::sqlite3_bind_text16) bindText16 = nullptr;
+        decltype(&::sqlite3_bind_blob) bindBlob = nullptr;
+        decltype(&::sqlite3_column_count) columnCount = nullptr;
+        decltype(&::sqlite3_column_type) columnType = nullptr;
+        decltype(&::sqlite3_column_int64) columnInt64 = nullptr;
+        decltype(&::sqlite3_column_double) columnDouble = nullptr;
+        decltype(&::sqlite3_column_text16) columnText16 = nullptr;
+        decltype(&::sqlite3_column_bytes16) columnBytes16 = nullptr;
+        decltype(&::sqlite3_column_blob) columnBlob = nullptr;
+        decltype(&::sqlite3_column_bytes) columnBytes = nullptr;
+        decltype(&::sqlite3_column_name16) columnName16 = nullptr;
     };
     static const Sqlite *sqlite();
 #endif

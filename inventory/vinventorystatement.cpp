@@ -10,6 +10,7 @@
 #include <QThreadStorage>
 
 #include "inventory/vinventorynative.h"
+#include "inventory/vsqlitedriver.h"
 
 #ifdef BRENOX_HAVE_LIBPQ
 #ifdef Q_OS_WIN
@@ -66,15 +67,59 @@ VInventoryStatement::VInventoryStatement(QSqlDatabase db)
     , m_query(db)
     , m_postgres(db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL)
     , m_libpq(m_postgres && boundOnPostgreSQL())
+    , m_sqlite(VSqliteDriver::of(db))
 {
 }
 
 VInventoryStatement::~VInventoryStatement()
 {
     clearResult();
+    releaseSqlite();
     // A cached statement is reset, so that it holds no read open.
     if (!m_postgres)
         m_query.finish();
+}
+
+void VInventoryStatement::releaseSqlite()
+{
+    if (!m_statement)
+        return;
+    // Reset, so that it holds no read open; a statement of its own goes.
+    // (A kept one went with the connection if that was closed meanwhile.)
+    if (m_ownStatement)
+        m_sqlite->finalize(m_statement);
+    else if (m_sqlite->isOpen())
+        m_sqlite->reset(m_statement);
+    m_statement = nullptr;
+    m_ownStatement = false;
+    m_rowWaiting = false;
+    m_onRow = false;
+}
+
+bool VInventoryStatement::execSqlite(const QString &sql, const QVariantList &values, QString *error)
+{
+    releaseSqlite();
+    m_affected = -1;
+    // PRAGMAs and the transaction's own words are run as they come.
+    const bool keep = !sql.startsWith(QLatin1String("PRAGMA")) && sql.contains(QLatin1Char('?'));
+    m_statement = m_sqlite->statement(sql, keep, error);
+    if (!m_statement)
+        return false;
+    m_ownStatement = !keep;
+    QVariantList stored;
+    stored.reserve(values.size());
+    for (const QVariant &value : values)
+        stored << storableValue(value);
+    const VSqliteDriver::Step status = m_sqlite->run(m_statement, stored, error);
+    if (status == VSqliteDriver::Step::Failed) {
+        releaseSqlite();
+        return false;
+    }
+    m_affected = m_sqlite->changes();
+    m_rowWaiting = status == VSqliteDriver::Step::Row;
+    if (!m_rowWaiting)
+        m_sqlite->reset(m_statement);
+    return true;
 }
 
 void VInventoryStatement::forget(const QString &connectionName)
@@ -155,6 +200,8 @@ void VInventoryStatement::finish()
 {
     if (m_libpq)
         clearResult();
+    else if (m_sqlite)
+        releaseSqlite();
     else
         m_query.finish();
 }
@@ -167,6 +214,8 @@ bool VInventoryStatement::exec(const QString &sql, const QVariantList &values, Q
     }
     if (m_postgres)
         return execPostgreSQL(sql, values, error);
+    if (m_sqlite)
+        return execSqlite(sql, values, error);
     m_query.finish();
     const bool forward = m_query.isForwardOnly();
     const QString key = cacheKey(m_db, sql);
@@ -198,6 +247,8 @@ bool VInventoryStatement::prepare(QSqlDatabase db, const QString &sql, QString *
 {
     if (db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL)
         return true;
+    if (VSqliteDriver *sqlite = VSqliteDriver::of(db))
+        return sqlite->statement(sql, true, error) != nullptr;
     const QString key = cacheKey(db, sql);
     PreparedCache &cache = prepared();
     if (cache.contains(key))
@@ -214,6 +265,22 @@ bool VInventoryStatement::prepare(QSqlDatabase db, const QString &sql, QString *
 
 bool VInventoryStatement::next()
 {
+    if (m_sqlite) {
+        if (!m_statement)
+            return false;
+        if (m_rowWaiting) {
+            m_rowWaiting = false;
+            m_onRow = true;
+            return true;
+        }
+        if (!m_onRow)
+            return false;
+        QString ignored;
+        m_onRow = m_sqlite->step(m_statement, &ignored) == VSqliteDriver::Step::Row;
+        if (!m_onRow)
+            m_sqlite->reset(m_statement);
+        return m_onRow;
+    }
     if (!m_libpq)
         return m_query.next();
     if (m_row + 1 >= m_rows)
@@ -224,6 +291,8 @@ bool VInventoryStatement::next()
 
 QVariant VInventoryStatement::value(int column) const
 {
+    if (m_sqlite)
+        return m_onRow ? m_sqlite->value(m_statement, column) : QVariant();
     if (!m_libpq)
         return m_query.value(column);
 #ifdef BRENOX_HAVE_LIBPQ
@@ -241,7 +310,7 @@ QVariant VInventoryStatement::value(int column) const
 
 int VInventoryStatement::numRowsAffected() const
 {
-    return m_libpq ? m_affected : m_query.numRowsAffected();
+    return m_libpq || m_sqlite ? m_affected : m_query.numRowsAffected();
 }
 
 bool VInventoryStatement::execPostgreSQL(const QString &sql, const QVariantList &values, QString *error)

@@ -12,11 +12,15 @@
 #include <memory>
 
 struct pg_result;
+struct sqlite3_stmt;
+class VSqliteDriver;
 
 // One statement of the inventory with its values bound, the same on both
 // back ends: "?" stands for each value.
 //
-// SQLite: a prepared Qt query. PostgreSQL: libpq's PQsendQueryParams on the
+// SQLite: SQLite's own prepared statement, kept by the connection's driver
+// (VSqliteDriver), or a prepared Qt query where SQLite's library is not at
+// hand (Qt's driver then serves). PostgreSQL: libpq's PQsendQueryParams on the
 // connection Qt opened, so that the values travel apart from the statement
 // text (a statement the server logs, e.g. one that ran into a lock
 // time-out, never carries an access point password) and each statement is
@@ -76,13 +80,20 @@ public:
 
 private:
     bool execPostgreSQL(const QString &sql, const QVariantList &values, QString *error);
+    bool execSqlite(const QString &sql, const QVariantList &values, QString *error);
     void clearResult();
+    void releaseSqlite();
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
     bool m_postgres = false;
     bool m_libpq = false;
     pg_result *m_result = nullptr;
+    VSqliteDriver *m_sqlite = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_ownStatement = false; // not kept by the driver: finalized here
+    bool m_rowWaiting = false; // exec() stepped onto the first row
+    bool m_onRow = false;
     int m_row = -1;
     int m_rows = 0;
     int m_affected = -1;

@@ -6005,6 +6005,49 @@ The modem&apos;s firmware is erased first. Do not power off the modem or pull it
     </message>
 </context>
 <context>
+    <name>VSqliteDriver</name>
+    <message>
+        <source>Unable to execute statement</source>
+        <translation>Не удалось выполнить запрос</translation>
+    </message>
+    <message>
+        <source>Unable to fetch row</source>
+        <translation>Не удалось прочитать строку</translation>
+    </message>
+    <message>
+        <source>SQLite&apos;s library cannot be loaded</source>
+        <translation>Не удаётся загрузить библиотеку SQLite</translation>
+    </message>
+    <message>
+        <source>Error opening database</source>
+        <translation>Ошибка открытия базы данных</translation>
+    </message>
+    <message>
+        <source>the database is not open</source>
+        <translation>база данных не открыта</translation>
+    </message>
+    <message>
+        <source>the statement is empty</source>
+        <translation>запрос пуст</translation>
+    </message>
+    <message>
+        <source>Parameter count mismatch</source>
+        <translation>Число параметров не совпадает</translation>
+    </message>
+    <message>
+        <source>Unable to begin transaction</source>
+        <translation>Не удалось начать транзакцию</translation>
+    </message>
+    <message>
+        <source>Unable to commit transaction</source>
+        <translation>Не удалось завершить транзакцию</translation>
+    </message>
+    <message>
+        <source>Unable to rollback transaction</source>
+        <translation>Не удалось откатить транзакцию</translation>
+    </message>
+</context>
+<context>
     <name>VWriteSettings</name>
     <message>
         <source>Writing settings to modem...</source>
