@@ -1,13 +1,13 @@
 #pragma once
 
-// The C libraries under Qt's database drivers, for what the drivers do not
-// offer (bound PostgreSQL parameters in one round trip with a deadline of
-// their own; no SQLite checkpoint when a command's connection closes, a
-// busy wait that ends when the program is told to end). Resolved at run
-// time from the library the driver itself loaded (libpq.so.5,
-// libsqlite3.so.0), so that a program that never opens a database does not
-// load them and a build without their headers still works (through the
-// drivers alone).
+// The C libraries under the inventory's connections: libpq under Qt's
+// PostgreSQL driver, for what the driver does not offer (bound parameters
+// in one round trip with a deadline of their own); SQLite's library for
+// the whole of an SQLite connection (VSqliteDriver: no checkpoint when a
+// command's connection closes, a busy wait that ends when the program is
+// told to end). Resolved at run time (libpq.so.5, libsqlite3.so.0), so
+// that a program that never opens a database does not load them and a
+// build without their headers still works (through Qt's drivers alone).
 #ifdef BRENOX_HAVE_LIBPQ
 #include <libpq-fe.h>
 #endif
