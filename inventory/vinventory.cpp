@@ -1757,17 +1757,36 @@ bool VInventory::importBackups(const QString &folder, const QHash<QString, QStri
 
 // --- helpers -------------------------------------------------------------------
 
+namespace {
+
+// One line of the canonical text: KEY=value, the value's backslash, line
+// breaks and NUL escaped.
+void appendCanonicalLine(QString *text, const QString &key, const QString &value)
+{
+    *text += key;
+    *text += QLatin1Char('=');
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            *text += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            *text += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            *text += QLatin1String("\\r");
+        else if (c == QChar(0))
+            *text += QLatin1String("\\0");
+        else
+            *text += c;
+    }
+    *text += QLatin1Char('\n');
+}
+
+} // namespace
+
 QString VInventory::canonicalText(const QMap<QString, QString> &values)
 {
     QString text;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        QString value = it.value();
-        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('\n'), QLatin1String("\\n"))
-            .replace(QLatin1Char('\r'), QLatin1String("\\r"))
-            .replace(QChar(0), QLatin1String("\\0"));
-        text += it.key() + QLatin1Char('=') + value + QLatin1Char('\n');
-    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        appendCanonicalLine(&text, it.key(), it.value());
     return text;
 }
 
@@ -1882,7 +1901,7 @@ QString VInventory::storedText(const QMap<QString, QString> &values, const QMap<
     auto s = sealed.cbegin();
     while (p != plain.cend() || s != sealed.cend()) {
         if (s == sealed.cend() || (p != plain.cend() && p.key() < s.key())) {
-            text += canonicalText({{p.key(), p.value()}});
+            appendCanonicalLine(&text, p.key(), p.value());
             ++p;
         } else {
             text += s.key() + QLatin1Char('=') + SealedMark + s.value() + QLatin1Char('\n');
