@@ -140,18 +140,17 @@ void CliApplication::startInventoryWriterAhead(int argc, char *argv[])
     // the inventory is open by the time the records come. Only a library
     // is loaded before the command line is known to be good (no database
     // is touched); a usage error found later has cost nothing but that.
-    // The names are compared as they come (no translation is installed
-    // yet, and none is needed for them).
-    const QString noInventory = QStringLiteral("--") + QLatin1String(CliInventoryOption::NoInventoryOption);
-    QStringList arguments;
+    // The names are ASCII and compared as the bytes come: no translation
+    // is installed yet, and turning the arguments into text would first
+    // set up the locale's codec, on the way of the thread's start.
+    const QByteArray noInventory = QByteArray("--") + CliInventoryOption::NoInventoryOption;
     for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-        if (arguments.last() == noInventory)
+        if (noInventory == argv[i])
             return;
     }
     const CliApplication names;
-    for (const QString &argument : qAsConst(arguments)) {
-        if (const CliVerb *verb = names.findVerb(argument); verb && verb->recordsInventory()) {
+    for (int i = 1; i < argc; ++i) {
+        if (const CliVerb *verb = names.findVerb(QLatin1String(argv[i])); verb && verb->recordsInventory()) {
             CliInventoryOption::startWriterAhead();
             return;
         }

@@ -63,6 +63,7 @@ const VInventoryNative::Sqlite *VInventoryNative::sqlite()
         const bool ok = resolve(library, "sqlite3_db_config", &table.dbConfig)
                         && resolve(library, "sqlite3_file_control", &table.fileControl)
                         && resolve(library, "sqlite3_busy_handler", &table.busyHandler)
+                        && resolve(library, "sqlite3_initialize", &table.initialize)
                         && resolve(library, "sqlite3_open_v2", &table.openV2)
                         && resolve(library, "sqlite3_close_v2", &table.closeV2)
                         && resolve(library, "sqlite3_busy_timeout", &table.busyTimeout)
@@ -87,6 +88,10 @@ const VInventoryNative::Sqlite *VInventoryNative::sqlite()
                         && resolve(library, "sqlite3_column_blob", &table.columnBlob)
                         && resolve(library, "sqlite3_column_bytes", &table.columnBytes)
                         && resolve(library, "sqlite3_column_name16", &table.columnName16);
+        // SQLite sets itself up (memory, mutexes, its file layer) on first
+        // use: here, where the library is loaded, ahead of the first open.
+        if (ok)
+            table.initialize();
         return ok ? &table : nullptr;
     }();
     return functions;

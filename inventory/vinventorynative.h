@@ -49,6 +49,7 @@ public:
         decltype(&::sqlite3_file_control) fileControl = nullptr;
         decltype(&::sqlite3_busy_handler) busyHandler = nullptr;
         // The connection and its statements (VSqliteDriver).
+        decltype(&::sqlite3_initialize) initialize = nullptr;
         decltype(&::sqlite3_open_v2) openV2 = nullptr;
         decltype(&::sqlite3_close_v2) closeV2 = nullptr;
         decltype(&::sqlite3_busy_timeout) busyTimeout = nullptr;
