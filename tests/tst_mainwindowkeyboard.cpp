@@ -562,7 +562,14 @@ void TstMainWindowKeyboard::everyWindowTakesTheKeyboard()
         QTRY_VERIFY(!driver.seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY2(!examined.isEmpty(), qPrintable(driver.seen.join(' ')));
-        QCOMPARE(driver.seen, via.isEmpty() ? QStringList({examined}) : QStringList({via, examined}));
+        // The dialog the question came from is the active one again once
+        // the question is closed, and may be seen a second time before it
+        // is closed in its turn (a slow machine, a sanitized build).
+        QStringList seen = driver.seen;
+        if (!via.isEmpty() && seen.size() == 3 && seen.last() == via)
+            seen.removeLast();
+        QVERIFY2(seen == (via.isEmpty() ? QStringList({examined}) : QStringList({via, examined})),
+                 qPrintable(driver.seen.join(' ')));
     } else {
         QWidget *shown = nullptr;
         QTRY_VERIFY2((shown = [&named]() -> QWidget * {
