@@ -53,6 +53,13 @@ QString cacheKey(const QSqlDatabase &db, const QString &sql)
     return db.connectionName() + QLatin1Char('\n') + sql;
 }
 
+// Whether a statement is kept prepared for its next run: those with values
+// to bind. PRAGMAs and the transaction's own words are run as they come.
+bool keptPrepared(const QString &sql)
+{
+    return !sql.startsWith(QLatin1String("PRAGMA")) && sql.contains(QLatin1Char('?'));
+}
+
 QVariant storableValue(const QVariant &value)
 {
     if (value.type() == QVariant::String && !value.isNull())
@@ -100,8 +107,7 @@ bool VInventoryStatement::execSqlite(const QString &sql, const QVariantList &val
 {
     releaseSqlite();
     m_affected = -1;
-    // PRAGMAs and the transaction's own words are run as they come.
-    const bool keep = !sql.startsWith(QLatin1String("PRAGMA")) && sql.contains(QLatin1Char('?'));
+    const bool keep = keptPrepared(sql);
     m_statement = m_sqlite->statement(sql, keep, error);
     if (!m_statement)
         return false;
@@ -230,8 +236,7 @@ bool VInventoryStatement::exec(const QString &sql, const QVariantList &values, Q
             *error = m_query.lastError().text();
             return false;
         }
-        // PRAGMAs and the transaction's own words are run as they come.
-        if (!sql.startsWith(QLatin1String("PRAGMA")) && sql.contains(QLatin1Char('?')))
+        if (keptPrepared(sql))
             cache.insert(key, m_query);
     }
     for (const QVariant &value : values)
@@ -247,8 +252,9 @@ bool VInventoryStatement::prepare(QSqlDatabase db, const QString &sql, QString *
 {
     if (db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL)
         return true;
+    // A statement that is not kept would be prepared again when it runs.
     if (VSqliteDriver *sqlite = VSqliteDriver::of(db))
-        return sqlite->statement(sql, true, error) != nullptr;
+        return !keptPrepared(sql) || sqlite->statement(sql, true, error) != nullptr;
     const QString key = cacheKey(db, sql);
     PreparedCache &cache = prepared();
     if (cache.contains(key))

@@ -12,7 +12,6 @@ Q_DECLARE_OPAQUE_POINTER(sqlite3 *)
 Q_DECLARE_METATYPE(sqlite3 *)
 #endif
 
-
 VSqliteDriver::VSqliteDriver(QObject *parent)
     : QSqlDriver(parent)
 {
@@ -25,7 +24,7 @@ VSqliteDriver::~VSqliteDriver()
 
 VSqliteDriver *VSqliteDriver::of(const QSqlDatabase &db)
 {
-    return dynamic_cast<VSqliteDriver *>(db.driver());
+    return qobject_cast<VSqliteDriver *>(db.driver());
 }
 
 namespace {
@@ -266,9 +265,8 @@ sqlite3_stmt *VSqliteDriver::statement(const QString &sql, bool keep, QString *e
             return kept;
     }
     sqlite3_stmt *statement = nullptr;
-    const void *tail = nullptr;
     const int status = native()->prepare16V2(m_connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
-                                             &statement, &tail);
+                                             &statement, nullptr);
     if (status != SQLITE_OK || !statement) {
         *error = status != SQLITE_OK ? errorText() : tr("the statement is empty");
         if (statement)

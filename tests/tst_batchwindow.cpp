@@ -27,6 +27,17 @@
 namespace {
 // Come-back waits and a fleet's run take their time under load.
 constexpr int RunLimitMs = 120000;
+
+// Wave 1, then the rest, halting when the first wave fails; each modem has
+// comeBack to come back after its reset.
+VBatchRolloutChoices haltingWaves(const char *comeBack)
+{
+    VBatchRolloutChoices choices;
+    choices.waves = "1,rest";
+    choices.halt = true;
+    choices.comeBack = comeBack;
+    return choices;
+}
 } // namespace
 
 class TstBatchWindow : public QObject
@@ -56,10 +67,7 @@ private slots:
         QVERIFY(startFleet(6, "internet.unknown"));
         BatchWindow window;
         setUp(window, {VBatchStep::Backup, VBatchStep::Write, VBatchStep::Verify, VBatchStep::Reset});
-        VBatchRolloutChoices choices;
-        choices.waves = "1,rest";
-        choices.halt = true;
-        choices.comeBack = "3s";
+        VBatchRolloutChoices choices = haltingWaves("3s");
         window.setRolloutChoices(choices);
         QVERIFY2(window.start(), qPrintable(window.problemsText()));
         QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), RunLimitMs);
@@ -108,10 +116,7 @@ private slots:
         QVERIFY(startFleet(5, "internet.rollout"));
         BatchWindow window;
         setUp(window, {VBatchStep::Write, VBatchStep::Verify, VBatchStep::Reset});
-        VBatchRolloutChoices choices;
-        choices.waves = "1,rest";
-        choices.halt = true;
-        choices.comeBack = "30s";
+        VBatchRolloutChoices choices = haltingWaves("30s");
         choices.pauseAfterWave = 1;
         window.setRolloutChoices(choices);
         QCOMPARE(window.rolloutChoices().waves, QStringLiteral("1,rest"));
@@ -162,10 +167,7 @@ private slots:
         {
             BatchWindow window;
             setUp(window, {VBatchStep::Write, VBatchStep::Reset});
-            VBatchRolloutChoices choices;
-            choices.waves = "1,rest";
-            choices.halt = true;
-            choices.comeBack = "2s";
+            VBatchRolloutChoices choices = haltingWaves("2s");
             window.setRolloutChoices(choices);
             QVERIFY(window.start());
             QTRY_VERIFY_WITH_TIMEOUT(!window.isRunning(), RunLimitMs);
@@ -173,10 +175,7 @@ private slots:
         }
         BatchWindow window;
         setUp(window, {VBatchStep::Write, VBatchStep::Reset});
-        VBatchRolloutChoices choices;
-        choices.waves = "1,rest";
-        choices.halt = true;
-        choices.comeBack = "2s";
+        VBatchRolloutChoices choices = haltingWaves("2s");
         window.setRolloutChoices(choices);
         QVERIFY(decisionBar(window)->isHidden());
         QVERIFY(!window.resume());
